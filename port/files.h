@@ -1,0 +1,111 @@
+// Files and folders. Paths inside the program are GBK texts that may use
+// either separator; they are turned into native UTF-8 paths with '/' only
+// here. The file system in use can be replaced by an in-memory one in tests.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace port {
+
+struct FoundFile {
+  std::string name;  // file name only, GBK
+  bool isDirectory = false;
+  unsigned long long size = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual bool ReadWholeFile(const std::string& path, std::string& out) = 0;
+  virtual bool WriteWholeFile(const std::string& path, std::string_view data) = 0;
+  virtual bool AppendToFile(const std::string& path, std::string_view data) = 0;
+  // Whether the path exists; *isDirectory tells what it is when given.
+  virtual bool Exists(const std::string& path, bool* isDirectory = nullptr) = 0;
+  // Entries of one folder whose names match the last component of the
+  // pattern ('*' any run, '?' one character, ASCII case ignored); the
+  // entries "." and ".." are never listed.
+  virtual std::vector<FoundFile> FindFiles(const std::string& pattern) = 0;
+  // Creates the folder and every missing parent; true when it exists after.
+  virtual bool CreateDirectoryPath(const std::string& path) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
+};
+
+FileSystem& RealFileSystem();
+FileSystem& CurrentFileSystem();
+
+class ScopedFileSystem {
+ public:
+  explicit ScopedFileSystem(FileSystem& fs);
+  ~ScopedFileSystem();
+  ScopedFileSystem(const ScopedFileSystem&) = delete;
+  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+ private:
+  FileSystem* previous_;
+};
+
+// An in-memory file system for tests; paths are compared after separator
+// rewriting, folders exist implicitly.
+class MemoryFileSystem : public FileSystem {
+ public:
+  bool ReadWholeFile(const std::string& path, std::string& out) override;
+  bool WriteWholeFile(const std::string& path, std::string_view data) override;
+  bool AppendToFile(const std::string& path, std::string_view data) override;
+  bool Exists(const std::string& path, bool* isDirectory = nullptr) override;
+  std::vector<FoundFile> FindFiles(const std::string& pattern) override;
+  bool CreateDirectoryPath(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+
+  const std::map<std::string, std::string>& files() const { return files_; }
+
+ private:
+  std::map<std::string, std::string> files_;
+  std::set<std::string> dirs_;
+};
+
+// Shorthands on the current file system.
+inline bool ReadWholeFile(const std::string& path, std::string& out) {
+  return CurrentFileSystem().ReadWholeFile(path, out);
+}
+inline bool WriteWholeFile(const std::string& path, std::string_view data) {
+  return CurrentFileSystem().WriteWholeFile(path, data);
+}
+inline bool AppendToFile(const std::string& path, std::string_view data) {
+  return CurrentFileSystem().AppendToFile(path, data);
+}
+inline bool PathExists(const std::string& path, bool* isDirectory = nullptr) {
+  return CurrentFileSystem().Exists(path, isDirectory);
+}
+inline std::vector<FoundFile> FindFiles(const std::string& pattern) {
+  return CurrentFileSystem().FindFiles(pattern);
+}
+inline bool CreateDirectoryPath(const std::string& path) {
+  return CurrentFileSystem().CreateDirectoryPath(path);
+}
+inline bool RemoveFile(const std::string& path) { return CurrentFileSystem().RemoveFile(path); }
+
+// The native form of a program path: UTF-8, '/' separators.
+std::string NativePath(std::string_view gbkPath);
+
+// Opens a real file for the C runtime's buffered functions.
+struct FileCloser {
+  void operator()(std::FILE* f) const { if (f) std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+FilePtr OpenFile(std::string_view gbkPath, const char* mode);
+
+// The program folder, ending with '/': the executable's folder, unless the
+// setting KSL_PROGRAM_DIR (environment) or SetProgramFolder names another.
+std::string ProgramFolder();
+void SetProgramFolder(std::string folder);
+
+// Wildcard match of a GBK name ('*', '?', ASCII case ignored).
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+}  // namespace port

@@ -1,0 +1,38 @@
+#include "port/process.h"
+
+#include <gtest/gtest.h>
+
+#include "port/files.h"
+#include "port/random.h"
+#include "tests/support/temp_dir.h"
+
+namespace port {
+namespace {
+
+TEST(Process, ArgumentsReachTheChildUninterpreted) {
+  testing_support::TempDir dir;
+  std::string out = dir.path() + "out.txt";
+  // The child is a shell only because the test needs one to write a file;
+  // the argument that looks like a command must arrive as a plain word.
+  int pid = StartProcess("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", "a; rm -rf x", out}, false);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitProcess(pid), 0);
+  std::string text;
+  ASSERT_TRUE(ReadWholeFile(out, text));
+  EXPECT_EQ(text, "a; rm -rf x");
+}
+
+TEST(Process, MissingProgramFails) {
+  EXPECT_EQ(StartProcess("/nonexistent/program", {}), -1);
+}
+
+TEST(Random, UuidsDifferAndCarryTheVersion) {
+  Uuid a, b;
+  ASSERT_TRUE(NewUuid(a));
+  ASSERT_TRUE(NewUuid(b));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a[6] >> 4, 4);
+}
+
+}  // namespace
+}  // namespace port
