@@ -1,0 +1,2 @@
+add_fuzz_target(profile SOURCES profile_fuzz.cpp DEPENDS port)
+add_fuzz_target(gbk_text SOURCES gbk_text_fuzz.cpp DEPENDS port)
