@@ -22,14 +22,3 @@ class CriticalLock {
   int entered_ = 0;  // changed only by the thread that holds the lock
 };
 
-// Holds a CriticalLock for the lifetime of the object.
-class CriticalLockGuard {
- public:
-  explicit CriticalLockGuard(CriticalLock& lock) : lock_(lock) { lock_.Lock(); }
-  ~CriticalLockGuard() { lock_.Unlock(); }
-  CriticalLockGuard(const CriticalLockGuard&) = delete;
-  CriticalLockGuard& operator=(const CriticalLockGuard&) = delete;
-
- private:
-  CriticalLock& lock_;
-};

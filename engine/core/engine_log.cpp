@@ -24,6 +24,16 @@ std::string LogLine(const port::LocalTime& t, const char* gap, const std::string
          gap + message + "\r\n";
 }
 
+// Formats the message and appends one line to the run log or today's daily
+// log. One reading of the time names the daily file and stamps the line, so
+// a line written just after midnight goes to the new day's file.
+void AppendLogLine(bool daily, const char* format, va_list args) {
+  std::string message = FormatBoundedV(kLogMessageBuffer, format, args);
+  port::LocalTime t = port::LocalNow();
+  std::string name = daily ? FormatBounded(64, "Game%d%02d%02d.log", t.year, t.month, t.day) : kRunLogName;
+  port::AppendToFile(GetExePath(name), LogLine(t, daily ? "      " : "     ", message));
+}
+
 }  // namespace
 
 void StartRunLog() {
@@ -34,22 +44,15 @@ void StartRunLog() {
 void WriteRunLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string message = FormatBoundedV(kLogMessageBuffer, format, args);
+  AppendLogLine(false, format, args);
   va_end(args);
-  port::LocalTime t = port::LocalNow();
-  port::AppendToFile(GetExePath(kRunLogName), LogLine(t, "     ", message));
 }
 
 void WriteDailyLog(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::string message = FormatBoundedV(kLogMessageBuffer, format, args);
+  AppendLogLine(true, format, args);
   va_end(args);
-  // One reading of the time names the file and stamps the line, so a line
-  // written just after midnight goes to the new day's file.
-  port::LocalTime t = port::LocalNow();
-  std::string name = FormatBounded(64, "Game%d%02d%02d.log", t.year, t.month, t.day);
-  port::AppendToFile(GetExePath(name), LogLine(t, "      ", message));
 }
 
 void ShowLastErrorBox(const char* what) {

@@ -55,6 +55,7 @@ void MemoryPool::Init(std::uint32_t itemSize, std::uint32_t itemsPerBlock) {
 }
 
 MemoryPool::Block* MemoryPool::MakeBlock(std::uint32_t payload) {
+  static_assert(sizeof(Block) % 8 == 0, "payloads start 8-byte aligned");
   auto* block = static_cast<Block*>(std::malloc(sizeof(Block) + payload));
   if (!block) return nullptr;
   block->payloadSize = payload;
