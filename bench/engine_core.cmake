@@ -1,0 +1,1 @@
+add_project_bench(bench_engine_core SOURCES engine_core_bench.cpp DEPENDS engine_core)

@@ -1,0 +1,2 @@
+add_fuzz_target(zlib_uncompress SOURCES zlib_uncompress_fuzz.cpp DEPENDS engine_core)
+add_fuzz_target(engine_text SOURCES engine_text_fuzz.cpp DEPENDS engine_core)
