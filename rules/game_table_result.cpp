@@ -523,12 +523,14 @@ std::int32_t CGameTable::FillResultHeader(GameResultBase* result, std::int32_t a
 
 void CGameTable::AddResultToRecords(const ResultEntry* entries) {
   for (std::int32_t c = 0; c < m_nChairCount; ++c)
-    if (m_pChairUsers[c]) m_pChairUsers[c]->nPlayMinutes += entries[c].nMinutes;
+    if (m_pChairUsers[c])
+      m_pChairUsers[c]->nPlayMinutes =
+          Wrap32(static_cast<std::int64_t>(m_pChairUsers[c]->nPlayMinutes) + entries[c].nMinutes);
 }
 
 std::int32_t CGameTable::AddUserResult(const ResultEntry* entry) {
   TableUser* user = ChairUser(entry->nChairNO);
-  if (user) user->nPlayMinutes += entry->nMinutes;
+  if (user) user->nPlayMinutes = Wrap32(static_cast<std::int64_t>(user->nPlayMinutes) + entry->nMinutes);
   return 1;
 }
 
