@@ -79,7 +79,7 @@ std::int32_t CountCardsBySuit(const CardId* cards, std::int32_t n, std::int32_t*
   for (std::int32_t i = 0; i < n; ++i) {
     if (cards[i] < 0) continue;
     std::int32_t k = CardIndex(cards[i], options);
-    if (k < limit) ++counts[k];
+    if (k >= 0 && k < limit) ++counts[k];  // an index below 0 would write before the table
     ++valid;
   }
   return valid;

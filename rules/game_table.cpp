@@ -70,52 +70,7 @@ void CGameTable::ClearBuffers() {
   std::fill(m_pChairNames.begin(), m_pChairNames.end(), '\0');
 }
 
-void CGameTable::Reset(std::int32_t full) {
-  if (full) {
-    m_mapUsers.clear();
-    for (std::int32_t c = 0; c < m_nChairCount; ++c) m_mapChairVisitors[c].clear();
-    m_pChairUsers.fill(nullptr);
-    std::fill(std::begin(m_dwPlayerFlags), std::end(m_dwPlayerFlags), 0u);
-    std::fill(std::begin(m_dwSeatFlags), std::end(m_dwSeatFlags), 0u);
-    m_bAllFlag2 = m_bSilverGame = m_bAllFlag4000 = 0;
-    m_bGraceEnabled = 0;
-    m_nBaseScore = m_nBaseSilver = 0;
-    m_StartParams = StartParams{};
-    m_bMatchLatched = 0;
-    m_nBoutCount = 0;
-    m_nFirstChair = 0;
-    m_dwLastResultFlags = 0;
-    std::fill(std::begin(m_dwGraceTick), std::end(m_dwGraceTick), 0u);
-    std::fill(std::begin(m_nTeamOfChair), std::end(m_nTeamOfChair), -1);
-    m_dwResetTick = Now();
-    std::fill(std::begin(m_nIdleBouts), std::end(m_nIdleBouts), 0);
-    ClearBuffers();
-  }
-  std::memset(m_szGameSerial, 0, sizeof m_szGameSerial);
-  m_dwStatus = 0;
-  m_dwStatusTick = Now();
-  m_nCurrentChair = -1;
-  m_dwTurnStartTick = m_dwThinkStartTick = m_dwGameStartTick = 0;
-  m_dwTurnLimit = 0;
-  std::fill(std::begin(m_dwThinkTime), std::end(m_dwThinkTime), 0u);
-  std::fill(std::begin(m_bChairSettled), std::end(m_bChairSettled), 0);
-  std::fill(std::begin(m_dwChairTurnTick), std::end(m_dwChairTurnTick), 0u);
-  std::fill(std::begin(m_nChairCounter), std::end(m_nChairCounter), 0);
-  std::fill(std::begin(m_dwChairStatus), std::end(m_dwChairStatus), 0u);
-  std::fill(std::begin(m_nChairGameWord), std::end(m_nChairGameWord), 0);
-  std::memset(m_bPairFlags, 0, sizeof m_bPairFlags);
-  m_dwTeamMode = 0;
-  FreePendingResult();
-  StopCountdown();
-  m_dwRankingFlag = 0;
-  std::memset(m_ChairResults, 0, sizeof m_ChairResults);
-  std::fill(std::begin(m_nRobotDelta), std::end(m_nRobotDelta), 0);
-  SetLockedCount(0);
-}
-
-void CGameTable::ResetAll() { Reset(1); }
-
-void CGameTable::ResetGameState() {
+void CGameTable::ClearGameParameters() {
   m_bAllFlag2 = m_bSilverGame = m_bAllFlag4000 = 0;
   m_bGraceEnabled = 0;
   m_nBaseScore = m_nBaseSilver = 0;
@@ -124,24 +79,58 @@ void CGameTable::ResetGameState() {
   m_nBoutCount = 0;
   m_nFirstChair = 0;
   m_dwLastResultFlags = 0;
+}
+
+void CGameTable::ClearTurnState() {
   m_dwStatus = 0;
   m_dwStatusTick = Now();
   m_nCurrentChair = -1;
   m_dwTurnStartTick = m_dwThinkStartTick = m_dwGameStartTick = 0;
   m_dwTurnLimit = 0;
-  m_dwTeamMode = 0;
-  FreePendingResult();
-  m_dwResetTick = Now();
-  m_dwRankingFlag = 0;
   std::fill(std::begin(m_dwThinkTime), std::end(m_dwThinkTime), 0u);
   std::fill(std::begin(m_bChairSettled), std::end(m_bChairSettled), 0);
   std::fill(std::begin(m_dwChairTurnTick), std::end(m_dwChairTurnTick), 0u);
   std::fill(std::begin(m_nChairCounter), std::end(m_nChairCounter), 0);
   std::fill(std::begin(m_nChairGameWord), std::end(m_nChairGameWord), 0);
   std::memset(m_bPairFlags, 0, sizeof m_bPairFlags);
+  m_dwTeamMode = 0;
+  FreePendingResult();
+  m_dwRankingFlag = 0;
   std::memset(m_ChairResults, 0, sizeof m_ChairResults);
-  ClearBuffers();
   SetLockedCount(0);
+}
+
+void CGameTable::Reset(std::int32_t full) {
+  if (full) {
+    m_mapUsers.clear();
+    for (std::int32_t c = 0; c < m_nChairCount; ++c) m_mapChairVisitors[c].clear();
+    m_pChairUsers.fill(nullptr);
+    std::fill(std::begin(m_dwPlayerFlags), std::end(m_dwPlayerFlags), 0u);
+    std::fill(std::begin(m_dwSeatFlags), std::end(m_dwSeatFlags), 0u);
+    ClearGameParameters();
+    std::fill(std::begin(m_dwGraceTick), std::end(m_dwGraceTick), 0u);
+    std::fill(std::begin(m_nTeamOfChair), std::end(m_nTeamOfChair), -1);
+    m_dwResetTick = Now();
+    std::fill(std::begin(m_nIdleBouts), std::end(m_nIdleBouts), 0);
+    ClearBuffers();
+  }
+  std::memset(m_szGameSerial, 0, sizeof m_szGameSerial);
+  std::fill(std::begin(m_dwChairStatus), std::end(m_dwChairStatus), 0u);
+  ClearTurnState();
+  StopCountdown();
+  std::fill(std::begin(m_nRobotDelta), std::end(m_nRobotDelta), 0);
+}
+
+void CGameTable::ResetAll() { Reset(1); }
+
+// Between games of the same users: unlike Reset it keeps the chair status
+// words, the game serial, the countdown, the robot changes, the idle bouts,
+// the teams and the grace ticks.
+void CGameTable::ResetGameState() {
+  ClearGameParameters();
+  ClearTurnState();
+  m_dwResetTick = Now();
+  ClearBuffers();
 }
 
 void CGameTable::ClearChair(std::int32_t chair) {

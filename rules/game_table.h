@@ -321,6 +321,12 @@ class CGameTable {
  private:
   void FreePendingResult();
   void ClearBuffers();
+  // The parts both resets clear: the game's parameters, and the status word
+  // with the turn state, per-game chair words and pending result.
+  void ClearGameParameters();
+  void ClearTurnState();
+  // Header words 0, 1, 2 and 6 of a result header.
+  void FillHeaderBase(ResultHeader* header, std::int32_t count, std::int32_t recordNo) const;
   // Takes a record out of every chair slot and visitor map, then destroys it.
   void DestroyRecord(std::unique_ptr<TableUser> user);
   std::int32_t NextChairMatching(std::int32_t chair, std::int32_t team, bool sameTeam);

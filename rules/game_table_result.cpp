@@ -467,6 +467,13 @@ std::int32_t CGameTable::GetGameDuration(std::int32_t* seconds, std::int32_t* mi
 
 // ---- result entries ----
 
+void CGameTable::FillHeaderBase(ResultHeader* header, std::int32_t count, std::int32_t recordNo) const {
+  header->nCount = count;
+  header->nRoomID = m_nRoomID;
+  header->nRecordNO = recordNo;
+  header->dwResetTick = m_dwResetTick;
+}
+
 void CGameTable::FillOneEntry(GameResultBase* result, std::int32_t c, ResultEntry* entry) {
   const TableUser* user = m_pChairUsers[c];
   entry->nUserID = user->nUserID;
@@ -507,10 +514,7 @@ std::int32_t CGameTable::FillResultEntriesEx(GameResultBase* result, std::int32_
 
 std::int32_t CGameTable::FillResultHeader(GameResultBase* result, std::int32_t a, std::int32_t, std::int32_t recordNo,
                                           ResultHeader* header, ResultEntry* entries) {
-  header->nCount = m_nChairCount;
-  header->nRoomID = m_nRoomID;
-  header->nRecordNO = recordNo;
-  header->dwResetTick = m_dwResetTick;
+  FillHeaderBase(header, m_nChairCount, recordNo);
   if (LacksPlayerFlag4()) header->dwFlags |= RESULT_FLAG4_BIT;
   if (IsScoreLimitReached(result, a)) header->dwFlags |= RESULT_SCORE_LIMIT;
   for (std::int32_t c = 0; c < m_nChairCount; ++c) {

@@ -238,10 +238,7 @@ std::int32_t CGameTable::FillPlayerInfo(PlayerInfo* info, std::int32_t, std::int
 
 std::int32_t CGameTable::FillUserStatus(const PlayerInfo* info, std::int32_t, std::int32_t, std::int32_t chair,
                                         std::int32_t recordNo, ResultHeader* header, ResultEntry* entry) {
-  header->nCount = 1;
-  header->nRoomID = m_nRoomID;
-  header->nRecordNO = recordNo;
-  header->dwResetTick = m_dwResetTick;
+  FillHeaderBase(header, 1, recordNo);
   header->dwFlags |= RESULT_SINGLE_USER;
   // As for a whole table: marked when not every chair has player flag 0x4.
   if (LacksPlayerFlag4()) header->dwFlags |= RESULT_FLAG4_BIT;
@@ -272,10 +269,7 @@ std::int32_t CGameTable::FillRanking(GameResultBase* result, std::int32_t b, std
   std::int32_t count = 0;
   for (std::int32_t c = 0; c < m_nChairCount; ++c)
     if (IsTakingPart(c)) flags[count++] = m_dwPlayerFlags[c];
-  header->nCount = count;
-  header->nRoomID = m_nRoomID;
-  header->nRecordNO = recordNo;
-  header->dwResetTick = m_dwResetTick;
+  FillHeaderBase(header, count, recordNo);
   if (AllHaveFlag4(flags, count)) header->dwFlags |= RESULT_FLAG4_BIT;
   if (m_dwRankingFlag) header->dwFlags |= RESULT_RANKING_FLAG;
   FillResultEntriesEx(result, b, entries);
