@@ -101,6 +101,7 @@ class PosixFileSystem : public FileSystem {
 std::atomic<FileSystem*> g_current{nullptr};
 std::mutex g_folderLock;
 std::string g_programFolder;
+std::string g_programFileName;
 
 std::string MemoryKey(std::string_view path) {
   std::string p = BackslashesToSlashes(path);
@@ -157,6 +158,24 @@ void SetProgramFolder(std::string folder) {
   folder = BackslashesToSlashes(folder);
   if (!folder.empty() && folder.back() != '/') folder += '/';
   g_programFolder = std::move(folder);
+}
+
+std::string ProgramFileName() {
+  std::lock_guard<std::mutex> lock(g_folderLock);
+  if (g_programFileName.empty()) {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+      std::string exe(buf, static_cast<size_t>(n));
+      g_programFileName = Utf8ToGbk(exe.substr(exe.rfind('/') + 1));
+    }
+  }
+  return g_programFileName;
+}
+
+void SetProgramFileName(std::string name) {
+  std::lock_guard<std::mutex> lock(g_folderLock);
+  g_programFileName = std::move(name);
 }
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {

@@ -105,6 +105,12 @@ FilePtr OpenFile(std::string_view gbkPath, const char* mode);
 std::string ProgramFolder();
 void SetProgramFolder(std::string folder);
 
+// The program file's name without its folder (GBK): the executable's name,
+// unless SetProgramFileName names another (tests); an empty name given there
+// goes back to the executable's.
+std::string ProgramFileName();
+void SetProgramFileName(std::string name);
+
 // Wildcard match of a GBK name ('*', '?', ASCII case ignored).
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 

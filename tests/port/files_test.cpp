@@ -67,5 +67,13 @@ TEST(Files, ProgramFolderEndsWithSeparatorAndCanBeSet) {
   SetProgramFolder(original);
 }
 
+TEST(Files, ProgramFileNameIsTheExecutablesUnlessSet) {
+  EXPECT_EQ(ProgramFileName(), "port_tests");
+  SetProgramFileName("PeMk.exe");
+  EXPECT_EQ(ProgramFileName(), "PeMk.exe");
+  SetProgramFileName("");  // back to the executable's name
+  EXPECT_EQ(ProgramFileName(), "port_tests");
+}
+
 }  // namespace
 }  // namespace port

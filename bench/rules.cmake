@@ -1,0 +1,1 @@
+add_project_bench(bench_rules_cards SOURCES rules_cards_bench.cpp DEPENDS rules)
