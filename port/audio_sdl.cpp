@@ -30,6 +30,9 @@ class SdlAudio : public AudioDevice {
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
+    // The mixer records a pause by its tick count, so a pause at tick 0
+    // would not hold: let the first millisecond pass.
+    while (SDL_GetTicks() == 0) SDL_Delay(1);
     open_ = true;
     started_ = true;
     volume_ = 1.0f;
