@@ -8,8 +8,10 @@ namespace port {
 
 bool MidiSequencer::SetDivision(std::uint32_t division) {
   if (division & 0x8000) {
+    // SMPTE time: 24, 25, 29 (30 drop frame) or 30 frames a second.
     int framesPerSecond = -static_cast<std::int8_t>((division >> 8) & 0xFF);
-    if (framesPerSecond <= 0 || (division & 0xFF) == 0) return false;
+    bool known = framesPerSecond == 24 || framesPerSecond == 25 || framesPerSecond == 29 || framesPerSecond == 30;
+    if (!known || (division & 0xFF) == 0) return false;
   } else if ((division & 0xFFFF) == 0) {
     return false;
   }
@@ -23,8 +25,16 @@ MidiSequencer::Due MidiSequencer::DueOf(std::uint32_t deltaTicks) const {
   std::uint64_t numerator = tempo_;
   std::uint64_t denominator = division_;
   if (division_ & 0x8000) {
-    numerator = 1000000;
-    denominator = static_cast<std::uint64_t>(-static_cast<std::int8_t>(division_ >> 8)) * (division_ & 0xFF);
+    // Drop-frame time runs at 29.97 frames a second.
+    std::uint64_t frames = static_cast<std::uint64_t>(-static_cast<std::int8_t>(division_ >> 8));
+    std::uint64_t ticksPerFrame = division_ & 0xFF;
+    if (frames == 29) {
+      numerator = 100000000;
+      denominator = 2997 * ticksPerFrame;
+    } else {
+      numerator = 1000000;
+      denominator = frames * ticksPerFrame;
+    }
   }
   std::uint64_t scaled = static_cast<std::uint64_t>(deltaTicks) * numerator + remainder_;
   std::uint64_t micros = scaled / denominator;

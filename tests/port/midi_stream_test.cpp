@@ -65,8 +65,8 @@ struct Calls {
   std::function<void(std::uint32_t, MidiHeader*)> onCall;
 };
 
-// Division 100 ticks per quarter note at 100000 us per quarter: a tick is
-// one millisecond.
+// With division 100 and a tempo of 100000 us per quarter note (the first
+// event of the buffers that rely on it) a tick is one millisecond.
 class ManualStreamTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -137,7 +137,9 @@ TEST_F(ManualStreamTest, DivisionsAndTheirTickLengths) {
       {1, kMidiOk, 5000000},
       {0xE728, kMidiOk, 10000},  // SMPTE: 25 frames of 40 ticks a second
       {0, kMidiBadParameter, 0},
-      {0x8028, kMidiBadParameter, 0},  // no frames per second
+      {0xE228, kMidiOk, 8333},   // 30 frames of 40 ticks
+      {0xE328, kMidiOk, 8341},   // 29.97 frames (drop frame) of 40 ticks
+      {0x8028, kMidiBadParameter, 0},  // 128 frames a second: no SMPTE rate
       {0xE700, kMidiBadParameter, 0},  // no ticks per frame
   };
   for (const Case& c : cases) {
@@ -243,7 +245,7 @@ TEST_F(ManualStreamTest, StopHandsEveryBufferBackInOrderAndRewinds) {
 }
 
 TEST_F(ManualStreamTest, PauseHoldsTheTimeAndSilences) {
-  Buffer b({{0, 0, Note(kNoteOn, 60)}, {10, 0, Note(kNoteOff, 60)}});
+  Buffer b({{0, 0, Tempo(100000)}, {0, 0, Note(kNoteOn, 60)}, {10, 0, Note(kNoteOff, 60)}});
   Queue(b);
   stream_->Restart();
   stream_->Advance(4000);
@@ -260,7 +262,7 @@ TEST_F(ManualStreamTest, PauseHoldsTheTimeAndSilences) {
 }
 
 TEST_F(ManualStreamTest, ABufferQueuedFromTheDoneCallbackFollowsWithoutAGap) {
-  Buffer a({{0, 0, Note(kNoteOn, 60)}, {10, 0, Note(kNoteOff, 60)}});
+  Buffer a({{0, 0, Tempo(100000)}, {0, 0, Note(kNoteOn, 60)}, {10, 0, Note(kNoteOff, 60)}});
   Buffer b({{10, 0, Note(kNoteOn, 61)}});
   ASSERT_EQ(stream_->PrepareHeader(b.header), kMidiOk);
   calls_.onCall = [&](std::uint32_t message, MidiHeader* h) {
