@@ -252,7 +252,7 @@ ManualMidiStream::~ManualMidiStream() {
 
 void ManualMidiStream::Advance(std::uint64_t micros) {
   std::unique_lock<std::mutex> lock(mutex_);
-  const std::uint64_t target = clock_ + micros;
+  const std::uint64_t target = clock_ + std::min(micros, std::numeric_limits<std::uint64_t>::max() - clock_);
   // Step from event to event, so that a buffer queued by a callback on the
   // way starts at the time it was queued.
   while (IsRunning() && !closed_) {

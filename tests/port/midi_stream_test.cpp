@@ -318,69 +318,69 @@ TEST(ManualMidiDevice, KeepsTheLastStreamAndCanRefuse) {
 
 // --- The threaded stream -------------------------------------------------------
 
-TEST(ThreadedMidiStream, PlaysInRealTimeAndHandsBuffersBack) {
+class ThreadedStreamTest : public ::testing::Test {
+ protected:
+  // Opens a stream on a device over `sink`; done_ is set at each buffer
+  // handed back, after onDone ran.
+  void Open(std::unique_ptr<MidiSink> sink) {
+    device_ = std::make_unique<ThreadedMidiDevice>(std::move(sink));
+    calls_.onCall = [this](std::uint32_t message, MidiHeader*) {
+      if (message != kMidiStreamDone) return;
+      if (onDone) onDone();
+      done_.Set();
+    };
+    ASSERT_EQ(device_->OpenStream(kMidiMapper, &Calls::Callback, &calls_, stream_), kMidiOk);
+  }
+  void Queue(Buffer& b) {
+    ASSERT_EQ(stream_->PrepareHeader(b.header), kMidiOk);
+    ASSERT_EQ(stream_->Out(b.header), kMidiOk);
+  }
+
+  std::function<void()> onDone;
+  Calls calls_;
+  Event done_{true, false};
+  std::unique_ptr<ThreadedMidiDevice> device_;
+  std::unique_ptr<MidiStream> stream_;
+};
+
+TEST_F(ThreadedStreamTest, PlaysInRealTimeAndHandsBuffersBack) {
   auto owned = std::make_unique<RecordingMidiSink>();
   RecordingMidiSink& sink = *owned;
-  ThreadedMidiDevice device(std::move(owned));
-  Calls calls;
-  Event done(true, false);
-  calls.onCall = [&](std::uint32_t message, MidiHeader*) {
-    if (message == kMidiStreamDone) done.Set();
-  };
-  std::unique_ptr<MidiStream> stream;
-  ASSERT_EQ(device.OpenStream(kMidiMapper, &Calls::Callback, &calls, stream), kMidiOk);
-  ASSERT_EQ(stream->SetTimeDivision(100), kMidiOk);
+  Open(std::move(owned));
+  ASSERT_EQ(stream_->SetTimeDivision(100), kMidiOk);
   // Ticks of 0.1 ms: the buffer lasts 3 ms.
   Buffer b({{0, 0, Tempo(10000)}, {0, 0, Note(kNoteOn, 60)}, {30, 0, Note(kNoteOff, 60)}});
-  ASSERT_EQ(stream->PrepareHeader(b.header), kMidiOk);
-  ASSERT_EQ(stream->Out(b.header), kMidiOk);
-  EXPECT_FALSE(done.Wait(20));  // a stream opens paused
-  ASSERT_EQ(stream->Restart(), kMidiOk);
-  ASSERT_TRUE(done.Wait(5000));
+  Queue(b);
+  EXPECT_FALSE(done_.Wait(20));  // a stream opens paused
+  ASSERT_EQ(stream_->Restart(), kMidiOk);
+  ASSERT_TRUE(done_.Wait(5000));
   EXPECT_EQ(sink.notes(), std::vector<std::uint32_t>({Note(kNoteOn, 60), Note(kNoteOff, 60)}));
-  EXPECT_EQ(stream->Close(), kMidiOk);
-  EXPECT_EQ(calls.Of(kMidiStreamClosed).size(), 1u);
+  EXPECT_EQ(stream_->Close(), kMidiOk);
+  EXPECT_EQ(calls_.Of(kMidiStreamClosed).size(), 1u);
 }
 
-TEST(ThreadedMidiStream, StopWakesALongWaitAndCloseReportsTheBuffers) {
-  ThreadedMidiDevice device(std::make_unique<NullMidiSink>());
-  Calls calls;
-  Event done(true, false);
-  calls.onCall = [&](std::uint32_t message, MidiHeader*) {
-    if (message == kMidiStreamDone) done.Set();
-  };
-  std::unique_ptr<MidiStream> stream;
-  ASSERT_EQ(device.OpenStream(kMidiMapper, &Calls::Callback, &calls, stream), kMidiOk);
+TEST_F(ThreadedStreamTest, StopWakesALongWaitAndHandsTheBufferBack) {
+  Open(std::make_unique<NullMidiSink>());
   Buffer b({{0x7FFFFFFF, 0, Note(kNoteOn, 60)}});  // far in the future
-  stream->PrepareHeader(b.header);
-  stream->Out(b.header);
-  stream->Restart();
-  ASSERT_EQ(stream->Stop(), kMidiOk);
-  EXPECT_EQ(stream->queuedBuffers(), 0u);
-  EXPECT_TRUE(done.Wait(5000));
-  EXPECT_EQ(stream->Close(), kMidiOk);
-  EXPECT_EQ(calls.Of(kMidiStreamDone).size(), 1u);
+  Queue(b);
+  stream_->Restart();
+  ASSERT_EQ(stream_->Stop(), kMidiOk);
+  EXPECT_EQ(stream_->queuedBuffers(), 0u);
+  EXPECT_TRUE(done_.Wait(5000));
+  EXPECT_EQ(stream_->Close(), kMidiOk);
+  EXPECT_EQ(calls_.Of(kMidiStreamDone).size(), 1u);
 }
 
-TEST(ThreadedMidiStream, ItsOwnCallbackCannotCloseIt) {
-  ThreadedMidiDevice device(nullptr);  // no sink: a silent one
-  Calls calls;
-  Event done(true, false);
+TEST_F(ThreadedStreamTest, ItsOwnCallbackCannotCloseIt) {
   int closeResult = -1;
-  std::unique_ptr<MidiStream> stream;
-  calls.onCall = [&](std::uint32_t message, MidiHeader*) {
-    if (message != kMidiStreamDone) return;
-    closeResult = stream->Close();
-    done.Set();
-  };
-  ASSERT_EQ(device.OpenStream(kMidiMapper, &Calls::Callback, &calls, stream), kMidiOk);
+  onDone = [&] { closeResult = stream_->Close(); };
+  Open(nullptr);  // no sink: a silent one
   Buffer b({{0, 0, Note(kNoteOn, 60)}});
-  stream->PrepareHeader(b.header);
-  stream->Out(b.header);
-  stream->Restart();
-  ASSERT_TRUE(done.Wait(5000));
+  Queue(b);
+  stream_->Restart();
+  ASSERT_TRUE(done_.Wait(5000));
   EXPECT_EQ(closeResult, kMidiWrongThread);
-  EXPECT_EQ(stream->Close(), kMidiOk);
+  EXPECT_EQ(stream_->Close(), kMidiOk);
 }
 
 // --- The synthesizer -------------------------------------------------------------
