@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 
 namespace testing_support {
@@ -30,7 +31,7 @@ inline std::string MakeToneWave(int ms, int rate = 22050) {
   w += "data";
   u32(w, samples * 2);
   for (std::uint32_t i = 0; i < samples; ++i)
-    u16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / rate))));
+    u16(w, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * i / rate))));
   return w;
 }
 
