@@ -11,6 +11,10 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  libsdl2-dev
+  libsdl2-mixer-dev
+  libfluidsynth-dev
+  timgm6mb-soundfont
 )
 
 missing=()

@@ -1,0 +1,1 @@
+add_project_bench(bench_media_midi SOURCES media_midi_bench.cpp DEPENDS engine_media)

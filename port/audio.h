@@ -1,0 +1,140 @@
+// Sound output: streams decoded from WAV, OGG or MP3 bytes in memory, each
+// played on a channel of its own (the stream handle is the channel), with
+// pause, stop, restart, an activity query and one output volume.
+//
+// The real back end mixes through SDL2_mixer. Tests install a NullAudio
+// through ScopedAudio: its streams make no sound and last as long as the
+// test says, measured on the current clock (a FakeClock in tests).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+namespace port {
+
+// A stream, which is also the channel it plays on; 0 is no stream.
+using AudioStream = std::uint32_t;
+
+// What ChannelIsActive answers. Only kAudioStopped means the channel has
+// ended or was stopped; every other value counts as still active.
+constexpr std::uint32_t kAudioStopped = 0;
+constexpr std::uint32_t kAudioPlaying = 1;
+constexpr std::uint32_t kAudioStalled = 2;
+constexpr std::uint32_t kAudioPaused = 3;
+
+// The encodings a stream can be made from, recognised by their first bytes.
+enum class AudioFormat { kUnknown, kWave, kOgg, kMp3 };
+AudioFormat DetectAudioFormat(std::string_view bytes);
+
+class AudioDevice {
+ public:
+  virtual ~AudioDevice() = default;
+
+  // Opens the output: device -1 is the default device; the window is the
+  // program's main window (unused here). False when no output can be had.
+  virtual bool Init(int device, std::uint32_t frequency, std::uint32_t flags, void* window) = 0;
+  // Starts the output after Init or a Stop.
+  virtual bool Start() = 0;
+  // Stops every channel and the output; Start resumes the output.
+  virtual bool Stop() = 0;
+  // Closes the output and ends every stream.
+  virtual bool Free() = 0;
+
+  // The output volume, 0.0 to 1.0; GetVolume answers -1 before Init.
+  virtual float GetVolume() = 0;
+  virtual bool SetVolume(float volume) = 0;
+
+  // Makes a stream from `length` bytes at data + offset. The bytes are
+  // decoded at once: the caller may free them after the stream is freed.
+  // Answers 0 when the bytes are not a sound this device can play, or
+  // before Init.
+  virtual AudioStream StreamCreateFromMemory(const void* data, std::uint64_t offset, std::uint64_t length,
+                                             std::uint32_t flags) = 0;
+  virtual bool StreamFree(AudioStream stream) = 0;
+
+  // Plays the channel. Without restart a paused channel resumes and a
+  // playing one goes on; a stopped or ended channel starts from the
+  // beginning either way. With restart it starts from the beginning.
+  virtual bool ChannelPlay(AudioStream stream, bool restart) = 0;
+  // Pauses a playing channel; false when it is not playing.
+  virtual bool ChannelPause(AudioStream stream) = 0;
+  // Stops the channel; a later play starts from the beginning.
+  virtual bool ChannelStop(AudioStream stream) = 0;
+  // kAudioStopped, kAudioPlaying or kAudioPaused; kAudioStopped for an
+  // unknown stream.
+  virtual std::uint32_t ChannelIsActive(AudioStream stream) = 0;
+};
+
+// The machine's sound output (SDL2_mixer).
+AudioDevice& SystemAudio();
+
+// The audio device in use: the system's unless a test installed another.
+AudioDevice& CurrentAudio();
+
+// Installs an audio device for the lifetime of this object.
+class ScopedAudio {
+ public:
+  explicit ScopedAudio(AudioDevice& device);
+  ~ScopedAudio();
+  ScopedAudio(const ScopedAudio&) = delete;
+  ScopedAudio& operator=(const ScopedAudio&) = delete;
+
+ private:
+  AudioDevice* previous_;
+};
+
+// A silent device for tests. A stream plays for its duration on the
+// current clock (kDefaultDuration unless the test sets another) and then
+// reports stopped; a pause holds its position. It accepts the same
+// encodings the real device does, by their first bytes, and refuses others.
+class NullAudio : public AudioDevice {
+ public:
+  static constexpr std::uint32_t kDefaultDuration = 1000;
+
+  bool Init(int device, std::uint32_t frequency, std::uint32_t flags, void* window) override;
+  bool Start() override;
+  bool Stop() override;
+  bool Free() override;
+  float GetVolume() override;
+  bool SetVolume(float volume) override;
+  AudioStream StreamCreateFromMemory(const void* data, std::uint64_t offset, std::uint64_t length,
+                                     std::uint32_t flags) override;
+  bool StreamFree(AudioStream stream) override;
+  bool ChannelPlay(AudioStream stream, bool restart) override;
+  bool ChannelPause(AudioStream stream) override;
+  bool ChannelStop(AudioStream stream) override;
+  std::uint32_t ChannelIsActive(AudioStream stream) override;
+
+  // What the test controls and reads.
+  void SetInitFails(bool fails) { initFails_ = fails; }
+  // Duration of the streams made from now on; SetStreamDuration changes one.
+  void SetDefaultDuration(std::uint32_t ms) { defaultDuration_ = ms; }
+  bool SetStreamDuration(AudioStream stream, std::uint32_t ms);
+  bool initialised() const { return initialised_; }
+  bool started() const { return started_; }
+  std::size_t StreamCount() const { return streams_.size(); }
+  // How often the stream was started from its beginning.
+  int StartCount(AudioStream stream) const;
+
+ private:
+  struct Stream {
+    std::uint32_t duration = 0;
+    std::uint32_t state = kAudioStopped;
+    std::uint32_t startedAt = 0;  // tick count at which position 0 would have played
+    std::uint32_t pausedAt = 0;   // position when paused
+    int starts = 0;
+  };
+  Stream* Find(AudioStream stream);
+  void Settle(Stream& s);  // a playing stream past its end becomes stopped
+
+  bool initFails_ = false;
+  bool initialised_ = false;
+  bool started_ = false;
+  float volume_ = 1.0f;
+  std::uint32_t defaultDuration_ = kDefaultDuration;
+  AudioStream nextHandle_ = 1;
+  std::map<AudioStream, Stream> streams_;
+};
+
+}  // namespace port
