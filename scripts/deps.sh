@@ -11,6 +11,12 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   zlib1g-dev
+  libpng-dev
+  libjpeg62-turbo-dev
+  libgif-dev
+  libfreetype-dev
+  libfontconfig-dev
+  fonts-wqy-zenhei
 )
 
 missing=()
