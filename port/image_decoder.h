@@ -47,7 +47,8 @@ enum ImageFormat : std::uint32_t {
 };
 
 inline constexpr int kMaxImageSide = 16384;
-inline constexpr std::size_t kMaxDecodedBytes = std::size_t{256} << 20;
+// 64 MiB: a 4096 x 4096 true-colour picture, far beyond any skin image.
+inline constexpr std::size_t kMaxDecodedBytes = std::size_t{64} << 20;
 // Frame counts travel in 16-bit fields; animations with more frames than
 // this are refused rather than cut.
 inline constexpr int kMaxImageFrames = 4096;

@@ -300,7 +300,7 @@ void Composite(const GifFileType* gif, const std::vector<RawFrame>& frames, int 
     }
     std::copy(canvas.begin(), canvas.end(), out.pixels.begin() + static_cast<std::ptrdiff_t>(screenPixels * f));
     out.delays[f] = static_cast<std::uint32_t>(frame.delay);
-    if (frame.disposal == DISPOSE_BACKGROUND) {
+    if (frame.disposal == DISPOSE_BACKGROUND && x0 < x1) {
       for (int y = y0; y < y1; ++y)
         std::fill(canvas.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * screenWidth + x0),
                   canvas.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * screenWidth + x1),

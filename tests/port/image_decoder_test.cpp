@@ -347,6 +347,20 @@ TEST(ImageGif, FramesAreCompositedWithTheirDisposalMethods) {
   EXPECT_EQ(a.delays, (std::vector<std::uint32_t>{10, 20, 0, 5}));
 }
 
+TEST(ImageGif, FramesReachingPastTheScreenAreClipped) {
+  // Screen 2 x 1. A frame wholly right of the screen (cleared afterwards),
+  // then one that starts inside and runs past the right edge.
+  std::vector<GifFrame> frames = {
+      Controlled(Frame(5, 0, 2, 1, {3, 3}), 0, DISPOSE_BACKGROUND, 0),
+      Controlled(Frame(1, 0, 3, 1, {2, 3, 3}), 0, DISPOSE_BACKGROUND, 0),
+  };
+  Animation a = DecodeAnimation(fixtures::MakeGif(2, 1, kGifColors, frames));
+  ASSERT_EQ(a.frames, 2);
+  ASSERT_EQ(a.indices.size(), 2u);
+  EXPECT_EQ(a.indices[0], (std::vector<std::uint8_t>{0, 0}));
+  EXPECT_EQ(a.indices[1], (std::vector<std::uint8_t>{0, 2}));
+}
+
 TEST(ImageGif, UncoveredScreenShowsTheKeyOrElseTheBackgroundColour) {
   std::vector<GifFrame> keyed = {Controlled(Frame(1, 0, 1, 1, {2}), 3, 0, 0)};
   ImageDecoder withKey;
