@@ -1,10 +1,18 @@
 #include "port/image_decoder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "port/image_formats.h"
 
 namespace port {
+
+std::size_t ImageBytes::Take(void* dest, std::size_t count) {
+  std::size_t n = std::min(count, size - pos);
+  if (n > 0) std::memcpy(dest, data + pos, n);
+  pos += n;
+  return n;
+}
 
 bool CheckImageSize(long long width, long long height, long long frames, std::size_t bytesPerPixel,
                     std::string& error) {

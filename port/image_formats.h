@@ -32,6 +32,16 @@ struct DecodedImage {
   }
 };
 
+// The undecoded bytes as the libraries' read callbacks consume them.
+struct ImageBytes {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+  std::size_t pos = 0;
+
+  // Copies up to `count` bytes to `dest`; answers how many there were.
+  std::size_t Take(void* dest, std::size_t count);
+};
+
 // Checks a frame size and frame count against the limits before anything of
 // that size is allocated; on refusal `error` says why.
 bool CheckImageSize(long long width, long long height, long long frames, std::size_t bytesPerPixel,

@@ -21,24 +21,14 @@
 namespace port {
 namespace {
 
-struct GifInput {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-  std::size_t pos = 0;
-};
-
 int ReadGifBytes(GifFileType* gif, GifByteType* dest, int count) {
-  auto* input = static_cast<GifInput*>(gif->UserData);
   if (count <= 0) return 0;
-  std::size_t n = std::min(static_cast<std::size_t>(count), input->size - input->pos);
-  std::memcpy(dest, input->data + input->pos, n);
-  input->pos += n;
-  return static_cast<int>(n);
+  return static_cast<int>(static_cast<ImageBytes*>(gif->UserData)->Take(dest, static_cast<std::size_t>(count)));
 }
 
 class GifHandle {
  public:
-  explicit GifHandle(GifInput& input) { gif_ = DGifOpen(&input, ReadGifBytes, &error_); }
+  explicit GifHandle(ImageBytes& input) { gif_ = DGifOpen(&input, ReadGifBytes, &error_); }
   ~GifHandle() {
     if (gif_) DGifCloseFile(gif_, nullptr);
   }
@@ -322,7 +312,7 @@ bool DecodeGif(const std::uint8_t* data, std::size_t size, DecodedImage& out, st
     error = "not a GIF file";
     return false;
   }
-  GifInput input{data, size, 0};
+  ImageBytes input{data, size, 0};
   GifHandle handle(input);
   GifFileType* gif = handle.get();
   if (!gif) {

@@ -14,9 +14,7 @@ namespace port {
 namespace {
 
 struct PngReader {
-  const std::uint8_t* data = nullptr;
-  std::size_t size = 0;
-  std::size_t pos = 0;
+  ImageBytes bytes;
   char message[256] = {};
   std::jmp_buf jump;
 };
@@ -38,9 +36,7 @@ void OnPngWarning(png_structp, png_const_charp) {}
 
 void ReadPngBytes(png_structp png, png_bytep dest, png_size_t count) {
   auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-  if (count > reader->size - reader->pos) png_error(png, "file is truncated");
-  std::memcpy(dest, reader->data + reader->pos, count);
-  reader->pos += count;
+  if (reader->bytes.Take(dest, count) != count) png_error(png, "file is truncated");
 }
 
 // Owns libpng's read and info structures.
@@ -166,8 +162,7 @@ bool DecodePng(const std::uint8_t* data, std::size_t size, DecodedImage& out, st
     return false;
   }
   PngReader reader;
-  reader.data = data;
-  reader.size = size;
+  reader.bytes = {data, size, 0};
   PngHandles handles(reader);
   if (!handles.png() || !handles.info()) {
     error = "out of memory";
