@@ -49,14 +49,14 @@ void ExpectFailure(const ImageDecoder& image, const std::string& reason) {
 
 const std::vector<Rgb> kFour = {{10, 20, 30}, {200, 0, 0}, {0, 200, 0}, {0, 0, 200}};
 
-fixtures::PngSpec PalettedPng() {
-  fixtures::PngSpec spec;
-  spec.width = 3;
-  spec.height = 2;
-  spec.colorType = PNG_COLOR_TYPE_PALETTE;
-  spec.palette = kFour;
-  spec.rows = {0, 1, 2, 3, 2, 1};
-  return spec;
+fixtures::PngPicture PalettedPng() {
+  fixtures::PngPicture pic;
+  pic.width = 3;
+  pic.height = 2;
+  pic.colorType = PNG_COLOR_TYPE_PALETTE;
+  pic.palette = kFour;
+  pic.rows = {0, 1, 2, 3, 2, 1};
+  return pic;
 }
 
 TEST(ImagePng, PalettedStaysPalettedWithItsEntriesAndIndices) {
@@ -95,9 +95,9 @@ TEST(ImagePng, PaletteTransparencyIsAKeyOnlyForOneFullyClearEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fixtures::PngSpec spec = PalettedPng();
-    spec.paletteAlpha = c.alphas;
-    Bytes file = fixtures::MakePng(spec);
+    fixtures::PngPicture pic = PalettedPng();
+    pic.paletteAlpha = c.alphas;
+    Bytes file = fixtures::MakePng(pic);
     ImageDecoder image(file.data(), file.size(), kImageFormatPng);
     ASSERT_TRUE(image.IsValid()) << image.ErrorText();
     EXPECT_EQ(image.GetPaletteSize(), 16u);
@@ -121,16 +121,16 @@ TEST(ImagePng, PaletteTransparencyIsAKeyOnlyForOneFullyClearEntry) {
 }
 
 TEST(ImagePng, LowDepthPaletteIsUnpackedAndStrayIndicesStayInsideThePalette) {
-  fixtures::PngSpec spec;
-  spec.width = 5;
-  spec.height = 1;
-  spec.colorType = PNG_COLOR_TYPE_PALETTE;
-  spec.bitDepth = 2;
-  spec.palette = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
+  fixtures::PngPicture pic;
+  pic.width = 5;
+  pic.height = 1;
+  pic.colorType = PNG_COLOR_TYPE_PALETTE;
+  pic.bitDepth = 2;
+  pic.palette = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
   // Indices 0 1 2 3 1, two bits each: 00 01 10 11 | 01 000000. Index 3 has
   // no entry.
-  spec.rows = {0x1B, 0x40};
-  Bytes file = fixtures::MakePng(spec);
+  pic.rows = {0x1B, 0x40};
+  Bytes file = fixtures::MakePng(pic);
   ImageDecoder image(file.data(), file.size(), kImageFormatPng);
   ASSERT_TRUE(image.IsValid()) << image.ErrorText();
   EXPECT_EQ(image.GetPaletteSize(), 12u);
@@ -140,13 +140,13 @@ TEST(ImagePng, LowDepthPaletteIsUnpackedAndStrayIndicesStayInsideThePalette) {
 TEST(ImagePng, TrueColourFormsBecomeEightBitColourWithAlphaWhenTheFileHasIt) {
   struct Case {
     const char* name;
-    fixtures::PngSpec spec;
+    fixtures::PngPicture pic;
     ImageColor first;   // top-left pixel, alpha in the alpha byte
     ImageColor second;  // the pixel right of it
     bool alpha;
   };
-  auto spec = [](int colorType, int depth, Bytes rows) {
-    fixtures::PngSpec s;
+  auto pic = [](int colorType, int depth, Bytes rows) {
+    fixtures::PngPicture s;
     s.width = 2;
     s.height = 1;
     s.colorType = colorType;
@@ -154,21 +154,21 @@ TEST(ImagePng, TrueColourFormsBecomeEightBitColourWithAlphaWhenTheFileHasIt) {
     s.rows = std::move(rows);
     return s;
   };
-  fixtures::PngSpec keyedGrey = spec(PNG_COLOR_TYPE_GRAY, 8, {7, 90});
+  fixtures::PngPicture keyedGrey = pic(PNG_COLOR_TYPE_GRAY, 8, {7, 90});
   keyedGrey.keyGrey = 7;
-  fixtures::PngSpec keyedRgb = spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
+  fixtures::PngPicture keyedRgb = pic(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
   keyedRgb.hasKeyColor = true;
   keyedRgb.keyColor = {4, 5, 6};
-  fixtures::PngSpec interlaced = spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
+  fixtures::PngPicture interlaced = pic(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6});
   interlaced.interlaced = true;
   const Case cases[] = {
-      {"rgb", spec(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}), Color(1, 2, 3, 255), Color(4, 5, 6, 255), false},
-      {"rgba", spec(PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 4, 5, 6, 128}), Color(1, 2, 3, 0), Color(4, 5, 6, 128), true},
-      {"rgb 16-bit", spec(PNG_COLOR_TYPE_RGB, 16, {0x12, 0x99, 0x34, 0x99, 0x56, 0x99, 0xFF, 0, 0, 0, 0x80, 0}),
+      {"rgb", pic(PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6}), Color(1, 2, 3, 255), Color(4, 5, 6, 255), false},
+      {"rgba", pic(PNG_COLOR_TYPE_RGBA, 8, {1, 2, 3, 0, 4, 5, 6, 128}), Color(1, 2, 3, 0), Color(4, 5, 6, 128), true},
+      {"rgb 16-bit", pic(PNG_COLOR_TYPE_RGB, 16, {0x12, 0x99, 0x34, 0x99, 0x56, 0x99, 0xFF, 0, 0, 0, 0x80, 0}),
        Color(0x12, 0x34, 0x56, 255), Color(0xFF, 0, 0x80, 255), false},
-      {"grey", spec(PNG_COLOR_TYPE_GRAY, 8, {0, 200}), Color(0, 0, 0, 255), Color(200, 200, 200, 255), false},
-      {"grey 1-bit", spec(PNG_COLOR_TYPE_GRAY, 1, {0x40}), Color(0, 0, 0, 255), Color(255, 255, 255, 255), false},
-      {"grey alpha", spec(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 10, 60, 255}), Color(50, 50, 50, 10),
+      {"grey", pic(PNG_COLOR_TYPE_GRAY, 8, {0, 200}), Color(0, 0, 0, 255), Color(200, 200, 200, 255), false},
+      {"grey 1-bit", pic(PNG_COLOR_TYPE_GRAY, 1, {0x40}), Color(0, 0, 0, 255), Color(255, 255, 255, 255), false},
+      {"grey alpha", pic(PNG_COLOR_TYPE_GRAY_ALPHA, 8, {50, 10, 60, 255}), Color(50, 50, 50, 10),
        Color(60, 60, 60, 255), true},
       {"grey with key", keyedGrey, Color(7, 7, 7, 0), Color(90, 90, 90, 255), true},
       {"rgb with key", keyedRgb, Color(1, 2, 3, 255), Color(4, 5, 6, 0), true},
@@ -176,7 +176,7 @@ TEST(ImagePng, TrueColourFormsBecomeEightBitColourWithAlphaWhenTheFileHasIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Bytes file = fixtures::MakePng(c.spec);
+    Bytes file = fixtures::MakePng(c.pic);
     ImageDecoder image(file.data(), file.size(), kImageFormatPng);
     ASSERT_TRUE(image.IsValid()) << image.ErrorText();
     EXPECT_EQ(image.GetPaletteSize(), 0u);
@@ -188,15 +188,15 @@ TEST(ImagePng, TrueColourFormsBecomeEightBitColourWithAlphaWhenTheFileHasIt) {
 }
 
 TEST(ImagePng, LargerPictureKeepsItsRowsInOrder) {
-  fixtures::PngSpec spec;
-  spec.width = 40;
-  spec.height = 30;
-  spec.colorType = PNG_COLOR_TYPE_RGB;
-  spec.interlaced = true;
-  for (int y = 0; y < spec.height; ++y)
-    for (int x = 0; x < spec.width; ++x)
-      for (int k = 0; k < 3; ++k) spec.rows.push_back(static_cast<std::uint8_t>(x * 3 + y * 7 + k));
-  Bytes file = fixtures::MakePng(spec);
+  fixtures::PngPicture pic;
+  pic.width = 40;
+  pic.height = 30;
+  pic.colorType = PNG_COLOR_TYPE_RGB;
+  pic.interlaced = true;
+  for (int y = 0; y < pic.height; ++y)
+    for (int x = 0; x < pic.width; ++x)
+      for (int k = 0; k < 3; ++k) pic.rows.push_back(static_cast<std::uint8_t>(x * 3 + y * 7 + k));
+  Bytes file = fixtures::MakePng(pic);
   ImageDecoder image(file.data(), file.size(), kImageFormatPng);
   ASSERT_TRUE(image.IsValid()) << image.ErrorText();
   for (int y : {0, 1, 13, 29})
@@ -438,22 +438,22 @@ TEST(ImageBmp, PalettedAndTrueColourFormsInBothRowOrders) {
   const int w = 5, h = 3;  // odd width: rows are padded to four bytes
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    fixtures::BmpSpec spec;
-    spec.width = w;
-    spec.height = c.topDown ? -h : h;
-    spec.bits = c.bits;
+    fixtures::BmpPicture pic;
+    pic.width = w;
+    pic.height = c.topDown ? -h : h;
+    pic.bits = c.bits;
     bool paletted = c.bits <= 8;
-    if (paletted) spec.palette = {{9, 8, 7}, {200, 100, 50}};
+    if (paletted) pic.palette = {{9, 8, 7}, {200, 100, 50}};
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         if (paletted) {
-          spec.pixels.push_back(static_cast<std::uint8_t>((x + y) % 2));
+          pic.pixels.push_back(static_cast<std::uint8_t>((x + y) % 2));
         } else {
-          spec.pixels.insert(spec.pixels.end(), {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 60), 77});
-          if (c.bits == 32) spec.pixels.push_back(0);  // reserved byte, not alpha
+          pic.pixels.insert(pic.pixels.end(), {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 60), 77});
+          if (c.bits == 32) pic.pixels.push_back(0);  // reserved byte, not alpha
         }
       }
-    Bytes file = fixtures::MakeBmp(spec);
+    Bytes file = fixtures::MakeBmp(pic);
     ImageDecoder image(file.data(), file.size(), kImageFormatBmp);
     ASSERT_TRUE(image.IsValid()) << image.ErrorText();
     EXPECT_EQ(image.GetWidth(), static_cast<std::uint32_t>(w));
@@ -478,12 +478,12 @@ TEST(ImageBmp, PalettedAndTrueColourFormsInBothRowOrders) {
 }
 
 TEST(ImageBmp, IndexBeyondAShortPaletteReadsAsTheFirstEntry) {
-  fixtures::BmpSpec spec;
-  spec.width = 2;
-  spec.height = 1;
-  spec.palette = {{1, 2, 3}, {4, 5, 6}};
-  spec.pixels = {1, 7};
-  Bytes file = fixtures::MakeBmp(spec);
+  fixtures::BmpPicture pic;
+  pic.width = 2;
+  pic.height = 1;
+  pic.palette = {{1, 2, 3}, {4, 5, 6}};
+  pic.pixels = {1, 7};
+  Bytes file = fixtures::MakeBmp(pic);
   ImageDecoder image(file.data(), file.size(), kImageFormatBmp);
   ASSERT_TRUE(image.IsValid()) << image.ErrorText();
   EXPECT_EQ(Indices(image), (std::vector<std::uint8_t>{1, 0}));
@@ -513,7 +513,7 @@ Bytes PatchedFrameSize(Bytes jpeg, std::uint16_t height, std::uint16_t width) {
 }
 
 TEST(ImageDecoder, BadInputFailsWithAReasonAndNoPicture) {
-  fixtures::PngSpec bigPng;
+  fixtures::PngPicture bigPng;
   bigPng.width = 64;
   bigPng.height = 64;
   bigPng.colorType = PNG_COLOR_TYPE_RGB;
@@ -523,12 +523,12 @@ TEST(ImageDecoder, BadInputFailsWithAReasonAndNoPicture) {
   for (int i = 0; i < 32 * 32; ++i) jpegPixels.insert(jpegPixels.end(), {static_cast<std::uint8_t>(i), 50, 60});
   Bytes jpeg = fixtures::MakeJpeg(32, 32, jpegPixels);
   Bytes gif = fixtures::MakeGif(4, 4, kGifColors, {Frame(0, 0, 4, 4, Bytes(16, 1))});
-  fixtures::BmpSpec bmpSpec;
-  bmpSpec.width = 4;
-  bmpSpec.height = 4;
-  bmpSpec.palette = {{1, 1, 1}};
-  bmpSpec.pixels = Bytes(16, 0);
-  Bytes bmp = fixtures::MakeBmp(bmpSpec);
+  fixtures::BmpPicture bmpPic;
+  bmpPic.width = 4;
+  bmpPic.height = 4;
+  bmpPic.palette = {{1, 1, 1}};
+  bmpPic.pixels = Bytes(16, 0);
+  Bytes bmp = fixtures::MakeBmp(bmpPic);
 
   struct Case {
     const char* name;

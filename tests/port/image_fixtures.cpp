@@ -60,32 +60,32 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
-Bytes MakePng(const PngSpec& spec) {
+Bytes MakePng(const PngPicture& pic) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPngWrite, nullptr);
   png_infop info = png_create_info_struct(png);
   png_set_write_fn(png, &out, WritePngBytes, FlushPng);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, pic.width, pic.height, pic.bitDepth, pic.colorType,
+               pic.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (const Rgb& c : spec.palette) palette.push_back({c.r, c.g, c.b});
+  for (const Rgb& c : pic.palette) palette.push_back({c.r, c.g, c.b});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.paletteAlpha.empty()) {
-    png_set_tRNS(png, info, spec.paletteAlpha.data(), static_cast<int>(spec.paletteAlpha.size()), nullptr);
-  } else if (spec.keyGrey >= 0 || spec.hasKeyColor) {
+  if (!pic.paletteAlpha.empty()) {
+    png_set_tRNS(png, info, pic.paletteAlpha.data(), static_cast<int>(pic.paletteAlpha.size()), nullptr);
+  } else if (pic.keyGrey >= 0 || pic.hasKeyColor) {
     png_color_16 key{};
-    key.gray = static_cast<png_uint_16>(spec.keyGrey);
-    key.red = spec.keyColor.r;
-    key.green = spec.keyColor.g;
-    key.blue = spec.keyColor.b;
+    key.gray = static_cast<png_uint_16>(pic.keyGrey);
+    key.red = pic.keyColor.r;
+    key.green = pic.keyColor.g;
+    key.blue = pic.keyColor.b;
     png_set_tRNS(png, info, nullptr, 0, &key);
   }
   png_write_info(png, info);
   std::size_t rowBytes = png_get_rowbytes(png, info);
-  Check(spec.rows.size() == rowBytes * static_cast<std::size_t>(spec.height), "PNG row size");
+  Check(pic.rows.size() == rowBytes * static_cast<std::size_t>(pic.height), "PNG row size");
   std::vector<png_bytep> rows;
-  for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.rows.data() + rowBytes * y));
+  for (int y = 0; y < pic.height; ++y) rows.push_back(const_cast<png_bytep>(pic.rows.data() + rowBytes * y));
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -182,42 +182,42 @@ Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<Rgb>& globalC
   return out;
 }
 
-Bytes MakeBmp(const BmpSpec& spec) {
-  int rows = spec.height < 0 ? -spec.height : spec.height;
-  std::size_t stride = (static_cast<std::size_t>(spec.width) * spec.bits + 31) / 32 * 4;
-  std::size_t paletteBytes = spec.palette.size() * 4;
+Bytes MakeBmp(const BmpPicture& pic) {
+  int rows = pic.height < 0 ? -pic.height : pic.height;
+  std::size_t stride = (static_cast<std::size_t>(pic.width) * pic.bits + 31) / 32 * 4;
+  std::size_t paletteBytes = pic.palette.size() * 4;
   std::uint32_t pixelOffset = static_cast<std::uint32_t>(14 + 40 + paletteBytes);
   Bytes out = {'B', 'M'};
   Put32(out, static_cast<std::uint32_t>(pixelOffset + stride * rows));
   Put32(out, 0);
   Put32(out, pixelOffset);
   Put32(out, 40);
-  Put32(out, static_cast<std::uint32_t>(spec.width));
-  Put32(out, static_cast<std::uint32_t>(spec.height));
+  Put32(out, static_cast<std::uint32_t>(pic.width));
+  Put32(out, static_cast<std::uint32_t>(pic.height));
   Put16(out, 1);
-  Put16(out, static_cast<std::uint32_t>(spec.bits));
+  Put16(out, static_cast<std::uint32_t>(pic.bits));
   Put32(out, 0);  // uncompressed
   Put32(out, static_cast<std::uint32_t>(stride * rows));
   Put32(out, 2835);
   Put32(out, 2835);
-  Put32(out, static_cast<std::uint32_t>(spec.palette.size()));
+  Put32(out, static_cast<std::uint32_t>(pic.palette.size()));
   Put32(out, 0);
-  for (const Rgb& c : spec.palette) {
+  for (const Rgb& c : pic.palette) {
     out.push_back(c.b);
     out.push_back(c.g);
     out.push_back(c.r);
     out.push_back(0);
   }
-  std::size_t bytesPerPixel = spec.bits <= 8 ? 1 : static_cast<std::size_t>(spec.bits / 8);
+  std::size_t bytesPerPixel = pic.bits <= 8 ? 1 : static_cast<std::size_t>(pic.bits / 8);
   for (int fileRow = 0; fileRow < rows; ++fileRow) {
     // Files store the bottom row first unless the height is negative.
-    int y = spec.height < 0 ? fileRow : rows - 1 - fileRow;
+    int y = pic.height < 0 ? fileRow : rows - 1 - fileRow;
     Bytes line(stride, 0);
-    for (int x = 0; x < spec.width; ++x) {
-      const std::uint8_t* p = spec.pixels.data() + (static_cast<std::size_t>(y) * spec.width + x) * bytesPerPixel;
-      if (spec.bits <= 8) {
-        int perByte = 8 / spec.bits;
-        int shift = 8 - spec.bits * (x % perByte + 1);
+    for (int x = 0; x < pic.width; ++x) {
+      const std::uint8_t* p = pic.pixels.data() + (static_cast<std::size_t>(y) * pic.width + x) * bytesPerPixel;
+      if (pic.bits <= 8) {
+        int perByte = 8 / pic.bits;
+        int shift = 8 - pic.bits * (x % perByte + 1);
         line[static_cast<std::size_t>(x / perByte)] |= static_cast<std::uint8_t>(p[0] << shift);
       } else {
         std::uint8_t* d = line.data() + static_cast<std::size_t>(x) * bytesPerPixel;

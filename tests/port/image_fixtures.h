@@ -14,7 +14,7 @@ struct Rgb {
   std::uint8_t r, g, b;
 };
 
-struct PngSpec {
+struct PngPicture {
   int width = 0;
   int height = 0;
   int colorType = 0;  // PNG_COLOR_TYPE_*
@@ -29,7 +29,7 @@ struct PngSpec {
   Rgb keyColor{};          // tRNS for RGB images, when hasKeyColor
   bool hasKeyColor = false;
 };
-Bytes MakePng(const PngSpec& spec);
+Bytes MakePng(const PngPicture& pic);
 
 // A PNG with a header chunk and empty data and end chunks (right CRCs), for
 // size checks that must refuse before any pixel is read.
@@ -51,7 +51,7 @@ struct GifFrame {
 Bytes MakeGif(int screenWidth, int screenHeight, const std::vector<Rgb>& globalColors,
               const std::vector<GifFrame>& frames, int background = 0);
 
-struct BmpSpec {
+struct BmpPicture {
   int width = 0;
   int height = 0;     // negative for top-down rows
   int bits = 8;  // 1, 4, 8, 24 or 32
@@ -60,6 +60,6 @@ struct BmpSpec {
   // green, blue (and a fourth byte for 32 bits, written as given).
   Bytes pixels;
 };
-Bytes MakeBmp(const BmpSpec& spec);
+Bytes MakeBmp(const BmpPicture& pic);
 
 }  // namespace fixtures
