@@ -15,6 +15,12 @@ packages=(
   libsdl2-mixer-dev
   libfluidsynth-dev
   timgm6mb-soundfont
+  libpng-dev
+  libjpeg62-turbo-dev
+  libgif-dev
+  libfreetype-dev
+  libfontconfig-dev
+  fonts-wqy-zenhei
 )
 
 missing=()
