@@ -36,6 +36,18 @@ ResourceBlock NewBlock(std::uint32_t size) {
   return ResourceBlock(new (std::nothrow) std::uint8_t[std::size_t{size} + 1]());
 }
 
+// The record of a package entry, without file or data.
+ResourceRecord PackageRecord(const ResourcePackageEntry& entry) {
+  ResourceRecord record;
+  record.key = entry.key;
+  record.type = entry.type;
+  record.category = CategoryOfExtension(entry.type);
+  record.flags = kPackageFlags;
+  record.offset = entry.offset;
+  record.size = entry.size;
+  return record;
+}
+
 }  // namespace
 
 ResourceKey ResourceModule::KeyOf(std::string name, const std::string& ext) {
@@ -45,6 +57,15 @@ ResourceKey ResourceModule::KeyOf(std::string name, const std::string& ext) {
   return key;
 }
 
+ResourceRecord ResourceModule::LooseRecord(const std::string& name, const std::string& ext) {
+  ResourceRecord record;
+  record.key = KeyOf(name, ext);
+  record.type = HashName(ext.c_str());
+  record.category = CategoryOfExtension(record.type);
+  record.flags = kLooseFlags;
+  return record;
+}
+
 void ResourceModule::Shutdown() {
   openFiles_.clear();
   // The handles are gone; a record asked for afterwards has nothing to read.
@@ -52,16 +73,18 @@ void ResourceModule::Shutdown() {
 }
 
 ReturnCode ResourceModule::OnMessage(ModuleMessage message, ModuleParam p1, ModuleParam p2) {
-  const char* text = FromParam<const char>(p1);
-  std::string path = text ? text : "";
+  auto path = [p1] {
+    const char* text = FromParam<const char>(p1);
+    return std::string(text ? text : "");
+  };
   switch (message) {
     case MODMSG_RESOURCE_ADD_FILE:
-      AddFile(path);
+      AddFile(path());
       return 0;
     case MODMSG_RESOURCE_ADD_DIRECTORY:
-      return AddDirectory(path);
+      return AddDirectory(path());
     case MODMSG_RESOURCE_LOAD_PACKAGE:
-      return LoadPackage(path);
+      return LoadPackage(path());
     case MODMSG_RESOURCE_LOAD_PACKAGE_MEMORY:
       return LoadPackageFromMemory(FromParam<const void>(p1), p2);
     default:
@@ -72,13 +95,9 @@ ReturnCode ResourceModule::OnMessage(ModuleMessage message, ModuleParam p1, Modu
 ResourceKey ResourceModule::AddFile(const std::string& path, const char* alias) {
   port::FilePtr file = port::OpenFile(path, "rb");
   if (!file) return ResourceKey{};
-  std::string ext = GetFileExtLower(path);
-  ResourceRecord record;
-  record.key = KeyOf(alias && *alias ? std::string(alias) : GetFileBaseName(path), ext);
-  record.type = HashName(ext.c_str());
-  record.category = CategoryOfExtension(record.type);
+  ResourceRecord record = LooseRecord(alias && *alias ? std::string(alias) : GetFileBaseName(path),
+                                      GetFileExtLower(path));
   record.file = file.get();
-  record.flags = kLooseFlags;
   openFiles_.push_back(std::move(file));
   ResourceKey key = record.key;
   Replace(std::move(record));
@@ -86,12 +105,7 @@ ResourceKey ResourceModule::AddFile(const std::string& path, const char* alias) 
 }
 
 ResourceKey ResourceModule::AddMemory(const std::string& name, ResourceBlock data, std::uint32_t size) {
-  std::string ext = GetFileExtLower(name);
-  ResourceRecord record;
-  record.key = KeyOf(GetFileBaseName(name), ext);
-  record.type = HashName(ext.c_str());
-  record.category = CategoryOfExtension(record.type);
-  record.flags = kLooseFlags;
+  ResourceRecord record = LooseRecord(GetFileBaseName(name), GetFileExtLower(name));
   record.size = size;
   record.data = std::move(data);
   ResourceKey key = record.key;
@@ -137,14 +151,8 @@ int ResourceModule::LoadPackage(const std::string& path) {
   for (std::optional<ResourcePackageEntry> entry = reader.GetEntry(); entry;
        entry = reader.NextEntry(0) ? reader.GetEntry() : std::nullopt) {
     if (records_.count(entry->key)) continue;  // the first registered wins
-    ResourceRecord record;
-    record.key = entry->key;
-    record.type = entry->type;
-    record.category = CategoryOfExtension(entry->type);
+    ResourceRecord record = PackageRecord(*entry);
     record.file = handle;
-    record.flags = kPackageFlags;
-    record.offset = entry->offset;
-    record.size = entry->size;
     records_.emplace(entry->key, std::move(record));
   }
   return static_cast<int>(reader.EntryCount());
@@ -164,13 +172,7 @@ int ResourceModule::LoadPackageFromMemory(const void* image, std::size_t size) {
     if (records_.count(entry->key)) continue;
     ResourceBlock copy = NewBlock(entry->size);
     if (!copy || !reader.ReadEntry(index, copy.get(), entry->size)) continue;
-    ResourceRecord record;
-    record.key = entry->key;
-    record.type = entry->type;
-    record.category = CategoryOfExtension(entry->type);
-    record.flags = kPackageFlags;
-    record.offset = entry->offset;
-    record.size = entry->size;
+    ResourceRecord record = PackageRecord(*entry);
     record.data = std::move(copy);
     records_.emplace(entry->key, std::move(record));
   }

@@ -121,6 +121,8 @@ class ResourceModule : public EngineModule {
  private:
   // The key of a name joined to the category suffix of ext.
   static ResourceKey KeyOf(std::string name, const std::string& ext);
+  // The record of a loose file or memory block, without file or data.
+  static ResourceRecord LooseRecord(const std::string& name, const std::string& ext);
   // Replaces whatever the key holds with the record.
   void Replace(ResourceRecord record);
   // Logs and posts the failure text of a package load.

@@ -225,7 +225,7 @@ TEST_F(ResourceModuleTest, PackageEntriesRegisterInTableOrderAndTheFirstOfAKeyWi
                           .Add("btnThrow.imge", ".bmp", "second")
                           .Add("intro.text", ".txt", "你好")
                           .Build();
-  std::string path = Write("skins/frame.qmr", bytes);
+  std::string path = Write("skins/聊天框资源包.qmr", bytes);
   EXPECT_EQ(module_->LoadPackage(path), 4);
   EXPECT_EQ(module_->RecordCount(), 3u);
   EXPECT_EQ(module_->OpenFileCount(), 1u);
@@ -315,7 +315,7 @@ TEST_F(ResourceModuleTest, UnloadFileAndReleaseOfUnknownKeysDoNothing) {
 }
 
 TEST_F(ResourceModuleTest, AFailedPackageIsLoggedAndPostedAsANotice) {
-  std::string missing = Path("skins/none.qmr");
+  std::string missing = Path("skins/大分辨率对应.qmr");
   EXPECT_EQ(module_->LoadPackage(missing), 0);
   std::string bad = PackageBuilder().Add("a.imge", ".png", "A").Build();
   PutLe32(bad, kEntryCountAt, 2);
@@ -361,6 +361,10 @@ TEST_F(ResourceModuleTest, AMissingOrMalformedImageIsReported) {
   std::snprintf(address, sizeof address, "%lx", static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(bad.data())));
   EXPECT_THAT(DailyLog(), HasSubstr("资源包0加载失败!\r\n"));
   EXPECT_THAT(DailyLog(), HasSubstr(std::string("资源包") + address + "加载失败!\r\n"));
+  // An image is bytes, not a text: it is read only within its size.
+  std::unique_ptr<char[]> noNul(new char[50]);
+  std::fill_n(noNul.get(), 50, 'x');
+  EXPECT_EQ(module_->OnMessage(MODMSG_RESOURCE_LOAD_PACKAGE_MEMORY, ToParam(noNul.get()), 50), 0);
   EXPECT_EQ(module_->RecordCount(), 0u);
 }
 
