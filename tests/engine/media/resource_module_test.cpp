@@ -207,6 +207,12 @@ TEST_F(ResourceModuleTest, AddDirectoryAddsTheFilesOfOneFolder) {
   EXPECT_EQ(Bytes("plain"), "p");
   EXPECT_FALSE(module_->Exists(KeyOfText("deep.imge")));
   EXPECT_EQ(module_->AddDirectory(Path("none")), 0);
+
+  // A folder name ending in a character whose second byte is 0x5C ("\")
+  // does not end with a separator.
+  Write("gbk/\x95\x5C/c.png", "c");
+  EXPECT_EQ(module_->AddDirectory(Path("gbk/\x95\x5C")), 1);
+  EXPECT_EQ(Bytes("c.imge"), "c");
 }
 
 TEST_F(ResourceModuleTest, AddDirectoryOfTwoFilesOfOneKeyKeepsTheLaterName) {
