@@ -127,7 +127,11 @@ ScopedFileSystem::~ScopedFileSystem() { g_current.store(previous_); }
 std::string NativePath(std::string_view gbkPath) { return GbkToUtf8(BackslashesToSlashes(gbkPath)); }
 
 FilePtr OpenFile(std::string_view gbkPath, const char* mode) {
-  return FilePtr(std::fopen(NativePath(gbkPath).c_str(), mode));
+  FilePtr f(std::fopen(NativePath(gbkPath).c_str(), mode));
+  // A folder opens here but not on Windows, where nothing can be read from it.
+  struct stat st{};
+  if (f && fstat(fileno(f.get()), &st) == 0 && S_ISDIR(st.st_mode)) f.reset();
+  return f;
 }
 
 std::string ProgramFolder() {

@@ -93,7 +93,8 @@ inline bool RemoveFile(const std::string& path) { return CurrentFileSystem().Rem
 // The native form of a program path: UTF-8, '/' separators.
 std::string NativePath(std::string_view gbkPath);
 
-// Opens a real file for the C runtime's buffered functions.
+// Opens a real file for the C runtime's buffered functions; a folder is not
+// a file and gives none.
 struct FileCloser {
   void operator()(std::FILE* f) const { if (f) std::fclose(f); }
 };

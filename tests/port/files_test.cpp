@@ -44,6 +44,15 @@ TEST(Files, RealFilesWithGbkNamesAndBackslashes) {
   bool isDir = false;
   EXPECT_TRUE(PathExists(base + "skin/中文", &isDir));
   EXPECT_TRUE(isDir);
+
+  // Buffered opening: backslashes and GBK names work; a folder is no file.
+  FilePtr f = OpenFile(base + "skin\\中文\\a.qmr", "rb");
+  ASSERT_TRUE(f);
+  char head[3] = {};
+  EXPECT_EQ(std::fread(head, 1, 3, f.get()), 3u);
+  EXPECT_EQ(std::string(head, 3), "abc");
+  EXPECT_FALSE(OpenFile(base + "skin\\中文", "rb"));
+  EXPECT_FALSE(OpenFile(base + "skin/中文/none", "rb"));
 }
 
 TEST(Files, MemoryFileSystemBehavesAlike) {

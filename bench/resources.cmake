@@ -1,0 +1,1 @@
+add_project_bench(bench_resources SOURCES resources_bench.cpp DEPENDS engine_media)

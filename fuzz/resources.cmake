@@ -1,0 +1,1 @@
+add_fuzz_target(qmr_package SOURCES qmr_package_fuzz.cpp DEPENDS engine_media)
