@@ -227,11 +227,12 @@ TEST_F(FrameReaderTest, ResponsesFollowThePendingRequest) {
   EXPECT_EQ(Pending(), 0);
 }
 
-// A stream of several messages of both kinds.
+// A stream of several messages of both kinds; short segments keep it small
+// while the first two messages still take several frames each.
 Bytes MixedStream() {
   Bytes s;
-  wire_test::Append(s, Frames(KSL_FRAME_REQUEST, 1, 60600, wire_test::Pattern(4100, 1)));
-  wire_test::Append(s, Frames(KSL_FRAME_RESPONSE, 9, 10, wire_test::Pattern(4100, 2)));
+  wire_test::Append(s, Frames(KSL_FRAME_REQUEST, 1, 60600, wire_test::Pattern(700, 1), 300));
+  wire_test::Append(s, Frames(KSL_FRAME_RESPONSE, 9, 10, wire_test::Pattern(500, 2), 300));
   wire_test::Append(s, Frames(KSL_FRAME_REQUEST, 2, 60601, wire_test::ToBytes("叫主")));
   wire_test::Append(s, Frames(KSL_FRAME_REQUEST, 3, 60602, Bytes()));
   return s;
