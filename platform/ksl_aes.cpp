@@ -1,6 +1,7 @@
 #include "platform/ksl_aes.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "platform/ksl_codec_flags.h"
 
@@ -159,44 +160,50 @@ void DecryptTable(const std::uint32_t* rk, int rounds, const std::uint8_t* in, s
 #ifdef KSL_AES_X86
 #define KSL_AESNI __attribute__((target("aes,sse2")))
 
-KSL_AESNI void CryptBlocksNi(bool encrypt, const std::uint8_t (*keys)[16], int rounds, const std::uint8_t* in,
-                             std::uint8_t* out, std::size_t blocks) {
-  __m128i rk[15];
-  for (int r = 0; r <= rounds; ++r) rk[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[r]));
+KSL_AESNI inline __m128i Round(__m128i b, __m128i k, std::true_type) { return _mm_aesenc_si128(b, k); }
+KSL_AESNI inline __m128i Round(__m128i b, __m128i k, std::false_type) { return _mm_aesdec_si128(b, k); }
+KSL_AESNI inline __m128i LastRound(__m128i b, __m128i k, std::true_type) { return _mm_aesenclast_si128(b, k); }
+KSL_AESNI inline __m128i LastRound(__m128i b, __m128i k, std::false_type) { return _mm_aesdeclast_si128(b, k); }
+
+// The round count and direction are template arguments so that the rounds
+// unroll and the round keys stay in registers.
+template <int Rounds, bool Encrypt>
+KSL_AESNI void CryptBlocksNi(const std::uint8_t (*keys)[16], const std::uint8_t* in, std::uint8_t* out,
+                             std::size_t blocks) {
+  using Direction = std::integral_constant<bool, Encrypt>;
+  __m128i rk[Rounds + 1];
+  for (int r = 0; r <= Rounds; ++r) rk[r] = _mm_load_si128(reinterpret_cast<const __m128i*>(keys[r]));
   auto* src = reinterpret_cast<const __m128i*>(in);
   auto* dst = reinterpret_cast<__m128i*>(out);
 
-  constexpr std::size_t kLanes = 8;
-  while (blocks >= kLanes) {
+  constexpr std::size_t kLanes = 8;  // blocks in flight, to hide the instructions' latency
+  for (; blocks >= kLanes; blocks -= kLanes, src += kLanes, dst += kLanes) {
     __m128i b[kLanes];
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < kLanes; ++i) b[i] = _mm_xor_si128(_mm_loadu_si128(src + i), rk[0]);
-    if (encrypt) {
-      for (int r = 1; r < rounds; ++r) {
+#pragma GCC unroll 14
+    for (int r = 1; r < Rounds; ++r) {
 #pragma GCC unroll 8
-        for (std::size_t i = 0; i < kLanes; ++i) b[i] = _mm_aesenc_si128(b[i], rk[r]);
-      }
-#pragma GCC unroll 8
-      for (std::size_t i = 0; i < kLanes; ++i) b[i] = _mm_aesenclast_si128(b[i], rk[rounds]);
-    } else {
-      for (int r = 1; r < rounds; ++r) {
-#pragma GCC unroll 8
-        for (std::size_t i = 0; i < kLanes; ++i) b[i] = _mm_aesdec_si128(b[i], rk[r]);
-      }
-#pragma GCC unroll 8
-      for (std::size_t i = 0; i < kLanes; ++i) b[i] = _mm_aesdeclast_si128(b[i], rk[rounds]);
+      for (std::size_t i = 0; i < kLanes; ++i) b[i] = Round(b[i], rk[r], Direction());
     }
 #pragma GCC unroll 8
-    for (std::size_t i = 0; i < kLanes; ++i) _mm_storeu_si128(dst + i, b[i]);
-    src += kLanes;
-    dst += kLanes;
-    blocks -= kLanes;
+    for (std::size_t i = 0; i < kLanes; ++i) _mm_storeu_si128(dst + i, LastRound(b[i], rk[Rounds], Direction()));
   }
   for (; blocks > 0; --blocks, ++src, ++dst) {
     __m128i b = _mm_xor_si128(_mm_loadu_si128(src), rk[0]);
-    for (int r = 1; r < rounds; ++r) b = encrypt ? _mm_aesenc_si128(b, rk[r]) : _mm_aesdec_si128(b, rk[r]);
-    b = encrypt ? _mm_aesenclast_si128(b, rk[rounds]) : _mm_aesdeclast_si128(b, rk[rounds]);
-    _mm_storeu_si128(dst, b);
+#pragma GCC unroll 14
+    for (int r = 1; r < Rounds; ++r) b = Round(b, rk[r], Direction());
+    _mm_storeu_si128(dst, LastRound(b, rk[Rounds], Direction()));
+  }
+}
+
+template <bool Encrypt>
+void CryptBlocksNi(int rounds, const std::uint8_t (*keys)[16], const std::uint8_t* in, std::uint8_t* out,
+                   std::size_t blocks) {
+  switch (rounds) {
+    case 10: return CryptBlocksNi<10, Encrypt>(keys, in, out, blocks);
+    case 12: return CryptBlocksNi<12, Encrypt>(keys, in, out, blocks);
+    default: return CryptBlocksNi<14, Encrypt>(keys, in, out, blocks);
   }
 }
 #endif
@@ -254,7 +261,10 @@ bool CAes::SetKey(const std::uint8_t* key, int bits) {
 void CAes::CryptBlocks(bool encrypt, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const {
 #ifdef KSL_AES_X86
   if (hardware_) {
-    CryptBlocksNi(encrypt, encrypt ? encBytes_ : decBytes_, rounds_, in, out, blocks);
+    if (encrypt)
+      CryptBlocksNi<true>(rounds_, encBytes_, in, out, blocks);
+    else
+      CryptBlocksNi<false>(rounds_, decBytes_, in, out, blocks);
     return;
   }
 #endif

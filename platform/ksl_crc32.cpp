@@ -11,17 +11,19 @@ namespace {
 
 constexpr std::uint32_t kPolynomial = 0xEDB88320u;
 
-// Slicing-by-8 tables: table[0] is the classic byte table, table[k] advances
-// a byte that stands k places further back.
+// Slicing-by-16 tables: table[0] is the classic byte table, table[k]
+// advances a byte that stands k places further back.
+constexpr int kSlices = 16;
+
 struct Crc32Tables {
-  std::uint32_t table[8][256];
+  std::uint32_t table[kSlices][256];
   Crc32Tables() {
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t c = i;
       for (int bit = 0; bit < 8; ++bit) c = (c & 1) ? (c >> 1) ^ kPolynomial : c >> 1;
       table[0][i] = c;
     }
-    for (int k = 1; k < 8; ++k)
+    for (int k = 1; k < kSlices; ++k)
       for (int i = 0; i < 256; ++i) table[k][i] = (table[k - 1][i] >> 8) ^ table[0][table[k - 1][i] & 0xFF];
   }
 };
@@ -40,13 +42,14 @@ std::uint32_t Load32(const std::uint8_t* p) {
 // Advances the raw (not complemented) CRC state over n bytes.
 std::uint32_t UpdateTables(std::uint32_t crc, const std::uint8_t* p, std::size_t n) {
   const auto& t = Tables().table;
-  while (n >= 8) {
-    std::uint32_t lo = Load32(p) ^ crc;
-    std::uint32_t hi = Load32(p + 4);
-    crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^
-          t[3][hi & 0xFF] ^ t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
-    p += 8;
-    n -= 8;
+  while (n >= 16) {
+    std::uint32_t w0 = Load32(p) ^ crc, w1 = Load32(p + 4), w2 = Load32(p + 8), w3 = Load32(p + 12);
+    crc = t[15][w0 & 0xFF] ^ t[14][(w0 >> 8) & 0xFF] ^ t[13][(w0 >> 16) & 0xFF] ^ t[12][w0 >> 24] ^
+          t[11][w1 & 0xFF] ^ t[10][(w1 >> 8) & 0xFF] ^ t[9][(w1 >> 16) & 0xFF] ^ t[8][w1 >> 24] ^
+          t[7][w2 & 0xFF] ^ t[6][(w2 >> 8) & 0xFF] ^ t[5][(w2 >> 16) & 0xFF] ^ t[4][w2 >> 24] ^
+          t[3][w3 & 0xFF] ^ t[2][(w3 >> 8) & 0xFF] ^ t[1][(w3 >> 16) & 0xFF] ^ t[0][w3 >> 24];
+    p += 16;
+    n -= 16;
   }
   while (n--) crc = t[0][(crc ^ *p++) & 0xFF] ^ (crc >> 8);
   return crc;

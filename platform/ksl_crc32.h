@@ -1,7 +1,7 @@
 // CRC-32 of IEEE 802.3 as zlib computes it (reflected polynomial 0xEDB88320,
 // initial value 0xFFFFFFFF, final complement). It checks every frame of the
 // wire protocol. Where the processor has a carry-less multiply the bulk of a
-// buffer is folded 64 bytes at a time; elsewhere eight tables are used.
+// buffer is folded 64 bytes at a time; elsewhere sixteen tables are used.
 #pragma once
 
 #include <cstddef>
