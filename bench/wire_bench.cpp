@@ -46,32 +46,24 @@ void BM_Crc32_Zlib(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32_Zlib);
 
-void BM_Aes128EcbEncrypt_Ours(benchmark::State& state) {
+void OursEcb(benchmark::State& state, bool encrypt) {
   auto data = Segment();
   std::vector<std::uint8_t> out(CAes::OutputLength(kSegment));
   CAes aes(state.range(0) != 0);
   aes.SetKey(kKey, 128);
   std::size_t length = 0;
   for (auto _ : state) {
-    aes.Encrypt(data.data(), data.size(), out.data(), &length);
+    if (encrypt)
+      aes.Encrypt(data.data(), data.size(), out.data(), &length);
+    else
+      aes.Decrypt(data.data(), data.size(), out.data(), &length);
     benchmark::DoNotOptimize(out.data());
   }
   Bytes(state);
 }
+void BM_Aes128EcbEncrypt_Ours(benchmark::State& state) { OursEcb(state, true); }
+void BM_Aes128EcbDecrypt_Ours(benchmark::State& state) { OursEcb(state, false); }
 BENCHMARK(BM_Aes128EcbEncrypt_Ours)->ArgName("hardware")->Arg(1)->Arg(0);
-
-void BM_Aes128EcbDecrypt_Ours(benchmark::State& state) {
-  auto data = Segment();
-  std::vector<std::uint8_t> out(CAes::OutputLength(kSegment));
-  CAes aes(state.range(0) != 0);
-  aes.SetKey(kKey, 128);
-  std::size_t length = 0;
-  for (auto _ : state) {
-    aes.Decrypt(data.data(), data.size(), out.data(), &length);
-    benchmark::DoNotOptimize(out.data());
-  }
-  Bytes(state);
-}
 BENCHMARK(BM_Aes128EcbDecrypt_Ours)->ArgName("hardware")->Arg(1)->Arg(0);
 
 void OpenSslEcb(benchmark::State& state, bool encrypt) {

@@ -24,6 +24,25 @@ void WrapUnchanged(CKslBuffer& buffer) {
   buffer.Prepend(&e, sizeof e);
 }
 
+// Opens a stage's envelope for decoding: kPlain when the stage was not
+// applied (the envelope is removed, the bytes stand as they are), kApply
+// when the encoded length matches the bytes that follow, else kFail.
+enum class Opened { kFail, kPlain, kApply };
+
+Opened OpenEnvelope(CKslBuffer& buffer, KslCodecEnvelope& e) {
+  if (buffer.GetSize() < sizeof e) return Opened::kFail;
+  std::memcpy(&e, buffer.GetData(), sizeof e);
+  if (e.flags == 0) {
+    buffer.Consume(sizeof e);
+    return Opened::kPlain;
+  }
+  return e.encodedLength == buffer.GetSize() - sizeof e ? Opened::kApply : Opened::kFail;
+}
+
+// A peer's envelope flags with the decoding direction (any direction bit
+// the peer left in them is dropped).
+std::uint32_t DecodeFlags(std::uint32_t flags) { return (flags & ~kDirectionBits) | KSL_CODEC_DECODE; }
+
 }  // namespace
 
 int CZlibStage::Process(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out,
@@ -66,19 +85,12 @@ int CPacketCodec::CompressionStage(CKslBuffer& buffer, int mode) {
     Wrap(buffer, compressionFlags_, n, out.get(), outLength);
     return 1;
   }
-  if (buffer.GetSize() < sizeof(KslCodecEnvelope)) return 0;
   KslCodecEnvelope e;
-  std::memcpy(&e, buffer.GetData(), sizeof e);
-  std::size_t rest = buffer.GetSize() - sizeof e;
-  if (e.flags == 0) {
-    buffer.Consume(sizeof e);
-    return 1;
-  }
-  if (e.encodedLength != rest) return 0;
+  Opened opened = OpenEnvelope(buffer, e);
+  if (opened != Opened::kApply) return opened == Opened::kPlain ? 1 : 0;
   std::unique_ptr<std::uint8_t[]> out;
   std::size_t outLength = 0;
-  if (!zlib_.Process(buffer.GetData(sizeof e), rest, out, outLength, (e.flags & ~kDirectionBits) | KSL_CODEC_DECODE))
-    return 0;
+  if (!zlib_.Process(buffer.GetData(sizeof e), e.encodedLength, out, outLength, DecodeFlags(e.flags))) return 0;
   buffer.Clear();
   buffer.Append(out.get(), outLength);
   return 1;
@@ -99,16 +111,12 @@ int CPacketCodec::CipherStage(CKslBuffer& buffer, int mode) {
     Wrap(buffer, cipherFlags_, n, out.get(), outLength);
     return 1;
   }
-  if (buffer.GetSize() < sizeof(KslCodecEnvelope)) return 0;
   KslCodecEnvelope e;
-  std::memcpy(&e, buffer.GetData(), sizeof e);
-  std::size_t rest = buffer.GetSize() - sizeof e;
-  if (e.flags == 0) {
-    buffer.Consume(sizeof e);
-    return 1;
-  }
-  if (e.encodedLength != rest || e.inputLength > e.encodedLength) return 0;
-  std::uint32_t flags = (e.flags & ~kDirectionBits) | KSL_CODEC_DECODE;
+  Opened opened = OpenEnvelope(buffer, e);
+  if (opened != Opened::kApply) return opened == Opened::kPlain ? 1 : 0;
+  if (e.inputLength > e.encodedLength) return 0;
+  const std::size_t rest = e.encodedLength;
+  const std::uint32_t flags = DecodeFlags(e.flags);
   const std::uint8_t* input = buffer.GetData(sizeof e);
   std::size_t outLength = 0;
   if (!aes_.Process(key_, keyBits_, input, rest, nullptr, &outLength, flags) || outLength == 0) return 0;

@@ -43,6 +43,7 @@ class InUse {
 };
 
 constexpr std::uint32_t kSendWaitMs = 1000;
+constexpr int kChunksPerRead = 64;  // 256 KB of 4096-byte chunks
 constexpr int kReadyTries = 51;
 constexpr std::uint32_t kReadyWaitMs = 100;
 constexpr int kInUseChecks = 30;
@@ -349,7 +350,11 @@ CKslSocket::ReadResult CKslSocket::OnRead() {
 
 CKslSocket::ReadResult CKslSocket::ReceiveToBuffer(KslConnection& record) {
   std::vector<std::uint8_t> chunk(GetRecvChunkSize());
-  for (;;) {
+  // A peer that sends without pause would keep this loop reading for ever:
+  // after a bounded number of chunks, or once Close has been called, the
+  // frames read so far are handled and the poll (which still reports the
+  // rest) comes round again.
+  for (int chunks = 0; chunks < kChunksPerRead && !quit_.IsSet(); ++chunks) {
     long got = port::ReceiveSome(socket_.load(), chunk.data(), chunk.size());
     if (got == port::kWouldBlock) return ReadResult::kOk;
     if (got == port::kSocketError) return ReadResult::kError;
@@ -359,6 +364,7 @@ CKslSocket::ReadResult CKslSocket::ReceiveToBuffer(KslConnection& record) {
     std::size_t taken = OnRawData(record, chunk.data(), n);
     if (taken < n) record.receiveBuffer.Append(chunk.data() + taken, n - taken);
   }
+  return ReadResult::kOk;
 }
 
 std::size_t CKslSocket::OnRawData(KslConnection&, const std::uint8_t*, std::size_t) { return 0; }

@@ -133,8 +133,9 @@ class CKslSocket : private IKslFrameSink {
   // Outcomes of OnRead.
   enum class ReadResult { kOk, kClosed, kError };
   virtual ReadResult OnRead();
-  // Reads until the socket is drained; tells whether the peer closed or an
-  // error came.
+  // Reads until the socket is drained, at most 64 chunks a call and nothing
+  // once Close has begun (the poll reports what is left); tells whether the
+  // peer closed or an error came.
   virtual ReadResult ReceiveToBuffer(KslConnection& record);
   virtual std::size_t GetRecvChunkSize() const { return 4096; }
   // Raw-mode hook: sees each received chunk first and answers how many of

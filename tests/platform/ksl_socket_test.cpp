@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "wire_test_support.h"
 
@@ -280,6 +282,40 @@ TEST_F(KslSocketTest, CloseEndsAWaitingRequestAtOnce) {
   OwnedMessage again(1, Bytes());
   KslPacketInfo info{-1, 0, 0, 0, {0, 0}};
   EXPECT_FALSE(client_.Request(&info, again.get(), nullptr, nullptr, 100));
+}
+
+TEST_F(KslSocketTest, NoticesForAGoneOwnerAreFreedAndCloseStopsABusyWorker) {
+  // Blocks whose post fails are freed by the socket (the leak checker of
+  // the sanitizer build watches this).
+  port::MessageReceiver gone;
+  gone.Close();
+  ASSERT_TRUE(client_.Create("127.0.0.1", port_, 2, 0, gone.handle(), KSL_MODE_FIRST_MESSAGE, nullptr, 0, 0));
+  Accept();
+  Bytes stream;
+  for (std::uint32_t i = 1; i <= 50; ++i) {
+    OwnedMessage m(60031, wire_test::Pattern(300, i));
+    wire_test::Append(stream, wire_test::MessageFrames(KSL_FRAME_REQUEST, i, *m));
+  }
+  peer_->Send(stream);
+  for (int i = 0; i < 500 && client_.BytesReceived() < stream.size(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(client_.BytesReceived(), stream.size());
+  client_.Close();
+
+  // Close while the peer keeps sending: the worker is woken and joined
+  // before anything it uses goes away.
+  Connect();
+  std::atomic<bool> stop{false};
+  std::thread flood([&] {
+    while (!stop && port::SendSome(peer_->socket(), stream.data(), stream.size()) != port::kSocketError)
+      port::PollSocket(peer_->socket(), false, true, nullptr, 10);
+  });
+  Notify n;
+  ASSERT_TRUE(TakeNotify(owner_, n));
+  client_.Close();
+  stop = true;
+  flood.join();
+  EXPECT_FALSE(client_.IsConnected());
 }
 
 TEST_F(KslSocketTest, ProtocolErrorsAndThePeersCloseBecomeConnectionEvents) {
