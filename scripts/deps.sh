@@ -21,6 +21,7 @@ packages=(
   libfreetype-dev
   libfontconfig-dev
   fonts-wqy-zenhei
+  libssl-dev
 )
 
 missing=()

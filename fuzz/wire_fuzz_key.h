@@ -1,0 +1,7 @@
+// The cipher key both wire fuzz targets decode with (any 16 bytes serve).
+#pragma once
+
+#include <cstdint>
+
+inline const std::uint8_t kWireFuzzKey[16] = {0x5C, 0x17, 0xA2, 0x68, 0x0B, 0xE9, 0x44, 0xD3,
+                                              0x71, 0x2F, 0x96, 0xC8, 0x3D, 0x80, 0x55, 0xBA};

@@ -1,0 +1,65 @@
+// The receiving side of the framing: cuts frames out of a connection's
+// receive buffer, checks their length and CRC, and joins the segments of
+// one notice or one response. Joined messages (a KslPacketInfo followed by
+// the segment list) go to a sink. It needs no socket: tests and the fuzz
+// target feed it bytes directly, and both ends of a connection use it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/ksl_connection.h"
+#include "platform/ksl_wire.h"
+
+// Receives what the reader has joined.
+class IKslFrameSink {
+ public:
+  virtual ~IKslFrameSink() = default;
+  // A complete notice (or, at the serving end, a request).
+  virtual void OnNoticeJoined(KslConnection& connection, const std::uint8_t* joined, std::size_t size) = 0;
+  // The complete response of the pending request. Called under the
+  // connection's response-join lock, with the pending state still set.
+  virtual void OnResponseJoined(KslConnection& connection, const std::uint8_t* joined, std::size_t size) = 0;
+};
+
+class CKslFrameReader {
+ public:
+  // The segment limit is clamped to 1..KSL_MAX_SEGMENT.
+  CKslFrameReader(IKslFrameSink& sink, std::size_t segmentLimit);
+
+  // What the joined packet infos carry besides the frame's own fields.
+  void SetIdentity(std::int32_t socket, std::uint32_t tag) {
+    socket_ = socket;
+    tag_ = tag;
+  }
+
+  // Handles every complete frame buffered in connection.receiveBuffer and
+  // consumes it. False on a protocol error (a bad length, CRC, kind, id,
+  // index or segment length, or an unexpected response); the processing of
+  // the buffered bytes stops there.
+  bool ProcessBuffered(KslConnection& connection);
+
+  // Whether a frame length passes: 24, or 57 up to the limit + 56.
+  bool LengthAccepted(std::uint32_t length) const;
+  // The CRC check of one whole frame (length word included); a frame with
+  // the CRC flag clear passes. The CRC words are zeroed in place.
+  static bool CheckFrame(std::uint8_t* frame, std::size_t size);
+  // Joins one segment; false on a protocol error.
+  bool Reassemble(const KslFrameHeader& header, const std::uint8_t* segment, std::uint32_t n,
+                  KslConnection& connection);
+
+ private:
+  bool ReassembleNotice(const KslFrameHeader& header, const std::uint8_t* segment, std::uint32_t n,
+                        KslConnection& connection);
+  bool ReassembleResponse(const KslFrameHeader& header, const std::uint8_t* segment, std::uint32_t n,
+                          KslConnection& connection);
+  // Appends u32 n and the segment; for index 1 the join buffer is cleared
+  // and the packet info written first.
+  void AppendSegment(CKslBuffer& join, const KslFrameHeader& header, const std::uint8_t* segment,
+                     std::uint32_t n) const;
+
+  IKslFrameSink& sink_;
+  std::size_t segmentLimit_;
+  std::int32_t socket_ = -1;
+  std::uint32_t tag_ = 0;
+};

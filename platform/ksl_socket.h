@@ -1,0 +1,209 @@
+// CKslSocket: one TCP connection with its own worker thread, a map of
+// connection records (one per peer host and port), a synchronous
+// request-and-response call for the caller's thread, and delivery of the
+// peer's notices and of connection events to an owner as WM_KSL_NOTIFY
+// messages that carry two heap blocks (a KslPacketInfo and a KslMessage,
+// freed by the receiver, e.g. with KslFreeNotify).
+//
+// The worker thread polls the socket and a wake-up signal: it reads what
+// arrives in 4096-byte chunks, cuts and joins frames (CKslFrameReader),
+// completes the pending request or posts the notice. The caller's thread
+// sends (the frames of one message are written together under a send lock)
+// and waits for the response or the quit event.
+//
+// The serving end of a connection uses the same class: Attach an accepted
+// socket, take the peer's raw first message in OnRawData, receive requests
+// as notices (their packet info tells the request id and whether a
+// response is wanted) and answer them with Respond.
+//
+// Sections: construction and settings / start and close / requests /
+// connection map / worker thread / sending.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/ksl_connection.h"
+#include "platform/ksl_frame_reader.h"
+#include "platform/ksl_wire.h"
+#include "port/message_queue.h"
+#include "port/socket.h"
+#include "port/sync.h"
+
+// Posted to the owner: wParam = heap KslPacketInfo, lParam = heap KslMessage.
+constexpr std::uint32_t WM_KSL_NOTIFY = 0x7E9;
+
+// Connection events: header word 1 of a KslMessage without data.
+constexpr std::uint32_t KSL_EVENT_CLOSED = 1;  // the peer closed the connection
+constexpr std::uint32_t KSL_EVENT_ERROR = 2;   // socket or protocol error
+
+// Start modes.
+constexpr int KSL_MODE_FIRST_MESSAGE = 0;  // the first message is sent raw right after connecting
+constexpr int KSL_MODE_HANDSHAKE = 1;      // the start waits for the peer's first data instead
+
+class CKslSocket : private IKslFrameSink {
+ public:
+  // ---- construction and settings ----
+  // key: the cipher key (not copied; must outlive the socket). crc: every
+  // frame gets a CRC-32. segmentLimit: largest segment (1..4000).
+  CKslSocket(const std::uint8_t* key, int keyBits, std::uint32_t cipherFlags, std::uint32_t compressionFlags,
+             bool crc, std::size_t segmentLimit);
+  // Closes a started socket (its worker must not outlive it). A derived
+  // class whose worker-side overrides (OnRawData, DeliverNotice ...) use its
+  // own members calls Close in its own destructor.
+  virtual ~CKslSocket();
+  CKslSocket(const CKslSocket&) = delete;
+  CKslSocket& operator=(const CKslSocket&) = delete;
+
+  // Replaces the codec settings; answers 1.
+  virtual int SetCodec(const std::uint8_t* key, int keyBits, std::uint32_t cipherFlags,
+                       std::uint32_t compressionFlags);
+
+  port::SocketHandle GetSocket() const { return socket_.load(); }
+  std::uint32_t GetTag() const { return tag_.load(); }
+  std::uint32_t SetTag(std::uint32_t tag) { return tag_.exchange(tag); }
+  virtual bool IsConnected() const;
+
+  // ---- start and close ----
+  // Makes a TCP socket, connects it within connectSeconds and starts.
+  // Notices and events go to ownerWindow, else ownerThread (0 = nobody).
+  // Mode KSL_MODE_FIRST_MESSAGE sends firstMessage (when given) raw before
+  // anything else; KSL_MODE_HANDSHAKE waits up to waitMs for the peer's
+  // first data, which is discarded.
+  virtual bool Create(const char* host, std::uint16_t port, std::uint32_t connectSeconds,
+                      port::MessageTarget ownerWindow, port::MessageTarget ownerThread, int mode,
+                      const void* firstMessage, std::size_t firstLength, std::uint32_t waitMs);
+  // Starts on a socket that is already connected (through a proxy, or
+  // accepted by a serving end). The socket object owns it from now on.
+  virtual bool Attach(port::SocketHandle socket, port::MessageTarget ownerWindow, port::MessageTarget ownerThread,
+                      int mode, const void* firstMessage, std::size_t firstLength, std::uint32_t waitMs,
+                      const char* host, std::uint16_t port, std::uint32_t connectSeconds);
+  virtual bool Start(port::SocketHandle socket, port::MessageTarget ownerWindow, port::MessageTarget ownerThread,
+                     int mode, const void* firstMessage, std::size_t firstLength, std::uint32_t waitMs,
+                     const char* host, std::uint16_t port, std::uint32_t connectSeconds, bool alreadyConnected);
+  // Ends the connection: wakes every waiting request and the worker, joins
+  // the worker, closes the socket and the records. The object may be
+  // started again (with a new tag). Never call it on the worker thread.
+  virtual void Close();
+
+  // ---- requests ----
+  // Sends one message and, when info->responseWanted is set, waits up to
+  // waitMs for its response, which is moved into *response (the caller
+  // then owns its data). Flags 0 mean the socket's own; host null and port
+  // 0 pick the first connection record. A time-out or a Close while
+  // waiting sets *timedOut.
+  virtual bool Request(KslPacketInfo* info, const KslMessage* request, KslMessage* response, bool* timedOut,
+                       std::uint32_t waitMs, std::uint32_t cipherFlags = 0, std::uint32_t compressionFlags = 0,
+                       bool forceCrc = false, const char* host = nullptr, std::uint16_t port = 0);
+  // The serving end: answers a received request (its packet info) with
+  // response frames carrying the request's id.
+  virtual bool Respond(const KslPacketInfo& request, const KslMessage& response, bool forceCrc = false);
+
+  // Counters of the current start.
+  std::uint64_t BytesReceived() const { return bytesReceived_.load(); }
+  std::uint32_t ReadEvents() const { return readEvents_.load(); }
+
+ protected:
+  using ConnectionPtr = std::shared_ptr<KslConnection>;
+
+  // ---- connection map (under the map lock) ----
+  virtual ConnectionPtr AddConnection(const char* host, std::uint16_t port);
+  virtual ConnectionPtr FindConnection(const char* host, std::uint16_t port, std::string* key);
+  virtual ConnectionPtr GetFirstConnection(std::string* key);
+  virtual void SetConnection(const char* host, std::uint16_t port, ConnectionPtr record);
+  virtual void MarkConnectionsClosed();
+  virtual void RemoveAllConnections();
+  // The record for host and port, else the first one.
+  ConnectionPtr PickConnection(const char* host, std::uint16_t port);
+
+  virtual bool ConnectSocket(const char* host, std::uint16_t port, std::uint32_t connectSeconds,
+                             bool alreadyConnected);
+  virtual bool BindSocket(const char* host, std::uint16_t port);
+  virtual bool WaitThreadReady();
+  virtual bool WaitConnectionEvent(std::uint32_t waitMs, const char* host, std::uint16_t port);
+  virtual void SignalHandshake(KslConnection& record);
+
+  // ---- worker thread ----
+  virtual void ThreadProc();
+  // Outcomes of OnRead.
+  enum class ReadResult { kOk, kClosed, kError };
+  virtual ReadResult OnRead();
+  // Reads until the socket is drained, at most 64 chunks a call and nothing
+  // once Close has begun (the poll reports what is left); tells whether the
+  // peer closed or an error came.
+  virtual ReadResult ReceiveToBuffer(KslConnection& record);
+  virtual std::size_t GetRecvChunkSize() const { return 4096; }
+  // Raw-mode hook: sees each received chunk first and answers how many of
+  // its leading bytes it took; the rest is buffered as frames.
+  virtual std::size_t OnRawData(KslConnection& record, const std::uint8_t* bytes, std::size_t n);
+  virtual void DeliverNotice(KslConnection& record, const std::uint8_t* joined, std::size_t size);
+  virtual void CompleteResponse(KslConnection& record, const std::uint8_t* joined, std::size_t size);
+  virtual void OnSocketError();
+  virtual void OnSocketClose();
+
+  // ---- sending ----
+  // Numbers and frames the segments of one message: a requestId of 0 takes
+  // the record's next id (and, with responseWanted, makes it the pending
+  // request before the first frame goes out).
+  virtual bool SendSegments(KslConnection& record, const CKslBuffer& segments, std::uint32_t kind,
+                            std::uint32_t requestId, bool responseWanted, bool forceCrc);
+  virtual bool SendFrame(const std::uint8_t* segment, std::size_t n, const KslFrameHeader& header, bool forceCrc);
+  virtual bool SendRaw(const void* bytes, std::size_t n);
+  // The send loop: answers the number of bytes sent. On a full socket it
+  // waits up to 1000 ms for room, and stops at once on Close.
+  virtual std::size_t SendAll(const std::uint8_t* bytes, std::size_t n);
+
+ private:
+  struct CodecSettings {
+    const std::uint8_t* key = nullptr;
+    int keyBits = 0;
+    std::uint32_t cipherFlags = 0;
+    std::uint32_t compressionFlags = 0;
+  };
+  CodecSettings Codec() const;
+  // Lays out, encodes and cuts a message into segments.
+  bool EncodeMessage(const KslMessage& message, std::uint32_t cipherFlags, std::uint32_t compressionFlags,
+                     CKslBuffer& segments) const;
+  // Posts the two blocks to the owner, or frees them when that fails.
+  void PostToOwner(KslPacketInfo* info, KslMessage* message);
+  void PostConnectionEvent(std::uint32_t event);
+
+  // IKslFrameSink
+  void OnNoticeJoined(KslConnection& record, const std::uint8_t* joined, std::size_t size) override {
+    DeliverNotice(record, joined, size);
+  }
+  void OnResponseJoined(KslConnection& record, const std::uint8_t* joined, std::size_t size) override {
+    CompleteResponse(record, joined, size);
+  }
+
+  std::atomic<port::SocketHandle> socket_{port::kInvalidSocket};
+  mutable std::mutex codecLock_;
+  CodecSettings codec_;
+  bool crc_;
+  std::size_t segmentLimit_;
+
+  int mode_ = KSL_MODE_FIRST_MESSAGE;
+  port::MessageTarget ownerWindow_ = 0;
+  port::MessageTarget ownerThread_ = 0;
+
+  std::thread worker_;
+  port::Event quit_{true, false};   // set only by Close
+  port::Event ready_{true, false};  // the worker is up
+  port::WakeSignal wake_;           // ends the worker's poll and the send loop's waits
+
+  std::atomic<std::uint64_t> bytesReceived_{0};
+  std::atomic<std::uint32_t> readEvents_{0};
+
+  port::CriticalSection mapLock_;
+  std::map<std::string, ConnectionPtr> connections_;
+
+  std::atomic<std::int32_t> inUse_{0};  // requests in flight
+  std::atomic<std::uint32_t> tag_{0};
+  std::mutex sendLock_;  // one message's frames go out together
+  CKslFrameReader reader_;
+};

@@ -1,0 +1,161 @@
+#include "port/socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "port/sync.h"
+
+namespace port {
+
+namespace {
+
+int PollTimeout(std::uint32_t timeoutMs) {
+  if (timeoutMs == kInfinite) return -1;
+  return timeoutMs > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(timeoutMs);
+}
+
+// poll() that goes on after a signal interrupted it (with the whole time-out
+// again: the waits here are short and only need an upper bound).
+int PollRetrying(pollfd* fds, nfds_t n, int timeout) {
+  int r;
+  do {
+    r = ::poll(fds, n, timeout);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
+}  // namespace
+
+SocketHandle OpenTcpSocket() {
+  int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return s < 0 ? kInvalidSocket : s;
+}
+
+void CloseSocket(SocketHandle s) {
+  if (s >= 0) ::close(s);
+}
+
+void ShutdownSocket(SocketHandle s) {
+  if (s >= 0) ::shutdown(s, SHUT_RDWR);
+}
+
+bool SetNonBlocking(SocketHandle s, bool on) {
+  int flags = ::fcntl(s, F_GETFL, 0);
+  if (flags < 0) return false;
+  flags = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return ::fcntl(s, F_SETFL, flags) == 0;
+}
+
+bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t timeoutMs) {
+  if (s < 0 || !SetNonBlocking(s, true)) return false;
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+  if (errno != EINPROGRESS && errno != EINTR) return false;
+  pollfd p{s, POLLOUT, 0};
+  if (PollRetrying(&p, 1, PollTimeout(timeoutMs)) <= 0) return false;
+  int error = 0;
+  socklen_t len = sizeof error;
+  return ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+}
+
+bool BindSocket(SocketHandle s, const sockaddr_in& address) {
+  int on = 1;
+  ::setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  return ::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+bool ListenSocket(SocketHandle s, int backlog) { return ::listen(s, backlog) == 0; }
+
+SocketHandle AcceptSocket(SocketHandle listener, std::uint32_t timeoutMs) {
+  pollfd p{listener, POLLIN, 0};
+  if (PollRetrying(&p, 1, PollTimeout(timeoutMs)) <= 0) return kInvalidSocket;
+  int s = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+  return s < 0 ? kInvalidSocket : s;
+}
+
+std::uint16_t LocalPort(SocketHandle s) {
+  sockaddr_in address{};
+  socklen_t len = sizeof address;
+  if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &len) != 0) return 0;
+  return ntohs(address.sin_port);
+}
+
+long SendSome(SocketHandle s, const void* bytes, std::size_t n) {
+  for (;;) {
+    ssize_t r = ::send(s, bytes, n, MSG_NOSIGNAL);
+    if (r >= 0) return static_cast<long>(r);
+    if (errno == EINTR) continue;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? kWouldBlock : kSocketError;
+  }
+}
+
+long ReceiveSome(SocketHandle s, void* bytes, std::size_t n) {
+  for (;;) {
+    ssize_t r = ::recv(s, bytes, n, 0);
+    if (r >= 0) return static_cast<long>(r);
+    if (errno == EINTR) continue;
+    return (errno == EAGAIN || errno == EWOULDBLOCK) ? kWouldBlock : kSocketError;
+  }
+}
+
+WakeSignal::WakeSignal() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+    read_ = fds[0];
+    write_ = fds[1];
+  }
+}
+
+WakeSignal::~WakeSignal() {
+  if (read_ >= 0) ::close(read_);
+  if (write_ >= 0) ::close(write_);
+}
+
+void WakeSignal::Set() {
+  // One byte is enough; a full pipe already wakes every poll.
+  char byte = 1;
+  if (write_ >= 0) (void)!::write(write_, &byte, 1);
+}
+
+void WakeSignal::Reset() {
+  char bytes[64];
+  while (read_ >= 0 && ::read(read_, bytes, sizeof bytes) > 0) {
+  }
+}
+
+bool WakeSignal::IsSet() const {
+  pollfd p{read_, POLLIN, 0};
+  return read_ >= 0 && PollRetrying(&p, 1, 0) > 0;
+}
+
+int PollSocket(SocketHandle s, bool read, bool write, const WakeSignal* wake, std::uint32_t timeoutMs) {
+  pollfd fds[2];
+  nfds_t n = 0;
+  int socketIndex = -1;
+  if (s >= 0) {
+    short events = static_cast<short>((read ? POLLIN : 0) | (write ? POLLOUT : 0));
+    fds[n] = pollfd{s, events, 0};
+    socketIndex = static_cast<int>(n++);
+  }
+  int wakeIndex = -1;
+  if (wake && wake->fd() >= 0) {
+    fds[n] = pollfd{wake->fd(), POLLIN, 0};
+    wakeIndex = static_cast<int>(n++);
+  }
+  if (PollRetrying(fds, n, PollTimeout(timeoutMs)) <= 0) return 0;
+  int found = 0;
+  if (socketIndex >= 0) {
+    short r = fds[socketIndex].revents;
+    if (r & POLLIN) found |= kPollReadable;
+    if (r & POLLOUT) found |= kPollWritable;
+    if (r & POLLHUP) found |= kPollHangup;
+    if (r & (POLLERR | POLLNVAL)) found |= kPollError;
+  }
+  if (wakeIndex >= 0 && (fds[wakeIndex].revents & POLLIN)) found |= kPollWoken;
+  return found;
+}
+
+}  // namespace port

@@ -1,0 +1,75 @@
+// TCP sockets for the socket library: IPv4 stream sockets that are
+// non-blocking once connected, a connect with a time-out, the listening side
+// for local peers, and a wake-up signal that a thread polling its socket
+// also watches, so that another thread can end the wait at once.
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace port {
+
+using SocketHandle = int;
+constexpr SocketHandle kInvalidSocket = -1;
+
+// A new IPv4 stream socket, or kInvalidSocket.
+SocketHandle OpenTcpSocket();
+void CloseSocket(SocketHandle s);
+// Ends both directions; a thread blocked on the socket returns.
+void ShutdownSocket(SocketHandle s);
+bool SetNonBlocking(SocketHandle s, bool on);
+
+// Connects and waits up to timeoutMs for the connection to be made; the
+// socket is left non-blocking. False when it fails or takes too long.
+bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t timeoutMs);
+bool BindSocket(SocketHandle s, const sockaddr_in& address);
+bool ListenSocket(SocketHandle s, int backlog);
+// Waits up to timeoutMs for a peer; the accepted socket is non-blocking.
+SocketHandle AcceptSocket(SocketHandle listener, std::uint32_t timeoutMs);
+// The local port a socket is bound to (0 when it is not).
+std::uint16_t LocalPort(SocketHandle s);
+
+// SendSome and ReceiveSome answer a byte count (ReceiveSome: 0 = the peer
+// closed the connection) or one of these.
+constexpr long kWouldBlock = -1;
+constexpr long kSocketError = -2;
+long SendSome(SocketHandle s, const void* bytes, std::size_t n);
+long ReceiveSome(SocketHandle s, void* bytes, std::size_t n);
+
+// A level-triggered wake-up: once set it stays set, and every poll that
+// watches it returns at once, until Reset.
+class WakeSignal {
+ public:
+  WakeSignal();
+  ~WakeSignal();
+  WakeSignal(const WakeSignal&) = delete;
+  WakeSignal& operator=(const WakeSignal&) = delete;
+
+  void Set();
+  void Reset();
+  bool IsSet() const;
+  int fd() const { return read_; }
+
+ private:
+  int read_ = -1;
+  int write_ = -1;
+};
+
+// What PollSocket found.
+enum : int {
+  kPollReadable = 1,   // data, or the peer's close, can be read
+  kPollWritable = 2,
+  kPollHangup = 4,     // the connection is gone
+  kPollError = 8,
+  kPollWoken = 16,     // the wake-up signal is set
+};
+
+// Waits up to timeoutMs (kInfinite from port/sync.h for ever) until the
+// socket is readable or writable as asked, or the signal (may be null) is
+// set. Answers the flags found, 0 on time-out. A socket of kInvalidSocket is
+// not watched.
+int PollSocket(SocketHandle s, bool read, bool write, const WakeSignal* wake, std::uint32_t timeoutMs);
+
+}  // namespace port
