@@ -129,6 +129,8 @@ class ObjectModule : public EngineModule {
   // Merges a rectangle (scene coordinates) into the dirty rectangles.
   void AddDirtyRect(const port::Rect& rect);
   const std::vector<port::Rect>& GetDirtyRects() const { return dirty_; }
+  // Forgets the dirty rectangles, as a render pass that sent them does.
+  void ClearDirtyRects() { dirty_.clear(); }
   // The screen area of a transform, cut to its clip rectangle when clipped.
   port::Rect* GetDrawBounds(port::Rect* out, const ObjectTransform& transform) const;
   // Builds and sends the display list of the dirty rectangles.

@@ -250,26 +250,25 @@ TEST_F(ObjectModuleTest, DirtyRectanglesMergeAsDocumented) {
 
 TEST_F(ObjectModuleTest, ChangesDirtyTheOldAndTheNewArea) {
   auto* o = Place(100, 100, 10, 10);
-  auto& dirty = const_cast<std::vector<port::Rect>&>(module_->GetDirtyRects());
-  dirty.clear();
+  module_->ClearDirtyRects();
   o->MoveTo(300, 300);
   o->NotifyChanged();
   EXPECT_THAT(module_->GetDirtyRects(), ElementsAre(port::Rect{95, 95, 105, 105}, port::Rect{295, 295, 305, 305}));
-  dirty.clear();
+  module_->ClearDirtyRects();
   o->SetAlpha(0.5);  // the placement is the same: only the new area
   o->NotifyChanged();
   EXPECT_THAT(module_->GetDirtyRects(), ElementsAre(port::Rect{295, 295, 305, 305}));
-  dirty.clear();
+  module_->ClearDirtyRects();
   o->SetClipRect(0, 0, 298, 298);  // drawn bounds are cut to the clip
   o->NotifyChanged();
   EXPECT_THAT(module_->GetDirtyRects(), ElementsAre(port::Rect{295, 295, 298, 298}));
-  dirty.clear();
+  module_->ClearDirtyRects();
   module_->RemoveObject(o->GetId());
   EXPECT_THAT(module_->GetDirtyRects(), ElementsAre(port::Rect{295, 295, 298, 298}));
-  dirty.clear();
+  module_->ClearDirtyRects();
   auto* gone = Place(100, 100, 10, 10);
   gone->Hide();
-  dirty.clear();
+  module_->ClearDirtyRects();
   module_->RemoveObject(gone->GetId());  // hidden: nothing to restore
   EXPECT_THAT(module_->GetDirtyRects(), IsEmpty());
 }
