@@ -1,28 +1,27 @@
 // Effect tasks and groups: the records come from the module's pools with
 // fresh keys. The runner that starts, steps, chains and retires them is not
 // built yet: tasks handed over are kept in their pool until Shutdown.
-#include <cstring>
 #include <new>
 
 #include "engine/core/object_module.h"
 
-EffectTask* ObjectModule::AllocTask() {
-  if (!taskPool_) return nullptr;
-  void* item = taskPool_->Alloc(sizeof(EffectTask));
+namespace {
+
+// A zeroed record of the pool with the next key; none without the pool.
+template <typename T>
+T* AllocKeyed(MemoryPool* pool, std::uint64_t& keyCounter) {
+  void* item = pool ? pool->Alloc(sizeof(T)) : nullptr;
   if (!item) return nullptr;
-  auto* task = new (item) EffectTask();
-  task->key = ++keyCounter_;
-  return task;
+  T* record = new (item) T();
+  record->key = ++keyCounter;
+  return record;
 }
 
-EffectGroup* ObjectModule::AllocGroup() {
-  if (!groupPool_) return nullptr;
-  void* item = groupPool_->Alloc(sizeof(EffectGroup));
-  if (!item) return nullptr;
-  auto* group = new (item) EffectGroup();
-  group->key = ++keyCounter_;
-  return group;
-}
+}  // namespace
+
+EffectTask* ObjectModule::AllocTask() { return AllocKeyed<EffectTask>(taskPool_.get(), keyCounter_); }
+
+EffectGroup* ObjectModule::AllocGroup() { return AllocKeyed<EffectGroup>(groupPool_.get(), keyCounter_); }
 
 void ObjectModule::AddEffectTask(EffectTask*) {}
 void ObjectModule::BeginGroup(EffectGroup*) {}

@@ -104,12 +104,7 @@ TEST(Geometry, RotatedRectsIntersect) {
 class Placed : public SceneObject {
  public:
   Placed(double x, double y, double w, double h, double angle = 0.0, std::uint32_t flags = 0) {
-    ObjectTransform t;
-    t.x = x;
-    t.y = y;
-    t.width = w;
-    t.height = h;
-    t.angle = angle;
+    ObjectTransform t = Box(x, y, w, h, angle);
     t.flags = flags;
     SetTransform(t);
   }
