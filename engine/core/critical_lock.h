@@ -22,3 +22,14 @@ class CriticalLock {
   int entered_ = 0;  // changed only by the thread that holds the lock
 };
 
+// Holds a CriticalLock for the lifetime of the object.
+class ScopedCriticalLock {
+ public:
+  explicit ScopedCriticalLock(CriticalLock& lock) : lock_(lock) { lock_.Lock(); }
+  ~ScopedCriticalLock() { lock_.Unlock(); }
+  ScopedCriticalLock(const ScopedCriticalLock&) = delete;
+  ScopedCriticalLock& operator=(const ScopedCriticalLock&) = delete;
+
+ private:
+  CriticalLock& lock_;
+};

@@ -1,0 +1,1 @@
+add_project_bench(bench_engine_scene SOURCES engine_scene_bench.cpp DEPENDS engine_core)

@@ -1,0 +1,29 @@
+// What one render pass of the object module hands to the paint module: the
+// dirty rectangles in view coordinates and, bottom to top, the objects to
+// draw over them. The list, its rectangle array and its records pass to the
+// paint module with the message; it gives every record back to the pool the
+// list names and frees the rectangle array and the list.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/object_transform.h"
+#include "port/rect.h"
+
+class ImageFrameCursor;
+class MemoryPool;
+
+struct DisplayRecord {
+  ObjectTransform transform;  // the object's, centre moved to view coordinates
+  ImageFrameCursor* image = nullptr;  // never none
+  DisplayRecord* next = nullptr;      // drawn over this one
+};
+
+struct DisplayList {
+  std::int32_t centreX = 0;  // view centre at the time of the pass
+  std::int32_t centreY = 0;
+  MemoryPool* pool = nullptr;          // where the records came from
+  port::Rect* rects = nullptr;         // in view coordinates
+  std::uint32_t rectCount = 0;         // at least 1
+  DisplayRecord* first = nullptr;      // bottom-most; none when nothing is drawn
+};
