@@ -155,8 +155,11 @@ std::int32_t CCardTable::InitChairLevels() {
 std::int32_t CCardTable::GetNextTrumpSuit(const void*, std::int32_t) { return 3; }
 
 std::int32_t CCardTable::GetNextTrumpRank(const void* result, std::int32_t size) {
-  const std::int32_t banker = ReadRecordWord(result, size, offsetof(CardGameResult, nNextBanker) / 4);
-  // A record that names no chair keeps the current trump rank.
+  // A record too short to name the next banker, or naming no chair, keeps
+  // the current trump rank.
+  constexpr std::int32_t kWord = offsetof(CardGameResult, nNextBanker) / 4;
+  if (!result || size < (kWord + 1) * 4) return m_nTrumpRank;
+  const std::int32_t banker = ReadRecordWord(result, size, kWord);
   return InChairArray(banker) ? m_nChairLevel[banker] : m_nTrumpRank;
 }
 

@@ -76,11 +76,11 @@ std::int32_t CCardTable::FindTractor(std::int32_t n, std::int32_t g, std::int32_
   if (size == 0 || size < n) return 0;
 
   // From the highest candidate down: a run grows while each next lower
-  // candidate is the predecessor; a broken run starts again unless it is
-  // already long enough.
+  // candidate is the predecessor (until it has the wanted length); a broken
+  // run starts again unless it is already long enough.
   out[list[size - 1]] = g;
   std::int32_t length = 1;
-  for (std::int32_t i = size - 1; i >= 1; --i) {
+  for (std::int32_t i = size - 1; i >= 1 && (want == 0 || length < want); --i) {
     if (IsSuccessorIndex(list[i - 1], list[i], 1, ts, tr)) {
       out[list[i - 1]] = g;
       ++length;
