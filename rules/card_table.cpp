@@ -328,16 +328,18 @@ std::int32_t CCardTable::ChooseBanker(CardGameResult* result, std::int32_t, std:
 // ---- levels and settlement ----
 
 std::int32_t CCardTable::LevelSteps(std::int32_t points, std::int32_t& defendersWon) const {
-  const std::int32_t t = m_nScoreThreshold;
-  const std::int32_t s = m_nScoreStep;
-  if (points >= t && points > 0) {
+  // Wide arithmetic: the points come from the game's record.
+  const std::int64_t p = points;
+  const std::int64_t t = m_nScoreThreshold;
+  const std::int64_t s = m_nScoreStep;
+  if (p >= t && p > 0) {
     defendersWon = 1;
-    return s == 0 ? 0 : (points - t) / s;
+    return s == 0 ? 0 : static_cast<std::int32_t>((p - t) / s);
   }
   // Without a step size the hand moves no level (and divides by nothing).
   if (s == 0) return 0;
-  if (points <= 0) return t / s + 1;
-  return (t - points) / s + (points % s != 0 ? 1 : 0);
+  if (p <= 0) return static_cast<std::int32_t>(t / s + 1);
+  return static_cast<std::int32_t>((t - p) / s + (p % s != 0 ? 1 : 0));
 }
 
 std::int32_t CCardTable::CalcLevelChange(CardGameResult* result, std::int32_t, std::int32_t& defendersWon) {

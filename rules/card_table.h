@@ -483,4 +483,7 @@ class CCardTable : public CGameTable {
   // The Add steps' common frame: room, a cleared entry, the Match step.
   template <typename Match>
   std::int32_t AddReading(ThrowAnalysis* analysis, Match match);
+  // The same, the Match step given the count table of the ids (option word 0).
+  template <typename Match>
+  std::int32_t AddCountedReading(const CardId* ids, std::int32_t n, ThrowAnalysis* analysis, Match match);
 };

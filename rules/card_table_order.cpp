@@ -147,7 +147,9 @@ std::int32_t CCardTable::IsNextTrumpSuitCard(std::int32_t sa, std::int32_t ra, s
 
 std::int32_t CCardTable::IsAcrossTrumpRank(std::int32_t, std::int32_t ra, std::int32_t, std::int32_t rb,
                                            std::int32_t, std::int32_t tr) {
-  return ra == tr - 1 && rb == tr + 1 ? 1 : 0;
+  // The trump rank may come from a record: its neighbours are taken wide.
+  const std::int64_t rank = tr;
+  return ra == rank - 1 && rb == rank + 1 ? 1 : 0;
 }
 
 std::int32_t CCardTable::IsNextFixedTrump(std::int32_t sa, std::int32_t ra, std::int32_t sb, std::int32_t rb,
@@ -176,7 +178,7 @@ std::int32_t CCardTable::NextPlainIndexInSuit(std::int32_t index, std::int32_t t
 
 std::int32_t CCardTable::NextPlainTrumpIndex(std::int32_t index, std::int32_t runFlag, std::int32_t ts,
                                              std::int32_t tr) {
-  if (ts == kJokerSuit) return -1;
+  if (ts < 0 || ts >= kJokerSuit) return -1;  // no trump suit (4), or none of the four
   const std::int32_t end = (ts + 1) * m_nRanksPerSuit;
   for (std::int32_t i = index + 1; i < end; ++i)
     if (!IsFixedTrump(SuitOf(i), RankOf(i), runFlag, ts, tr)) return i;
@@ -184,7 +186,7 @@ std::int32_t CCardTable::NextPlainTrumpIndex(std::int32_t index, std::int32_t ru
 }
 
 std::int32_t CCardTable::GetHighestPlainTrumpIndex(std::int32_t runFlag, std::int32_t ts, std::int32_t tr) {
-  if (ts == kJokerSuit) return -1;
+  if (ts < 0 || ts >= kJokerSuit) return -1;  // no trump suit (4), or none of the four
   for (std::int32_t i = (ts + 1) * m_nRanksPerSuit - 1; i > ts * m_nRanksPerSuit; --i)
     if (!IsFixedTrump(SuitOf(i), RankOf(i), runFlag, ts, tr)) return i;
   return -1;

@@ -120,6 +120,15 @@ std::int32_t CCardTable::AddReading(ThrowAnalysis* analysis, Match match) {
   return 1;
 }
 
+template <typename Match>
+std::int32_t CCardTable::AddCountedReading(const CardId* ids, std::int32_t n, ThrowAnalysis* analysis, Match match) {
+  return AddReading(analysis, [&](ThrowCombination* entry) {
+    CardCountTable counts = {};
+    CountCardsBySuit(ids, n, counts, CARD_INDEX_COUNT, 0);
+    return match(counts, entry);
+  });
+}
+
 std::int32_t CCardTable::AddSingles(const CardId* ids, std::int32_t n, std::int32_t count, ThrowAnalysis* analysis) {
   if (n < 1 || count != 1 || ids[0] < 0 || ids[0] >= m_nCardCount) return 0;
   return AddReading(analysis, [&](ThrowCombination* entry) { return MatchSingle(ids, n, entry); });
@@ -127,9 +136,7 @@ std::int32_t CCardTable::AddSingles(const CardId* ids, std::int32_t n, std::int3
 
 std::int32_t CCardTable::AddPairs(const CardId* ids, std::int32_t n, std::int32_t count, ThrowAnalysis* analysis) {
   if (n < 1 || count != 2) return 0;
-  return AddReading(analysis, [&](ThrowCombination* entry) {
-    CardCountTable counts = {};
-    CountCardsBySuit(ids, n, counts, CARD_INDEX_COUNT, 0);
+  return AddCountedReading(ids, n, analysis, [&](const std::int32_t* counts, ThrowCombination* entry) {
     return MatchPairs(ids, n, counts, CARD_INDEX_COUNT, entry);
   });
 }
@@ -137,9 +144,7 @@ std::int32_t CCardTable::AddPairs(const CardId* ids, std::int32_t n, std::int32_
 std::int32_t CCardTable::AddFiveTenKing(const CardId* ids, std::int32_t n, std::int32_t count,
                                         ThrowAnalysis* analysis) {
   if (n < 1 || count % 3 != 0) return 0;
-  return AddReading(analysis, [&](ThrowCombination* entry) {
-    CardCountTable counts = {};
-    CountCardsBySuit(ids, n, counts, CARD_INDEX_COUNT, 0);
+  return AddCountedReading(ids, n, analysis, [&](const std::int32_t* counts, ThrowCombination* entry) {
     return MatchFiveTenKing(ids, n, counts, CARD_INDEX_COUNT, entry);
   });
 }
@@ -147,18 +152,14 @@ std::int32_t CCardTable::AddFiveTenKing(const CardId* ids, std::int32_t n, std::
 std::int32_t CCardTable::AddThreeOfAKind(const CardId* ids, std::int32_t n, std::int32_t count,
                                          ThrowAnalysis* analysis) {
   if (n < 1 || count != 3) return 0;
-  return AddReading(analysis, [&](ThrowCombination* entry) {
-    CardCountTable counts = {};
-    CountCardsBySuit(ids, n, counts, CARD_INDEX_COUNT, 0);
+  return AddCountedReading(ids, n, analysis, [&](const std::int32_t* counts, ThrowCombination* entry) {
     return MatchTriples(ids, n, counts, CARD_INDEX_COUNT, entry);
   });
 }
 
 std::int32_t CCardTable::AddPairRuns(const CardId* ids, std::int32_t n, std::int32_t count, ThrowAnalysis* analysis) {
   if (n < 1 || count < 4 || count % 2 != 0) return 0;
-  return AddReading(analysis, [&](ThrowCombination* entry) {
-    CardCountTable counts = {};
-    CountCardsBySuit(ids, n, counts, CARD_INDEX_COUNT, 0);
+  return AddCountedReading(ids, n, analysis, [&](const std::int32_t* counts, ThrowCombination* entry) {
     return MatchPairRuns(ids, n, counts, CARD_INDEX_COUNT, entry, count / 2);
   });
 }
@@ -166,9 +167,7 @@ std::int32_t CCardTable::AddPairRuns(const CardId* ids, std::int32_t n, std::int
 std::int32_t CCardTable::AddTripleRuns(const CardId* ids, std::int32_t n, std::int32_t count,
                                        ThrowAnalysis* analysis) {
   if (n < 1 || count < 6 || count % 3 != 0) return 0;
-  return AddReading(analysis, [&](ThrowCombination* entry) {
-    CardCountTable counts = {};
-    CountCardsBySuit(ids, n, counts, CARD_INDEX_COUNT, 0);
+  return AddCountedReading(ids, n, analysis, [&](const std::int32_t* counts, ThrowCombination* entry) {
     return MatchTripleRuns(ids, n, counts, CARD_INDEX_COUNT, entry, count / 3);
   });
 }

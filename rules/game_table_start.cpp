@@ -111,7 +111,9 @@ std::int32_t CGameTable::LatchTableFlag() {
 
 std::int32_t CGameTable::GetTableFlag(const void*, std::int32_t) { return m_bMatchLatched; }
 
-std::int32_t CGameTable::GetRecordUserId(const void* record, std::int32_t size) { return ReadRecordWord(record, size, 0); }
+std::int32_t CGameTable::GetRecordUserId(const void* record, std::int32_t size) {
+  return ReadRecordWord(record, size, 0);
+}
 
 std::uint32_t CGameTable::GetResultFlags(const void* record, std::int32_t size) {
   return static_cast<std::uint32_t>(ReadRecordWord(record, size, 1));

@@ -13,28 +13,18 @@
 
 #include "rules/card_table.h"
 #include "table_fixture.h"
+#include "two_deck_model.h"
 
 namespace rules_test {
 
-inline std::int32_t TwoDeckSuit(std::int32_t card, std::int32_t) {
-  const std::int32_t c = card % 54;
-  return c >= 52 ? 4 : c / 13;
-}
-
-inline std::int32_t TwoDeckRank(std::int32_t card, std::int32_t) {
-  const std::int32_t c = card % 54;
-  return c >= 52 ? c - 51 : c % 13 + 1;
-}
+using two_deck::Card;
+constexpr auto TwoDeckSuit = two_deck::Suit;
+constexpr auto TwoDeckRank = two_deck::Rank;
 
 // Rank numbers: 1 = two .. 4 = five .. 9 = ten .. 12 = king, 13 = ace.
 constexpr std::int32_t kTwo = 1, kThree = 2, kFour = 3, kFive = 4, kSix = 5, kSeven = 6, kEight = 7, kNine = 8,
                        kTen = 9, kJack = 10, kQueen = 11, kKing = 12, kAce = 13;
 constexpr std::int32_t kJokers = 4, kSmall = 1, kBig = 2;
-
-// The id of a card (copy 0 or 1 of the two decks).
-inline CardId Card(std::int32_t suit, std::int32_t rank, std::int32_t copy = 0) {
-  return copy * 54 + (suit == kJokers ? 52 + rank - 1 : suit * 13 + rank - 1);
-}
 
 // The card index of a suit and rank.
 inline std::int32_t Ix(std::int32_t suit, std::int32_t rank) { return suit * 14 + rank; }
@@ -67,7 +57,15 @@ inline std::vector<CardId> Join(std::vector<CardId> a, const std::vector<CardId>
   return a;
 }
 
-constexpr std::int32_t kGameRuns[RUN_TABLE_SIZE] = {0, 0, 2, 2};
+inline std::int32_t Size(const std::vector<CardId>& ids) { return static_cast<std::int32_t>(ids.size()); }
+
+// Pads a list with -1 to n places.
+inline std::vector<CardId> Padded(std::vector<CardId> ids, std::size_t n) {
+  if (ids.size() < n) ids.resize(n, -1);
+  return ids;
+}
+
+constexpr const std::int32_t* kGameRuns = two_deck::kRunMinGroups;
 
 struct TableParams {
   std::uint32_t options = 0;
@@ -76,13 +74,10 @@ struct TableParams {
   std::int32_t scoreThreshold = 80;
 };
 
-// A table with the game's parameters (108 cards, 2 decks, 4 bottom cards,
-// 14 ranks per suit, runs of at least two pairs or triples).
+// A table with the game's parameters.
 template <typename Table = CCardTable>
 std::unique_ptr<Table> MakeCardTable(TableParams p = {}) {
-  return std::make_unique<Table>(-1, -1, 1, p.chairs, p.options, 0, 3, 108, 2, 30, 4, 64, 14, 17, kGameRuns, 25, 4, 2,
-                                 400, 0, 100, 10, 10, 30, p.scoreStep, p.scoreThreshold, 1, 13, TwoDeckSuit,
-                                 TwoDeckRank, DefaultCardOrder);
+  return two_deck::MakeTable<Table>(p.options, p.chairs, p.scoreStep, p.scoreThreshold);
 }
 
 inline std::unique_ptr<CCardTable> MakeCardTable(std::uint32_t options) {

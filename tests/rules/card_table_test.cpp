@@ -16,8 +16,8 @@ std::int32_t OtherRank(std::int32_t, std::int32_t) { return 7; }
 
 TEST_F(CardTable, ConstructionInstallsTheCardFunctionsForEveryCaller) {
   auto first = MakeCardTable();
-  EXPECT_EQ(CardFunctions.pfnSuit, &TwoDeckSuit);
-  EXPECT_EQ(CardFunctions.pfnRank, &TwoDeckRank);
+  EXPECT_EQ(CardFunctions.pfnSuit, TwoDeckSuit);
+  EXPECT_EQ(CardFunctions.pfnRank, TwoDeckRank);
   EXPECT_EQ(CardFunctions.pfnOrder, &DefaultCardOrder);
   EXPECT_EQ(CardFunctions.pfnIndex, &DefaultCardIndex) << "the index, points and value-map entries stay";
   // The game's ids read right through the table: both copies of a card share its index.
@@ -186,19 +186,7 @@ TEST_F(CardTable, StartRecordCarriesTheScoreHistory) {
 // A game whose last trick went to the given chair, with points and bottom cards.
 class ResultTable : public CCardTable {
  public:
-  ResultTable(std::int32_t roomId, std::int32_t tableNo, std::int32_t levelScale, std::int32_t chairCount,
-              std::uint32_t options, std::int32_t extraParam, std::int32_t unused, std::int32_t cardCount,
-              std::int32_t deckCount, std::int32_t handLimit, std::int32_t bottomCount, std::int32_t indexCount,
-              std::int32_t ranksPerSuit, std::int32_t rankCountLen, const std::int32_t* runMinGroups,
-              std::int32_t throwTime, std::int32_t cardParamB, std::int32_t cardParamA, std::int32_t bidWinAt,
-              std::int32_t lowBidWinAt, std::int32_t defaultBid, std::int32_t cardParamC, std::int32_t bidFinishTime,
-              std::int32_t callFinishTime, std::int32_t scoreStep, std::int32_t scoreThreshold,
-              std::int32_t lowestLevel, std::int32_t highestLevel, CardPropertyFn suitFn, CardPropertyFn rankFn,
-              CardTrumpFn orderFn)
-      : CCardTable(roomId, tableNo, levelScale, chairCount, options, extraParam, unused, cardCount, deckCount,
-                   handLimit, bottomCount, indexCount, ranksPerSuit, rankCountLen, runMinGroups, throwTime, cardParamB,
-                   cardParamA, bidWinAt, lowBidWinAt, defaultBid, cardParamC, bidFinishTime, callFinishTime, scoreStep,
-                   scoreThreshold, lowestLevel, highestLevel, suitFn, rankFn, orderFn) {}
+  using CCardTable::CCardTable;
   std::int32_t GetDefenderPoints() override { return points; }
   std::int32_t GetWinningCards(std::int32_t, CardId* out) override {
     out[0] = Card(0, kSix);

@@ -10,8 +10,6 @@ namespace {
 
 using CardThrowTest = CardTableTest;
 
-std::int32_t Size(const std::vector<CardId>& ids) { return static_cast<std::int32_t>(ids.size()); }
-
 TEST_F(CardThrowTest, ClassifyCases) {
   struct Case {
     const char* what;
