@@ -1,1 +1,2 @@
 add_fuzz_target(table_records SOURCES table_records_fuzz.cpp DEPENDS rules)
+add_fuzz_target(card_rules SOURCES card_rules_fuzz.cpp DEPENDS rules)

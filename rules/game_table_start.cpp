@@ -111,21 +111,12 @@ std::int32_t CGameTable::LatchTableFlag() {
 
 std::int32_t CGameTable::GetTableFlag(const void*, std::int32_t) { return m_bMatchLatched; }
 
-namespace {
-
-// Word i of a record of size bytes; 0 when the record does not reach it.
-std::int32_t RecordWord(const void* record, std::int32_t size, int i) {
-  std::int32_t value = 0;
-  if (record && size >= (i + 1) * 4) std::memcpy(&value, static_cast<const char*>(record) + i * 4, sizeof value);
-  return value;
+std::int32_t CGameTable::GetRecordUserId(const void* record, std::int32_t size) {
+  return ReadRecordWord(record, size, 0);
 }
 
-}  // namespace
-
-std::int32_t CGameTable::GetRecordUserId(const void* record, std::int32_t size) { return RecordWord(record, size, 0); }
-
 std::uint32_t CGameTable::GetResultFlags(const void* record, std::int32_t size) {
-  return static_cast<std::uint32_t>(RecordWord(record, size, 1));
+  return static_cast<std::uint32_t>(ReadRecordWord(record, size, 1));
 }
 
 std::int32_t CGameTable::PrepareNextGame(const void* result, std::int32_t size) {

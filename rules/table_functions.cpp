@@ -138,6 +138,13 @@ std::int32_t ContainsId(const CardId* cards, std::int32_t n, CardId id) {
   return 0;
 }
 
+std::int32_t ReadRecordWord(const void* record, std::int32_t size, std::int32_t i) {
+  std::int32_t value = 0;
+  if (record && i >= 0 && static_cast<std::int64_t>(size) >= (static_cast<std::int64_t>(i) + 1) * 4)
+    std::memcpy(&value, static_cast<const char*>(record) + static_cast<std::size_t>(i) * 4, sizeof value);
+  return value;
+}
+
 std::int32_t FirstNonZeroIndex(const std::int32_t* values, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i)
     if (values[i] != 0) return i;

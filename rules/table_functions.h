@@ -72,6 +72,10 @@ std::int32_t CountValidIds(const CardId* cards, std::int32_t n);  // ids >= 0
 CardId FirstValidId(const CardId* cards, std::int32_t n);         // first entry that is not -1
 std::int32_t ContainsId(const CardId* cards, std::int32_t n, CardId id);
 
+// Word i (0-based, 32-bit little-endian) of a record of size bytes; 0 when
+// the record is null or does not reach that word.
+std::int32_t ReadRecordWord(const void* record, std::int32_t size, std::int32_t i);
+
 std::int32_t FirstNonZeroIndex(const std::int32_t* values, std::int32_t n);  // 0 when none
 std::int32_t SumArray(const std::int32_t* values, std::int32_t n);
 
