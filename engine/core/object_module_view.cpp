@@ -2,6 +2,7 @@
 // shows, the dirty rectangles that changes leave, the draw list rebuilt
 // after the view moves, and the render pass that hands the dirty areas and
 // the objects over them to the paint module.
+#include <algorithm>
 #include <new>
 
 #include "engine/core/display_list.h"
@@ -88,6 +89,28 @@ void ObjectModule::RebuildDrawList() {
   }
 }
 
+namespace {
+
+// Whether the object area of the transform meets one of the rectangles
+// (RotatedRectsIntersect, stopping at the first). Unturned, that test is the
+// intersection with the transform's bounds, which are then computed once for
+// all rectangles rather than once for each.
+bool MeetsAny(const std::vector<port::Rect>& rects, const ObjectTransform& t) {
+  if (t.angle == 0.0) {
+    const port::Rect b = TransformBounds(t);
+    // IntersectRect's test, without writing the common part.
+    for (const port::Rect& r : rects)
+      if (std::max(b.left, r.left) < std::min(b.right, r.right) && std::max(b.top, r.top) < std::min(b.bottom, r.bottom))
+        return true;
+    return false;
+  }
+  for (const port::Rect& rect : rects)
+    if (RotatedRectsIntersect(rect, t)) return true;
+  return false;
+}
+
+}  // namespace
+
 void ObjectModule::RenderPass() {
   if (dirty_.empty()) return;
   if (host_ && host_->IsMinimised()) return;  // the rectangles wait for the restore
@@ -116,16 +139,7 @@ void ObjectModule::RenderPass() {
       if (!image) continue;  // shown through a content child, or nothing to show
       ObjectTransform now;
       object->GetTransform(&now);
-      if (!fullView) {
-        // Listed once, at the first rectangle it meets.
-        bool meets = false;
-        for (const port::Rect& rect : dirty_)
-          if (RotatedRectsIntersect(rect, now)) {
-            meets = true;
-            break;
-          }
-        if (!meets) continue;
-      }
+      if (!fullView && !MeetsAny(dirty_, now)) continue;  // listed once at most
       // Without a pool (a module never initialised) there is nothing to list
       // from; the rectangles are still restored.
       void* memory = list->pool ? list->pool->Alloc(sizeof(DisplayRecord)) : nullptr;

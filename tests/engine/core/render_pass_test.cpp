@@ -165,27 +165,32 @@ TEST_F(RenderPassTest, AnObjectMeetingTwoRectanglesIsListedOnce) {
   EXPECT_THAT(Images(frames_[0]), ElementsAre(card->GetImage()));
 }
 
-TEST_F(RenderPassTest, TurnedObjectsAreTestedByTheirTurnedArea) {
-  // 100 x 100 at 45 degrees: bounds 430..570 on both axes, the turned area a
+TEST_F(RenderPassTest, ObjectsAreListedWhenTheirAreaMeetsADirtyRectangle) {
+  // 100 x 100 centred on (500, 500). Unturned it covers 450..549 on both
+  // axes; at 45 degrees its bounds are 430..570 and the tested area is a
   // diamond reaching 99 pixels from the centre along the axes.
   SpriteObject* card = Sprite(500, 500, 100, 100);
-  card->SetAngle(45);
-  card->NotifyChanged();
   struct Case {
+    double angle;
     port::Rect dirty;
     std::size_t listed;
   };
   const Case cases[] = {
-      {{562, 562, 568, 568}, 0},  // inside the bounds' corner, off the diamond
-      {{495, 405, 505, 410}, 1},  // near the diamond's tip
+      {0, {550, 450, 560, 460}, 0},   // touches the right edge only
+      {0, {549, 549, 560, 560}, 1},   // shares the bottom-right pixel
+      {0, {300, 300, 400, 400}, 0},
+      {45, {562, 562, 568, 568}, 0},  // inside the bounds' corner, off the diamond
+      {45, {495, 405, 505, 410}, 1},  // near the diamond's tip
   };
   for (const Case& c : cases) {
+    card->SetAngle(c.angle);
+    card->NotifyChanged();
     module_->ClearDirtyRects();
     frames_.clear();
     module_->AddDirtyRect(c.dirty);
     module_->RenderPass();
     ASSERT_THAT(frames_, SizeIs(1));
-    EXPECT_THAT(frames_[0].records, SizeIs(c.listed));
+    EXPECT_THAT(frames_[0].records, SizeIs(c.listed)) << c.angle << " " << c.dirty.left << "," << c.dirty.top;
   }
 }
 
