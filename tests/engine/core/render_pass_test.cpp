@@ -242,36 +242,29 @@ TEST_F(RenderPassTest, TheFullViewFlagListsEverythingDrawnOverTheWholeView) {
 TEST_F(RenderPassTest, AMinimisedWindowGetsNothingAndTheDirtyAreasWait) {
   window_.minimised = true;
   SpriteObject* card = Sprite(100, 100, 10, 10);
-  Tick();
-  card->MoveTo(100, 130);
-  card->NotifyChanged();
-  Tick();
-  module_->RedrawAll();
-  EXPECT_THAT(frames_, IsEmpty());
-  EXPECT_THAT(module_->GetDirtyRects(), ElementsAre(port::Rect{0, 0, 1024, 768}));
-
-  window_.minimised = false;
-  Tick();
-  ASSERT_THAT(frames_, SizeIs(1));
-  EXPECT_THAT(frames_[0].rects, ElementsAre(port::Rect{0, 0, 1024, 768}));
-  EXPECT_THAT(Images(frames_[0]), ElementsAre(card->GetImage()));
-}
-
-TEST_F(RenderPassTest, MovesGatheredWhileMinimisedArriveTogether) {
-  window_.minimised = true;
-  SpriteObject* card = Sprite(100, 100, 10, 10);
   // Along one row: each new area shares top and bottom with the stored one.
   card->MoveTo(120, 100);
   card->NotifyChanged();
+  Tick();
   card->MoveTo(400, 100);
   card->NotifyChanged();
   Tick();
   EXPECT_THAT(frames_, IsEmpty());
+  EXPECT_THAT(module_->GetDirtyRects(), ElementsAre(port::Rect{95, 95, 405, 105}));
   window_.minimised = false;
-  Tick();
+  Tick();  // everything gathered arrives in the first pass
   ASSERT_THAT(frames_, SizeIs(1));
   EXPECT_THAT(frames_[0].rects, ElementsAre(port::Rect{95, 95, 405, 105}));
   EXPECT_THAT(Images(frames_[0]), ElementsAre(card->GetImage()));
+
+  window_.minimised = true;
+  module_->RedrawAll();  // its own pass is held back too
+  EXPECT_THAT(frames_, SizeIs(1));
+  window_.minimised = false;
+  Tick();
+  ASSERT_THAT(frames_, SizeIs(2));
+  EXPECT_THAT(frames_[1].rects, ElementsAre(port::Rect{0, 0, 1024, 768}));
+  EXPECT_THAT(Images(frames_[1]), ElementsAre(card->GetImage()));
 }
 
 TEST_F(RenderPassTest, RedrawAllSendsTheWholeViewAtOnce) {
