@@ -10,7 +10,8 @@
 // Section index (the sources are split the same way):
 //   object_module.cpp          registry, draw-list order, picking, look-ups
 //   object_module_events.cpp   module messages and event delivery
-//   object_module_view.cpp     the view, dirty rectangles, draw-list rebuild
+//   object_module_view.cpp     the view, dirty rectangles, draw-list rebuild,
+//                              render pass
 //   object_module_effects.cpp  effect tasks and groups
 //
 // All calls come from the UI thread. The registry lock (recursive) is held
@@ -29,6 +30,7 @@
 #include "engine/core/effect_task.h"
 #include "engine/core/engine_module.h"
 #include "engine/core/event_record.h"
+#include "engine/core/host_window_state.h"
 #include "engine/core/image_desc.h"
 #include "engine/core/memory_pool.h"
 #include "engine/core/object_transform.h"
@@ -133,8 +135,17 @@ class ObjectModule : public EngineModule {
   void ClearDirtyRects() { dirty_.clear(); }
   // The screen area of a transform, cut to its clip rectangle when clipped.
   port::Rect* GetDrawBounds(port::Rect* out, const ObjectTransform& transform) const;
-  // Builds and sends the display list of the dirty rectangles.
+  // When anything is dirty and the host window is not minimised: builds the
+  // display list (the dirty rectangles in view coordinates and, bottom to
+  // top, the drawn objects with an image that meet one of them; the whole
+  // view and every such object while the full-view flag is set), empties the
+  // dirty rectangles and sends the list to MODULE_ID_PAINT with
+  // MODMSG_PAINT_RENDER (p1 the list), which takes it over. Without a paint
+  // module the pass frees the list itself.
   void RenderPass();
+  // The window asked whether it is minimised; none (the default) is never
+  // minimised. Not owned: the host outlives the modules it loads.
+  void SetHostWindow(const HostWindowState* host) { host_ = host; }
   // Rebuilds the draw list after a change of the view.
   void RebuildDrawList();
 
@@ -186,6 +197,7 @@ class ObjectModule : public EngineModule {
   std::vector<port::Rect> dirty_;
   TextRenderer textRenderer_;
   std::int32_t fullViewDirty_ = 0;
+  const HostWindowState* host_ = nullptr;
   // Effect tasks.
   std::uint64_t keyCounter_ = 0;
   EffectGroup* openGroup_ = nullptr;

@@ -1,6 +1,11 @@
 // The view of the object module: the rectangle of the scene the window
-// shows, the dirty rectangles that changes leave, and the draw list rebuilt
-// after the view moves.
+// shows, the dirty rectangles that changes leave, the draw list rebuilt
+// after the view moves, and the render pass that hands the dirty areas and
+// the objects over them to the paint module.
+#include <algorithm>
+#include <new>
+
+#include "engine/core/display_list.h"
 #include "engine/core/geometry.h"
 #include "engine/core/object_module.h"
 #include "engine/core/scene_object.h"
@@ -84,7 +89,73 @@ void ObjectModule::RebuildDrawList() {
   }
 }
 
+namespace {
+
+// Whether the object area of the transform meets one of the rectangles
+// (RotatedRectsIntersect, stopping at the first). Unturned, that test is the
+// intersection with the transform's bounds, which are then computed once for
+// all rectangles rather than once for each.
+bool MeetsAny(const std::vector<port::Rect>& rects, const ObjectTransform& t) {
+  if (t.angle == 0.0) {
+    const port::Rect b = TransformBounds(t);
+    // IntersectRect's test, without writing the common part.
+    for (const port::Rect& r : rects)
+      if (std::max(b.left, r.left) < std::min(b.right, r.right) && std::max(b.top, r.top) < std::min(b.bottom, r.bottom))
+        return true;
+    return false;
+  }
+  for (const port::Rect& rect : rects)
+    if (RotatedRectsIntersect(rect, t)) return true;
+  return false;
+}
+
+}  // namespace
+
 void ObjectModule::RenderPass() {
-  // Drawing goes through the paint module, which is not part of the engine
-  // yet: the dirty rectangles wait here until a pass can hand them on.
+  if (dirty_.empty()) return;
+  if (host_ && host_->IsMinimised()) return;  // the rectangles wait for the restore
+  auto* list = new DisplayList{};
+  {
+    ScopedCriticalLock lock(registryLock_);
+    list->centreX = viewCentreX_;
+    list->centreY = viewCentreY_;
+    list->pool = displayPool_.get();
+    const bool fullView = fullViewDirty_ != 0;
+    if (fullView) {
+      list->rects = new port::Rect[1]{{0, 0, view_.right - view_.left, view_.bottom - view_.top}};
+      list->rectCount = 1;
+    } else {
+      list->rects = new port::Rect[dirty_.size()];
+      list->rectCount = static_cast<std::uint32_t>(dirty_.size());
+      for (std::size_t i = 0; i < dirty_.size(); ++i) {
+        list->rects[i] = dirty_[i];
+        port::OffsetRect(list->rects[i], -view_.left, -view_.top);
+      }
+    }
+    DisplayRecord** tail = &list->first;
+    for (const ObjectRecord* record : drawList_) {
+      SceneObject* object = record->object;
+      ImageFrameCursor* image = object->GetImage();
+      if (!image) continue;  // shown through a content child, or nothing to show
+      ObjectTransform now;
+      object->GetTransform(&now);
+      if (!fullView && !MeetsAny(dirty_, now)) continue;  // listed once at most
+      // Without a pool (a module never initialised) there is nothing to list
+      // from; the rectangles are still restored.
+      void* memory = list->pool ? list->pool->Alloc(sizeof(DisplayRecord)) : nullptr;
+      if (!memory) continue;
+      now.x -= view_.left;
+      now.y -= view_.top;
+      auto* shown = new (memory) DisplayRecord{now, image, nullptr};
+      *tail = shown;
+      tail = &shown->next;
+    }
+    dirty_.clear();
+  }
+  // A list nobody can receive would be lost: it is freed here instead.
+  if (!GetModule(MODULE_ID_PAINT)) {
+    FreeDisplayList(list);
+    return;
+  }
+  SendModuleMessage(MODULE_ID_PAINT, MODMSG_PAINT_RENDER, ToParam(list), 0);
 }

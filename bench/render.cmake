@@ -1,0 +1,1 @@
+add_project_bench(bench_render_pass SOURCES render_pass_bench.cpp DEPENDS engine_core)
