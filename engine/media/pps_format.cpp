@@ -224,6 +224,7 @@ std::uint32_t DecodePps(const std::uint8_t* data, std::size_t length, ImageDesc*
   if (header.decodedSize > kPpsMaxDecodedBytes) return refuse("pps image too large");
   if (header.paletteCount > 256) return refuse("pps palette of more than 256 entries");
   if (header.fileSize > length) return refuse("pps file shorter than its header says");
+  if (header.fileSize < kPpsHeaderSize) return refuse("pps file size smaller than its header");
   const std::size_t end = header.fileSize;
   std::size_t at = kPpsHeaderSize;
 

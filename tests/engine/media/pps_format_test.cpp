@@ -258,6 +258,8 @@ TEST(DecodePps, FilesWhoseSizesDisagreeAreRefusedWithoutTouchingTheDescriptor) {
       {"decoded size one more", [](ByteVector& f) { PutLe32(f, 20, Le32At(f, 20) + 1); }},
       {"file size one more", [](ByteVector& f) { PutLe32(f, 24, Le32At(f, 24) + 1); }},
       {"file size one less", [](ByteVector& f) { PutLe32(f, 24, Le32At(f, 24) - 1); }},
+      {"file size 0", [](ByteVector& f) { PutLe32(f, 24, 0); }},
+      {"file size inside the header", [](ByteVector& f) { PutLe32(f, 24, 31); }},
       {"palette of 257 entries", [](ByteVector& f) { PutLe32(f, 28, 257); }},
       {"palette running past the file", [](ByteVector& f) { PutLe32(f, 28, 200); }},
       {"frame decoded size other than the image's",
