@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/zlib_oneshot.h"
+#include "engine/media/little_endian.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ PpsBytes EncodePps(const ImageDesc& desc, const std::uint8_t* block, std::uint32
   if (desc.flags & IMAGE_HAS_EXTRA) {
     const std::uint32_t extra = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(desc.extraX)) << 16) |
                                 static_cast<std::uint16_t>(desc.extraY);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(extra >> (8 * i));
+    WriteLe32(at, extra);
   }
   return out;
 }

@@ -6,24 +6,10 @@
 #include <memory>
 
 #include "engine/core/file_utils.h"
+#include "engine/media/little_endian.h"
 #include "engine/media/malloc_block.h"
 
 namespace {
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void PutLe16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 // A palette or block as the descriptor holds it: room for 256 entries
 // whatever the file gives, so that an index byte never reads past it.
@@ -42,48 +28,48 @@ PpsHeader ReadPpsHeader(const std::uint8_t* bytes) {
   PpsHeader h;
   std::memcpy(h.magic, bytes, 3);
   h.method = bytes[3];
-  h.flags = Le32(bytes + 4);
-  h.frameCount = Le16(bytes + 8);
-  h.width = Le16(bytes + 10);
-  h.height = Le16(bytes + 12);
-  h.zero = Le16(bytes + 14);
-  h.colorKey = Le32(bytes + 16);
-  h.decodedSize = Le32(bytes + 20);
-  h.fileSize = Le32(bytes + 24);
-  h.paletteCount = Le32(bytes + 28);
+  h.flags = ReadLe32(bytes + 4);
+  h.frameCount = ReadLe16(bytes + 8);
+  h.width = ReadLe16(bytes + 10);
+  h.height = ReadLe16(bytes + 12);
+  h.zero = ReadLe16(bytes + 14);
+  h.colorKey = ReadLe32(bytes + 16);
+  h.decodedSize = ReadLe32(bytes + 20);
+  h.fileSize = ReadLe32(bytes + 24);
+  h.paletteCount = ReadLe32(bytes + 28);
   return h;
 }
 
 void WritePpsHeader(const PpsHeader& h, std::uint8_t* bytes) {
   std::memcpy(bytes, h.magic, 3);
   bytes[3] = h.method;
-  PutLe32(bytes + 4, h.flags);
-  PutLe16(bytes + 8, h.frameCount);
-  PutLe16(bytes + 10, h.width);
-  PutLe16(bytes + 12, h.height);
-  PutLe16(bytes + 14, h.zero);
-  PutLe32(bytes + 16, h.colorKey);
-  PutLe32(bytes + 20, h.decodedSize);
-  PutLe32(bytes + 24, h.fileSize);
-  PutLe32(bytes + 28, h.paletteCount);
+  WriteLe32(bytes + 4, h.flags);
+  WriteLe16(bytes + 8, h.frameCount);
+  WriteLe16(bytes + 10, h.width);
+  WriteLe16(bytes + 12, h.height);
+  WriteLe16(bytes + 14, h.zero);
+  WriteLe32(bytes + 16, h.colorKey);
+  WriteLe32(bytes + 20, h.decodedSize);
+  WriteLe32(bytes + 24, h.fileSize);
+  WriteLe32(bytes + 28, h.paletteCount);
 }
 
 PpsFrameHeader ReadPpsFrameHeader(const std::uint8_t* bytes) {
   PpsFrameHeader h;
-  h.flags = Le32(bytes);
-  h.delay = Le32(bytes + 4);
-  h.plane1Size = Le32(bytes + 8);
-  h.plane2Size = Le32(bytes + 12);
-  h.decodedSize = Le32(bytes + 16);
+  h.flags = ReadLe32(bytes);
+  h.delay = ReadLe32(bytes + 4);
+  h.plane1Size = ReadLe32(bytes + 8);
+  h.plane2Size = ReadLe32(bytes + 12);
+  h.decodedSize = ReadLe32(bytes + 16);
   return h;
 }
 
 void WritePpsFrameHeader(const PpsFrameHeader& h, std::uint8_t* bytes) {
-  PutLe32(bytes, h.flags);
-  PutLe32(bytes + 4, h.delay);
-  PutLe32(bytes + 8, h.plane1Size);
-  PutLe32(bytes + 12, h.plane2Size);
-  PutLe32(bytes + 16, h.decodedSize);
+  WriteLe32(bytes, h.flags);
+  WriteLe32(bytes + 4, h.delay);
+  WriteLe32(bytes + 8, h.plane1Size);
+  WriteLe32(bytes + 12, h.plane2Size);
+  WriteLe32(bytes + 16, h.decodedSize);
 }
 
 std::uint64_t PpsFrameBytes(std::uint32_t imageFlags, std::uint32_t width, std::uint32_t height) {
@@ -273,7 +259,7 @@ std::uint32_t DecodePps(const std::uint8_t* data, std::size_t length, ImageDesc*
   std::uint32_t extra = 0;
   if (header.flags & IMAGE_HAS_EXTRA) {
     if (end - at < 4) return refuse("pps extra word cut short");
-    extra = Le32(data + at);
+    extra = ReadLe32(data + at);
     at += 4;
   }
   if (at != end) return refuse("pps file size disagrees with its contents");
@@ -299,7 +285,7 @@ std::uint32_t DecodePps(const std::uint8_t* data, std::size_t length, ImageDesc*
 
 std::uint32_t SavePps(const std::uint8_t* buffer, std::size_t length, const std::string& path) {
   if (!buffer || length < kPpsHeaderSize || std::memcmp(buffer, "pps", 3) != 0) return 0;
-  const std::uint32_t fileSize = Le32(buffer + 24);
+  const std::uint32_t fileSize = ReadLe32(buffer + 24);
   if (fileSize < kPpsHeaderSize || fileSize > length) return 0;
   std::string target = path;
   return WriteWholeFile(target, buffer, fileSize) ? 1 : 0;

@@ -1,6 +1,6 @@
-// A paint module with a back end that draws nothing, loaded with a
-// resource module in a core whose program folder is a temporary folder, so
-// that images can be registered as loose files and the daily log read back.
+// A paint module with a back end that draws nothing, loaded with the
+// resource module of the shared fixture, so that images can be registered
+// as loose files and the daily log read back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/game_core.h"
 #include "engine/media/paint_module.h"
-#include "engine/media/resource_module.h"
-#include "port/clock.h"
+#include "media_fixture.h"
 #include "port/files.h"
-#include "tests/support/temp_dir.h"
 
 namespace media_test {
 
@@ -30,47 +27,23 @@ class RecordingPaintModule : public PaintModule {
   std::vector<DisplayList*> rendered;
 };
 
-class PaintModuleTest : public ::testing::Test {
+// The shared fixture with a recording paint module loaded after the
+// resource module.
+class PaintModuleTest : public MediaModuleTest {
  protected:
   PaintModuleTest() {
-    previousFolder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
-    clock_.SetLocalTime(2015, 1, 20, 9, 5, 3);
-    resources_ = new ResourceModule;
-    EXPECT_EQ(core_.LoadModule(resources_, true, true), KESTRION_RETURN_OK);
     paint_ = new RecordingPaintModule;
     EXPECT_EQ(core_.LoadModule(paint_, true, true), KESTRION_RETURN_OK);
-  }
-  ~PaintModuleTest() override {
-    core_.UnloadAll();
-    port::SetProgramFolder(previousFolder_);
   }
 
   // Writes the bytes as a loose file of that name and registers it.
   template <typename Bytes>
   void AddFile(const std::string& fileName, const Bytes& bytes) {
-    const std::string path = dir_.path() + fileName;
-    ASSERT_TRUE(port::WriteWholeFile(path, std::string(bytes.begin(), bytes.end())));
-    resources_->AddFile(path);
-  }
-  std::string DailyLog() {
-    std::string text;
-    port::ReadWholeFile(dir_.path() + "Game20150120.log", text);
-    return text;
-  }
-  // Lets `ms` pass and runs one tick of the core.
-  void Tick(std::uint32_t ms) {
-    clock_.Advance(ms);
-    core_.Update();
+    ASSERT_TRUE(port::WriteWholeFile(Path(fileName), std::string(bytes.begin(), bytes.end())));
+    resources_->AddFile(Path(fileName));
   }
 
-  testing_support::TempDir dir_;
-  std::string previousFolder_;
-  port::FakeClock clock_;
-  port::ScopedClock clockScope_{clock_};
-  GameCore core_;
-  ResourceModule* resources_ = nullptr;  // owned by the core
-  RecordingPaintModule* paint_ = nullptr;
+  RecordingPaintModule* paint_ = nullptr;  // owned by the core
 };
 
 inline ResourceKey KeyOfName(const std::string& text) {
