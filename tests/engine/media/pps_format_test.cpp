@@ -141,6 +141,21 @@ TEST(DecodePps, DeltaFramesXorThePreviousFrameAndTheFirstNeverDoes) {
   EXPECT_EQ(out.Pixels(), (ByteVector{1, 2, 3, 4, 5, 6, 7, 8, 0xFE, 2, 0xF3, 4, 4, 7, 6, 9}));
 }
 
+TEST(DecodePps, ACodedOpaqueDeltaFrameStaysOpaque) {
+  // Two 1 x 1 frames under RLE, the second an unchanged delta: its alpha
+  // bytes are not part of the delta, so 255 must not become 255 ^ 255.
+  PpsFileBuilder b;
+  b.header.method = PPS_METHOD_RLE;
+  b.header.width = 1;
+  b.header.height = 1;
+  b.Frame(0, {0x05, 1, 2, 3}, 4);
+  b.Frame(PPS_FRAME_DELTA, {0x05, 0, 0, 0x10}, 4);
+  ByteVector file = b.Build();
+  DecodedImage out;
+  ASSERT_EQ(DecodePps(file.data(), file.size(), &out.desc), 8u);
+  EXPECT_EQ(out.Pixels(), (ByteVector{1, 2, 3, 255, 1, 2, 0x13, 255}));
+}
+
 TEST(DecodePps, StoredFramesKeepTheirAlphaAndCodedFramesWithoutAlphaAreOpaque) {
   SourceImage image;
   image.width = 2;
