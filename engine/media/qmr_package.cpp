@@ -4,16 +4,8 @@
 #include <new>
 
 #include "engine/media/file_range.h"
+#include "engine/media/little_endian.h"
 #include "port/files.h"
-
-namespace {
-
-std::uint32_t ReadLe32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
 
 ResourcePackageHeader ResourcePackageHeader::Parse(const std::uint8_t* bytes) {
   ResourcePackageHeader header;

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_core.h"
 #include "engine/media/extension_table.h"
+#include "media_fixture.h"
 #include "package_builder.h"
 #include "port/clock.h"
 #include "port/files.h"
@@ -17,29 +18,14 @@ namespace {
 
 using ::testing::HasSubstr;
 
-// A resource module loaded in a core, over real files in a temporary
-// program folder (packages and loose files stay open for lazy reads).
-class ResourceModuleTest : public ::testing::Test {
+// The resource module of the shared fixture, with helpers for its files
+// and records.
+class ResourceModuleTest : public MediaModuleTest {
  protected:
-  ResourceModuleTest() {
-    previousFolder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
-    clock_.SetLocalTime(2015, 1, 20, 9, 5, 3);
-    module_ = new ResourceModule;
-    EXPECT_EQ(core_.LoadModule(module_, true, true), KESTRION_RETURN_OK);
-  }
-  ~ResourceModuleTest() override { port::SetProgramFolder(previousFolder_); }
-
-  std::string Path(const std::string& name) const { return dir_.path() + name; }
   std::string Write(const std::string& name, const std::string& bytes) {
     EXPECT_TRUE(port::CreateDirectoryPath(Path(name).substr(0, Path(name).rfind('/'))));
     EXPECT_TRUE(port::WriteWholeFile(Path(name), bytes));
     return Path(name);
-  }
-  std::string DailyLog() {
-    std::string text;
-    port::ReadWholeFile(Path("Game20150120.log"), text);
-    return text;
   }
   // The record's bytes as a text of its size, checking the 0 byte behind.
   std::string Bytes(const std::string& keyText) {
@@ -48,17 +34,8 @@ class ResourceModuleTest : public ::testing::Test {
     EXPECT_EQ(record->data[record->size], 0) << keyText;
     return std::string(record->Text(), record->size);
   }
-  void Tick() {
-    clock_.Advance(11);
-    core_.Update();
-  }
 
-  testing_support::TempDir dir_;
-  std::string previousFolder_;
-  port::FakeClock clock_;
-  port::ScopedClock clockScope_{clock_};
-  GameCore core_;
-  ResourceModule* module_ = nullptr;  // owned by the core
+  ResourceModule* module_ = resources_;
 };
 
 TEST_F(ResourceModuleTest, IdentityAndDefaults) {

@@ -1,0 +1,1 @@
+add_fuzz_target(pps_decoder SOURCES pps_decoder_fuzz.cpp DEPENDS engine_media)
