@@ -87,6 +87,9 @@ void TextRenderer::SetFont(const TextRendererFont& font) {
   SetColor(font.penColor);
   font_ = font;
   SetFaceName(font_, FaceNameOf(font));
+  // The two-byte advance always follows the height, whatever the record
+  // held (a canvas's record starts with 0 there).
+  font_.currentHeight = font_.fontHeight;
 }
 
 void TextRenderer::SetColor(std::uint32_t color) {
