@@ -7,8 +7,8 @@
 // it stands on the line's bottom. Measuring takes each line once.
 //
 // Lines end at "\n", at a character that does not fit before the right
-// margin (the next line then takes it, or with wrap off the call ends), or
-// after "<break>". A call that runs out of room ends early and puts the
+// margin (the next line then takes it, or with wrap off the call ends once
+// the line is drawn), or after "<break>". A call that runs out of room ends early and puts the
 // font record back as it was at the call's start; a call that reaches the
 // end of the text leaves the record as its tags left it.
 #include <algorithm>
@@ -117,8 +117,17 @@ TextRenderer::LayoutEnd TextRenderer::Layout(std::uint32_t* pixels, std::int64_t
     // The character does not fit on this line.
     std::int32_t advance = Advance(count);
     bool rewinds = InLayoutPass();
-    if (font_.wrap == 0 ||
-        (drawPass_ && lineTop_ + font_.fontHeight + lineHeight_ + font_.rowSpacing > surfaceHeight_)) {
+    if (font_.wrap == 0) {
+      // The line is drawn up to here; the call ends when the draw pass
+      // comes back to this character.
+      if (rewinds) {
+        NewLine();
+        continue;
+      }
+      SetFont(startFont_);
+      return LayoutEnd::kNoRoom;
+    }
+    if (drawPass_ && lineTop_ + font_.fontHeight + lineHeight_ + font_.rowSpacing > surfaceHeight_) {
       SetFont(startFont_);
       return LayoutEnd::kNoRoom;
     }
