@@ -8,8 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "port/clock.h"
-#include "port/files.h"
+#include "tests/engine/core/engine_fixture.h"
 #include "text_test_support.h"
 
 namespace text_test {
@@ -236,27 +235,20 @@ TEST_F(FakeTextTest, AnUndecodablePairAndALoneLeadByteDrawNothingButTakeTheirCel
 
 // Without any font the failure is logged once, nothing is drawn, and text
 // is still laid out and measured in its cells.
-class NoFontTest : public FakeTextTest {
+class NoFontTest : public engine_test::EngineTest {
  protected:
   NoFontTest() {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder("/prog/");
-    clock_.SetLocalTime(2015, 1, 20, 9, 5, 3);
     fake_.SetFailing(true);
-  }
-  ~NoFontTest() override { port::SetProgramFolder(folder_); }
-
-  std::string DailyLog() {
-    std::string text;
-    fs_.ReadWholeFile("/prog/Game20150120.log", text);
-    return text;
+    renderer_.Init();
   }
 
-  std::string folder_;
-  port::MemoryFileSystem fs_;
-  port::ScopedFileSystem fsScope_{fs_};
-  port::FakeClock clock_;
-  port::ScopedClock clockScope_{clock_};
+  void Draw(Surface& surface, std::int32_t x, std::int32_t y, const char* text) {
+    renderer_.DrawMarkupText(surface.pixels.data(), surface.width, surface.height, x, y, text);
+  }
+
+  port::FakeGlyphRasterizer fake_;
+  port::ScopedGlyphRasterizer scope_{fake_};
+  TextRenderer renderer_;
 };
 
 TEST_F(NoFontTest, TheFailureIsLoggedOnceTextDrawsNothingAndLayoutWorks) {
