@@ -119,38 +119,10 @@ std::int64_t TextRenderer::PlaceGlyph(std::uint32_t* pixels, std::int64_t width,
   return penX + advance;
 }
 
-namespace {
-
-// One row of a cell blended into a row of the surface. Written without
-// branches so that the compiler can take several pixels at once: a pixel
-// of no coverage is kept by a select, not skipped.
-template <bool kScaled>
-void BlendRow(std::uint32_t* dest, const std::uint8_t* coverage, std::int64_t count, std::uint32_t alpha,
-              std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  const std::uint32_t textColor = red << 16 | green << 8 | blue;
-  for (std::int64_t i = 0; i < count; ++i) {
-    std::uint32_t covered = coverage[i];
-    std::uint32_t c = kScaled ? covered * alpha >> 8 : covered;
-    std::uint32_t pixel = dest[i];
-    std::uint32_t destAlpha = pixel >> 24;
-    std::uint32_t keep = 255 - c;
-    std::uint32_t b = (blue * c + (pixel & 0xFF) * keep) >> 8;
-    std::uint32_t g = (green * c + (pixel >> 8 & 0xFF) * keep) >> 8;
-    std::uint32_t r = (red * c + (pixel >> 16 & 0xFF) * keep) >> 8;
-    std::uint32_t over = std::max(destAlpha, c) << 24 | r << 16 | g << 8 | b;
-    std::uint32_t onto = c << 24 | textColor;
-    std::uint32_t blended = destAlpha != 0 ? over : onto;
-    dest[i] = covered != 0 ? blended : pixel;
-  }
-}
-
-}  // namespace
-
 // Blends the text colour into the surface with the cell's coverage, scaled
 // by the pen alpha: over a transparent pixel the colour is taken as it is
 // with the coverage as alpha; over any other the colour bytes are mixed and
-// the alpha becomes the larger of the two. Pixels the glyph does not cover
-// are left alone.
+// the alpha becomes the larger of the two.
 void TextRenderer::BlendCell(std::uint32_t* pixels, std::int64_t width, std::int64_t height, std::int64_t left,
                              std::int64_t top, std::int32_t cellWidth, const port::GlyphCell& cell) const {
   std::int64_t rows = std::min<std::int64_t>(font_.fontHeight, cell.height);
@@ -159,14 +131,26 @@ void TextRenderer::BlendCell(std::uint32_t* pixels, std::int64_t width, std::int
   std::int64_t endRow = std::min<std::int64_t>(rows, height - top);
   std::int64_t firstColumn = std::max<std::int64_t>(0, -left);
   std::int64_t endColumn = std::min<std::int64_t>(columns, width - left);
-  if (endColumn <= firstColumn) return;
   std::uint32_t alpha = static_cast<std::uint32_t>(std::clamp(font_.penAlpha, 0, 255));
   for (std::int64_t row = firstRow; row < endRow; ++row) {
-    const std::uint8_t* coverage = cell.coverage.data() + row * cell.width + firstColumn;
-    std::uint32_t* dest = pixels + (top + row) * width + (left + firstColumn);
-    if (alpha == 255)
-      BlendRow<false>(dest, coverage, endColumn - firstColumn, alpha, colorRed_, colorGreen_, colorBlue_);
-    else
-      BlendRow<true>(dest, coverage, endColumn - firstColumn, alpha, colorRed_, colorGreen_, colorBlue_);
+    const std::uint8_t* coverage = cell.coverage.data() + row * cell.width;
+    std::uint32_t* line = pixels + (top + row) * width;
+    for (std::int64_t column = firstColumn; column < endColumn; ++column) {
+      std::uint32_t c = coverage[column];
+      if (c == 0) continue;  // most of a cell is empty: skipping is the fast path
+      if (alpha != 255) c = c * alpha >> 8;
+      std::uint32_t& dest = line[left + column];
+      std::uint32_t pixel = dest;
+      std::uint32_t destAlpha = pixel >> 24;
+      if (destAlpha != 0) {
+        std::uint32_t keep = 255 - c;
+        std::uint32_t blue = (colorBlue_ * c + (pixel & 0xFF) * keep) >> 8;
+        std::uint32_t green = (colorGreen_ * c + (pixel >> 8 & 0xFF) * keep) >> 8;
+        std::uint32_t red = (colorRed_ * c + (pixel >> 16 & 0xFF) * keep) >> 8;
+        dest = std::max(destAlpha, c) << 24 | red << 16 | green << 8 | blue;
+      } else {
+        dest = c << 24 | std::uint32_t{colorRed_} << 16 | std::uint32_t{colorGreen_} << 8 | colorBlue_;
+      }
+    }
   }
 }
