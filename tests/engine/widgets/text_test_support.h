@@ -1,4 +1,4 @@
-// Shared pieces of the text renderer tests: a surface to draw on, where the
+// What the text renderer tests share: a surface to draw on, where the
 // ink went, and a renderer drawing with the fake rasterizer (every cell of a
 // visible character fully covered), so that where each character lands can
 // be read off the surface.
