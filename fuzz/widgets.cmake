@@ -1,0 +1,1 @@
+add_fuzz_target(text_markup SOURCES text_markup_fuzz.cpp DEPENDS engine_widgets)
