@@ -1,0 +1,3 @@
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+add_project_bench(bench_sprite_draw SOURCES sprite_draw_bench.cpp DEPENDS engine_media PkgConfig::PIXMAN)
