@@ -1,7 +1,8 @@
 // The sprite renderer against pixman on the same work, in one run: each case
 // draws one sprite with DrawSprite and the equivalent composite with pixman
 // (single thread, same build flags), then the program prints how many times
-// pixman's time ours is (above 1.0: we are faster).
+// pixman's time ours is (above 1.0: we are faster), from the fastest of the
+// repetitions of each (--benchmark_repetitions=10 steadies a busy machine).
 //
 // Before timing, each case is drawn once both ways over the same opaque
 // background and compared channel by channel: the results must agree within
@@ -283,7 +284,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    // The fastest of the repetitions: other work on the machine only ever
+    // slows a run down.
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const std::string name = run.run_name.str();
+      const double t = run.GetAdjustedRealTime();
+      const auto it = times_.find(name);
+      if (it == times_.end() || t < it->second) times_[name] = t;
+    }
   }
   double Time(const std::string& name) const {
     const auto it = times_.find(name);

@@ -3,11 +3,15 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"
 
 // Defined by the vector translation units (none on other processors).
 RowFunction GetRowFunctionSse2(RowOp op);
 RowFunction GetRowFunctionAvx2(RowOp op);
+BilinearRunFunction GetBilinearRunFunctionSse2();
+BilinearRunFunction GetBilinearRunFunctionAvx2();
+NearestRunFunction GetNearestRunFunctionAvx2();
 
 BlitRect IntersectBlitRect(const BlitRect& a, const BlitRect& b) {
   BlitRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -111,16 +115,57 @@ SimdLevel BestSimdLevel() {
 #endif
 }
 
+namespace {
+
+bool Avx2Runs(SimdLevel level) { return level == SimdLevel::kAvx2 && BestSimdLevel() == SimdLevel::kAvx2; }
+
+}  // namespace
+
+void PlainNearestRun(std::uint32_t* out, const std::uint32_t* row, std::int64_t position, std::int64_t step,
+                     std::int32_t count, std::int64_t) {
+  for (std::int32_t i = 0; i < count; ++i, position += step) out[i] = row[position >> 10];
+}
+
+NearestRunFunction GetNearestRunFunction(SimdLevel level) {
+#if defined(__x86_64__)
+  if (Avx2Runs(level)) return GetNearestRunFunctionAvx2();
+#else
+  (void)level;
+#endif
+  return &PlainNearestRun;
+}
+
 RowFunction GetRowFunction(RowOp op, SimdLevel level) {
   if (op == RowOp::kNone) return nullptr;
-  if (op == RowOp::kCopy) return &CopyWords;
 #if defined(__x86_64__)
-  if (level == SimdLevel::kAvx2 && BestSimdLevel() == SimdLevel::kAvx2) return GetRowFunctionAvx2(op);
+  if (Avx2Runs(level)) return GetRowFunctionAvx2(op);
   if (level != SimdLevel::kPlain) return GetRowFunctionSse2(op);
 #else
   (void)level;
 #endif
   return GetPlainRowFunction(op);
+}
+
+namespace {
+
+void PlainBilinearRun(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
+                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::uint32_t* out) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t x = columns[i];
+    out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
+  }
+}
+
+}  // namespace
+
+BilinearRunFunction GetBilinearRunFunction(SimdLevel level) {
+#if defined(__x86_64__)
+  if (Avx2Runs(level)) return GetBilinearRunFunctionAvx2();
+  if (level != SimdLevel::kPlain) return GetBilinearRunFunctionSse2();
+#else
+  (void)level;
+#endif
+  return &PlainBilinearRun;
 }
 
 // ---- unrotated row walk -----------------------------------------------------
@@ -161,14 +206,20 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
   const RowFunction kernel = GetRowFunction(op.op, level);
   const std::ptrdiff_t stride = target.width;
   std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
-  const std::size_t rowBytes = static_cast<std::size_t>(cut.width) * 4;
+  if (const std::ptrdiff_t inStride = rows.InPlaceStride()) {
+    // Rows of the block itself: step through them without asking again.
+    const std::uint32_t* in = rows.Row(cut.firstRow, cut.first, cut.width);
+    for (std::int32_t j = 0; j < cut.height; ++j, out += stride, in += inStride)
+      kernel(out, in, cut.width, op.params);
+    return;
+  }
   for (std::int32_t j = 0; j < cut.height; ++j, out += stride) {
     const std::int32_t row = cut.firstRow + j;
     if (op.op == RowOp::kCopy) {
       // A copy does not depend on the target: a repeated source row is
-      // the target row above again.
+      // the target row above again, and a made row is made in the target.
       if (j > 0 && rows.SameAsRowAbove(row))
-        std::memcpy(out, out - stride, rowBytes);
+        kernel(out, out - stride, cut.width, op.params);
       else
         rows.CopyRow(row, cut.first, cut.width, out);
     } else {

@@ -10,10 +10,12 @@
 // Section index:
 //   modes and parameters     OpMode, RowOp, RowParams, BlitOp
 //   mode selection           Blit32Op, PixelAlphaOp
-//   row kernels              SimdLevel, GetRowFunction
+//   row kernels              SimdLevel, GetRowFunction, GetBilinearRunFunction,
+//                            GetNearestRunFunction
 //   unrotated row walk       UnrotatedCut, RowSource32, BlitUnrotated32
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/media/blit_types.h"
@@ -111,6 +113,22 @@ using RowFunction = void (*)(std::uint32_t* target, const std::uint32_t* source,
 // is not built or not supported); none for RowOp::kNone.
 RowFunction GetRowFunction(RowOp op, SimdLevel level);
 
+// The inside pixels of one bilinear row: for each i < count, the mix of
+// top[c], top[c + 1], below[c], below[c + 1] with c = columns[i], the
+// fraction byte wx of weights[i] (held twice: wx | wx << 16) and the row's
+// fraction byte wy, exactly as BilinearMix.
+using BilinearRunFunction = void (*)(const std::uint32_t* top, const std::uint32_t* below,
+                                     const std::int32_t* columns, const std::uint32_t* weights, std::uint32_t wy,
+                                     std::int32_t count, std::uint32_t* out);
+BilinearRunFunction GetBilinearRunFunction(SimdLevel level);
+
+// out[i] = row[(position + i * step) >> 10] for i < count: a row of the
+// 22.10 nearest scale. Every index lies below `limit`, and no word of row
+// at or beyond `limit` is read.
+using NearestRunFunction = void (*)(std::uint32_t* out, const std::uint32_t* row, std::int64_t position,
+                                    std::int64_t step, std::int32_t count, std::int64_t limit);
+NearestRunFunction GetNearestRunFunction(SimdLevel level);
+
 // ---- unrotated row walk -----------------------------------------------------
 
 // The rows of a source rectangle, plain or scaled on the fly.
@@ -128,6 +146,9 @@ class RowSource32 {
   virtual void CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out);
   // True when row `row` holds the same pixels as row - 1.
   virtual bool SameAsRowAbove(std::int32_t /*row*/) const { return false; }
+  // Words from one row to the next when Row points into the source block
+  // (nothing is made); 0 otherwise.
+  virtual std::ptrdiff_t InPlaceStride() const { return 0; }
 };
 
 // A rectangle of a 32-bit block read in place.
@@ -136,6 +157,7 @@ class BlockRows32 : public RowSource32 {
   BlockRows32(const std::uint32_t* pixels, std::int32_t stride, std::int32_t srcX, std::int32_t srcY)
       : pixels_(pixels), stride_(stride), srcX_(srcX), srcY_(srcY) {}
   const std::uint32_t* Row(std::int32_t row, std::int32_t first, std::int32_t count) override;
+  std::ptrdiff_t InPlaceStride() const override { return stride_; }
 
  private:
   const std::uint32_t* pixels_;

@@ -18,7 +18,9 @@ namespace {
 // AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
 // Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
 // lanes of a with themselves), Mul16, Add16, Sub16, Pack16 (unsigned
-// saturating), MaxU8, SubSatU8, AnySet, AllSet (on 32-bit lane masks).
+// saturating), MaxU8, SubSatU8, AnySet, AllSet (on 32-bit lane masks),
+// LoadPartial and StorePartial (the first n < kLanes words between a
+// buffer and memory, touching no word beyond them).
 template <class V, OpMode M>
 void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const RowParams& p) {
   using T = typename V::T;
@@ -35,14 +37,15 @@ void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const R
   const T tintLo = V::Lo8(tint, zero);
   const T ones = V::Set32(0x00010101);
 
-  std::int32_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) {
-    const T sv = V::Load(s + i);
-    const T dv = V::Load(d + i);
+  // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
+  // source words s[0 .. kLanes - 1].
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s) {
+    const T sv = V::Load(s);
+    const T dv = V::Load(d);
     const T sa = V::Srl32(sv, 24);
     T drawn = V::GtI32(sa, threshold);
     if constexpr (M.needOpaque) drawn = V::And(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
-    if (!V::AnySet(drawn)) continue;
+    if (!V::AnySet(drawn)) return;
 
     T result;
     if constexpr (M.copy) {
@@ -104,13 +107,51 @@ void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const R
         result = V::Select(empty, copied, result);
       }
     }
-    V::Store(d + i, V::Select(drawn, result, dv));
+    V::Store(d, V::Select(drawn, result, dv));
+  };
+
+  std::int32_t i = 0;
+  for (; i + kLanes <= n; i += kLanes) block(d + i, s + i);
+  if (i < n) {
+    // The tail as one vector whose lanes past the row are neither read
+    // nor written.
+    const std::int32_t rest = n - i;
+    alignas(32) std::uint32_t tailSource[kLanes] = {};
+    alignas(32) std::uint32_t tailTarget[kLanes] = {};
+    V::LoadPartial(tailSource, s + i, rest);
+    V::LoadPartial(tailTarget, d + i, rest);
+    block(tailTarget, tailSource);
+    V::StorePartial(d + i, tailTarget, rest);
   }
-  ScalarRow<M>(d + i, s + i, n - i, p);
+}
+
+// A plain copy, four vectors at a time.
+template <class V>
+void VectorCopy(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const RowParams&) {
+  constexpr std::int32_t kLanes = V::kLanes;
+  std::int32_t i = 0;
+  for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
+    const typename V::T a = V::Load(s + i), b = V::Load(s + i + kLanes), c = V::Load(s + i + 2 * kLanes),
+                        e = V::Load(s + i + 3 * kLanes);
+    V::Store(d + i, a);
+    V::Store(d + i + kLanes, b);
+    V::Store(d + i + 2 * kLanes, c);
+    V::Store(d + i + 3 * kLanes, e);
+  }
+  for (; i + kLanes <= n; i += kLanes) V::Store(d + i, V::Load(s + i));
+  if (i < n) {
+    if (n >= kLanes) {
+      // A copy may write a pixel twice: the last whole vector of the row.
+      V::Store(d + n - kLanes, V::Load(s + n - kLanes));
+    } else {
+      for (; i < n; ++i) d[i] = s[i];
+    }
+  }
 }
 
 template <class V>
 RowFunction VectorRowFunction(RowOp op) {
+  if (op == RowOp::kCopy) return &VectorCopy<V>;
   RowFunction f = nullptr;
   WithOpMode(op, [&f]<OpMode M>() { f = &VectorRow<V, M>; });
   return f;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+
 namespace {
 
 // (srcSize - 1) / (dstSize - 1) in fixed point with `bits` fraction bits,
@@ -74,7 +75,8 @@ NearestRows32::NearestRows32(const std::uint32_t* pixels, std::int32_t stride, s
       lastColumn_(srcW - 1),
       lastRow_(srcH - 1),
       stepX_(EndpointStep(srcW, dstW, 10)),
-      stepY_(EndpointStep(srcH, dstH, 10)) {}
+      stepY_(EndpointStep(srcH, dstH, 10)),
+      run_(GetNearestRunFunction(BestSimdLevel())) {}
 
 std::int32_t NearestRows32::SourceRow(std::int32_t row) const {
   const std::int64_t sy = (row * stepY_ + 512) >> 10;
@@ -89,12 +91,17 @@ void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t c
   const std::uint32_t* source =
       pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
   const std::int64_t step = stepX_;
-  const std::int64_t last = lastColumn_;
   std::int64_t position = first * step + 512;
-  for (std::int32_t i = 0; i < count; ++i, position += step) {
-    const std::int64_t sx = position >> 10;
-    out[i] = source[sx > last ? last : sx];
+  // Columns before the clamp to the last one starts: position >> 10 <= last.
+  std::int64_t open = count;
+  if (step > 0) {
+    const std::int64_t room = (std::int64_t{lastColumn_} << 10) + 1023 - position;
+    open = room < 0 ? 0 : room / step + 1;
+    if (open > count) open = count;
   }
+  const auto unclamped = static_cast<std::int32_t>(open);
+  run_(out, source, position, step, unclamped, std::int64_t{lastColumn_} + 1);
+  for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
 }
 
 const std::uint32_t* NearestRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {
@@ -117,33 +124,48 @@ BilinearRows32::BilinearRows32(const SampleImage& image, std::int32_t srcX, std:
       srcW_(srcW),
       srcH_(srcH),
       stepX_(EndpointStep(srcW, dstW, 16)),
-      stepY_(EndpointStep(srcH, dstH, 16)) {}
+      stepY_(EndpointStep(srcH, dstH, 16)),
+      mix_(GetBilinearRunFunction(BestSimdLevel())) {}
+
+void BilinearRows32::PrepareColumns(std::int32_t first, std::int32_t count) {
+  if (first == columnsFirst_ && static_cast<std::size_t>(count) == columns_.size()) return;
+  columns_.resize(static_cast<std::size_t>(count));
+  weights_.resize(static_cast<std::size_t>(count));
+  std::int64_t fx = first * stepX_;
+  for (std::int32_t i = 0; i < count; ++i, fx += stepX_) {
+    columns_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fx >> 16);
+    const auto wx = static_cast<std::uint32_t>((fx >> 8) & 255);
+    weights_[static_cast<std::size_t>(i)] = wx | (wx << 16);
+  }
+  columnsFirst_ = first;
+  // The columns rise with i: the inside ones form one run.
+  innerFirst_ = 0;
+  while (innerFirst_ < count && columns_[static_cast<std::size_t>(innerFirst_)] <= 0) ++innerFirst_;
+  innerEnd_ = innerFirst_;
+  while (innerEnd_ < count && columns_[static_cast<std::size_t>(innerEnd_)] < srcW_ - 1) ++innerEnd_;
+}
 
 void BilinearRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
+  PrepareColumns(first, count);
+  const std::int32_t* columns = columns_.data();
   const std::int64_t fy = row * stepY_;
   std::int64_t iy = fy >> 16;
   if (iy > srcH_ - 1) iy = srcH_ - 1;
   const std::int64_t y = srcY_ + (fy >> 16);
-  std::int64_t fx = first * stepX_;
-  if (iy == 0 || iy == srcH_ - 1) {
-    // A border row: every pixel unfiltered.
-    for (std::int32_t i = 0; i < count; ++i, fx += stepX_)
-      out[i] = SampleNearestClampedAt(image_, srcX_ + (fx >> 16), y);
-    return;
+  // The rectangle's border is taken unfiltered: border rows whole, and the
+  // columns at either end of the others (the columns rise with i).
+  std::int32_t i0 = count, i1 = count;
+  if (iy != 0 && iy != srcH_ - 1) {
+    i0 = innerFirst_;
+    i1 = innerEnd_;
   }
-  const std::uint32_t wy = static_cast<std::uint32_t>(fy >> 8) & 255u;
-  const std::uint32_t* top = image_.pixels + y * image_.width + srcX_;
-  const std::uint32_t* below = top + image_.width;
-  const std::int64_t lastColumn = srcW_ - 1;
-  for (std::int32_t i = 0; i < count; ++i, fx += stepX_) {
-    const std::int64_t ix = fx >> 16;
-    if (ix <= 0 || ix >= lastColumn) {
-      out[i] = SampleNearestClampedAt(image_, srcX_ + ix, y);
-    } else {
-      out[i] = BilinearMix(top[ix], top[ix + 1], below[ix], below[ix + 1],
-                           static_cast<std::uint32_t>(fx >> 8) & 255u, wy);
-    }
+  for (std::int32_t i = 0; i < i0; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+  if (i0 < i1) {
+    const std::uint32_t* top = image_.pixels + y * image_.width + srcX_;
+    mix_(top, top + image_.width, columns + i0, weights_.data() + i0, static_cast<std::uint32_t>(fy >> 8) & 255u,
+         i1 - i0, out + i0);
   }
+  for (std::int32_t i = i1; i < count; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
 }
 
 const std::uint32_t* BilinearRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {

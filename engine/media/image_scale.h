@@ -88,6 +88,7 @@ class NearestRows32 : public RowSource32 {
   std::int32_t lastRow_;
   std::int64_t stepX_;
   std::int64_t stepY_;
+  NearestRunFunction run_;
   std::vector<std::uint32_t> buffer_;
   std::int32_t bufferRow_ = -1;  // the source row the buffer holds, with bufferFirst_/bufferCount_
   std::int32_t bufferFirst_ = 0;
@@ -106,6 +107,10 @@ class BilinearRows32 : public RowSource32 {
   bool SameAsRowAbove(std::int32_t row) const override { return row > 0 && stepY_ == 0; }
 
  private:
+  // The source column (fx >> 16) and its fraction byte of each target
+  // column first .. first + count - 1.
+  void PrepareColumns(std::int32_t first, std::int32_t count);
+
   SampleImage image_;
   std::int32_t srcX_;
   std::int32_t srcY_;
@@ -113,5 +118,11 @@ class BilinearRows32 : public RowSource32 {
   std::int32_t srcH_;
   std::int64_t stepX_;
   std::int64_t stepY_;
+  BilinearRunFunction mix_;
+  std::vector<std::int32_t> columns_;
+  std::vector<std::uint32_t> weights_;  // fraction bytes, each held twice
+  std::int32_t columnsFirst_ = -1;
+  std::int32_t innerFirst_ = 0;  // the run of columns whose pixels are mixed
+  std::int32_t innerEnd_ = 0;
   std::vector<std::uint32_t> buffer_;
 };
