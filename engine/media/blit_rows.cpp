@@ -92,14 +92,16 @@ BlitOp PixelAlphaOp(double o, std::uint32_t tint, bool overOpaque, bool rotatedS
 
 namespace {
 
-void CopyWords(std::uint32_t* target, const std::uint32_t* source, std::int32_t count, const RowParams&) {
-  std::memcpy(target, source, static_cast<std::size_t>(count) * 4);
+void CopyWords(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
+               std::ptrdiff_t sourceStride, std::int32_t count, std::int32_t rows, const RowParams&) {
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+    std::memcpy(target, source, static_cast<std::size_t>(count) * 4);
 }
 
 RowFunction GetPlainRowFunction(RowOp op) {
   if (op == RowOp::kCopy) return &CopyWords;
   RowFunction f = nullptr;
-  WithOpMode(op, [&f]<OpMode M>() { f = &ScalarRow<M>; });
+  WithOpMode(op, [&f]<OpMode M>() { f = &ScalarRows<M>; });
   return f;
 }
 
@@ -208,9 +210,7 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
   std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
   if (const std::ptrdiff_t inStride = rows.InPlaceStride()) {
     // Rows of the block itself: step through them without asking again.
-    const std::uint32_t* in = rows.Row(cut.firstRow, cut.first, cut.width);
-    for (std::int32_t j = 0; j < cut.height; ++j, out += stride, in += inStride)
-      kernel(out, in, cut.width, op.params);
+    kernel(out, stride, rows.Row(cut.firstRow, cut.first, cut.width), inStride, cut.width, cut.height, op.params);
     return;
   }
   for (std::int32_t j = 0; j < cut.height; ++j, out += stride) {
@@ -219,11 +219,11 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
       // A copy does not depend on the target: a repeated source row is
       // the target row above again, and a made row is made in the target.
       if (j > 0 && rows.SameAsRowAbove(row))
-        kernel(out, out - stride, cut.width, op.params);
+        kernel(out, 0, out - stride, 0, cut.width, 1, op.params);
       else
         rows.CopyRow(row, cut.first, cut.width, out);
     } else {
-      kernel(out, rows.Row(row, cut.first, cut.width), cut.width, op.params);
+      kernel(out, 0, rows.Row(row, cut.first, cut.width), 0, cut.width, 1, op.params);
     }
   }
 }

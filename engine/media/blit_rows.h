@@ -106,7 +106,11 @@ enum class SimdLevel : std::uint8_t { kPlain, kSse2, kAvx2 };
 // The widest level this processor runs.
 SimdLevel BestSimdLevel();
 
-using RowFunction = void (*)(std::uint32_t* target, const std::uint32_t* source, std::int32_t count,
+// A kernel applies its mode to `rows` rows of `count` pixels: target row r
+// starts at target + r * targetStride, source row r at source + r *
+// sourceStride (strides in words).
+using RowFunction = void (*)(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
+                             std::ptrdiff_t sourceStride, std::int32_t count, std::int32_t rows,
                              const RowParams& params);
 
 // The kernel of op at the given level (a lower level where the wider one

@@ -57,6 +57,7 @@ struct Avx2 {
     _mm256_maskstore_epi32(reinterpret_cast<int*>(to), Mask(n),
                            _mm256_load_si256(reinterpret_cast<const __m256i*>(from)));
   }
+  static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   static bool AnySet(T m) { return _mm256_movemask_epi8(m) != 0; }
   static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
 };
@@ -116,17 +117,19 @@ void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const
 void NearestRunAvx2(std::uint32_t* out, const std::uint32_t* row, std::int64_t position, std::int64_t step,
                     std::int32_t count, std::int64_t limit) {
   std::int32_t i = 0;
-  if (step >= 0 && step <= 3200 && position >= 0 && position + std::int64_t{count} * step < (std::int64_t{1} << 40)) {
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  if (step >= 0 && step <= 3200 && limit >= 24 && position >= 0 &&
+      position + std::int64_t{count} * step < (std::int64_t{1} << 40)) {
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                             _mm256_set1_epi32(static_cast<std::int32_t>(step)));
     const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i fifteen = _mm256_set1_epi32(15);
     for (; i + 8 <= count; i += 8, position += 8 * step) {
-      const std::int64_t base = position >> 10;
-      if (base + 24 > limit) break;
-      // Positions relative to the window's first word, in 32-bit lanes.
+      // The window starts at the first pixel's word, or ends at the limit.
+      std::int64_t base = position >> 10;
+      if (base > limit - 24) base = limit - 24;
       const std::int64_t offset = position - (base << 10);
-      const __m256i at = _mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(offset)),
-                                          _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<std::int32_t>(step))));
-      const __m256i rel = _mm256_srli_epi32(at, 10);
+      const __m256i rel =
+          _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(offset)), steps), 10);
       const __m256i low = _mm256_and_si256(rel, seven);
       const std::uint32_t* w = row + base;
       const __m256i p0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), low);
@@ -134,9 +137,8 @@ void NearestRunAvx2(std::uint32_t* out, const std::uint32_t* row, std::int64_t p
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), low);
       const __m256i p2 =
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)), low);
-      const __m256i in1 = _mm256_cmpgt_epi32(rel, seven);
-      const __m256i in2 = _mm256_cmpgt_epi32(rel, _mm256_set1_epi32(15));
-      const __m256i v = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, in1), p2, in2);
+      const __m256i v = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, _mm256_cmpgt_epi32(rel, seven)), p2,
+                                           _mm256_cmpgt_epi32(rel, fifteen));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
     }
   }

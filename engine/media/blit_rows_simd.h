@@ -19,10 +19,11 @@ namespace {
 // Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
 // lanes of a with themselves), Mul16, Add16, Sub16, Pack16 (unsigned
 // saturating), MaxU8, SubSatU8, AnySet, AllSet (on 32-bit lane masks),
-// LoadPartial and StorePartial (the first n < kLanes words between a
+// LaneIndex (0, 1, 2 ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes words between a
 // buffer and memory, touching no word beyond them).
 template <class V, OpMode M>
-void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const RowParams& p) {
+void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
+                std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
   using T = typename V::T;
   constexpr std::int32_t kLanes = V::kLanes;
   const T threshold = V::Set32(p.threshold);
@@ -37,12 +38,31 @@ void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const R
   const T tintLo = V::Lo8(tint, zero);
   const T ones = V::Set32(0x00010101);
 
+  // Source alpha 255 everywhere makes k = 255, and mix(x, y, 255) =
+  // (x * 255) >> 8, which is x - 1 for x >= 1 and 0 for x = 0 whatever y
+  // is: the common opaque body of a sprite needs no multiplication.
+  const bool opaqueDrawn = p.threshold < 255;
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
-  // source words s[0 .. kLanes - 1].
-  auto block = [&](std::uint32_t* d, const std::uint32_t* s) {
+  // source words s[0 .. kLanes - 1]; lanes outside `live` keep their word.
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live) {
     const T sv = V::Load(s);
     const T dv = V::Load(d);
     const T sa = V::Srl32(sv, 24);
+    if constexpr (M.k == KSource::kAlpha && !M.copy) {
+      if (opaqueDrawn && V::AllSet(V::Eq32(sa, opaque255))) {
+        const T da = V::And(dv, alphaMask);
+        T alpha;
+        if constexpr (M.alpha == AlphaOut::kKeep)
+          alpha = da;
+        else
+          alpha = alphaMask;  // 255, or max(255, d.a)
+        T result = V::Or(V::And(V::SubSatU8(sv, ones), colourMask), alpha);
+        if constexpr (M.emptyCopy) result = V::Select(V::Eq32(da, zero), sv, result);
+        if constexpr (M.needOpaque) result = V::Select(V::Eq32(da, alphaMask), result, dv);
+        V::Store(d, V::Select(live, result, dv));
+        return;
+      }
+    }
     T drawn = V::GtI32(sa, threshold);
     if constexpr (M.needOpaque) drawn = V::And(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
     if (!V::AnySet(drawn)) return;
@@ -63,11 +83,7 @@ void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const R
         k = V::Srl32(V::Mul16(sa, a8), 8);
 
       T colour;
-      if (M.k == KSource::kAlpha && V::AllSet(V::Eq32(sa, opaque255))) {
-        // k = 255 everywhere: mix(x, y, 255) = (x * 255) >> 8, which is x - 1
-        // for x >= 1 and 0 for x = 0, whatever y is.
-        colour = V::SubSatU8(sv, ones);
-      } else {
+      {
         T kLo, kHi;
         if constexpr (M.k == KSource::kConst) {
           kLo = kHi = a8x16;
@@ -107,27 +123,37 @@ void VectorRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const R
         result = V::Select(empty, copied, result);
       }
     }
-    V::Store(d, V::Select(drawn, result, dv));
+    V::Store(d, V::Select(V::And(drawn, live), result, dv));
   };
 
-  std::int32_t i = 0;
-  for (; i + kLanes <= n; i += kLanes) block(d + i, s + i);
-  if (i < n) {
-    // The tail as one vector whose lanes past the row are neither read
-    // nor written.
-    const std::int32_t rest = n - i;
-    alignas(32) std::uint32_t tailSource[kLanes] = {};
-    alignas(32) std::uint32_t tailTarget[kLanes] = {};
-    V::LoadPartial(tailSource, s + i, rest);
-    V::LoadPartial(tailTarget, d + i, rest);
-    block(tailTarget, tailSource);
-    V::StorePartial(d + i, tailTarget, rest);
+  const T all = V::Eq32(zero, zero);
+  const T tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+    std::uint32_t* d = target;
+    const std::uint32_t* s = source;
+    std::int32_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all);
+    if (i < n && n >= kLanes) {
+      // The tail as the row's last whole vector, changing only the lanes not
+      // done yet.
+      block(d + n - kLanes, s + n - kLanes, tailLive);
+    } else if (i < n) {
+      // A row shorter than a vector: through a vector on the stack whose
+      // lanes past the row are neither read nor written.
+      const std::int32_t rest = n - i;
+      alignas(32) std::uint32_t tailSource[kLanes] = {};
+      alignas(32) std::uint32_t tailTarget[kLanes] = {};
+      V::LoadPartial(tailSource, s + i, rest);
+      V::LoadPartial(tailTarget, d + i, rest);
+      block(tailTarget, tailSource, all);
+      V::StorePartial(d + i, tailTarget, rest);
+    }
   }
 }
 
 // A plain copy, four vectors at a time.
 template <class V>
-void VectorCopy(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const RowParams&) {
+void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   constexpr std::int32_t kLanes = V::kLanes;
   std::int32_t i = 0;
   for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
@@ -150,10 +176,17 @@ void VectorCopy(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const 
 }
 
 template <class V>
+void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
+                std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+    VectorCopyRow<V>(target, source, n);
+}
+
+template <class V>
 RowFunction VectorRowFunction(RowOp op) {
   if (op == RowOp::kCopy) return &VectorCopy<V>;
   RowFunction f = nullptr;
-  WithOpMode(op, [&f]<OpMode M>() { f = &VectorRow<V, M>; });
+  WithOpMode(op, [&f]<OpMode M>() { f = &VectorRows<V, M>; });
   return f;
 }
 

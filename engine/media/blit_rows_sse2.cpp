@@ -41,6 +41,7 @@ struct Sse2 {
   static void StorePartial(std::uint32_t* to, const std::uint32_t* from, std::int32_t n) {
     for (std::int32_t k = 0; k < n; ++k) to[k] = from[k];
   }
+  static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
   static bool AnySet(T m) { return _mm_movemask_epi8(m) != 0; }
   static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
 };

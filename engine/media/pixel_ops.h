@@ -72,11 +72,12 @@ inline void PutPixel(std::uint32_t& d, std::uint32_t s, const RowParams& p) {
   if (PixelDrawn<M>(d, s, p)) d = ApplyPixel<M>(d, s, p);
 }
 
-// The scalar form of a row: used for the tails of the vector kernels and
-// wherever no vector form exists.
+// The plain form of a kernel (blit_rows.h), where no vector form exists.
 template <OpMode M>
-void ScalarRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, const RowParams& p) {
-  for (std::int32_t i = 0; i < n; ++i) PutPixel<M>(d[i], s[i], p);
+void ScalarRows(std::uint32_t* d, std::ptrdiff_t dStride, const std::uint32_t* s, std::ptrdiff_t sStride,
+                std::int32_t n, std::int32_t rows, const RowParams& p) {
+  for (std::int32_t r = 0; r < rows; ++r, d += dStride, s += sStride)
+    for (std::int32_t i = 0; i < n; ++i) PutPixel<M>(d[i], s[i], p);
 }
 
 // Calls f.template operator()<mode>() with the compile-time mode of op; does

@@ -45,8 +45,8 @@ TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
     for (double o : kOpacities)
       for (std::uint32_t tint : kTints) {
         const BlitOp op = family.select(o, tint);
-        for (int pass = 0; pass < 3; ++pass) {
-          const int n = 37 + pass;
+        for (int pass = 0; pass < 4; ++pass) {
+          const int n = pass == 3 ? 3 : 37 + pass;  // and a row shorter than any vector
           std::vector<std::uint32_t> src(n), dst(n);
           for (int i = 0; i < n; ++i) {
             src[i] = InterestingWord(rng);
@@ -57,7 +57,7 @@ TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
           for (int i = 0; i < n; ++i) expected[i] = family.reference(o, tint, src[i], dst[i]);
           for (SimdLevel level : kLevels) {
             std::vector<std::uint32_t> out = dst;
-            if (RowFunction f = GetRowFunction(op.op, level)) f(out.data(), src.data(), n, op.params);
+            if (RowFunction f = GetRowFunction(op.op, level)) f(out.data(), 0, src.data(), 0, n, 1, op.params);
             ASSERT_EQ(out, expected) << family.name << " o=" << o << " tint=" << std::hex << tint
                                      << " level=" << static_cast<int>(level);
           }
