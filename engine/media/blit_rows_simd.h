@@ -132,12 +132,14 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     std::uint32_t* d = target;
     const std::uint32_t* s = source;
     std::int32_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all);
-    if (i < n && n >= kLanes) {
-      // The tail as the row's last whole vector, changing only the lanes not
-      // done yet.
+    if (n >= kLanes && n % kLanes != 0) {
+      // The tail first, as the row's last whole vector changing only the
+      // lanes past the last whole step; done last, its load would wait on
+      // the store just before it, which overlaps it.
       block(d + n - kLanes, s + n - kLanes, tailLive);
-    } else if (i < n) {
+    }
+    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all);
+    if (n < kLanes) {
       // A row shorter than a vector: through a vector on the stack whose
       // lanes past the row are neither read nor written.
       const std::int32_t rest = n - i;
