@@ -158,6 +158,12 @@ template <class V>
 void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   constexpr std::int32_t kLanes = V::kLanes;
   std::int32_t i = 0;
+  if (n >= 2 * kLanes) {
+    // One unaligned vector, then stores on vector boundaries of the target
+    // (a store across two cache lines costs twice).
+    V::Store(d, V::Load(s));
+    i = static_cast<std::int32_t>((-reinterpret_cast<std::uintptr_t>(d) & (kLanes * 4 - 1)) / 4);
+  }
   for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
     const typename V::T a = V::Load(s + i), b = V::Load(s + i + kLanes), c = V::Load(s + i + 2 * kLanes),
                         e = V::Load(s + i + 3 * kLanes);

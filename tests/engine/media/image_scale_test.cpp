@@ -160,3 +160,57 @@ TEST(ScaledRows, MatchTheWholeBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2};
+
+// The vector forms of a bilinear run give BilinearMix's words at every
+// level, for runs with and without a tail.
+TEST(ScaledRuns, BilinearRunAtEveryLevel) {
+  std::mt19937 rng(13);
+  std::vector<std::uint32_t> top(64), below(64);
+  for (auto& p : top) p = rng();
+  for (auto& p : below) p = rng();
+  for (int count : {1, 4, 7, 8, 19, 40}) {
+    std::vector<std::int32_t> columns(count);
+    std::vector<std::uint32_t> weights(count);
+    for (int i = 0; i < count; ++i) {
+      columns[i] = static_cast<std::int32_t>(rng() % 63);
+      const std::uint32_t wx = rng() % 256;
+      weights[i] = wx | (wx << 16);
+    }
+    const std::uint32_t wy = rng() % 256;
+    for (SimdLevel level : kLevels) {
+      std::vector<std::uint32_t> out(count);
+      GetBilinearRunFunction(level)(top.data(), below.data(), columns.data(), weights.data(), wy, count, out.data());
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(out[i], blit_test::RefBilinear(top[columns[i]], top[columns[i] + 1], below[columns[i]],
+                                                 below[columns[i] + 1], weights[i] & 0xFFFF, wy))
+            << "level " << static_cast<int>(level) << " count " << count;
+    }
+  }
+}
+
+// The nearest run reads row[(position + i * step) >> 10] at every level,
+// for steps of enlargement and reduction, and never at or past its limit.
+TEST(ScaledRuns, NearestRunAtEveryLevel) {
+  for (std::int64_t step : {0, 300, 512, 1024, 2048, 2108, 3200, 5000}) {
+    for (int count : {3, 8, 29, 64}) {
+      const std::int64_t position = 700;
+      const std::int64_t limit = ((position + (count - 1) * step) >> 10) + 1;
+      // Exactly `limit` words: a read past them is caught by the sanitizer build.
+      std::vector<std::uint32_t> row(static_cast<std::size_t>(limit));
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint32_t>(i * 7919u + 1u);
+      for (SimdLevel level : kLevels) {
+        std::vector<std::uint32_t> out(count);
+        GetNearestRunFunction(level)(out.data(), row.data(), position, step, count, limit);
+        for (int i = 0; i < count; ++i)
+          ASSERT_EQ(out[i], row[static_cast<std::size_t>((position + i * step) >> 10)])
+              << "step " << step << " count " << count << " level " << static_cast<int>(level);
+      }
+    }
+  }
+}
+
+}  // namespace
