@@ -194,9 +194,20 @@ class Work {
   }
 
  private:
+  // Target position to source position: u = a x + b y + c, v = d x + e y + f.
+  void Sample(const double (&row0)[3], const double (&row1)[3], pixman_filter_t filter, pixman_repeat_t repeat) {
+    pixman_f_transform_t f;
+    pixman_f_transform_init_identity(&f);
+    for (int k = 0; k < 3; ++k) f.m[0][k] = row0[k], f.m[1][k] = row1[k];
+    pixman_transform_t m;
+    pixman_transform_from_pixman_f_transform(&m, &f);
+    pixman_image_set_transform(sprite_.image, &m);
+    pixman_image_set_filter(sprite_.image, filter, nullptr, 0);
+    pixman_image_set_repeat(sprite_.image, repeat);
+  }
+
   void SetUpPixman() {
     const double sw = sprite_.w, sh = sprite_.h;
-    pixman_transform_t m;
     switch (kind_) {
       case Kind::kCopy:
         op_ = PIXMAN_OP_SRC;
@@ -213,26 +224,14 @@ class Work {
       case Kind::kNearestX2:
       case Kind::kNearestHalf:
         op_ = PIXMAN_OP_SRC;
-        pixman_transform_init_scale(&m, pixman_double_to_fixed(sw / outW_), pixman_double_to_fixed(sh / outH_));
-        pixman_image_set_transform(sprite_.image, &m);
-        pixman_image_set_filter(sprite_.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_set_repeat(sprite_.image, PIXMAN_REPEAT_PAD);
+        Sample({sw / outW_, 0, 0}, {0, sh / outH_, 0}, PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_PAD);
         break;
       case Kind::kBilinearX2: {
         // Our bilinear scale puts the first and last target pixels on the
         // first and last source pixels.
         op_ = PIXMAN_OP_SRC;
         const double sx = (sw - 1) / (outW_ - 1), sy = (sh - 1) / (outH_ - 1);
-        pixman_f_transform_t f;
-        pixman_f_transform_init_identity(&f);
-        f.m[0][0] = sx;
-        f.m[0][2] = 0.5 - 0.5 * sx;
-        f.m[1][1] = sy;
-        f.m[1][2] = 0.5 - 0.5 * sy;
-        pixman_transform_from_pixman_f_transform(&m, &f);
-        pixman_image_set_transform(sprite_.image, &m);
-        pixman_image_set_filter(sprite_.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        pixman_image_set_repeat(sprite_.image, PIXMAN_REPEAT_PAD);
+        Sample({sx, 0, 0.5 - 0.5 * sx}, {0, sy, 0.5 - 0.5 * sy}, PIXMAN_FILTER_BILINEAR, PIXMAN_REPEAT_PAD);
         break;
       }
       case Kind::kRotate30: {
@@ -241,18 +240,8 @@ class Work {
         const double a = 30.0 * 3.14159 / 180.0, c = std::cos(a), s = std::sin(a);
         const double cx = radius_, cy = radius_;
         const double hw = (sprite_.w + 1) / 2, hh = (sprite_.h + 1) / 2;
-        pixman_f_transform_t f;
-        pixman_f_transform_init_identity(&f);
-        f.m[0][0] = c;
-        f.m[0][1] = -s;
-        f.m[0][2] = hw - c * cx + s * cy;
-        f.m[1][0] = s;
-        f.m[1][1] = c;
-        f.m[1][2] = hh - c * cy - s * cx;
-        pixman_transform_from_pixman_f_transform(&m, &f);
-        pixman_image_set_transform(sprite_.image, &m);
-        pixman_image_set_filter(sprite_.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        pixman_image_set_repeat(sprite_.image, PIXMAN_REPEAT_NONE);
+        Sample({c, -s, hw - c * cx + s * cy}, {s, c, hh - c * cy - s * cx}, PIXMAN_FILTER_NEAREST,
+               PIXMAN_REPEAT_NONE);
         break;
       }
     }

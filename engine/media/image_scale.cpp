@@ -90,16 +90,22 @@ bool NearestRows32::SameAsRowAbove(std::int32_t row) const {
 void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
   const std::uint32_t* source =
       pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
-  const std::int64_t step = stepX_;
-  std::int64_t position = first * step + 512;
-  // Columns before the clamp to the last one starts: position >> 10 <= last.
-  std::int64_t open = count;
-  if (step > 0) {
-    const std::int64_t room = (std::int64_t{lastColumn_} << 10) + 1023 - position;
-    open = room < 0 ? 0 : room / step + 1;
-    if (open > count) open = count;
+  if (first != runFirst_ || count != runCount_) {
+    // Columns before the clamp to the last one starts: position >> 10 <= last.
+    const std::int64_t position = first * stepX_ + 512;
+    std::int64_t open = count;
+    if (stepX_ > 0) {
+      const std::int64_t room = (std::int64_t{lastColumn_} << 10) + 1023 - position;
+      open = room < 0 ? 0 : room / stepX_ + 1;
+      if (open > count) open = count;
+    }
+    runFirst_ = first;
+    runCount_ = count;
+    runOpen_ = static_cast<std::int32_t>(open);
   }
-  const auto unclamped = static_cast<std::int32_t>(open);
+  const std::int32_t unclamped = runOpen_;
+  const std::int64_t step = stepX_;
+  const std::int64_t position = first * step + 512;
   run_(out, source, position, step, unclamped, std::int64_t{lastColumn_} + 1);
   for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
 }

@@ -89,6 +89,9 @@ class NearestRows32 : public RowSource32 {
   std::int64_t stepX_;
   std::int64_t stepY_;
   NearestRunFunction run_;
+  std::int32_t runFirst_ = -1;  // the columns of the last run made, and how many
+  std::int32_t runCount_ = -1;  // of them come before the clamp to the last column
+  std::int32_t runOpen_ = 0;
   std::vector<std::uint32_t> buffer_;
   std::int32_t bufferRow_ = -1;  // the source row the buffer holds, with bufferFirst_/bufferCount_
   std::int32_t bufferFirst_ = 0;
