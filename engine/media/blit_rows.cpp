@@ -151,7 +151,7 @@ RowFunction GetRowFunction(RowOp op, SimdLevel level) {
 namespace {
 
 void PlainBilinearRun(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
-                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::uint32_t* out) {
+                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t, std::uint32_t* out) {
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t x = columns[i];
     out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
@@ -174,6 +174,18 @@ BilinearRunFunction GetBilinearRunFunction(SimdLevel level) {
 
 void RowSource32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
   std::memcpy(out, Row(row, first, count), static_cast<std::size_t>(count) * 4);
+}
+
+void RowSource32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count,
+                           std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy) {
+  for (std::int32_t j = 0; j < rows; ++j, out += outStride) {
+    // A copy does not depend on the target: a repeated source row is the
+    // target row above again.
+    if (j > 0 && SameAsRowAbove(firstRow + j))
+      copy(out, 0, out - outStride, 0, count, 1, RowParams{});
+    else
+      CopyRow(firstRow + j, first, count, out);
+  }
 }
 
 const std::uint32_t* BlockRows32::Row(std::int32_t row, std::int32_t first, std::int32_t) {
@@ -213,17 +225,11 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
     kernel(out, stride, rows.Row(cut.firstRow, cut.first, cut.width), inStride, cut.width, cut.height, op.params);
     return;
   }
-  for (std::int32_t j = 0; j < cut.height; ++j, out += stride) {
-    const std::int32_t row = cut.firstRow + j;
-    if (op.op == RowOp::kCopy) {
-      // A copy does not depend on the target: a repeated source row is
-      // the target row above again, and a made row is made in the target.
-      if (j > 0 && rows.SameAsRowAbove(row))
-        kernel(out, 0, out - stride, 0, cut.width, 1, op.params);
-      else
-        rows.CopyRow(row, cut.first, cut.width, out);
-    } else {
-      kernel(out, 0, rows.Row(row, cut.first, cut.width), 0, cut.width, 1, op.params);
-    }
+  if (op.op == RowOp::kCopy) {
+    // Made rows are made in the target.
+    rows.CopyRows(cut.firstRow, cut.height, cut.first, cut.width, out, stride, kernel);
+    return;
   }
+  for (std::int32_t j = 0; j < cut.height; ++j, out += stride)
+    kernel(out, 0, rows.Row(cut.firstRow + j, cut.first, cut.width), 0, cut.width, 1, op.params);
 }

@@ -120,10 +120,11 @@ RowFunction GetRowFunction(RowOp op, SimdLevel level);
 // The inside pixels of one bilinear row: for each i < count, the mix of
 // top[c], top[c + 1], below[c], below[c + 1] with c = columns[i], the
 // fraction byte wx of weights[i] (held twice: wx | wx << 16) and the row's
-// fraction byte wy, exactly as BilinearMix.
+// fraction byte wy, exactly as BilinearMix. The columns rise with i, and
+// no word of either row at or beyond `limit` is read.
 using BilinearRunFunction = void (*)(const std::uint32_t* top, const std::uint32_t* below,
                                      const std::int32_t* columns, const std::uint32_t* weights, std::uint32_t wy,
-                                     std::int32_t count, std::uint32_t* out);
+                                     std::int32_t count, std::int64_t limit, std::uint32_t* out);
 BilinearRunFunction GetBilinearRunFunction(SimdLevel level);
 
 // out[i] = row[(position + i * step) >> 10] for i < count: a row of the
@@ -148,6 +149,11 @@ class RowSource32 {
   virtual const std::uint32_t* Row(std::int32_t row, std::int32_t first, std::int32_t count) = 0;
   // Writes the same pixels into out.
   virtual void CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out);
+  // Writes rows firstRow .. firstRow + rows - 1 into out, out + outStride
+  // ...; copy is a copy kernel at the caller's level, for rows that repeat
+  // the one above.
+  virtual void CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count,
+                        std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy);
   // True when row `row` holds the same pixels as row - 1.
   virtual bool SameAsRowAbove(std::int32_t /*row*/) const { return false; }
   // Words from one row to the next when Row points into the source block

@@ -77,24 +77,50 @@ inline __m256i Odds(__m256i x, __m256i y) {
 
 // BilinearRunSse2 eight pixels at a time: each 128-bit half holds four.
 void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
-                     const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::uint32_t* out) {
+                     const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t limit,
+                     std::uint32_t* out) {
   const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
   const __m256i highMask = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF00FF00u));
   const __m256i wys = _mm256_set1_epi16(static_cast<std::int16_t>(wy));
-  const __m256i base = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
+  const __m256i rest = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
+  const __m256i one = _mm256_set1_epi32(1);
+  const __m256i seven = _mm256_set1_epi32(7);
   std::int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const std::int32_t* c = columns + i;
-    const __m256i t0 = Join(WordPairs(top, c), WordPairs(top, c + 4));
-    const __m256i t1 = Join(WordPairs(top, c + 2), WordPairs(top, c + 6));
-    const __m256i b0 = Join(WordPairs(below, c), WordPairs(below, c + 4));
-    const __m256i b1 = Join(WordPairs(below, c + 2), WordPairs(below, c + 6));
-    const __m256i a = Evens(t0, t1), b = Odds(t0, t1), cc = Evens(b0, b1), d = Odds(b0, b1);
+    __m256i a, b, cc, d;
+    const std::int32_t base = c[0];
+    if (c[7] - base <= 7 && base + 16 <= limit) {
+      // Eight columns within eight words (an enlargement): two loads of
+      // each row and permutes instead of sixteen loads.
+      const __m256i rel =
+          _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi32(base));
+      const __m256i right = _mm256_add_epi32(rel, one);
+      const __m256i second = _mm256_cmpgt_epi32(right, seven);
+      auto gather = [&](const std::uint32_t* row, __m256i& left, __m256i& next) {
+        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
+        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 8));
+        left = _mm256_permutevar8x32_epi32(lo, rel);
+        next = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, right), _mm256_permutevar8x32_epi32(hi, right),
+                                  second);
+      };
+      gather(top, a, b);
+      gather(below, cc, d);
+    } else {
+      const __m256i t0 = Join(WordPairs(top, c), WordPairs(top, c + 4));
+      const __m256i t1 = Join(WordPairs(top, c + 2), WordPairs(top, c + 6));
+      const __m256i b0 = Join(WordPairs(below, c), WordPairs(below, c + 4));
+      const __m256i b1 = Join(WordPairs(below, c + 2), WordPairs(below, c + 6));
+      a = Evens(t0, t1);
+      b = Odds(t0, t1);
+      cc = Evens(b0, b1);
+      d = Odds(b0, b1);
+    }
     const __m256i wx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
     const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(wx, wys), 8);
     const __m256i w10 = _mm256_sub_epi16(wx, w11);
     const __m256i w01 = _mm256_sub_epi16(wys, w11);
-    const __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(base, wx), w11);
+    const __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(rest, wx), w11);
     auto sum = [&](__m256i pa, __m256i pb, __m256i pc, __m256i pd) {
       return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pa, w00), _mm256_mullo_epi16(pb, w10)),
                               _mm256_add_epi16(_mm256_mullo_epi16(pc, w01), _mm256_mullo_epi16(pd, w11)));

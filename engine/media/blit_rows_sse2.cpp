@@ -47,13 +47,13 @@ struct Sse2 {
 };
 
 void BilinearRunSse2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
-                     const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::uint32_t* out) {
+                     const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t, std::uint32_t* out) {
   // Four pixels at a time, two channels per 32-bit lane as BilinearMix
   // does: every 16-bit sum stays below 65536, so the lanes never carry.
   const __m128i pairs = _mm_set1_epi32(0x00FF00FF);
   const __m128i highMask = _mm_set1_epi32(static_cast<std::int32_t>(0xFF00FF00u));
   const __m128i wys = _mm_set1_epi16(static_cast<std::int16_t>(wy));
-  const __m128i base = _mm_set1_epi16(static_cast<std::int16_t>(256 - wy));
+  const __m128i rest = _mm_set1_epi16(static_cast<std::int16_t>(256 - wy));
   auto load2 = [](const std::uint32_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
   auto evens = [](__m128i x, __m128i y) {
     return _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(x), _mm_castsi128_ps(y), _MM_SHUFFLE(2, 0, 2, 0)));
@@ -73,7 +73,7 @@ void BilinearRunSse2(const std::uint32_t* top, const std::uint32_t* below, const
     const __m128i w11 = _mm_srli_epi16(_mm_mullo_epi16(wx, wys), 8);
     const __m128i w10 = _mm_sub_epi16(wx, w11);
     const __m128i w01 = _mm_sub_epi16(wys, w11);
-    const __m128i w00 = _mm_add_epi16(_mm_sub_epi16(base, wx), w11);
+    const __m128i w00 = _mm_add_epi16(_mm_sub_epi16(rest, wx), w11);
     auto sum = [&](__m128i pa, __m128i pb, __m128i pc, __m128i pd) {
       return _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(pa, w00), _mm_mullo_epi16(pb, w10)),
                            _mm_add_epi16(_mm_mullo_epi16(pc, w01), _mm_mullo_epi16(pd, w11)));

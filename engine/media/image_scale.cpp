@@ -87,11 +87,9 @@ bool NearestRows32::SameAsRowAbove(std::int32_t row) const {
   return row > 0 && SourceRow(row) == SourceRow(row - 1);
 }
 
-void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
-  const std::uint32_t* source =
-      pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
+std::int32_t NearestRows32::UnclampedColumns(std::int32_t first, std::int32_t count) {
   if (first != runFirst_ || count != runCount_) {
-    // Columns before the clamp to the last one starts: position >> 10 <= last.
+    // position >> 10 <= last column.
     const std::int64_t position = first * stepX_ + 512;
     std::int64_t open = count;
     if (stepX_ > 0) {
@@ -103,11 +101,34 @@ void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t c
     runCount_ = count;
     runOpen_ = static_cast<std::int32_t>(open);
   }
-  const std::int32_t unclamped = runOpen_;
-  const std::int64_t step = stepX_;
-  const std::int64_t position = first * step + 512;
-  run_(out, source, position, step, unclamped, std::int64_t{lastColumn_} + 1);
+  return runOpen_;
+}
+
+void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
+  const std::uint32_t* source =
+      pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
+  const std::int32_t unclamped = UnclampedColumns(first, count);
+  run_(out, source, first * stepX_ + 512, stepX_, unclamped, std::int64_t{lastColumn_} + 1);
   for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
+}
+
+void NearestRows32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count,
+                             std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy) {
+  const std::int32_t unclamped = UnclampedColumns(first, count);
+  const std::int64_t position = first * stepX_ + 512;
+  const std::int64_t limit = std::int64_t{lastColumn_} + 1;
+  std::int32_t previous = -1;
+  for (std::int32_t j = 0; j < rows; ++j, out += outStride) {
+    const std::int32_t sourceRow = SourceRow(firstRow + j);
+    if (sourceRow == previous) {
+      copy(out, 0, out - outStride, 0, count, 1, RowParams{});
+      continue;
+    }
+    previous = sourceRow;
+    const std::uint32_t* source = pixels_ + static_cast<std::ptrdiff_t>(srcY_ + sourceRow) * stride_ + srcX_;
+    run_(out, source, position, stepX_, unclamped, limit);
+    for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
+  }
 }
 
 const std::uint32_t* NearestRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {
@@ -169,7 +190,7 @@ void BilinearRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t 
   if (i0 < i1) {
     const std::uint32_t* top = image_.pixels + y * image_.width + srcX_;
     mix_(top, top + image_.width, columns + i0, weights_.data() + i0, static_cast<std::uint32_t>(fy >> 8) & 255u,
-         i1 - i0, out + i0);
+         i1 - i0, srcW_, out + i0);
   }
   for (std::int32_t i = i1; i < count; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
 }

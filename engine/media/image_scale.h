@@ -75,10 +75,15 @@ class NearestRows32 : public RowSource32 {
 
   const std::uint32_t* Row(std::int32_t row, std::int32_t first, std::int32_t count) override;
   void CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) override;
+  void CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count, std::uint32_t* out,
+                std::ptrdiff_t outStride, RowFunction copy) override;
   bool SameAsRowAbove(std::int32_t row) const override;
 
  private:
   std::int32_t SourceRow(std::int32_t row) const;
+  // How many of the columns first .. first + count - 1 come before the
+  // clamp to the last column.
+  std::int32_t UnclampedColumns(std::int32_t first, std::int32_t count);
 
   const std::uint32_t* pixels_;
   std::int32_t stride_;

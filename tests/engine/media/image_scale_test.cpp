@@ -175,15 +175,20 @@ TEST(ScaledRuns, BilinearRunAtEveryLevel) {
   for (int count : {1, 4, 7, 8, 19, 40}) {
     std::vector<std::int32_t> columns(count);
     std::vector<std::uint32_t> weights(count);
+    // Rising columns, in steps of enlargement (0 or 1) and reduction.
+    std::int32_t column = static_cast<std::int32_t>(rng() % 4);
     for (int i = 0; i < count; ++i) {
-      columns[i] = static_cast<std::int32_t>(rng() % 63);
+      columns[i] = column;
+      const auto step = static_cast<std::int32_t>(count % 2 ? rng() % 2 : rng() % 3);
+      if (column + step < 63) column += step;
       const std::uint32_t wx = rng() % 256;
       weights[i] = wx | (wx << 16);
     }
     const std::uint32_t wy = rng() % 256;
     for (SimdLevel level : kLevels) {
       std::vector<std::uint32_t> out(count);
-      GetBilinearRunFunction(level)(top.data(), below.data(), columns.data(), weights.data(), wy, count, out.data());
+      GetBilinearRunFunction(level)(top.data(), below.data(), columns.data(), weights.data(), wy, count, 64,
+                                    out.data());
       for (int i = 0; i < count; ++i)
         ASSERT_EQ(out[i], blit_test::RefBilinear(top[columns[i]], top[columns[i] + 1], below[columns[i]],
                                                  below[columns[i] + 1], weights[i] & 0xFFFF, wy))
