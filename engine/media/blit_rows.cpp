@@ -1,6 +1,5 @@
 #include "engine/media/blit_rows.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "engine/media/image_scale.h"
@@ -47,10 +46,7 @@ BlitOp MakeOp(RowOp op, double opacity, std::uint32_t tint, bool tinted) {
 
 BlitOp Blit32Op(double o, std::uint32_t tint) {
   const bool tinted = tint != kNoTint;
-  if (o >= 1.0) {
-    BlitOp r = MakeOp(RowOp::kKeyedCopy, o, tint, false);
-    return r;
-  }
+  if (o >= 1.0) return MakeOp(RowOp::kKeyedCopy, o, tint, false);  // the tint plays no part
   if (o > 0.0) return MakeOp(tinted ? RowOp::kTintConst : RowOp::kMixConst, o, tint, tinted);
   return BlitOp{};
 }

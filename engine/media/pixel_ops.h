@@ -7,7 +7,6 @@
 // build.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "engine/media/blit_rows.h"
