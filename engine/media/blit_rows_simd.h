@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/media/pixel_ops.h"
 
@@ -157,6 +158,12 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
 template <class V>
 void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   constexpr std::int32_t kLanes = V::kLanes;
+  if (n >= 512) {
+    // Long rows: the C library's copy moves them faster than vector loads
+    // and stores (measured); short ones pay for its call and set-up.
+    std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
+    return;
+  }
   std::int32_t i = 0;
   if (n >= 2 * kLanes) {
     // One unaligned vector, then stores on vector boundaries of the target
