@@ -172,6 +172,35 @@ TEST(Blit32Rotated, QuarterTurnIsExact) {
   EXPECT_EQ(drawn, w * h);
 }
 
+// Right angles on a 4 x 4 source (radius 2, a 4 x 4 square): which source
+// pixel lands on each target pixel. The mapping's centre is at (2, 2), so
+// even sizes lose a row or column at 90, 180 and 270 degrees.
+TEST(Blit32Rotated, RightAnglesPinned) {
+  struct Case {
+    double angle;
+    int (*sx)(int i, int j);
+    int (*sy)(int i, int j);
+  };
+  const Case cases[] = {
+      {0.0, [](int i, int) { return i; }, [](int, int j) { return j; }},
+      {90.0, [](int, int j) { return 4 - j; }, [](int i, int) { return i; }},
+      {180.0, [](int i, int) { return 4 - i; }, [](int, int j) { return 4 - j; }},
+      {270.0, [](int, int j) { return j; }, [](int i, int) { return 4 - i; }},
+  };
+  std::vector<std::uint32_t> src(16);
+  for (int k = 0; k < 16; ++k) src[k] = 0xFF000000u | static_cast<std::uint32_t>(k + 1);
+  for (const Case& c : cases) {
+    Surface t(4, 4);
+    Blit32Rotated(t.surface, 0, 0, t.Whole(), WholeSource(src, 4, 4), c.angle, 1.0, kNoTint);
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const int sx = c.sx(i, j), sy = c.sy(i, j);
+        const bool has = sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
+        EXPECT_EQ(t.at(i, j), has ? src[sy * 4 + sx] : 0u) << c.angle << " at " << i << "," << j;
+      }
+  }
+}
+
 // The run-by-run walk over the rotation square visits exactly the pixels
 // the per-pixel mapping does, with the same source pixel, for right
 // angles, tiny and odd angles, and clip rectangles cutting the square.
