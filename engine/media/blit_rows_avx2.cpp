@@ -8,7 +8,6 @@
 #include <immintrin.h>
 
 #include <cstdint>
-#include <cstring>
 
 #include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"

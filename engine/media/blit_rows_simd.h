@@ -8,8 +8,9 @@
 // sum is shifted right by 8 and packed back.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
-#include <cstring>
 
 #include "engine/media/pixel_ops.h"
 
@@ -159,9 +160,22 @@ template <class V>
 void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   constexpr std::int32_t kLanes = V::kLanes;
   if (n >= 512) {
-    // Long rows: the C library's copy moves them faster than vector loads
-    // and stores (measured); short ones pay for its call and set-up.
-    std::memcpy(d, s, static_cast<std::size_t>(n) * 4);
+    // Long rows go at the speed of the caches, where 16-byte stores on
+    // 16-byte boundaries beat wider ones and the C library's copy
+    // (measured).
+    std::int32_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+    for (; i + 16 <= n; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+    }
+    for (; i < n; ++i) d[i] = s[i];
     return;
   }
   std::int32_t i = 0;

@@ -65,6 +65,26 @@ TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
       }
 }
 
+// The copy kernel at every level, for short and long rows starting at any
+// word of a vector: every word of the rows copied, nothing around them.
+TEST(Blit32Rows, CopyKernelCopiesExactlyTheRows) {
+  std::mt19937 rng(17);
+  for (int n : {3, 8, 71, 600, 1031})
+    for (int offset = 0; offset < 4; ++offset)
+      for (SimdLevel level : kLevels) {
+        const int stride = n + 9;
+        std::vector<std::uint32_t> src(stride * 2), dst(stride * 2 + 8, 0xDEADBEEF);
+        for (auto& p : src) p = rng();
+        GetRowFunction(RowOp::kCopy, level)(dst.data() + offset, stride, src.data(), stride, n, 2, RowParams{});
+        for (int r = 0; r < 2; ++r)
+          for (int i = -offset; i < stride; ++i) {
+            const std::uint32_t got = dst[r * stride + offset + i];
+            const std::uint32_t want = (i >= 0 && i < n) ? src[r * stride + i] : 0xDEADBEEFu;
+            ASSERT_EQ(got, want) << n << " " << offset << " " << i;
+          }
+      }
+}
+
 TEST(Blit32Rows, OpacityByteTruncatesAndWraps) {
   EXPECT_EQ(OpacityByte(1.0), 255u);
   EXPECT_EQ(OpacityByte(0.5), 127u);
