@@ -83,26 +83,20 @@ void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const
   const __m256i highMask = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF00FF00u));
   const __m256i wys = _mm256_set1_epi16(static_cast<std::int16_t>(wy));
   const __m256i rest = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i seven = _mm256_set1_epi32(7);
   std::int32_t i = 0;
   for (; i + 8 <= count; i += 8) {
     const std::int32_t* c = columns + i;
     __m256i a, b, cc, d;
     const std::int32_t base = c[0];
-    if (c[7] - base <= 7 && base + 16 <= limit) {
-      // Eight columns within eight words (an enlargement): two loads of
-      // each row and permutes instead of sixteen loads.
+    if (c[7] - base <= 7 && base + 9 <= limit) {
+      // Eight columns within eight words (an enlargement): the words at the
+      // columns and right of them are two loads of each row, permuted.
       const __m256i rel =
           _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi32(base));
-      const __m256i right = _mm256_add_epi32(rel, one);
-      const __m256i second = _mm256_cmpgt_epi32(right, seven);
-      auto gather = [&](const std::uint32_t* row, __m256i& left, __m256i& next) {
-        const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base));
-        const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 8));
-        left = _mm256_permutevar8x32_epi32(lo, rel);
-        next = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, right), _mm256_permutevar8x32_epi32(hi, right),
-                                  second);
+      auto gather = [&](const std::uint32_t* row, __m256i& left, __m256i& right) {
+        left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base)), rel);
+        right =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 1)), rel);
       };
       gather(top, a, b);
       gather(below, cc, d);
