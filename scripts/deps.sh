@@ -22,6 +22,7 @@ packages=(
   libfontconfig-dev
   fonts-wqy-zenhei
   libssl-dev
+  libpixman-1-dev
 )
 
 missing=()

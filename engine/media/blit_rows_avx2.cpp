@@ -1,0 +1,176 @@
+// The row kernels in 256-bit AVX2, chosen at run time where the processor
+// has it. Only the code below the target switch uses AVX2: the headers
+// above it keep the plain instruction set, so no shared inline function is
+// ever compiled with AVX2.
+#include "engine/media/blit_rows.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "engine/media/image_scale.h"
+#include "engine/media/pixel_ops.h"
+
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+#include "engine/media/blit_rows_simd.h"
+
+namespace {
+
+struct Avx2 {
+  using T = __m256i;
+  static constexpr std::int32_t kLanes = 8;
+  static T Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static void Store(std::uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+  static T Set32(std::int32_t v) { return _mm256_set1_epi32(v); }
+  static T Set16(std::int16_t v) { return _mm256_set1_epi16(v); }
+  static T Zero() { return _mm256_setzero_si256(); }
+  static T And(T a, T b) { return _mm256_and_si256(a, b); }
+  static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+  static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
+  static T Srl32(T a, int n) { return _mm256_srli_epi32(a, n); }
+  static T Sll32(T a, int n) { return _mm256_slli_epi32(a, n); }
+  static T Srl16(T a, int n) { return _mm256_srli_epi16(a, n); }
+  static T GtI32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
+  static T Eq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
+  static T Lo8(T a, T z) { return _mm256_unpacklo_epi8(a, z); }
+  static T Hi8(T a, T z) { return _mm256_unpackhi_epi8(a, z); }
+  static T Lo32(T a) { return _mm256_unpacklo_epi32(a, a); }
+  static T Hi32(T a) { return _mm256_unpackhi_epi32(a, a); }
+  static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
+  static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
+  static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
+  static T Pack16(T a, T b) { return _mm256_packus_epi16(a, b); }
+  static T MaxU8(T a, T b) { return _mm256_max_epu8(a, b); }
+  static T SubSatU8(T a, T b) { return _mm256_subs_epu8(a, b); }
+  // Masked moves never touch the words whose lanes are off.
+  static T Mask(std::int32_t n) {
+    return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  }
+  static void LoadPartial(std::uint32_t* to, const std::uint32_t* from, std::int32_t n) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(to),
+                       _mm256_maskload_epi32(reinterpret_cast<const int*>(from), Mask(n)));
+  }
+  static void StorePartial(std::uint32_t* to, const std::uint32_t* from, std::int32_t n) {
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(to), Mask(n),
+                           _mm256_load_si256(reinterpret_cast<const __m256i*>(from)));
+  }
+  static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
+  static bool AnySet(T m) { return _mm256_movemask_epi8(m) != 0; }
+  static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
+};
+
+// Two neighbouring words at each of two columns: [row[c0], row[c0 + 1], row[c1], row[c1 + 1]].
+inline __m128i WordPairs(const std::uint32_t* row, const std::int32_t* c) {
+  return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c[0])),
+                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + c[1])));
+}
+inline __m256i Join(__m128i lo, __m128i hi) { return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1); }
+inline __m256i Evens(__m256i x, __m256i y) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(x), _mm256_castsi256_ps(y), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+inline __m256i Odds(__m256i x, __m256i y) {
+  return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(x), _mm256_castsi256_ps(y), _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
+// BilinearRunSse2 eight pixels at a time: each 128-bit half holds four.
+void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
+                     const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t limit,
+                     std::uint32_t* out) {
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i highMask = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF00FF00u));
+  const __m256i wys = _mm256_set1_epi16(static_cast<std::int16_t>(wy));
+  const __m256i rest = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
+  std::int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const std::int32_t* c = columns + i;
+    __m256i a, b, cc, d;
+    const std::int32_t base = c[0];
+    if (c[7] - base <= 7 && base + 9 <= limit) {
+      // Eight columns within eight words (an enlargement): the words at the
+      // columns and right of them are two loads of each row, permuted.
+      const __m256i rel =
+          _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi32(base));
+      auto gather = [&](const std::uint32_t* row, __m256i& left, __m256i& right) {
+        left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base)), rel);
+        right =
+            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 1)), rel);
+      };
+      gather(top, a, b);
+      gather(below, cc, d);
+    } else {
+      const __m256i t0 = Join(WordPairs(top, c), WordPairs(top, c + 4));
+      const __m256i t1 = Join(WordPairs(top, c + 2), WordPairs(top, c + 6));
+      const __m256i b0 = Join(WordPairs(below, c), WordPairs(below, c + 4));
+      const __m256i b1 = Join(WordPairs(below, c + 2), WordPairs(below, c + 6));
+      a = Evens(t0, t1);
+      b = Odds(t0, t1);
+      cc = Evens(b0, b1);
+      d = Odds(b0, b1);
+    }
+    const __m256i wx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
+    const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(wx, wys), 8);
+    const __m256i w10 = _mm256_sub_epi16(wx, w11);
+    const __m256i w01 = _mm256_sub_epi16(wys, w11);
+    const __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(rest, wx), w11);
+    auto sum = [&](__m256i pa, __m256i pb, __m256i pc, __m256i pd) {
+      return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pa, w00), _mm256_mullo_epi16(pb, w10)),
+                              _mm256_add_epi16(_mm256_mullo_epi16(pc, w01), _mm256_mullo_epi16(pd, w11)));
+    };
+    auto lowBytes = [&](__m256i v) { return _mm256_and_si256(v, pairs); };
+    auto highBytes = [&](__m256i v) { return _mm256_and_si256(_mm256_srli_epi32(v, 8), pairs); };
+    const __m256i low = sum(lowBytes(a), lowBytes(b), lowBytes(cc), lowBytes(d));
+    const __m256i high = sum(highBytes(a), highBytes(b), highBytes(cc), highBytes(d));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_or_si256(_mm256_srli_epi16(low, 8), _mm256_and_si256(high, highMask)));
+  }
+  for (; i < count; ++i) {
+    const std::int32_t x = columns[i];
+    out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
+  }
+}
+
+// Eight target pixels come from a window of at most 24 source words when
+// the step is below 3.2 source pixels: three loads and a permute of each.
+void NearestRunAvx2(std::uint32_t* out, const std::uint32_t* row, std::int64_t position, std::int64_t step,
+                    std::int32_t count, std::int64_t limit) {
+  std::int32_t i = 0;
+  if (step >= 0 && step <= 3200 && limit >= 24 && position >= 0 &&
+      position + std::int64_t{count} * step < (std::int64_t{1} << 40)) {
+    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                                             _mm256_set1_epi32(static_cast<std::int32_t>(step)));
+    const __m256i seven = _mm256_set1_epi32(7);
+    const __m256i fifteen = _mm256_set1_epi32(15);
+    for (; i + 8 <= count; i += 8, position += 8 * step) {
+      // The window starts at the first pixel's word, or ends at the limit.
+      std::int64_t base = position >> 10;
+      if (base > limit - 24) base = limit - 24;
+      const std::int64_t offset = position - (base << 10);
+      const __m256i rel =
+          _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(offset)), steps), 10);
+      const __m256i low = _mm256_and_si256(rel, seven);
+      const std::uint32_t* w = row + base;
+      const __m256i p0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), low);
+      const __m256i p1 =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), low);
+      const __m256i p2 =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)), low);
+      const __m256i v = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, _mm256_cmpgt_epi32(rel, seven)), p2,
+                                           _mm256_cmpgt_epi32(rel, fifteen));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
+    }
+  }
+  for (; i < count; ++i, position += step) out[i] = row[position >> 10];
+}
+
+}  // namespace
+
+RowFunction GetRowFunctionAvx2(RowOp op) { return VectorRowFunction<Avx2>(op); }
+BilinearRunFunction GetBilinearRunFunctionAvx2() { return &BilinearRunAvx2; }
+NearestRunFunction GetNearestRunFunctionAvx2() { return &NearestRunAvx2; }
+
+#pragma GCC pop_options
+
+#endif

@@ -1,0 +1,222 @@
+// The vector form of the row kernels, written once over a small set of
+// operations that blit_rows_sse2.cpp (128-bit) and blit_rows_avx2.cpp
+// (256-bit) supply. Each translation unit includes this after its own
+// instruction-set operations; everything has internal linkage.
+//
+// The arithmetic is that of ApplyPixel, lane for lane: colour bytes are
+// widened to 16 bits, x * k + y * (255 - k) fits in 16 unsigned bits, the
+// sum is shifted right by 8 and packed back.
+#pragma once
+
+#include <emmintrin.h>
+
+#include <cstdint>
+
+#include "engine/media/pixel_ops.h"
+
+namespace {
+
+// Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
+// AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
+// Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
+// lanes of a with themselves), Mul16, Add16, Sub16, Pack16 (unsigned
+// saturating), MaxU8, SubSatU8, AnySet, AllSet (on 32-bit lane masks),
+// LaneIndex (0, 1, 2 ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes words between a
+// buffer and memory, touching no word beyond them).
+template <class V, OpMode M>
+void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
+                std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
+  using T = typename V::T;
+  constexpr std::int32_t kLanes = V::kLanes;
+  const T threshold = V::Set32(p.threshold);
+  const T colourMask = V::Set32(0x00FFFFFF);
+  const T alphaMask = V::Set32(static_cast<std::int32_t>(0xFF000000u));
+  const T opaque255 = V::Set32(255);
+  const T zero = V::Zero();
+  const T w255 = V::Set16(255);
+  const T a8 = V::Set32(static_cast<std::int32_t>(p.a8));
+  const T a8x16 = V::Set16(static_cast<std::int16_t>(p.a8));
+  const T tint = V::Set32(static_cast<std::int32_t>(p.tint));
+  const T tintLo = V::Lo8(tint, zero);
+  const T ones = V::Set32(0x00010101);
+
+  // Source alpha 255 everywhere makes k = 255, and mix(x, y, 255) =
+  // (x * 255) >> 8, which is x - 1 for x >= 1 and 0 for x = 0 whatever y
+  // is: the common opaque body of a sprite needs no multiplication.
+  const bool opaqueDrawn = p.threshold < 255;
+  // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
+  // source words s[0 .. kLanes - 1]; lanes outside `live` keep their word.
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live) {
+    const T sv = V::Load(s);
+    const T dv = V::Load(d);
+    const T sa = V::Srl32(sv, 24);
+    if constexpr (M.k == KSource::kAlpha && !M.copy) {
+      if (opaqueDrawn && V::AllSet(V::Eq32(sa, opaque255))) {
+        const T da = V::And(dv, alphaMask);
+        T alpha;
+        if constexpr (M.alpha == AlphaOut::kKeep)
+          alpha = da;
+        else
+          alpha = alphaMask;  // 255, or max(255, d.a)
+        T result = V::Or(V::And(V::SubSatU8(sv, ones), colourMask), alpha);
+        if constexpr (M.emptyCopy) result = V::Select(V::Eq32(da, zero), sv, result);
+        if constexpr (M.needOpaque) result = V::Select(V::Eq32(da, alphaMask), result, dv);
+        V::Store(d, V::Select(live, result, dv));
+        return;
+      }
+    }
+    T drawn = V::GtI32(sa, threshold);
+    if constexpr (M.needOpaque) drawn = V::And(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
+    if (!V::AnySet(drawn)) return;
+
+    T result;
+    if constexpr (M.copy) {
+      result = sv;
+    } else {
+      T da;
+      if constexpr (M.alpha != AlphaOut::kOpaque || M.emptyCopy) da = V::And(dv, alphaMask);
+      // k as one value per 32-bit lane.
+      T k;
+      if constexpr (M.k == KSource::kConst)
+        k = a8;
+      else if constexpr (M.k == KSource::kAlpha)
+        k = sa;
+      else
+        k = V::Srl32(V::Mul16(sa, a8), 8);
+
+      T colour;
+      {
+        T kLo, kHi;
+        if constexpr (M.k == KSource::kConst) {
+          kLo = kHi = a8x16;
+        } else {
+          const T kPair = V::Or(k, V::Sll32(k, 16));
+          kLo = V::Lo32(kPair);
+          kHi = V::Hi32(kPair);
+        }
+        const T ikLo = V::Sub16(w255, kLo);
+        const T ikHi = V::Sub16(w255, kHi);
+        T oLo, oHi;
+        if constexpr (M.tint) {
+          oLo = tintLo;
+          oHi = tintLo;
+        } else {
+          oLo = V::Lo8(dv, zero);
+          oHi = V::Hi8(dv, zero);
+        }
+        const T lo = V::Srl16(V::Add16(V::Mul16(V::Lo8(sv, zero), kLo), V::Mul16(oLo, ikLo)), 8);
+        const T hi = V::Srl16(V::Add16(V::Mul16(V::Hi8(sv, zero), kHi), V::Mul16(oHi, ikHi)), 8);
+        colour = V::Pack16(lo, hi);
+      }
+      colour = V::And(colour, colourMask);
+
+      T alpha;
+      if constexpr (M.alpha == AlphaOut::kOpaque)
+        alpha = alphaMask;
+      else if constexpr (M.alpha == AlphaOut::kMax)
+        alpha = V::MaxU8(V::Sll32(k, 24), da);
+      else
+        alpha = da;
+      result = V::Or(colour, alpha);
+
+      if constexpr (M.emptyCopy) {
+        const T empty = V::Eq32(da, zero);
+        const T copied = V::Or(V::And(sv, colourMask), V::Sll32(k, 24));
+        result = V::Select(empty, copied, result);
+      }
+    }
+    V::Store(d, V::Select(V::And(drawn, live), result, dv));
+  };
+
+  const T all = V::Eq32(zero, zero);
+  const T tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+    std::uint32_t* d = target;
+    const std::uint32_t* s = source;
+    std::int32_t i = 0;
+    if (n >= kLanes && n % kLanes != 0) {
+      // The tail first, as the row's last whole vector changing only the
+      // lanes past the last whole step; done last, its load would wait on
+      // the store just before it, which overlaps it.
+      block(d + n - kLanes, s + n - kLanes, tailLive);
+    }
+    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all);
+    if (n < kLanes) {
+      // A row shorter than a vector: through a vector on the stack whose
+      // lanes past the row are neither read nor written.
+      const std::int32_t rest = n - i;
+      alignas(32) std::uint32_t tailSource[kLanes] = {};
+      alignas(32) std::uint32_t tailTarget[kLanes] = {};
+      V::LoadPartial(tailSource, s + i, rest);
+      V::LoadPartial(tailTarget, d + i, rest);
+      block(tailTarget, tailSource, all);
+      V::StorePartial(d + i, tailTarget, rest);
+    }
+  }
+}
+
+// A plain copy, four vectors at a time.
+template <class V>
+void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+  constexpr std::int32_t kLanes = V::kLanes;
+  if (n >= 512) {
+    // Long rows go at the speed of the caches, where 16-byte stores on
+    // 16-byte boundaries beat wider ones and the C library's copy
+    // (measured).
+    std::int32_t i = 0;
+    for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+    for (; i + 16 <= n; i += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+    }
+    for (; i < n; ++i) d[i] = s[i];
+    return;
+  }
+  std::int32_t i = 0;
+  if (n >= 2 * kLanes) {
+    // One unaligned vector, then stores on vector boundaries of the target
+    // (a store across two cache lines costs twice).
+    V::Store(d, V::Load(s));
+    i = static_cast<std::int32_t>((-reinterpret_cast<std::uintptr_t>(d) & (kLanes * 4 - 1)) / 4);
+  }
+  for (; i + 4 * kLanes <= n; i += 4 * kLanes) {
+    const typename V::T a = V::Load(s + i), b = V::Load(s + i + kLanes), c = V::Load(s + i + 2 * kLanes),
+                        e = V::Load(s + i + 3 * kLanes);
+    V::Store(d + i, a);
+    V::Store(d + i + kLanes, b);
+    V::Store(d + i + 2 * kLanes, c);
+    V::Store(d + i + 3 * kLanes, e);
+  }
+  for (; i + kLanes <= n; i += kLanes) V::Store(d + i, V::Load(s + i));
+  if (i < n) {
+    if (n >= kLanes) {
+      // A copy may write a pixel twice: the last whole vector of the row.
+      V::Store(d + n - kLanes, V::Load(s + n - kLanes));
+    } else {
+      for (; i < n; ++i) d[i] = s[i];
+    }
+  }
+}
+
+template <class V>
+void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
+                std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+    VectorCopyRow<V>(target, source, n);
+}
+
+template <class V>
+RowFunction VectorRowFunction(RowOp op) {
+  if (op == RowOp::kCopy) return &VectorCopy<V>;
+  RowFunction f = nullptr;
+  WithOpMode(op, [&f]<OpMode M>() { f = &VectorRows<V, M>; });
+  return f;
+}
+
+}  // namespace

@@ -1,0 +1,298 @@
+#include "engine/media/sprite_draw.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/engine_log.h"
+#include "engine/media/blit32.h"
+#include "engine/media/blit_paletted.h"
+#include "engine/media/blit_rows.h"
+#include "engine/media/image_scale.h"
+#include "engine/media/rotation_map.h"
+
+namespace {
+
+// Truncation toward zero, held to the i32 range (0 for not a number).
+std::int32_t TruncToInt32(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 2147483647.0) return 2147483647;
+  if (v <= -2147483648.0) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
+std::int32_t ClampToInt32(std::int64_t v) {
+  if (v > 2147483647) return 2147483647;
+  if (v < -2147483648LL) return -2147483647 - 1;
+  return static_cast<std::int32_t>(v);
+}
+
+struct FreeDeleter {
+  void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using HeapBlock = std::unique_ptr<T, FreeDeleter>;
+
+// Which blitter draws, in the order of the choice.
+enum class Blitter {
+  kNone,
+  kRowCopy,
+  kUnrotated,
+  kRotated,
+  kFiltered,
+  kRotatedAlpha,
+  kAlphaOverOpaque,
+  kAlpha,
+  kInverse,
+};
+
+bool IsUnrotated(Blitter b) {
+  return b == Blitter::kRowCopy || b == Blitter::kUnrotated || b == Blitter::kAlpha ||
+         b == Blitter::kAlphaOverOpaque;
+}
+
+Blitter ChooseBlitter(std::uint32_t imageFlags, std::uint32_t drawFlags, double angle, double opacity,
+                      bool paletted) {
+  const bool keyed = (imageFlags & IMAGE_COLOR_KEYED) != 0;
+  const bool pixelAlpha = (imageFlags & IMAGE_ALPHA) != 0;
+  const bool smoothRotate = (drawFlags & OBJ_SMOOTH_ROTATE) != 0;
+  const bool wholeAngleZero = std::trunc(angle) == 0.0;  // below one degree counts as 0
+  const bool angleZero = angle == 0.0;
+  if ((drawFlags & OBJ_INVERSE) && keyed) return Blitter::kInverse;
+  if (!pixelAlpha) {
+    if (wholeAngleZero) return !paletted && !keyed && opacity >= 1.0 ? Blitter::kRowCopy : Blitter::kUnrotated;
+    return smoothRotate ? Blitter::kFiltered : Blitter::kRotated;
+  }
+  if (!angleZero) return smoothRotate ? Blitter::kFiltered : Blitter::kRotatedAlpha;
+  return (drawFlags & OBJ_OVER_OPAQUE) ? Blitter::kAlphaOverOpaque : Blitter::kAlpha;
+}
+
+// What every branch needs to know about one draw.
+struct Draw {
+  const PaintSurface* target;
+  BlitTransform* transform;
+  const ImageDesc* image;
+  std::int32_t pixelHeight;  // rows of the whole block
+  std::int32_t srcX, srcY, srcW, srcH;  // the source rectangle, cut to the image
+  bool scaled;               // drawn at the transform's size instead
+  std::int32_t width, height;  // size drawn
+  BlitRect clip;
+  Blitter blitter;
+  double opacity;
+  std::uint32_t tint;
+  std::int32_t x, y;         // unrotated blitters: the top-left target pixel
+  std::int32_t cornerX, cornerY;  // rotated ones: the square's corner
+};
+
+void DrawTrueColour(const Draw& d) {
+  const auto* pixels = reinterpret_cast<const std::uint32_t*>(d.image->pixels);
+  const std::int32_t stride = d.image->width;
+  const std::uint32_t drawFlags = d.transform->flags;
+  const PaintSurface& target = *d.target;
+
+  if (IsUnrotated(d.blitter)) {
+    BlitOp op;
+    switch (d.blitter) {
+      case Blitter::kRowCopy: op.op = RowOp::kCopy; op.params.threshold = -1; break;
+      case Blitter::kUnrotated: op = Blit32Op(d.opacity, d.tint); break;
+      case Blitter::kAlpha: op = PixelAlphaOp(d.opacity, d.tint, false, false); break;
+      default: op = PixelAlphaOp(d.opacity, d.tint, true, false); break;
+    }
+    // Scaled rows are made on the fly, only for the target rows and
+    // columns left after clipping.
+    if (!d.scaled) {
+      BlockRows32 rows(pixels, stride, d.srcX, d.srcY);
+      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+    } else if (drawFlags & OBJ_SMOOTH_SCALE) {
+      BilinearRows32 rows(SampleImage{pixels, stride, d.pixelHeight, 4}, d.srcX, d.srcY, d.srcW, d.srcH,
+                          d.width, d.height);
+      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+    } else {
+      NearestRows32 rows(pixels, stride, d.srcX, d.srcY, d.srcW, d.srcH, d.width, d.height);
+      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+    }
+    return;
+  }
+
+  HeapBlock<std::uint32_t> block;
+  Source32 source{pixels, stride, d.pixelHeight, d.srcX, d.srcY, d.srcW, d.srcH};
+  if (d.scaled) {
+    block.reset((drawFlags & OBJ_SMOOTH_SCALE)
+                    ? ScaleImage32Bilinear(pixels, stride, d.pixelHeight, d.srcX, d.srcY, d.srcW, d.srcH, d.width,
+                                           d.height)
+                    : ScaleImage32(pixels, stride, d.pixelHeight, d.srcX, d.srcY, d.srcW, d.srcH, d.width,
+                                   d.height));
+    if (!block) return;
+    source = Source32{block.get(), d.width, d.height, 0, 0, d.width, d.height};
+  }
+  const double angle = d.transform->angle;
+  switch (d.blitter) {
+    case Blitter::kInverse:
+      Blit32Inverse(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity);
+      break;
+    case Blitter::kRotated:
+      Blit32Rotated(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
+      break;
+    case Blitter::kRotatedAlpha:
+      Blit32RotatedPixelAlpha(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
+      break;
+    case Blitter::kFiltered:
+      Blit32RotatedFiltered(target, SampleImage{source.pixels, source.stride, source.rows, 4}, d.clip, d.cornerX,
+                            d.cornerY, source.x, source.y, source.width, source.height, angle, d.opacity);
+      break;
+    default:
+      break;
+  }
+}
+
+void DrawPaletted(const Draw& d) {
+  const std::uint32_t imageFlags = d.image->flags;
+  const std::int32_t pixelBytes = (imageFlags & IMAGE_ALPHA) ? 2 : 1;
+  HeapBlock<std::uint8_t> block;
+  SourceIndexed source{d.image->pixels, d.image->width, d.pixelHeight, d.srcX, d.srcY, d.srcW, d.srcH,
+                       pixelBytes,      d.image->colorKey, d.image->palette};
+  if (d.scaled) {
+    block.reset(ScaleImageIndexed(d.image->pixels, d.image->width, d.pixelHeight, d.srcX, d.srcY, d.srcW, d.srcH,
+                                  d.width, d.height, imageFlags));
+    if (!block) return;
+    source.pixels = block.get();
+    source.stride = d.width;
+    source.rows = d.height;
+    source.x = 0;
+    source.y = 0;
+    source.width = d.width;
+    source.height = d.height;
+  }
+  const PaintSurface& target = *d.target;
+  const double angle = d.transform->angle;
+  const bool alpha = pixelBytes == 2;
+  switch (d.blitter) {
+    case Blitter::kInverse:
+      BlitIndexedInverse(target, d.cornerX, d.cornerY, d.clip, source, angle);
+      break;
+    case Blitter::kUnrotated:
+      BlitIndexed(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
+      break;
+    case Blitter::kRotated:
+      BlitIndexedRotated(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
+      break;
+    case Blitter::kRotatedAlpha:
+      BlitIndexedRotatedPixelAlpha(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
+      break;
+    case Blitter::kFiltered:
+      if (alpha)
+        BlitIndexedRotatedFilteredPixelAlpha(target, source, d.clip, d.cornerX, d.cornerY, angle, d.opacity);
+      else
+        BlitIndexedRotatedFiltered(target, source, d.clip, d.cornerX, d.cornerY, angle, d.opacity);
+      break;
+    case Blitter::kAlphaOverOpaque:
+      BlitIndexedPixelAlphaOverOpaque(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
+      break;
+    case Blitter::kAlpha:
+      BlitIndexedPixelAlpha(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint) {
+  if (!target || !transform || !target->pixels || target->width <= 0 || target->height <= 0 || !image.pixels)
+    return;
+  if (srcX < 0 || srcY < 0) return;
+  Draw d{};
+  d.target = target;
+  d.transform = transform;
+  d.image = &image;
+  d.opacity = opacity;
+  d.tint = tint;
+
+  // Source clip against the image; a strip's rows are all its frames'.
+  const std::int64_t rows =
+      image.frameCount > 1 ? std::int64_t{image.height} * image.frameCount : std::int64_t{image.height};
+  d.pixelHeight = ClampToInt32(rows);
+  const std::int32_t askedW = srcW;
+  const std::int32_t askedH = srcH;
+  if (srcW > image.width - srcX) srcW = image.width - srcX;
+  if (srcH > d.pixelHeight - srcY) srcH = d.pixelHeight - srcY;
+  if (srcW < 0 || srcH < 0) return;
+
+  const bool paletted = (image.flags & (IMAGE_PPS_BLOCK | IMAGE_PALETTED)) != 0;
+  if (paletted && !image.palette) {
+    WriteDailyLog("256color pic without rgbquad!");
+    return;
+  }
+  if (srcW == 0 || srcH == 0) return;
+  d.srcX = srcX;
+  d.srcY = srcY;
+  d.srcW = srcW;
+  d.srcH = srcH;
+
+  SpriteDrawRect(transform);
+  d.scaled = transform->width != askedW || transform->height != askedH;
+  if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return;
+  d.width = d.scaled ? transform->width : srcW;
+  d.height = d.scaled ? transform->height : srcH;
+
+  d.clip = (transform->flags & OBJ_CLIPPED) ? ClipBlitRect(*target, *transform)
+                                            : BlitRect{0, 0, target->width, target->height};
+  if (d.clip.IsEmpty()) return;
+
+  d.blitter = ChooseBlitter(image.flags, transform->flags, transform->angle, opacity, paletted);
+  if (d.blitter == Blitter::kNone) return;
+  if (IsUnrotated(d.blitter)) {
+    d.x = transform->centreX - (transform->width + 1) / 2;
+    d.y = transform->centreY - (transform->height + 1) / 2;
+  } else {
+    if (transform->radius <= 0) transform->radius = RotationRadius(transform->width, transform->height);
+    d.cornerX = transform->centreX - transform->radius;
+    d.cornerY = transform->centreY - transform->radius;
+  }
+  if (paletted)
+    DrawPaletted(d);
+  else
+    DrawTrueColour(d);
+}
+
+BlitRect SpriteDrawRect(BlitTransform* transform) {
+  if (!transform) return BlitRect{};
+  BlitTransform& t = *transform;
+  if (t.angle == 0.0) {
+    const std::int32_t left = t.centreX - (t.width + 1) / 2;
+    const std::int32_t top = t.centreY - (t.height + 1) / 2;
+    return BlitRect{left, top, left + t.width, top + t.height};
+  }
+  if (t.radius <= 0) t.radius = RotationRadius(t.width, t.height);
+  return BlitRect{t.centreX - t.radius, t.centreY - t.radius, t.centreX + t.radius, t.centreY + t.radius};
+}
+
+BlitRect ClipBlitRect(const PaintSurface& target, const BlitTransform& t) {
+  const std::int64_t dx = std::int64_t{t.positionX} - t.centreX;
+  const std::int64_t dy = std::int64_t{t.positionY} - t.centreY;
+  const BlitRect moved{ClampToInt32(t.clip.left + dx), ClampToInt32(t.clip.top + dy),
+                       ClampToInt32(t.clip.right + dx), ClampToInt32(t.clip.bottom + dy)};
+  return IntersectBlitRect(moved, BlitRect{0, 0, target.width, target.height});
+}
+
+BlitTransform BuildBlitTransform(const ObjectTransform& record, std::int32_t viewWidth, std::int32_t viewHeight,
+                                 std::int32_t viewCentreX, std::int32_t viewCentreY) {
+  BlitTransform t;
+  t.angle = record.angle;
+  t.centreX = TruncToInt32(record.x - viewCentreX + viewWidth / 2);
+  t.centreY = TruncToInt32(record.y - viewCentreY + viewHeight / 2);
+  t.positionX = TruncToInt32(record.x);
+  t.positionY = TruncToInt32(record.y);
+  t.width = TruncToInt32(record.width);
+  t.height = TruncToInt32(record.height);
+  if (record.width > 0 && record.height > 0) {
+    const double hw = record.width / 2;
+    const double hh = record.height / 2;
+    t.radius = TruncToInt32(std::sqrt(hw * hw + hh * hh));
+  }
+  t.flags = record.flags;
+  t.clip = BlitRect{record.clipLeft, record.clipTop, record.clipRight, record.clipBottom};
+  return t;
+}

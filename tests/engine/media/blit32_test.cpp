@@ -1,0 +1,366 @@
+#include "engine/media/blit32.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/media/blit_rows.h"
+#include "tests/engine/media/blit_reference.h"
+
+namespace {
+
+using blit_test::InterestingWord;
+using blit_test::RefBlit32;
+using blit_test::RefPixelAlpha;
+using blit_test::Surface;
+
+constexpr double kOpacities[] = {1.0, 1.5, 0.5, 0.25, 0.999, 0.004, 0.0, -0.5};
+constexpr std::uint32_t kTints[] = {kNoTint, 0x80FFFFFF, 0x00123456, 0xFF0000FF, 0x7F808080};
+constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2};
+
+// The blitter families that share row kernels, with their reference rule.
+struct Family {
+  const char* name;
+  BlitOp (*select)(double, std::uint32_t);
+  std::uint32_t (*reference)(double, std::uint32_t, std::uint32_t, std::uint32_t);
+};
+const Family kFamilies[] = {
+    {"Blit32", [](double o, std::uint32_t t) { return Blit32Op(o, t); },
+     [](double o, std::uint32_t t, std::uint32_t s, std::uint32_t d) { return RefBlit32(o, t, s, d); }},
+    {"PixelAlpha", [](double o, std::uint32_t t) { return PixelAlphaOp(o, t, false, false); },
+     [](double o, std::uint32_t t, std::uint32_t s, std::uint32_t d) { return RefPixelAlpha(o, t, s, d, false, false); }},
+    {"PixelAlphaOverOpaque", [](double o, std::uint32_t t) { return PixelAlphaOp(o, t, true, false); },
+     [](double o, std::uint32_t t, std::uint32_t s, std::uint32_t d) { return RefPixelAlpha(o, t, s, d, true, false); }},
+    {"RotatedPixelAlpha", [](double o, std::uint32_t t) { return PixelAlphaOp(o, t, false, true); },
+     [](double o, std::uint32_t t, std::uint32_t s, std::uint32_t d) { return RefPixelAlpha(o, t, s, d, false, true); }},
+};
+
+// Every kernel at every vector level gives the reference bytes, for rows
+// long enough to use the vector body and odd enough to leave a tail; one
+// row is all opaque source to take the kernels' opaque shortcut.
+TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
+  std::mt19937 rng(7);
+  for (const Family& family : kFamilies)
+    for (double o : kOpacities)
+      for (std::uint32_t tint : kTints) {
+        const BlitOp op = family.select(o, tint);
+        for (int pass = 0; pass < 4; ++pass) {
+          const int n = pass == 3 ? 3 : 37 + pass;  // and a row shorter than any vector
+          std::vector<std::uint32_t> src(n), dst(n);
+          for (int i = 0; i < n; ++i) {
+            src[i] = InterestingWord(rng);
+            if (pass == 2) src[i] |= 0xFF000000u;
+            dst[i] = InterestingWord(rng);
+          }
+          std::vector<std::uint32_t> expected(n);
+          for (int i = 0; i < n; ++i) expected[i] = family.reference(o, tint, src[i], dst[i]);
+          for (SimdLevel level : kLevels) {
+            std::vector<std::uint32_t> out = dst;
+            if (RowFunction f = GetRowFunction(op.op, level)) f(out.data(), 0, src.data(), 0, n, 1, op.params);
+            ASSERT_EQ(out, expected) << family.name << " o=" << o << " tint=" << std::hex << tint
+                                     << " level=" << static_cast<int>(level);
+          }
+        }
+      }
+}
+
+// The copy kernel at every level, for short and long rows starting at any
+// word of a vector: every word of the rows copied, nothing around them.
+TEST(Blit32Rows, CopyKernelCopiesExactlyTheRows) {
+  std::mt19937 rng(17);
+  for (int n : {3, 8, 71, 600, 1031})
+    for (int offset = 0; offset < 4; ++offset)
+      for (SimdLevel level : kLevels) {
+        const int stride = n + 9;
+        std::vector<std::uint32_t> src(stride * 2), dst(stride * 2 + 8, 0xDEADBEEF);
+        for (auto& p : src) p = rng();
+        GetRowFunction(RowOp::kCopy, level)(dst.data() + offset, stride, src.data(), stride, n, 2, RowParams{});
+        for (int r = 0; r < 2; ++r)
+          for (int i = -offset; i < stride; ++i) {
+            const std::uint32_t got = dst[r * stride + offset + i];
+            const std::uint32_t want = (i >= 0 && i < n) ? src[r * stride + i] : 0xDEADBEEFu;
+            ASSERT_EQ(got, want) << n << " " << offset << " " << i;
+          }
+      }
+}
+
+TEST(Blit32Rows, OpacityByteTruncatesAndWraps) {
+  EXPECT_EQ(OpacityByte(1.0), 255u);
+  EXPECT_EQ(OpacityByte(0.5), 127u);
+  EXPECT_EQ(OpacityByte(0.999), 254u);
+  EXPECT_EQ(OpacityByte(2.0), 254u);  // 510 kept to its low byte
+  EXPECT_EQ(OpacityByte(std::nan("")), 0u);
+}
+
+Source32 WholeSource(const std::vector<std::uint32_t>& pixels, int w, int h) {
+  return Source32{pixels.data(), w, h, 0, 0, w, h};
+}
+
+TEST(Blit32, PinnedBytes) {
+  // Opacity 0.5 (a8 = 127): (100 * 127 + 200 * 128) >> 8 = 149, alpha 255.
+  {
+    Surface t(1, 1, 0x00C8C8C8);
+    const std::vector<std::uint32_t> s{0x01646464};
+    Blit32(t.surface, 0, 0, t.Whole(), WholeSource(s, 1, 1), 0.5, kNoTint);
+    EXPECT_EQ(t.at(0, 0), 0xFF959595u);
+  }
+  // Opacity 1.0 copies where alpha is not 0 and leaves keyed pixels.
+  {
+    Surface t(2, 1, 0x11223344);
+    const std::vector<std::uint32_t> s{0x00ABCDEF, 0x01020304};
+    Blit32(t.surface, 0, 0, t.Whole(), WholeSource(s, 2, 1), 1.0, kNoTint);
+    EXPECT_EQ(t.at(0, 0), 0x11223344u);
+    EXPECT_EQ(t.at(1, 0), 0x01020304u);
+  }
+  // White tint, threshold 128, opacity 0.5: above the threshold half white.
+  {
+    Surface t(2, 1, 0xFF000000);
+    const std::vector<std::uint32_t> s{0x81000000 | 0x204060, 0x80FFFFFF};
+    Blit32(t.surface, 0, 0, t.Whole(), WholeSource(s, 2, 1), 0.5, 0x80FFFFFF);
+    // (x * 127 + 255 * 128) >> 8 per byte.
+    EXPECT_EQ(t.at(0, 0), 0xFF8F9FAFu);
+    EXPECT_EQ(t.at(1, 0), 0xFF000000u);
+  }
+}
+
+TEST(Blit32PixelAlpha, EmptyTargetTakesTheSourceAndOpaqueTargetBlends) {
+  Surface t(2, 1, 0);
+  t.at(1, 0) = 0xFF000000;
+  const std::vector<std::uint32_t> s{0x80102030, 0x80FF8000};
+  Blit32PixelAlpha(t.surface, 0, 0, t.Whole(), WholeSource(s, 2, 1), 1.0, kNoTint);
+  EXPECT_EQ(t.at(0, 0), 0x80102030u);
+  EXPECT_EQ(t.at(1, 0), 0xFF7F4000u);  // (255 * 128) >> 8 = 127, (128 * 128) >> 8 = 64
+}
+
+TEST(Blit32PixelAlphaOverOpaque, LeavesEveryPixelBelowFullAlpha) {
+  Surface t(3, 1);
+  t.at(0, 0) = 0x00404040;
+  t.at(1, 0) = 0xFE404040;
+  t.at(2, 0) = 0xFF404040;
+  const std::vector<std::uint32_t> s(3, 0xFFC0C0C0);
+  Blit32PixelAlphaOverOpaque(t.surface, 0, 0, t.Whole(), WholeSource(s, 3, 1), 1.0, kNoTint);
+  EXPECT_EQ(t.at(0, 0), 0x00404040u);
+  EXPECT_EQ(t.at(1, 0), 0xFE404040u);
+  EXPECT_EQ(t.at(2, 0), 0xFFBFBFBFu);
+}
+
+// A rectangle cut at each edge of the clip rectangle and of the target:
+// exactly the pixels inside both are drawn, each from its own source pixel.
+TEST(Blit32, ClipsAtEveryEdge) {
+  struct Case {
+    int x, y;
+    BlitRect clip;
+  };
+  const Case cases[] = {
+      {-2, 1, {0, 0, 8, 6}},  {1, -2, {0, 0, 8, 6}}, {6, 1, {0, 0, 8, 6}},  {1, 4, {0, 0, 8, 6}},
+      {1, 1, {2, 2, 4, 3}},   {-3, -2, {1, 1, 3, 3}}, {0, 0, {0, 0, 0, 6}},  {0, 0, {5, 0, 3, 6}},
+      {-9, 0, {0, 0, 8, 6}},  {1, 1, {-5, -5, 50, 50}},
+  };
+  const int w = 4, h = 3;
+  std::vector<std::uint32_t> src(w * h);
+  for (int i = 0; i < w * h; ++i) src[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+  for (const Case& c : cases) {
+    Surface t(8, 6);
+    Blit32(t.surface, c.x, c.y, c.clip, WholeSource(src, w, h), 1.0, kNoTint);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int i = x - c.x, j = y - c.y;
+        const bool inside = i >= 0 && i < w && j >= 0 && j < h && x >= c.clip.left && x < c.clip.right &&
+                            y >= c.clip.top && y < c.clip.bottom;
+        EXPECT_EQ(t.at(x, y), inside ? src[j * w + i] : 0u) << c.x << "," << c.y << " at " << x << "," << y;
+      }
+  }
+}
+
+TEST(Blit32Rotated, QuarterTurnIsExact) {
+  // 10 x 20 at 90 degrees: radius 11; the source's top row becomes the
+  // left column, read bottom to top.
+  const int w = 10, h = 20;
+  std::vector<std::uint32_t> src(w * h);
+  for (int i = 0; i < w * h; ++i) src[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+  Surface t(22, 22);
+  Blit32Rotated(t.surface, 0, 0, t.Whole(), WholeSource(src, w, h), 90.0, 1.0, kNoTint);
+  int drawn = 0;
+  for (int y = 0; y < 22; ++y)
+    for (int x = 0; x < 22; ++x) {
+      if (t.at(x, y) == 0) continue;
+      ++drawn;
+      // From the mapping: sx = 16 - y, sy = x - 1.
+      EXPECT_EQ(t.at(x, y), src[(x - 1) * w + (16 - y)]);
+    }
+  EXPECT_EQ(drawn, w * h);
+}
+
+// Right angles on a 4 x 4 source (radius 2, a 4 x 4 square): which source
+// pixel lands on each target pixel. The mapping's centre is at (2, 2), so
+// even sizes lose a row or column at 90, 180 and 270 degrees.
+TEST(Blit32Rotated, RightAnglesPinned) {
+  struct Case {
+    double angle;
+    int (*sx)(int i, int j);
+    int (*sy)(int i, int j);
+  };
+  const Case cases[] = {
+      {0.0, [](int i, int) { return i; }, [](int, int j) { return j; }},
+      {90.0, [](int, int j) { return 4 - j; }, [](int i, int) { return i; }},
+      {180.0, [](int i, int) { return 4 - i; }, [](int, int j) { return 4 - j; }},
+      {270.0, [](int, int j) { return j; }, [](int i, int) { return 4 - i; }},
+  };
+  std::vector<std::uint32_t> src(16);
+  for (int k = 0; k < 16; ++k) src[k] = 0xFF000000u | static_cast<std::uint32_t>(k + 1);
+  for (const Case& c : cases) {
+    Surface t(4, 4);
+    Blit32Rotated(t.surface, 0, 0, t.Whole(), WholeSource(src, 4, 4), c.angle, 1.0, kNoTint);
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) {
+        const int sx = c.sx(i, j), sy = c.sy(i, j);
+        const bool has = sx >= 0 && sx < 4 && sy >= 0 && sy < 4;
+        EXPECT_EQ(t.at(i, j), has ? src[sy * 4 + sx] : 0u) << c.angle << " at " << i << "," << j;
+      }
+  }
+}
+
+// The run-by-run walk over the rotation square visits exactly the pixels
+// the per-pixel mapping does, with the same source pixel, for right
+// angles, tiny and odd angles, and clip rectangles cutting the square.
+TEST(Blit32Rotated, MatchesThePerPixelMapping) {
+  const double angles[] = {0.0, 90.0, 180.0, 270.0, 30.0, -45.0, 0.5, 1e-9, 359.9, 123.4, -1000.7};
+  const int sizes[][2] = {{1, 1}, {2, 3}, {7, 4}, {10, 20}, {33, 17}};
+  const BlitRect clips[] = {{0, 0, 64, 64}, {5, 3, 20, 30}, {0, 0, 1, 64}, {30, 30, 64, 64}};
+  const int corners[][2] = {{2, 3}, {-6, -4}, {40, 1}};
+  for (double a : angles)
+    for (const auto& size : sizes)
+      for (const BlitRect& clip : clips)
+        for (const auto& corner : corners) {
+          const int w = size[0], h = size[1];
+          std::vector<std::uint32_t> src(w * h);
+          for (int i = 0; i < w * h; ++i) src[i] = 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+          Surface got(64, 64), want(64, 64);
+          Blit32Rotated(got.surface, corner[0], corner[1], clip, WholeSource(src, w, h), a, 1.0, kNoTint);
+          blit_test::RefRotatedVisit(corner[0], corner[1], w, h, a, false, clip,
+                                     [&](int X, int Y, int sx, int sy, std::int64_t, std::int64_t) {
+                                       if (X < 64 && Y < 64) want.at(X, Y) = src[sy * w + sx];
+                                     });
+          ASSERT_EQ(got.pixels, want.pixels) << "angle " << a << " size " << w << "x" << h;
+        }
+}
+
+TEST(Blit32RotatedPixelAlpha, OpacityZeroStillWritesWithNoWeight) {
+  Surface t(4, 4);
+  t.at(1, 1) = 0xFF808080;
+  const std::vector<std::uint32_t> src(4, 0xFF204060);
+  Blit32RotatedPixelAlpha(t.surface, 0, 0, t.Whole(), WholeSource(src, 2, 2), 0.0, 0.0, kNoTint);
+  // k = 0: an empty pixel gets the colour with alpha 0, a covered one mix(s, d, 0).
+  EXPECT_EQ(t.at(0, 0), 0x00204060u);
+  EXPECT_EQ(t.at(1, 1), 0xFF7F7F7Fu);
+}
+
+TEST(Blit32Inverse, TwiceGivesTheColoursBack) {
+  Surface t(6, 6);
+  for (std::size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 977);
+  const std::vector<std::uint32_t> before = t.pixels;
+  std::vector<std::uint32_t> src(9, 0xFF000000u);
+  src[4] = 0;  // a keyed hole stays untouched
+  Blit32Inverse(t.surface, 0, 0, t.Whole(), WholeSource(src, 3, 3), 0.0, 0.7);
+  EXPECT_EQ(t.at(2, 2), (~before[14] & 0xFFFFFFu) | 0xFF000000u);
+  EXPECT_EQ(t.at(1, 1), before[7]);
+  Blit32Inverse(t.surface, 0, 0, t.Whole(), WholeSource(src, 3, 3), 0.0, 0.7);
+  EXPECT_EQ(t.pixels, before);
+  Blit32Inverse(t.surface, 0, 0, t.Whole(), WholeSource(src, 3, 3), 0.0, 0.0);  // opacity 0: nothing
+  EXPECT_EQ(t.pixels, before);
+}
+
+TEST(Blit32RotatedFiltered, EvenWidthAtAngleZeroAveragesNeighbours) {
+  // 4 x 3 source, every sample half-way between two columns.
+  const int w = 4, h = 3;
+  std::vector<std::uint32_t> src(w * h);
+  for (int i = 0; i < w * h; ++i) src[i] = blit_test::Word(i * 20, 200 - i * 10, 7 * i + 1, 255);
+  // Exactly the size of the rectangle: reading past it would be caught.
+  Surface t(8, 8, 0xFF000000);
+  Blit32RotatedFiltered(t.surface, SampleImage{src.data(), w, h, 4}, t.Whole(), 0, 0, 0, 0, w, h, 0.0, 1.0);
+  int inside = 0;
+  blit_test::RefRotatedVisit(0, 0, w, h, 0.0, true, t.Whole(), [&](int X, int Y, int sx, int sy, std::int64_t fx,
+                                                                  std::int64_t) {
+    const bool border = sx == 0 || sy == 0 || sx == w - 1 || sy == h - 1;
+    std::uint32_t c = src[sy * w + sx];
+    if (!border) {
+      ++inside;
+      EXPECT_EQ((fx >> 8) & 255, 128);
+      const std::uint32_t a = src[sy * w + sx], b = src[sy * w + sx + 1];
+      for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(blit_test::Byte(blit_test::RefBilinear(a, b, src[(sy + 1) * w + sx], src[(sy + 1) * w + sx + 1],
+                                                         128, 0),
+                                  i),
+                  (blit_test::Byte(a, i) + blit_test::Byte(b, i)) / 2);
+      c = blit_test::RefBilinear(a, b, src[(sy + 1) * w + sx], src[(sy + 1) * w + sx + 1], 128, 0);
+    }
+    EXPECT_EQ(t.at(X, Y), blit_test::RefBlend(0xFF000000, c, 255)) << X << "," << Y;
+  });
+  EXPECT_GT(inside, 0);
+}
+
+// The filtered blitter against the reference mapping, bilinear mix and
+// blend for angles, a source rectangle inside a larger block, clips and
+// opacities.
+TEST(Blit32RotatedFiltered, MatchesTheReference) {
+  std::mt19937 rng(11);
+  const int bw = 12, bh = 14;
+  std::vector<std::uint32_t> block(bw * bh);
+  for (auto& p : block) p = InterestingWord(rng);
+  const double angles[] = {0.0, 90.0, 30.0, -72.5, 0.3, 180.0};
+  const double opacities[] = {1.0, 0.6, 1.7};
+  const BlitRect clips[] = {{0, 0, 40, 40}, {4, 6, 17, 40}};
+  for (double a : angles)
+    for (double o : opacities)
+      for (const BlitRect& clip : clips) {
+        const int sx0 = 2, sy0 = 3, w = 9, h = 7;
+        Surface got(40, 40), want(40, 40);
+        for (std::size_t i = 0; i < got.pixels.size(); ++i) got.pixels[i] = want.pixels[i] = InterestingWord(rng);
+        Blit32RotatedFiltered(got.surface, SampleImage{block.data(), bw, bh, 4}, clip, 5, 4, sx0, sy0, w, h, a, o);
+        const std::uint32_t a8 = static_cast<std::uint8_t>(static_cast<int>(o * 255.0));
+        blit_test::RefRotatedVisit(5, 4, w, h, a, true, clip,
+                                   [&](int X, int Y, int sx, int sy, std::int64_t fx, std::int64_t fy) {
+                                     auto at = [&](int x, int y) { return block[(sy0 + y) * bw + sx0 + x]; };
+                                     std::uint32_t c = at(sx, sy);
+                                     if (!(sx == 0 || sy == 0 || sx == w - 1 || sy == h - 1))
+                                       c = blit_test::RefBilinear(at(sx, sy), at(sx + 1, sy), at(sx, sy + 1),
+                                                                  at(sx + 1, sy + 1), (fx >> 8) & 255,
+                                                                  (fy >> 8) & 255);
+                                     want.at(X, Y) = blit_test::RefBlend(want.at(X, Y), c, a8);
+                                   });
+        ASSERT_EQ(got.pixels, want.pixels) << "angle " << a << " opacity " << o;
+      }
+}
+
+TEST(FetchPixelClamped, OutsideSamplesAreTransparent) {
+  const std::vector<std::uint32_t> src{0xFF010203, 0xFF040506, 0xFF070809, 0xFF0A0B0C};
+  const SampleImage view{src.data(), 2, 2, 4};
+  EXPECT_EQ(FetchPixelClamped(view, -1, 0), 0x00010203u);
+  EXPECT_EQ(FetchPixelClamped(view, 1, 1), 0xFF0A0B0Cu);
+  EXPECT_EQ(FetchPixelClamped(view, 5, 1), 0x000A0B0Cu);
+  EXPECT_EQ(FetchPixelClamped(view, 0, -3), 0x00010203u);
+}
+
+TEST(BlendPixel, CoverageIsTheLargerOfKAndItsComplement) {
+  std::uint32_t d = 0xFF102030;
+  BlendPixel(&d, 0xFFF0E0D0, 255);  // K = 254, L = 1
+  EXPECT_EQ(d, blit_test::RefBlend(0xFF102030, 0xFFF0E0D0, 255));
+  EXPECT_EQ(d >> 24, 254u);
+  std::uint32_t empty = 0x00FFFFFF;
+  BlendPixel(&empty, 0x80ABCDEF, 128);  // K = 64, copied
+  EXPECT_EQ(empty, 0x40ABCDEFu);
+}
+
+TEST(Blit32, NothingForEmptySizes) {
+  Surface t(4, 4, 0x12345678);
+  const std::vector<std::uint32_t> src(4, 0xFFFFFFFF);
+  Blit32(t.surface, 0, 0, t.Whole(), Source32{src.data(), 2, 2, 0, 0, 0, 2}, 1.0, kNoTint);
+  Blit32PixelAlpha(t.surface, 0, 0, t.Whole(), Source32{src.data(), 2, 2, 0, 0, 2, 0}, 1.0, kNoTint);
+  Blit32Rotated(t.surface, 0, 0, t.Whole(), Source32{src.data(), 2, 2, 0, 0, 0, 0}, 30.0, 1.0, kNoTint);
+  PaintSurface none{nullptr, 0, 0};
+  Blit32(none, 0, 0, BlitRect{0, 0, 4, 4}, Source32{src.data(), 2, 2, 0, 0, 2, 2}, 1.0, kNoTint);
+  EXPECT_EQ(t.pixels, std::vector<std::uint32_t>(16, 0x12345678));
+}
+
+}  // namespace
