@@ -57,6 +57,7 @@ bool IsPlainHostName(const std::string& host) {
 // The target as the HTTP request names it.
 std::string HttpHost(const KslProxyTarget& target) {
   if (!target.host.empty()) return target.host;
+  if (target.address == 0) return "";
   char dotted[INET_ADDRSTRLEN] = "";
   in_addr a{target.address};
   inet_ntop(AF_INET, &a, dotted, sizeof dotted);
@@ -123,7 +124,7 @@ bool CProxyHandshake::BuildRequest(std::vector<std::uint8_t>& request) {
       break;
     case KSL_PROXY_HTTP: {
       std::string host = HttpHost(target_);
-      if (!IsPlainHostName(host)) return false;
+      if (host.empty() || !IsPlainHostName(host)) return false;
       char line[400];
       std::snprintf(line, sizeof line, "CONNECT %s:%d HTTP/1.1\r\nHost: %s:%d\r\n", host.c_str(), ntohs(target.port),
                     host.c_str(), ntohs(target.port));

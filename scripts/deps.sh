@@ -24,6 +24,7 @@ packages=(
   libssl-dev
   dante-server
   tinyproxy-bin
+  libnss-wrapper
 )
 
 missing=()
