@@ -1,14 +1,11 @@
 #include "tests/platform/proxy_servers.h"
 
-#include <arpa/inet.h>
-
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "port/files.h"
 #include "port/process.h"
 #include "port/socket.h"
+#include "tests/support/loopback.h"
 
 namespace proxy_test {
 
@@ -23,33 +20,6 @@ constexpr int kAttempts = 3;
 // SHA-512 crypt of kPassword, for dante's look-up of kUser.
 constexpr const char* kPasswordHash =
     "$6$abcdefgh$Z7KfoKnKTSZrzo5VZ0YubGLQOj9ov6sHo9TmE3zIU/LHKhpE30zCnZ0mcIXYf9r9rQ4DYaXoxAFSPFlcWdxjB.";
-
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
-
-bool Accepts(std::uint16_t port) {
-  port::SocketHandle s = port::OpenTcpSocket();
-  bool ok = s != port::kInvalidSocket && port::ConnectSocket(s, Loopback(port), 200);
-  port::CloseSocket(s);
-  return ok;
-}
-
-// Waits until the proxy accepts connections; false when it ended first or
-// the time ran out.
-bool WaitUntilReady(int pid, std::uint16_t port) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (port::WaitProcessFor(pid, 0) != port::kProcessRunning) return false;
-    if (Accepts(port)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
 
 std::string DanteConfig(const std::string& log, std::uint16_t port, bool userPass) {
   std::string c;
@@ -79,14 +49,6 @@ std::string TinyproxyConfig(const std::string& log, std::uint16_t port, const st
 
 }  // namespace
 
-std::uint16_t FreeLoopbackPort() {
-  port::SocketHandle s = port::OpenTcpSocket();
-  std::uint16_t port = 0;
-  if (s != port::kInvalidSocket && port::BindSocket(s, Loopback(0))) port = port::LocalPort(s);
-  port::CloseSocket(s);
-  return port;
-}
-
 bool ProxyProcess::Start(Kind kind, std::string* why, const std::string& user, const std::string& password) {
   Stop();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -97,7 +59,7 @@ bool ProxyProcess::Start(Kind kind, std::string* why, const std::string& user, c
 }
 
 bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string& password, std::string* why) {
-  port_ = FreeLoopbackPort();
+  port_ = testing_support::FreeLoopbackPort();
   std::string dir = dir_.path();
   std::string config = dir + "proxy.conf";
   std::vector<std::string> args;
@@ -128,7 +90,10 @@ bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string&
     pid_ = -1;
     return false;
   }
-  if (WaitUntilReady(pid_, port_)) return true;
+  int pid = pid_;
+  if (testing_support::WaitUntilAccepting(port_, kReadyWaitMs,
+                                          [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; }))
+    return true;
   if (why) *why = program + " did not come up on port " + std::to_string(port_) + "; its log:\n" + Log();
   return false;
 }

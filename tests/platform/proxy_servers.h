@@ -20,9 +20,6 @@ namespace proxy_test {
 inline constexpr const char* kUser = "proxyuser";
 inline constexpr const char* kPassword = "s3cret";
 
-// A loopback port that was free a moment ago.
-std::uint16_t FreeLoopbackPort();
-
 class ProxyProcess {
  public:
   enum class Kind {

@@ -126,7 +126,7 @@ std::vector<std::uint32_t> GameServer::Sessions() const {
 
 bool GameServer::WaitForSessions(std::size_t count, std::uint32_t timeoutMs) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sessionIds_.size() >= count; });
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sessionIds_.size() == count; });
 }
 
 std::vector<ReceivedRequest> GameServer::Received() const {

@@ -88,8 +88,10 @@ class GameServer {
 
   // ---- what arrived (from any thread) ----
   std::vector<std::uint32_t> Sessions() const;
+  // Waits until exactly `count` sessions are open.
   bool WaitForSessions(std::size_t count, std::uint32_t timeoutMs) const;
   std::vector<ReceivedRequest> Received() const;
+  // Waits until at least `count` requests have arrived.
   bool WaitForReceived(std::size_t count, std::uint32_t timeoutMs) const;
 
  private:
