@@ -177,21 +177,30 @@ CProxyHandshake::Outcome CProxyHandshake::Consume(const std::uint8_t* bytes, std
   return type_ == KSL_PROXY_SOCKS5 ? ConsumeSocks5() : ConsumeSocks4();
 }
 
+CProxyHandshake::Outcome CProxyHandshake::Finish(Outcome::Kind kind) {
+  Outcome o;
+  o.kind = kind;
+  Reset();
+  return o;
+}
+
+CProxyHandshake::Outcome CProxyHandshake::Listening(std::size_t addressAt, std::size_t portAt, int nextStep,
+                                                    std::size_t nextReply) {
+  Outcome o;
+  o.kind = Outcome::kListening;
+  o.boundAddress = U32At(reply_, addressAt);
+  o.boundPort = U16At(reply_, portAt);
+  step_ = nextStep;
+  ExpectReply(nextReply);
+  return o;
+}
+
 CProxyHandshake::Outcome CProxyHandshake::ConsumeSocks4() {
   if (reply_.size() < expected_) return Outcome{};
   if (reply_[0] != 0 || reply_[1] != kSocks4Granted) return Fail(KSL_PROXY_ERROR_REQUEST);
-  Outcome o;
-  if (operation_ == KSL_PROXY_OP_LISTEN && step_ == 1) {
-    o.kind = Outcome::kListening;
-    o.boundPort = U16At(reply_, 2);
-    o.boundAddress = U32At(reply_, 4);
-    step_ = 2;
-    ExpectReply(kSocks4ReplyLength);
-    return o;
-  }
-  o.kind = operation_ == KSL_PROXY_OP_LISTEN ? Outcome::kAccepted : Outcome::kConnected;
-  Reset();
-  return o;
+  if (operation_ != KSL_PROXY_OP_LISTEN) return Finish(Outcome::kConnected);
+  if (step_ == 1) return Listening(4, 2, 2, kSocks4ReplyLength);
+  return Finish(Outcome::kAccepted);
 }
 
 bool CProxyHandshake::BuildSocks5Auth(std::vector<std::uint8_t>& out) const {
@@ -256,22 +265,11 @@ CProxyHandshake::Outcome CProxyHandshake::ConsumeSocks5() {
         expected_ = reply_[3] == kSocks5AddressIPv4 ? kSocks5IPv4ReplyLength : reply_[4] + 7u;
         if (reply_.size() < expected_) return Outcome{};
       }
-      if (operation_ == KSL_PROXY_OP_LISTEN) {
-        o.kind = Outcome::kListening;
-        o.boundAddress = U32At(reply_, 4);
-        o.boundPort = U16At(reply_, 8);
-        step_ = 4;
-        ExpectReply(kSocks5IPv4ReplyLength);
-        return o;
-      }
-      o.kind = Outcome::kConnected;
-      Reset();
-      return o;
+      if (operation_ == KSL_PROXY_OP_LISTEN) return Listening(4, 8, 4, kSocks5IPv4ReplyLength);
+      return Finish(Outcome::kConnected);
     case 4:  // second bind reply
       if (reply_[1] != 0) return Fail(KSL_PROXY_ERROR_REQUEST);
-      o.kind = Outcome::kAccepted;
-      Reset();
-      return o;
+      return Finish(Outcome::kAccepted);
     default:
       return Fail(KSL_PROXY_ERROR_REQUEST);
   }
@@ -290,11 +288,6 @@ CProxyHandshake::Outcome CProxyHandshake::ConsumeHttp() {
     if (space == std::string::npos || space >= lineEnd || space + 1 >= n || httpReply_[space + 1] != '2')
       return Fail(KSL_PROXY_ERROR_REQUEST);
   }
-  if (n >= 4 && httpReply_.compare(n - 4, 4, "\r\n\r\n") == 0) {
-    Outcome o;
-    o.kind = Outcome::kConnected;
-    Reset();
-    return o;
-  }
+  if (n >= 4 && httpReply_.compare(n - 4, 4, "\r\n\r\n") == 0) return Finish(Outcome::kConnected);
   return Outcome{};
 }

@@ -90,6 +90,10 @@ class CProxyHandshake {
 
  private:
   Outcome Fail(int error);
+  // The handshake is over.
+  Outcome Finish(Outcome::Kind kind);
+  // A bind's first reply: the proxy listens where the reply says.
+  Outcome Listening(std::size_t addressAt, std::size_t portAt, int nextStep, std::size_t nextReply);
   Outcome ConsumeSocks4();
   Outcome ConsumeSocks5();
   Outcome ConsumeHttp();

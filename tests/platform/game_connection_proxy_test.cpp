@@ -21,6 +21,7 @@
 namespace {
 
 using conn_test::TestConnection;
+using proxy_test::NoNamesSocket;
 using proxy_test::ProxyProcess;
 using wire_test::Notify;
 
@@ -147,15 +148,6 @@ TEST_F(ProxiedConnectionTest, Socks4aThroughTheStandInsRelay) {
   EXPECT_EQ(relay.Granted(), 1);
 }
 
-// A client whose names resolve at the proxy only.
-class NoNamesSocket : public CEventProxySocket {
- protected:
-  int ResolveHost(const std::string& host, std::uint16_t port, sockaddr_in* out) override {
-    in_addr a;
-    if (inet_pton(AF_INET, host.c_str(), &a) != 1) return KSL_ERROR_INVALID_ADDRESS;
-    return KslMakeSockAddr(host.c_str(), port, out);
-  }
-};
 
 // Opens the channel on a socket that came through a proxy and asks for the
 // version: the answer proves the way through.

@@ -145,7 +145,7 @@ TEST_F(GameConnectionTest, VersionCheckWithoutAUsableReply) {
   EXPECT_EQ(conn_.CheckVersion(text, &major, &minor), 0);
   EXPECT_EQ(text, busy) << "short reply";
 
-  Script(REQ_CHECK_VERSION, RSP_SERVER_TEXT, wire_test::ToBytes(std::string("维护中\0", 10)));
+  Script(REQ_CHECK_VERSION, RSP_SERVER_TEXT, wire_test::ToBytes(std::string("维护中") + std::string(1, '\0')));
   text.clear();
   EXPECT_EQ(conn_.CheckVersion(text, &major, &minor), 0);
   EXPECT_EQ(text, "维护中") << "the server's own text stays";

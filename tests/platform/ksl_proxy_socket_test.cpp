@@ -7,11 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "platform/ksl_utils.h"
 #include "port/socket.h"
+#include "tests/platform/proxy_servers.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
+using proxy_test::NoNamesSocket;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
@@ -46,10 +48,7 @@ class ScriptedProxy {
 
   explicit ScriptedProxy(std::vector<Step> steps) : steps_(std::move(steps)) {
     listener_ = port::OpenTcpSocket();
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    EXPECT_TRUE(port::BindSocket(listener_, a));
+    EXPECT_TRUE(port::BindSocket(listener_, testing_support::LoopbackAddress(0)));
     EXPECT_TRUE(port::ListenSocket(listener_, 2));
     port_ = port::LocalPort(listener_);
     thread_ = std::thread([this] { Run(); });
@@ -125,16 +124,6 @@ Bytes ReadSome(port::SocketHandle s, std::size_t n) {
   return out;
 }
 
-// A client that can resolve only dotted addresses, as one whose names
-// resolve at the proxy only.
-class NoNamesSocket : public CEventProxySocket {
- protected:
-  int ResolveHost(const std::string& host, std::uint16_t port, sockaddr_in* out) override {
-    in_addr a;
-    if (inet_pton(AF_INET, host.c_str(), &a) != 1) return KSL_ERROR_INVALID_ADDRESS;
-    return KslMakeSockAddr(host.c_str(), port, out);
-  }
-};
 
 TEST(ProxySocket, Socks5TakesExactlyItsRepliesAndLeavesTheRestToTheGame) {
   Bytes nameReply = B({5, 0, 0, 3, 9, 'g', 'a', 'm', 'e', '.', 'h', 'o', 's', 't', 0x1F, 0x90});
@@ -297,9 +286,7 @@ TEST(ProxySocket, Socks4BindReportsTheListeningPlaceAndHandsTheConnectionOver) {
   BindingSocket s;
   ASSERT_TRUE(s.Create());
   s.SetProxy(KSL_PROXY_SOCKS4, "127.0.0.1", proxy.port());
-  sockaddr_in peer{};
-  peer.sin_family = AF_INET;
-  peer.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  sockaddr_in peer = testing_support::LoopbackAddress(0);
   EXPECT_FALSE(s.ListenViaProxy(peer));
   EXPECT_EQ(s.LastError(), port::kAsyncWouldBlock);
   for (int i = 0; i < 50 && !s.accepted; ++i) s.Pump(100);

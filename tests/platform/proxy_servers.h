@@ -9,9 +9,13 @@
 // user is needed.
 #pragma once
 
+#include <arpa/inet.h>
+
 #include <cstdint>
 #include <string>
 
+#include "platform/ksl_proxy_socket.h"
+#include "platform/ksl_utils.h"
 #include "tests/support/temp_dir.h"
 
 namespace proxy_test {
@@ -48,6 +52,17 @@ class ProxyProcess {
   int pid_ = -1;
   std::uint16_t port_ = 0;
   std::string logPath_;
+};
+
+// A client that resolves dotted addresses only, as one whose names resolve
+// at the proxy alone.
+class NoNamesSocket : public CEventProxySocket {
+ protected:
+  int ResolveHost(const std::string& host, std::uint16_t port, sockaddr_in* out) override {
+    in_addr a;
+    if (inet_pton(AF_INET, host.c_str(), &a) != 1) return KSL_ERROR_INVALID_ADDRESS;
+    return KslMakeSockAddr(host.c_str(), port, out);
+  }
 };
 
 }  // namespace proxy_test

@@ -7,18 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/loopback.h"
+
 namespace port {
 namespace {
 
 constexpr std::uint32_t kWaitMs = 5000;
 
-sockaddr_in Loopback(std::uint16_t port) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(port);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  return a;
-}
+sockaddr_in Loopback(std::uint16_t port) { return testing_support::LoopbackAddress(port); }
 
 // Records the events in the order they came.
 class RecordingSocket : public AsyncSocket {
