@@ -114,6 +114,11 @@ bool CGameConnection::Connect(const char* name, const char* host, std::uint16_t 
   const char* target = host ? host : "";
   bool ok;
   if (useProxy_) {
+    if (proxyPort_ <= 0 || proxyPort_ > 0xFFFF) {
+      KslLog("proxy port %d is not a port", proxyPort_);
+      if (proxyFailed) *proxyFailed = true;
+      return false;
+    }
     // The user text is always given, so SOCKS5 and HTTP proxies are always
     // offered credentials (empty ones when the settings have none).
     if (!proxy_.ConnectWait(target, port, proxyType_, proxyHost_, static_cast<std::uint16_t>(proxyPort_),

@@ -468,22 +468,30 @@ TEST_F(GameConnectionTest, WithoutProxySettingsTheConnectionIsDirect) {
   EXPECT_EQ(conn_.CheckVersion(text, &major, &minor), 1);
 }
 
-TEST(GameConnectionProxySettings, AnUnknownProxyTypeFailsAtOnceAndTypeZeroAfterTheWait) {
+TEST(GameConnectionProxySettings, BadSettingsFailTheProxyAtOnceAndTypeZeroAfterTheWait) {
   testing_support::TempDir dir;
   std::string ini = dir.path() + "DareRivo.ini";
   GameServerConfig config;
   config.port = 0;
   GameServer server(config);
   ASSERT_TRUE(server.Start());
+  std::string serverPort = std::to_string(server.port());
   struct Case {
+    const char* what;
     const char* sock;
+    std::string port;
     long long atLeastMs, atMostMs;
-  } cases[] = {{"7", 0, 500}, {"0", 950, 4000}};
+  } cases[] = {
+      {"unknown type", "7", serverPort, 0, 500},
+      {"port out of range", "3", "70000", 0, 500},
+      {"no port", "3", "0", 0, 500},
+      {"type 0: connected, but no handshake finishes", "0", serverPort, 950, 4000},
+  };
   for (const Case& c : cases) {
     port::WriteProfileString("PROXY", "Need", "1", ini);
     port::WriteProfileString("PROXY", "Sock", c.sock, ini);
     port::WriteProfileString("PROXY", "Host", "127.0.0.1", ini);
-    port::WriteProfileString("PROXY", "Port", std::to_string(server.port()).c_str(), ini);
+    port::WriteProfileString("PROXY", "Port", c.port.c_str(), ini);
     TestConnection conn;
     conn.proxyWaitSeconds_ = 1;
     conn.LoadProxySettings(ini);
@@ -491,12 +499,13 @@ TEST(GameConnectionProxySettings, AnUnknownProxyTypeFailsAtOnceAndTypeZeroAfterT
     EXPECT_EQ(conn.GetProxyHost(), "127.0.0.1");
     bool proxyFailed = false;
     Clock::time_point start = Clock::now();
-    EXPECT_FALSE(conn.Connect("", "127.0.0.1", server.port(), &proxyFailed)) << c.sock;
+    EXPECT_FALSE(conn.Connect("", "127.0.0.1", server.port(), &proxyFailed)) << c.what;
     long long took = MsSince(start);
-    EXPECT_TRUE(proxyFailed) << c.sock;
-    EXPECT_GE(took, c.atLeastMs) << c.sock;
-    EXPECT_LE(took, c.atMostMs) << c.sock;
+    EXPECT_TRUE(proxyFailed) << c.what;
+    EXPECT_GE(took, c.atLeastMs) << c.what;
+    EXPECT_LE(took, c.atMostMs) << c.what;
   }
+  EXPECT_TRUE(server.WaitForSessions(0, kWaitMs)) << "the direct try of type 0 is closed again";
 }
 
 TEST(GameConnectionProxySettings, ThePasswordIsNeverLogged) {

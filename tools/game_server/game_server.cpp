@@ -56,9 +56,8 @@ void GameServer::Stop() {
   listener_ = port::kInvalidSocket;
   port::PostMessage(service_->handle(), WM_SERVER_QUIT, 0, 0);
   serviceThread_.join();
-  for (const port::QueuedMessage& m : service_->Close()) FreeQueued(m);
-  service_.reset();
   running_ = false;
+  for (const port::QueuedMessage& m : service_->Close()) FreeQueued(m);  // later posts fail
   std::lock_guard<std::mutex> lock(mutex_);
   sessionIds_.clear();
   changed_.notify_all();

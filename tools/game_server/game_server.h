@@ -13,6 +13,7 @@
 // arrived / service thread.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -77,7 +78,7 @@ class GameServer {
   bool Start();
   // Closes every session and stops; what is still queued is freed.
   void Stop();
-  bool Running() const { return running_; }
+  bool Running() const { return running_.load(); }
   std::uint16_t port() const { return port_; }
 
   // ---- scripting and notices (from any thread) ----
@@ -116,7 +117,7 @@ class GameServer {
   GameServerConfig config_;
   RequestDispatcher dispatcher_;
   std::uint16_t port_ = 0;
-  bool running_ = false;
+  std::atomic<bool> running_{false};
 
   port::SocketHandle listener_ = port::kInvalidSocket;
   port::WakeSignal stopAccepting_;
