@@ -236,8 +236,8 @@ int CGameConnection::CheckVersion(std::string& text, int* serverMajor, int* serv
   std::uint8_t* data = nullptr;
   int answered = ProcoessRequest(text, REQ_CHECK_VERSION, &length, nullptr, &code, &data, 1);
   if (!answered || length < 8 || !data) {
-    // No reply; a server that explained itself in a text keeps its text.
-    if (!(code == RSP_SERVER_TEXT && !answered)) text = kTextServerBusy;
+    // No usable reply; a server that explained itself in a text keeps it.
+    if (answered || code != RSP_SERVER_TEXT) text = kTextServerBusy;
     KslMessage_FreeData(data);
     return 0;
   }
