@@ -20,6 +20,8 @@ void AppendU32(CKslBuffer& out, std::uint32_t v) { out.Append(&v, 4); }
 
 std::uint8_t* KslMessage_AllocData(std::size_t n) { return n ? new std::uint8_t[n] : nullptr; }
 
+void KslMessage_FreeData(std::uint8_t* data) { delete[] data; }
+
 void KslMessage_Free(KslMessage* message) {
   if (!message) return;
   delete[] message->data;

@@ -78,6 +78,8 @@ void KslMessage_Free(KslMessage* message);
 void KslMessage_Copy(KslMessage* destination, const KslMessage* source);
 // A data block of n bytes for a KslMessage (freed by KslMessage_Free).
 std::uint8_t* KslMessage_AllocData(std::size_t n);
+// Frees a data block taken out of a KslMessage (may be null).
+void KslMessage_FreeData(std::uint8_t* data);
 
 // Owning handles of heap records (as posted with WM_KSL_NOTIFY).
 struct KslMessageDeleter {

@@ -16,4 +16,18 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
 // or -1.
 int WaitProcess(int pid);
 
+// Waits up to timeoutMs for such a child: its exit status, -1 when it ended
+// by a signal or is no child, kProcessRunning when it still runs.
+constexpr int kProcessRunning = -2;
+int WaitProcessFor(int pid, unsigned timeoutMs);
+
+// A program that runs until it is asked to stop (interrupt or terminate):
+// BlockStopSignals before any thread starts, then WaitForStopSignal.
+void BlockStopSignals();
+void WaitForStopSignal();
+
+// Ends such a child: asks it to stop, waits up to graceMs, then ends it by
+// force, and reaps it. Answers false when it was no child of ours.
+bool StopProcess(int pid, unsigned graceMs = 2000);
+
 }  // namespace port

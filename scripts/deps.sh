@@ -23,6 +23,9 @@ packages=(
   fonts-wqy-zenhei
   libssl-dev
   libpixman-1-dev
+  dante-server
+  tinyproxy-bin
+  libnss-wrapper
 )
 
 missing=()

@@ -13,36 +13,14 @@
 namespace {
 
 using wire_test::Bytes;
+using wire_test::FreeLeftNotifies;
+using wire_test::Notify;
 using wire_test::OwnedMessage;
+using wire_test::TakeNotify;
 using wire_test::U32At;
 
 const char kGreeting[] = "Rvrbt! Orhschuiypxb.";
 constexpr std::uint32_t kWaitMs = 5000;  // an upper bound only; nothing here should take that long
-
-// A notice or connection event taken from the owner's queue.
-struct Notify {
-  KslPacketInfo info;
-  std::uint32_t messageId;
-  Bytes data;
-};
-
-bool TakeNotify(port::MessageReceiver& owner, Notify& out, std::uint32_t timeoutMs = kWaitMs) {
-  port::QueuedMessage q;
-  if (!owner.Get(q, timeoutMs)) return false;
-  EXPECT_EQ(q.message, WM_KSL_NOTIFY);
-  auto* info = reinterpret_cast<KslPacketInfo*>(q.wParam);
-  auto* message = reinterpret_cast<KslMessage*>(q.lParam);
-  out.info = *info;
-  out.messageId = message->header.messageId;
-  out.data = message->data ? Bytes(message->data, message->data + message->dataLength) : Bytes();
-  KslFreeNotify(info, message);
-  return true;
-}
-
-void FreeLeftNotifies(port::MessageReceiver& owner) {
-  for (const port::QueuedMessage& q : owner.Close())
-    KslFreeNotify(reinterpret_cast<KslPacketInfo*>(q.wParam), reinterpret_cast<KslMessage*>(q.lParam));
-}
 
 // A frame as the peer read it: header and segment.
 struct PeerFrame {

@@ -10,7 +10,9 @@
 
 #include "platform/ksl_buffer.h"
 #include "platform/ksl_codec.h"
+#include "platform/ksl_socket.h"
 #include "platform/ksl_wire.h"
+#include "port/message_queue.h"
 
 namespace wire_test {
 
@@ -116,5 +118,32 @@ inline Bytes MessageFrames(std::uint32_t kind, std::uint32_t requestId, const Ks
 }
 
 inline void Append(Bytes& to, const Bytes& more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// A notice or connection event taken from an owner's queue.
+struct Notify {
+  KslPacketInfo info;
+  std::uint32_t messageId;
+  Bytes data;
+};
+
+// Takes the next WM_KSL_NOTIFY within the time and frees its blocks.
+inline bool TakeNotify(port::MessageReceiver& owner, Notify& out, std::uint32_t timeoutMs = 5000) {
+  port::QueuedMessage q;
+  if (!owner.Get(q, timeoutMs) || q.message != WM_KSL_NOTIFY) return false;
+  auto* info = reinterpret_cast<KslPacketInfo*>(q.wParam);
+  auto* message = reinterpret_cast<KslMessage*>(q.lParam);
+  out.info = *info;
+  out.messageId = message->header.messageId;
+  out.data = message->data ? Bytes(message->data, message->data + message->dataLength) : Bytes();
+  KslFreeNotify(info, message);
+  return true;
+}
+
+// Closes an owner's queue and frees what is left in it.
+inline void FreeLeftNotifies(port::MessageReceiver& owner) {
+  for (const port::QueuedMessage& q : owner.Close())
+    if (q.message == WM_KSL_NOTIFY)
+      KslFreeNotify(reinterpret_cast<KslPacketInfo*>(q.wParam), reinterpret_cast<KslMessage*>(q.lParam));
+}
 
 }  // namespace wire_test

@@ -22,6 +22,27 @@ TEST(Process, ArgumentsReachTheChildUninterpreted) {
   EXPECT_EQ(text, "a; rm -rf x");
 }
 
+TEST(Process, WaitingWithATimeAndStopping) {
+  int pid = StartProcess("/bin/sleep", {"30"}, false);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitProcessFor(pid, 50), kProcessRunning);
+  EXPECT_TRUE(StopProcess(pid, 2000));
+  EXPECT_EQ(WaitProcessFor(pid, 0), -1) << "reaped: no longer a child";
+
+  int quick = StartProcess("/bin/sh", {"-c", "exit 3"}, false);
+  ASSERT_GT(quick, 0);
+  EXPECT_EQ(WaitProcessFor(quick, 5000), 3);
+  EXPECT_FALSE(StopProcess(quick));
+}
+
+TEST(Process, AChildThatIgnoresTheRequestIsEndedByForce) {
+  int pid = StartProcess("/bin/sh", {"-c", "trap '' TERM; exec sleep 30"}, false);
+  ASSERT_GT(pid, 0);
+  EXPECT_EQ(WaitProcessFor(pid, 200), kProcessRunning);  // the trap is set by now
+  EXPECT_TRUE(StopProcess(pid, 100));
+  EXPECT_EQ(WaitProcessFor(pid, 0), -1);
+}
+
 TEST(Process, MissingProgramFails) {
   EXPECT_EQ(StartProcess("/nonexistent/program", {}), -1);
 }

@@ -1,0 +1,112 @@
+#include "tests/platform/proxy_servers.h"
+
+#include <vector>
+
+#include "port/files.h"
+#include "port/process.h"
+#include "port/socket.h"
+#include "tests/support/loopback.h"
+
+namespace proxy_test {
+
+namespace {
+
+constexpr const char* kDante = "/usr/sbin/danted";
+constexpr const char* kTinyproxy = "/usr/bin/tinyproxy";
+constexpr const char* kEnv = "/usr/bin/env";
+constexpr unsigned kReadyWaitMs = 5000;
+constexpr int kAttempts = 3;
+
+// SHA-512 crypt of kPassword, for dante's look-up of kUser.
+constexpr const char* kPasswordHash =
+    "$6$abcdefgh$Z7KfoKnKTSZrzo5VZ0YubGLQOj9ov6sHo9TmE3zIU/LHKhpE30zCnZ0mcIXYf9r9rQ4DYaXoxAFSPFlcWdxjB.";
+
+std::string DanteConfig(const std::string& log, std::uint16_t port, bool userPass) {
+  std::string c;
+  c += "logoutput: " + log + "\n";
+  c += "internal: 127.0.0.1 port = " + std::to_string(port) + "\n";
+  c += "external: 127.0.0.1\n";
+  c += std::string("socksmethod: ") + (userPass ? "username" : "none") + "\n";
+  c += "clientmethod: none\n";
+  c += "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n";
+  c += "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n}\n";
+  return c;
+}
+
+std::string TinyproxyConfig(const std::string& log, std::uint16_t port, const std::string& user,
+                            const std::string& password) {
+  std::string c;
+  c += "Port " + std::to_string(port) + "\n";
+  c += "Listen 127.0.0.1\n";
+  c += "Timeout 30\n";
+  c += "MaxClients 16\n";
+  c += "Allow 127.0.0.1\n";
+  c += "BasicAuth " + user + " " + password + "\n";
+  c += "LogFile \"" + log + "\"\n";
+  c += "LogLevel Info\n";
+  return c;
+}
+
+}  // namespace
+
+bool ProxyProcess::Start(Kind kind, std::string* why, const std::string& user, const std::string& password) {
+  Stop();
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (Launch(kind, user, password, why)) return true;
+    Stop();  // perhaps the port was taken meanwhile: try another
+  }
+  return false;
+}
+
+bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string& password, std::string* why) {
+  port_ = testing_support::FreeLoopbackPort();
+  std::string dir = dir_.path();
+  std::string config = dir + "proxy.conf";
+  std::vector<std::string> args;
+  std::string program;
+  if (kind == Kind::kTinyproxy) {
+    logPath_ = dir + "tinyproxy.log";
+    port::WriteWholeFile(config, TinyproxyConfig(logPath_, port_, user, password));
+    program = kTinyproxy;
+    args = {"-d", "-c", config};
+  } else {
+    logPath_ = dir + "danted.log";
+    port::WriteWholeFile(config, DanteConfig(logPath_, port_, kind == Kind::kDanteUserPass));
+    port::WriteWholeFile(dir + "passwd",
+                         std::string("root:x:0:0:root:/root:/bin/sh\n") +
+                             "nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin\n" + kUser +
+                             ":x:4242:4242:proxy user:/nonexistent:/usr/sbin/nologin\n");
+    port::WriteWholeFile(dir + "group", std::string("root:x:0:\nnogroup:x:65534:\n") + kUser + ":x:4242:\n");
+    port::WriteWholeFile(dir + "shadow", std::string(kUser) + ":" + kPasswordHash + ":19000:0:99999:7:::\n");
+    // dante's own user look-ups go to the files above.
+    program = kEnv;
+    args = {"LD_PRELOAD=libnss_wrapper.so", "NSS_WRAPPER_PASSWD=" + dir + "passwd",
+            "NSS_WRAPPER_GROUP=" + dir + "group", "NSS_WRAPPER_SHADOW=" + dir + "shadow",
+            kDante, "-f", config, "-p", dir + "danted.pid", "-N", "1"};
+  }
+  pid_ = port::StartProcess(program, args, false);
+  if (pid_ <= 0) {
+    if (why) *why = "cannot start " + program;
+    pid_ = -1;
+    return false;
+  }
+  int pid = pid_;
+  if (testing_support::WaitUntilAccepting(port_, kReadyWaitMs,
+                                          [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; }))
+    return true;
+  if (why) *why = program + " did not come up on port " + std::to_string(port_) + "; its log:\n" + Log();
+  return false;
+}
+
+void ProxyProcess::Stop() {
+  if (pid_ > 0) port::StopProcess(pid_);
+  pid_ = -1;
+}
+
+std::string ProxyProcess::Log() const {
+  std::string text;
+  port::ReadWholeFile(logPath_, text);
+  return text;
+}
+
+}  // namespace proxy_test

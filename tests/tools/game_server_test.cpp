@@ -1,0 +1,338 @@
+#include "tools/game_server/game_server.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/game_codes.h"
+#include "platform/game_connection.h"
+#include "platform/ksl_codec_flags.h"
+#include "port/process.h"
+#include "tests/platform/wire_test_support.h"
+#include "tests/support/loopback.h"
+#include "tools/game_server/socks4a_relay.h"
+
+namespace {
+
+using wire_test::Bytes;
+using wire_test::Notify;
+using wire_test::OwnedMessage;
+using wire_test::TakeNotify;
+using wire_test::U32At;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint32_t kWaitMs = 5000;
+
+// The peer's close, or a reset when the peer closed with our data unread.
+bool IsConnectionEnd(std::uint32_t event) { return event == KSL_EVENT_CLOSED || event == KSL_EVENT_ERROR; }
+
+long long MsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// A client speaking the wire protocol with the default channel key.
+class Client {
+ public:
+  Client() = default;
+  ~Client() {
+    socket_.Close();
+    wire_test::FreeLeftNotifies(owner_);
+  }
+
+  bool Connect(std::uint16_t port, const void* greeting = KSL_GREETING, std::size_t length = KSL_GREETING_SIZE) {
+    return socket_.Create("127.0.0.1", port, 2, 0, owner_.handle(), KSL_MODE_FIRST_MESSAGE, greeting, length, 0);
+  }
+
+  struct Outcome {
+    bool ok = false;
+    bool timedOut = false;
+    std::uint32_t code = 0;
+    Bytes data;
+  };
+  Outcome Ask(std::uint32_t id, const Bytes& data, bool wanted = true, std::uint32_t waitMs = kWaitMs) {
+    OwnedMessage request(id, data);
+    OwnedMessage response;
+    KslPacketInfo info{socket_.GetSocket(), 0, wanted ? 1u : 0u, 0, {0, 0}};
+    Outcome o;
+    o.ok = socket_.Request(&info, request.get(), response.get(), &o.timedOut, waitMs, 0, 0, true);
+    o.code = (*response).header.messageId;
+    o.data = response.data();
+    return o;
+  }
+
+  bool TakeNotice(Notify& n, std::uint32_t timeoutMs = kWaitMs) { return TakeNotify(owner_, n, timeoutMs); }
+  port::SocketHandle handle() const { return socket_.GetSocket(); }
+
+ private:
+  // The built-in channel key (the socket keeps a pointer to it).
+  const std::uint8_t* key_ = KSL_KEY_TABLE;
+  CKslSocket socket_{key_, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT};
+  port::MessageReceiver owner_;
+};
+
+class GameServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(GameServerConfig()); }
+  void Start(GameServerConfig config) {
+    config.port = 0;
+    server_ = std::make_unique<GameServer>(config);
+    ASSERT_TRUE(server_->Start());
+  }
+  std::uint32_t ConnectClient(Client& c) {
+    std::size_t before = server_->Sessions().size();
+    EXPECT_TRUE(c.Connect(server_->port()));
+    EXPECT_TRUE(server_->WaitForSessions(before + 1, kWaitMs));
+    std::vector<std::uint32_t> ids = server_->Sessions();
+    return ids.empty() ? 0 : ids.back();
+  }
+
+  std::unique_ptr<GameServer> server_;
+};
+
+TEST_F(GameServerTest, AnswersTheVersionCheckWithItsVersion) {
+  GameServerConfig config;
+  config.versionMajor = 3;
+  config.versionMinor = 7;
+  Start(config);
+  Client c;
+  ConnectClient(c);
+  Client::Outcome o = c.Ask(REQ_CHECK_VERSION, {});
+  ASSERT_TRUE(o.ok);
+  EXPECT_EQ(o.code, RSP_ACCEPTED);
+  ASSERT_EQ(o.data.size(), KSL_VERSION_REPLY_SIZE);
+  EXPECT_EQ(U32At(o.data, 0), 3u);
+  EXPECT_EQ(U32At(o.data, 4), 7u);
+  EXPECT_EQ(Bytes(o.data.begin() + 8, o.data.end()), Bytes(20, 0));
+}
+
+TEST_F(GameServerTest, AnswersEveryRequestThatAsksAndNothingElse) {
+  Client c;
+  ConnectClient(c);
+  EXPECT_TRUE(c.Ask(REQ_CHECK_VERSION, {}, false).ok);  // no answer may come to this
+  Client::Outcome unknown = c.Ask(222050, wire_test::ToBytes("?"));
+  EXPECT_TRUE(unknown.ok);
+  EXPECT_EQ(unknown.code, RSP_UNSUPPORTED);
+  EXPECT_TRUE(c.Ask(REQ_CHECK_VERSION, {}).ok);
+  Notify n;
+  EXPECT_FALSE(c.TakeNotice(n, 100)) << "an unasked answer would have broken the connection";
+
+  std::vector<ReceivedRequest> got = server_->Received();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_FALSE(got[0].responseWanted);
+  EXPECT_EQ(got[1].messageId, 222050u);
+  EXPECT_EQ(got[1].data, wire_test::ToBytes("?"));
+  EXPECT_TRUE(got[2].responseWanted);
+}
+
+TEST_F(GameServerTest, AWrongGreetingIsRefused) {
+  std::string sameLength = "Rvrbt! Orhschuiypxa.";
+  std::string longer = "Rvrbt! Orhschuiypxb.!";
+  struct Case {
+    const char* what;
+    std::string greeting;
+    std::size_t length;
+  } cases[] = {
+      {"other text", sameLength, sameLength.size() + 1},
+      {"other length", longer, longer.size() + 1},
+      {"no NUL", std::string(KSL_GREETING), KSL_GREETING_SIZE - 1},
+  };
+  for (const Case& c : cases) {
+    Client client;
+    ASSERT_TRUE(client.Connect(server_->port(), c.greeting.data(), c.length)) << c.what;
+    client.Ask(REQ_CHECK_VERSION, {}, true, 300);
+    Notify n;
+    ASSERT_TRUE(client.TakeNotice(n)) << c.what;
+    EXPECT_TRUE(IsConnectionEnd(n.messageId)) << c.what;
+    EXPECT_TRUE(server_->WaitForSessions(0, kWaitMs)) << c.what;
+  }
+  EXPECT_TRUE(server_->Received().empty()) << "nothing from a refused client is handled";
+}
+
+TEST_F(GameServerTest, ABrokenFrameEndsTheSession) {
+  Client c;
+  ConnectClient(c);
+  Bytes frame = wire_test::Frame(wire_test::FrameSpec{}, Bytes(8, 1));
+  frame[frame.size() - 1] ^= 0xFF;  // the CRC no longer holds
+  ASSERT_EQ(port::SendSome(c.handle(), frame.data(), frame.size()), static_cast<long>(frame.size()));
+  EXPECT_TRUE(server_->WaitForSessions(0, kWaitMs));
+  Notify n;
+  ASSERT_TRUE(c.TakeNotice(n));
+  EXPECT_TRUE(IsConnectionEnd(n.messageId));
+}
+
+TEST_F(GameServerTest, ScriptedAnswersComeOnceEachAndInOrder) {
+  Client c;
+  ConnectClient(c);
+  ScriptedAnswer late;
+  late.reply = Reply{1001, wire_test::ToBytes("late")};
+  late.delayMs = 300;
+  server_->Script(REQ_CHECK_VERSION, late);
+  ScriptedAnswer silent;
+  silent.action = ScriptedAnswer::Action::kNoReply;
+  server_->Script(REQ_CHECK_VERSION, silent);
+
+  Clock::time_point start = Clock::now();
+  Client::Outcome first = c.Ask(REQ_CHECK_VERSION, {});
+  EXPECT_GE(MsSince(start), 290);
+  EXPECT_EQ(first.code, 1001u);
+  EXPECT_EQ(first.data, wire_test::ToBytes("late"));
+
+  Client::Outcome second = c.Ask(REQ_CHECK_VERSION, {}, true, 300);
+  EXPECT_FALSE(second.ok);
+  EXPECT_TRUE(second.timedOut);
+
+  Client::Outcome third = c.Ask(REQ_CHECK_VERSION, {});  // the handler's answer again
+  EXPECT_EQ(third.code, RSP_ACCEPTED);
+  EXPECT_EQ(third.data.size(), KSL_VERSION_REPLY_SIZE);
+}
+
+TEST_F(GameServerTest, AScriptedCloseEndsTheConnection) {
+  Client c;
+  ConnectClient(c);
+  ScriptedAnswer close;
+  close.action = ScriptedAnswer::Action::kCloseConnection;
+  server_->Script(222050, close);
+  EXPECT_FALSE(c.Ask(222050, {}, true, 500).ok);
+  Notify n;
+  ASSERT_TRUE(c.TakeNotice(n));
+  EXPECT_EQ(n.messageId, KSL_EVENT_CLOSED);
+  EXPECT_TRUE(server_->WaitForSessions(0, kWaitMs));
+}
+
+TEST_F(GameServerTest, NoticesReachOnlyTheirSessionWhole) {
+  Client a, b;
+  std::uint32_t idA = ConnectClient(a);
+  std::uint32_t idB = ConnectClient(b);
+  ASSERT_NE(idA, idB);
+  Bytes big = wire_test::Pattern(9000, 5);  // three segments
+  ASSERT_TRUE(server_->SendNotice(idA, 60300, big));
+  Notify n;
+  ASSERT_TRUE(a.TakeNotice(n));
+  EXPECT_EQ(n.messageId, 60300u);
+  EXPECT_EQ(n.data, big);
+  EXPECT_FALSE(b.TakeNotice(n, 100));
+
+  ASSERT_TRUE(server_->CloseSession(idA));
+  EXPECT_TRUE(server_->WaitForSessions(1, kWaitMs));
+  EXPECT_EQ(server_->Sessions(), std::vector<std::uint32_t>{idB});
+}
+
+TEST_F(GameServerTest, HandlersActForTheSessionARequestCameOnWhateverItClaims) {
+  std::vector<std::uint32_t> actedFor;
+  std::mutex lock;
+  server_->dispatcher().On(222051, [&](ServerSession& session, const IncomingRequest&) {
+    std::lock_guard<std::mutex> guard(lock);
+    actedFor.push_back(session.id());
+    return std::optional<Reply>(Reply{RSP_ACCEPTED, {}});
+  });
+  Client a, b;
+  std::uint32_t idA = ConnectClient(a);
+  std::uint32_t idB = ConnectClient(b);
+  // b's request names a's session as if it were its own.
+  Bytes claim(4);
+  std::memcpy(claim.data(), &idA, 4);
+  EXPECT_EQ(b.Ask(222051, claim).code, RSP_ACCEPTED);
+  EXPECT_EQ(a.Ask(222051, {}).code, RSP_ACCEPTED);
+  std::lock_guard<std::mutex> guard(lock);
+  EXPECT_EQ(actedFor, (std::vector<std::uint32_t>{idB, idA}));
+}
+
+TEST(GameServerProgram, ServesOnItsPortUntilStopped) {
+  std::uint16_t port = testing_support::FreeLoopbackPort();
+  int pid = port::StartProcess(GAME_SERVER_PROGRAM, {"--port", std::to_string(port), "--version", "4.1"}, false);
+  ASSERT_GT(pid, 0);
+  bool ready = testing_support::WaitUntilAccepting(
+      port, kWaitMs, [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; });
+  if (!ready) {
+    port::StopProcess(pid);
+    FAIL() << "game_server did not come up on port " << port;
+  }
+  {
+    Client c;
+    ASSERT_TRUE(c.Connect(port));
+    Client::Outcome o = c.Ask(REQ_CHECK_VERSION, {});
+    EXPECT_EQ(o.code, RSP_ACCEPTED);
+    ASSERT_EQ(o.data.size(), KSL_VERSION_REPLY_SIZE);
+    EXPECT_EQ(U32At(o.data, 0), 4u);
+    EXPECT_EQ(U32At(o.data, 4), 1u);
+  }
+  Clock::time_point start = Clock::now();
+  EXPECT_TRUE(port::StopProcess(pid, kWaitMs));
+  EXPECT_LT(MsSince(start), 2000) << "it stops when asked";
+}
+
+TEST(GameServerProgram, RefusesBadArguments) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--port", "70000"}, {"--version", "two"}, {"--what", "1"}, {"--port"}}) {
+    int pid = port::StartProcess(GAME_SERVER_PROGRAM, args, false);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(port::WaitProcessFor(pid, kWaitMs), 2) << args[0];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The SOCKS4a relay
+// ---------------------------------------------------------------------------
+
+Bytes Socks4Request(const Bytes& address, std::uint16_t port, const std::string& name = "") {
+  Bytes r = {4, 1, static_cast<std::uint8_t>(port >> 8), static_cast<std::uint8_t>(port)};
+  for (std::uint8_t b : address) r.push_back(b);
+  r.push_back(0);
+  if (!name.empty()) {
+    for (char ch : name) r.push_back(static_cast<std::uint8_t>(ch));
+    r.push_back(0);
+  }
+  return r;
+}
+
+Bytes RelayAnswer(std::uint16_t relayPort, const Bytes& request) {
+  port::SocketHandle s = port::OpenTcpSocket();
+  Bytes reply;
+  if (port::ConnectSocket(s, testing_support::LoopbackAddress(relayPort), kWaitMs) &&
+      port::SendSome(s, request.data(), request.size()) == static_cast<long>(request.size())) {
+    while (reply.size() < 8 && (port::PollSocket(s, true, false, nullptr, kWaitMs) & port::kPollReadable)) {
+      std::uint8_t b[8];
+      long n = port::ReceiveSome(s, b, 8 - reply.size());
+      if (n <= 0) break;
+      reply.insert(reply.end(), b, b + n);
+    }
+  }
+  port::CloseSocket(s);
+  return reply;
+}
+
+TEST(Socks4aRelay, GrantsLoopbackTargetsOnly) {
+  GameServerConfig config;
+  config.port = 0;
+  GameServer server(config);
+  ASSERT_TRUE(server.Start());
+  Socks4aRelay relay;
+  ASSERT_TRUE(relay.Start(0));
+  struct Case {
+    const char* what;
+    Bytes request;
+    std::uint8_t code;
+  } cases[] = {
+      {"loopback address", Socks4Request({127, 0, 0, 1}, server.port()), 90},
+      {"name of this machine", Socks4Request({0, 0, 0, 1}, server.port(), "localhost"), 90},
+      {"address elsewhere", Socks4Request({192, 0, 2, 1}, 80), 91},
+      {"nobody listening", Socks4Request({127, 0, 0, 1}, testing_support::FreeLoopbackPort()), 91},
+      {"bind is not offered", Bytes{4, 2, 0, 80, 127, 0, 0, 1, 0}, 91},
+  };
+  for (const Case& c : cases) {
+    Bytes reply = RelayAnswer(relay.port(), c.request);
+    ASSERT_EQ(reply.size(), 8u) << c.what;
+    EXPECT_EQ(reply[0], 0) << c.what;
+    EXPECT_EQ(reply[1], c.code) << c.what;
+  }
+  EXPECT_EQ(relay.Granted(), 2);
+  EXPECT_EQ(relay.GrantedByName(), 1);
+}
+
+}  // namespace

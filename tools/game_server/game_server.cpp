@@ -1,0 +1,289 @@
+#include "tools/game_server/game_server.h"
+
+#include <arpa/inet.h>
+
+#include "platform/ksl_log.h"
+
+namespace {
+
+constexpr std::uint32_t WM_SERVER_ACCEPTED = 0x8602;  // wParam: the accepted socket
+constexpr std::uint32_t WM_SERVER_TASK = 0x8603;      // lParam: a heap task
+constexpr std::uint32_t WM_SERVER_QUIT = 0x8604;
+constexpr std::uint32_t kIdleWaitMs = 1000;
+constexpr int kBacklog = 16;
+
+}  // namespace
+
+// ===========================================================================
+// Lifecycle
+// ===========================================================================
+
+GameServer::GameServer(const GameServerConfig& config) : config_(config) {
+  RegisterPlatformRequests(dispatcher_, config_.versionMajor, config_.versionMinor);
+}
+
+GameServer::~GameServer() { Stop(); }
+
+bool GameServer::Start() {
+  if (running_) return true;
+  listener_ = port::OpenTcpSocket();
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(config_.port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
+  if (listener_ == port::kInvalidSocket || !port::BindSocket(listener_, address) ||
+      !port::ListenSocket(listener_, kBacklog)) {
+    KslLog("game server: cannot listen on port %d", static_cast<int>(config_.port));
+    port::CloseSocket(listener_);
+    listener_ = port::kInvalidSocket;
+    return false;
+  }
+  port_ = port::LocalPort(listener_);
+  stopAccepting_.Reset();
+  quitting_ = false;
+  service_ = std::make_unique<port::MessageReceiver>();
+  serviceThread_ = std::thread([this] { ServiceLoop(); });
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+  running_ = true;
+  return true;
+}
+
+void GameServer::Stop() {
+  if (!running_) return;
+  stopAccepting_.Set();
+  acceptThread_.join();
+  port::CloseSocket(listener_);
+  listener_ = port::kInvalidSocket;
+  port::PostMessage(service_->handle(), WM_SERVER_QUIT, 0, 0);
+  serviceThread_.join();
+  running_ = false;
+  for (const port::QueuedMessage& m : service_->Close()) FreeQueued(m);  // later posts fail
+  std::lock_guard<std::mutex> lock(mutex_);
+  sessionIds_.clear();
+  changed_.notify_all();
+}
+
+void GameServer::FreeQueued(const port::QueuedMessage& m) {
+  if (m.message == WM_KSL_NOTIFY) {
+    KslFreeNotify(reinterpret_cast<KslPacketInfo*>(m.wParam), reinterpret_cast<KslMessage*>(m.lParam));
+  } else if (m.message == WM_SERVER_TASK) {
+    delete reinterpret_cast<Task*>(m.lParam);
+  } else if (m.message == WM_SERVER_ACCEPTED) {
+    port::CloseSocket(static_cast<port::SocketHandle>(m.wParam));
+  }
+}
+
+void GameServer::AcceptLoop() {
+  for (;;) {
+    int found = port::PollSocket(listener_, true, false, &stopAccepting_, port::kInfinite);
+    if (found & port::kPollWoken) return;
+    if (!(found & port::kPollReadable)) continue;
+    port::SocketHandle s = port::AcceptSocket(listener_, 0);
+    if (s == port::kInvalidSocket) continue;
+    if (!port::PostMessage(service_->handle(), WM_SERVER_ACCEPTED, static_cast<std::uintptr_t>(s), 0))
+      port::CloseSocket(s);
+  }
+}
+
+// ===========================================================================
+// Scripting and notices
+// ===========================================================================
+
+bool GameServer::PostTask(Task task) {
+  if (!running_) return false;
+  auto* heap = new Task(std::move(task));
+  if (port::PostMessage(service_->handle(), WM_SERVER_TASK, 0, reinterpret_cast<std::intptr_t>(heap))) return true;
+  delete heap;
+  return false;
+}
+
+void GameServer::Script(std::uint32_t requestId, const ScriptedAnswer& answer) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  scripts_[requestId].push_back(answer);
+}
+
+bool GameServer::SendNotice(std::uint32_t sessionId, std::uint32_t noticeId, std::vector<std::uint8_t> data) {
+  return PostTask([this, sessionId, noticeId, data = std::move(data)] {
+    auto it = sessions_.find(sessionId);
+    if (it == sessions_.end() || !it->second->SendNotice(noticeId, data))
+      KslLog("game server: notice %u to session %u not sent", noticeId, sessionId);
+  });
+}
+
+bool GameServer::CloseSession(std::uint32_t sessionId) {
+  return PostTask([this, sessionId] { DropSession(sessionId); });
+}
+
+// ===========================================================================
+// What arrived
+// ===========================================================================
+
+std::vector<std::uint32_t> GameServer::Sessions() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return sessionIds_;
+}
+
+bool GameServer::WaitForSessions(std::size_t count, std::uint32_t timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return sessionIds_.size() == count; });
+}
+
+std::vector<ReceivedRequest> GameServer::Received() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return received_;
+}
+
+bool GameServer::WaitForReceived(std::size_t count, std::uint32_t timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return received_.size() >= count; });
+}
+
+// ===========================================================================
+// Service thread
+// ===========================================================================
+
+void GameServer::ServiceLoop() {
+  while (!quitting_) {
+    port::QueuedMessage m;
+    if (service_->Get(m, MsUntilNextTimer())) {
+      switch (m.message) {
+        case WM_SERVER_ACCEPTED:
+          OnAccepted(static_cast<port::SocketHandle>(m.wParam));
+          break;
+        case WM_KSL_NOTIFY:
+          OnNotify(reinterpret_cast<KslPacketInfo*>(m.wParam), reinterpret_cast<KslMessage*>(m.lParam));
+          break;
+        case WM_SESSION_REJECTED:
+          DropSession(static_cast<std::uint32_t>(m.wParam));
+          break;
+        case WM_SERVER_TASK: {
+          std::unique_ptr<Task> task(reinterpret_cast<Task*>(m.lParam));
+          (*task)();
+          break;
+        }
+        case WM_SERVER_QUIT:
+          quitting_ = true;
+          break;
+        default:
+          break;
+      }
+    }
+    RunDueTimers();
+  }
+  sessions_.clear();  // each session closes its connection and worker
+  timers_.clear();
+}
+
+void GameServer::OnAccepted(port::SocketHandle s) {
+  auto session = std::make_unique<ServerSession>(config_.channelKey, service_->handle());
+  if (!session->Serve(s)) {
+    KslLog("game server: an accepted connection could not be served");
+    return;  // Serve closed the socket
+  }
+  std::uint32_t id = session->id();
+  sessions_[id] = std::move(session);
+  PublishSessions();
+}
+
+void GameServer::OnNotify(KslPacketInfo* info, KslMessage* message) {
+  KslPacketInfoPtr infoOwner(info);
+  KslMessagePtr messageOwner(message);
+  if (!info || !message) return;
+  auto it = sessions_.find(info->tag);
+  if (it == sessions_.end()) return;  // from a session already dropped
+  if (info->requestId == 0) {
+    // A connection event: the client closed the connection, or it broke
+    // (a bad frame among them).
+    DropSession(info->tag);
+    return;
+  }
+  IncomingRequest request;
+  request.messageId = message->header.messageId;
+  request.responseWanted = info->responseWanted != 0;
+  if (message->data) request.data.assign(message->data, message->data + message->dataLength);
+  request.info = *info;
+  HandleRequest(*it->second, std::move(request));
+}
+
+void GameServer::HandleRequest(ServerSession& session, IncomingRequest request) {
+  std::uint32_t sessionId = session.id();
+  bool scripted = false;
+  ScriptedAnswer answer;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    received_.push_back(ReceivedRequest{sessionId, request.messageId, request.responseWanted, request.data});
+    auto it = scripts_.find(request.messageId);
+    if (it != scripts_.end() && !it->second.empty()) {
+      answer = it->second.front();
+      it->second.pop_front();
+      scripted = true;
+    }
+    changed_.notify_all();
+  }
+
+  if (!scripted) {
+    std::optional<Reply> reply = dispatcher_.Dispatch(session, request);
+    // Only a request that asks for a response gets one: an unasked
+    // response is a protocol error at the client.
+    if (reply && request.responseWanted) SendReply(sessionId, request.info, *reply);
+    return;
+  }
+  switch (answer.action) {
+    case ScriptedAnswer::Action::kNoReply:
+      break;
+    case ScriptedAnswer::Action::kCloseConnection:
+      After(answer.delayMs, [this, sessionId] { DropSession(sessionId); });
+      break;
+    case ScriptedAnswer::Action::kReply:
+      if (!request.responseWanted) break;
+      After(answer.delayMs, [this, sessionId, info = request.info, reply = answer.reply] {
+        SendReply(sessionId, info, reply);
+      });
+      break;
+  }
+}
+
+void GameServer::SendReply(std::uint32_t sessionId, const KslPacketInfo& info, const Reply& reply) {
+  auto it = sessions_.find(sessionId);
+  if (it == sessions_.end()) return;
+  KslMessage response{};
+  response.header.messageId = reply.code;
+  response.dataLength = static_cast<std::uint32_t>(reply.data.size());
+  response.data = const_cast<std::uint8_t*>(reply.data.data());  // read only
+  if (!it->second->Respond(info, response, true))
+    KslLog("game server: reply %u to session %u not sent", reply.code, sessionId);
+}
+
+void GameServer::DropSession(std::uint32_t sessionId) {
+  if (sessions_.erase(sessionId)) PublishSessions();  // the session's destructor closes it
+}
+
+void GameServer::PublishSessions() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  sessionIds_.clear();
+  for (const auto& [id, session] : sessions_) sessionIds_.push_back(id);
+  changed_.notify_all();
+}
+
+void GameServer::After(std::uint32_t delayMs, Task task) {
+  if (delayMs == 0) {
+    task();
+    return;
+  }
+  timers_.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(task));
+}
+
+void GameServer::RunDueTimers() {
+  while (!timers_.empty() && timers_.begin()->first <= std::chrono::steady_clock::now()) {
+    Task task = std::move(timers_.begin()->second);
+    timers_.erase(timers_.begin());
+    task();
+  }
+}
+
+std::uint32_t GameServer::MsUntilNextTimer() const {
+  if (timers_.empty()) return kIdleWaitMs;
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(timers_.begin()->first -
+                                                                    std::chrono::steady_clock::now());
+  return left.count() <= 0 ? 0 : static_cast<std::uint32_t>(std::min<long long>(left.count(), kIdleWaitMs));
+}

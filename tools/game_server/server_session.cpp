@@ -1,0 +1,54 @@
+#include "tools/game_server/server_session.h"
+
+#include <cstring>
+
+#include "platform/game_connection.h"
+#include "platform/ksl_codec_flags.h"
+#include "platform/ksl_log.h"
+
+namespace {
+
+// The raw greeting: u32 length, then the text with its NUL.
+constexpr std::size_t kGreetingWireSize = 4 + KSL_GREETING_SIZE;
+
+}  // namespace
+
+ServerSession::ServerSession(const std::uint8_t* key, port::MessageTarget service)
+    : CKslSocket(key, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT), service_(service) {}
+
+ServerSession::~ServerSession() { Close(); }  // OnRawData uses this object's members
+
+bool ServerSession::Serve(port::SocketHandle accepted) {
+  greeting_.clear();
+  greetingState_ = kGreetingPending;
+  bool ok = Attach(accepted, 0, service_, KSL_MODE_FIRST_MESSAGE, nullptr, 0, 0, "client", 0, 0);
+  id_ = GetTag();
+  return ok;
+}
+
+std::size_t ServerSession::OnRawData(KslConnection&, const std::uint8_t* bytes, std::size_t n) {
+  int state = greetingState_.load();
+  if (state == kGreetingGood) return 0;
+  if (state == kGreetingBad) return n;  // nothing more is read from a refused client
+  std::size_t taken = 0;
+  while (taken < n && greeting_.size() < kGreetingWireSize) greeting_.push_back(bytes[taken++]);
+  std::uint32_t length = KSL_GREETING_SIZE;
+  if (greeting_.size() >= 4) std::memcpy(&length, greeting_.data(), 4);
+  bool good = length == KSL_GREETING_SIZE;  // a wrong length is refused at once
+  if (good && greeting_.size() < kGreetingWireSize) return taken;
+  good = good && std::memcmp(greeting_.data() + 4, KSL_GREETING, KSL_GREETING_SIZE) == 0;
+  greetingState_ = good ? kGreetingGood : kGreetingBad;
+  if (good) return taken;
+  KslLog("session %u: wrong greeting, connection refused", GetTag());
+  port::PostMessage(service_, WM_SESSION_REJECTED, GetTag(), 0);
+  return n;
+}
+
+bool ServerSession::SendNotice(std::uint32_t noticeId, const std::vector<std::uint8_t>& data) {
+  KslPacketInfo info{GetSocket(), 0, 0, 0, {0, 0}};
+  KslMessage notice{};
+  notice.header.messageId = noticeId;
+  notice.dataLength = static_cast<std::uint32_t>(data.size());
+  notice.data = const_cast<std::uint8_t*>(data.data());  // read only
+  return Request(&info, &notice, nullptr, nullptr, 0);
+}

@@ -1,0 +1,56 @@
+// One client connection of the game-server stand-in: the serving end of the
+// socket library's connection. It takes the client's 25-byte greeting (the
+// raw first message) before any frame, and refuses the connection when the
+// greeting is wrong. Frames are cut, checked and joined by the socket
+// library; complete requests and connection events reach the server's
+// service thread as WM_KSL_NOTIFY messages.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ksl_socket.h"
+#include "port/message_queue.h"
+
+// Posted to the service thread when a session's greeting is wrong: wParam
+// is the session's tag.
+constexpr std::uint32_t WM_SESSION_REJECTED = 0x8601;
+
+// Where a session sits. The server assigns it when the session enters a
+// table; ids that arrive in a message are checked against it and never
+// taken from the message.
+struct SessionSeat {
+  std::int32_t userId = 0;
+  std::int32_t tableNo = -1;
+  std::int32_t chairNo = -1;
+};
+
+class ServerSession : public CKslSocket {
+ public:
+  ServerSession(const std::uint8_t* key, port::MessageTarget service);
+  ~ServerSession() override;
+
+  // Starts serving an accepted socket (the session owns it from now on).
+  bool Serve(port::SocketHandle accepted);
+
+  // The session's id: its connection tag, which every message it delivers carries.
+  std::uint32_t id() const { return id_; }
+  bool GreetingAccepted() const { return greetingState_.load() == kGreetingGood; }
+  SessionSeat& seat() { return seat_; }
+
+  // Sends a notice (a message that wants no response).
+  bool SendNotice(std::uint32_t noticeId, const std::vector<std::uint8_t>& data);
+
+ protected:
+  std::size_t OnRawData(KslConnection& record, const std::uint8_t* bytes, std::size_t n) override;
+
+ private:
+  enum : int { kGreetingPending, kGreetingGood, kGreetingBad };
+
+  port::MessageTarget service_;
+  std::uint32_t id_ = 0;
+  std::vector<std::uint8_t> greeting_;  // worker thread only
+  std::atomic<int> greetingState_{kGreetingPending};
+  SessionSeat seat_;
+};
