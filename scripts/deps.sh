@@ -22,6 +22,8 @@ packages=(
   libfontconfig-dev
   fonts-wqy-zenhei
   libssl-dev
+  xvfb
+  xauth
 )
 
 missing=()
