@@ -18,25 +18,19 @@ std::atomic<WindowBackend*> g_backend{nullptr};
 // double click.
 constexpr std::int32_t kDoubleClickHalfSide = 2;
 
-std::uint32_t DownMessage(MouseButton button) {
-  switch (button) {
-    case MouseButton::kRight:
-      return WM_RBUTTONDOWN;
-    case MouseButton::kMiddle:
-      return WM_MBUTTONDOWN;
-    default:
-      return WM_LBUTTONDOWN;
-  }
-}
+struct ButtonCodes {
+  std::uint32_t down;  // up is down + 1, double click down + 2
+  std::uint32_t held;  // MK_ flag
+};
 
-std::uint32_t ButtonBit(MouseButton button) {
+ButtonCodes Codes(MouseButton button) {
   switch (button) {
     case MouseButton::kRight:
-      return MK_RBUTTON;
+      return ButtonCodes{WM_RBUTTONDOWN, MK_RBUTTON};
     case MouseButton::kMiddle:
-      return MK_MBUTTON;
+      return ButtonCodes{WM_MBUTTONDOWN, MK_MBUTTON};
     default:
-      return MK_LBUTTON;
+      return ButtonCodes{WM_LBUTTONDOWN, MK_LBUTTON};
   }
 }
 
@@ -122,13 +116,14 @@ void NativeInput::MouseButtonChanged(WindowHandle window, MouseButton button, bo
                                      std::uint32_t modifiers) {
   Point at;
   const WindowHandle target = MouseTarget(window, client, at);
+  const ButtonCodes codes = Codes(button);
   if (down)
-    buttons_ |= ButtonBit(button);
+    buttons_ |= codes.held;
   else
-    buttons_ &= ~ButtonBit(button);
+    buttons_ &= ~codes.held;
   Window* w = InputWindow(target);
   if (!w) return;
-  std::uint32_t message = DownMessage(button) + 1;  // the button's up message
+  std::uint32_t message = codes.down + 1;  // the button's up message
   if (down) {
     const Point screen = w->ClientToScreen(at);
     const std::uint32_t now = TickCount();
@@ -140,7 +135,7 @@ void NativeInput::MouseButtonChanged(WindowHandle window, MouseButton button, bo
       last_.armed = false;
     else
       last_ = Press{target, button, screen, now, true};
-    message = DownMessage(button) + ((second && (w->GetClass().style & CS_DBLCLKS)) ? 2 : 0);
+    message = codes.down + ((second && (w->GetClass().style & CS_DBLCLKS)) ? 2 : 0);
     if (GetCapture() == 0) SendMessage(target, WM_SETCURSOR, target, HTCLIENT | (message << 16));
   }
   PostMessage(target, message, KeyFlags(modifiers), MakePointParam(at.x, at.y));

@@ -8,40 +8,34 @@ HeadlessWindowBackend::HeadlessWindowBackend(Rect screen, Rect workArea) : scree
 
 // ---- the user's side ----------------------------------------------------------------------
 
-void HeadlessWindowBackend::MoveMouse(Point screen) {
-  Point client;
+WindowHandle HeadlessWindowBackend::PointerTarget(Point* moveTo, Point& client) {
+  Point screen;
   WindowHandle target;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    cursor_ = screen;
+    if (moveTo) cursor_ = *moveTo;
+    screen = cursor_;
     target = WindowAt(screen, client);
   }
-  if (!target) {
-    // Off every window: only a capturing window hears of it.
-    target = GetCapture();
-    if (!target) return;
+  if (target) return target;
+  // Off every window: only a capturing window hears of it.
+  target = GetCapture();
+  if (target) {
     const Point origin = Origin(target);
     client = Point{screen.x - origin.x, screen.y - origin.y};
   }
-  Input().MouseMoved(target, client, modifiers_);
+  return target;
+}
+
+void HeadlessWindowBackend::MoveMouse(Point screen) {
+  Point client;
+  if (WindowHandle target = PointerTarget(&screen, client)) Input().MouseMoved(target, client, modifiers_);
 }
 
 void HeadlessWindowBackend::Button(MouseButton button, bool down) {
   Point client;
-  WindowHandle target;
-  Point screen;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    screen = cursor_;
-    target = WindowAt(screen, client);
-  }
-  if (!target) {
-    target = GetCapture();
-    if (!target) return;
-    const Point origin = Origin(target);
-    client = Point{screen.x - origin.x, screen.y - origin.y};
-  }
-  Input().MouseButtonChanged(target, button, down, client, modifiers_);
+  if (WindowHandle target = PointerTarget(nullptr, client))
+    Input().MouseButtonChanged(target, button, down, client, modifiers_);
 }
 
 void HeadlessWindowBackend::Click(MouseButton button) {
@@ -153,62 +147,28 @@ void HeadlessWindowBackend::SetCursorPos(Point screen) {
 // ---- what the desktop shows -----------------------------------------------------------------
 
 bool HeadlessWindowBackend::HasNative(WindowHandle window) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return Find(window) != nullptr;
+  return ReadNative(window, false, [](const Native&) { return true; });
 }
 
 ShowState HeadlessWindowBackend::NativeState(WindowHandle window) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const Native* n = Find(window);
-  return n ? n->state : ShowState::kHidden;
+  return ReadNative(window, ShowState::kHidden, [](const Native& n) { return n.state; });
 }
 
 Rect HeadlessWindowBackend::NativeRect(WindowHandle window) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const Native* n = Find(window);
-  return n ? n->rect : Rect{};
+  return ReadNative(window, Rect{}, [](const Native& n) { return n.rect; });
 }
 
 std::string HeadlessWindowBackend::NativeTitle(WindowHandle window) const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  const Native* n = Find(window);
-  return n ? n->title : std::string();
+  return ReadNative(window, std::string(), [](const Native& n) { return n.title; });
 }
 
-WindowHandle HeadlessWindowBackend::FocusedNative() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return focus_;
-}
-
-WindowHandle HeadlessWindowBackend::CapturedNative() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return capture_;
-}
-
-CursorHandle HeadlessWindowBackend::CursorShape() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return shape_;
-}
-
-bool HeadlessWindowBackend::CursorVisible() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return cursorVisible_;
-}
-
-bool HeadlessWindowBackend::TextInputEnabled() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return textInput_;
-}
-
-Rect HeadlessWindowBackend::TextInputArea() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return textArea_;
-}
-
-std::vector<HeadlessWindowBackend::Erase> HeadlessWindowBackend::Erased() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return erased_;
-}
+WindowHandle HeadlessWindowBackend::FocusedNative() const { return Read(focus_); }
+WindowHandle HeadlessWindowBackend::CapturedNative() const { return Read(capture_); }
+CursorHandle HeadlessWindowBackend::CursorShape() const { return Read(shape_); }
+bool HeadlessWindowBackend::CursorVisible() const { return Read(cursorVisible_); }
+bool HeadlessWindowBackend::TextInputEnabled() const { return Read(textInput_); }
+Rect HeadlessWindowBackend::TextInputArea() const { return Read(textArea_); }
+std::vector<HeadlessWindowBackend::Erase> HeadlessWindowBackend::Erased() const { return Read(erased_); }
 
 // ---- WindowBackend --------------------------------------------------------------------------
 
@@ -260,10 +220,7 @@ void HeadlessWindowBackend::EraseNative(WindowHandle window, const Rect& client,
   erased_.push_back(Erase{window, client, colour});
 }
 
-Point HeadlessWindowBackend::CursorPos() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return cursor_;
-}
+Point HeadlessWindowBackend::CursorPos() { return Read(cursor_); }
 
 void HeadlessWindowBackend::SetCursorShape(CursorHandle cursor) {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -100,10 +100,26 @@ class HeadlessWindowBackend : public WindowBackend {
   };
   Native* Find(WindowHandle window);
   const Native* Find(WindowHandle window) const;
+  // A copy of a field, read under the lock.
+  template <typename T>
+  T Read(const T& field) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return field;
+  }
+  // What `read` answers of the window's record, or the fallback.
+  template <typename T, typename F>
+  T ReadNative(WindowHandle window, T fallback, F read) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Native* n = Find(window);
+    return n ? read(*n) : fallback;
+  }
   // The topmost shown desktop window under the screen point, and the point
   // in its client area.
   WindowHandle WindowAt(Point screen, Point& client) const;
   Point Origin(WindowHandle window) const;
+  // Moves the pointer (when asked) and answers the window mouse input goes
+  // to there: the one under it, else the capturing one; 0 for none.
+  WindowHandle PointerTarget(Point* moveTo, Point& client);
 
   const Rect screen_;
   const Rect workArea_;

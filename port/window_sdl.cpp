@@ -439,10 +439,12 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
 // ---- creation ---------------------------------------------------------------------------------
 
 std::unique_ptr<WindowBackend> CreateSdlWindowBackend(const char* videoDriver, std::string* error) {
-  // The program keeps its own signal handling, and a click that gives a
-  // window the focus is a click as on Windows.
+  // The program keeps its own signal handling; a click that gives a window
+  // the focus is a click, and the mouse is captured only when a window asks,
+  // as on Windows.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   if (videoDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();

@@ -139,16 +139,35 @@ std::int32_t InputModule::OnMouseWheel(std::int32_t x, std::int32_t y, std::int1
   return 1;
 }
 
+port::Point InputModule::ButtonChanged(std::int32_t x, std::int32_t y, std::uint32_t held, bool down) {
+  port::Point point{x, y};
+  SetMousePos(&point);
+  state_.flags &= ~INPUT_HOVER_SENT;
+  if (down)
+    state_.flags |= held;
+  else
+    state_.flags &= ~held;
+  return point;
+}
+
+void InputModule::QueueRelease(EventType up, EventType click) {
+  QueueInputEvent(up, keyListener_);
+  QueueInputEvent(EV_BUTTON_RELEASE, keyListener_);
+  QueueInputEvent(up, state_.hovered);
+  // A click only when released over the object that was pressed.
+  if (HitTestObject(state_.x, state_.y, state_.hovered)) {
+    QueueInputEvent(click, state_.hovered);
+    QueueInputEvent(EV_BUTTON_RELEASE, state_.hovered);
+  }
+}
+
 void InputModule::OnLButtonDown(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!firstPressSent_) {
     QueueForBoth(EV_FIRST_PRESS, keyListener_, state_.hovered);
     firstPressSent_ = 1;
   }
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~INPUT_HOVER_SENT;
-  state_.flags |= INPUT_LBUTTON_HELD;
+  const port::Point point = ButtonChanged(x, y, INPUT_LBUTTON_HELD, true);
   const std::uint32_t now = GetLastTick();
   if (pressArmed_ && now - lastPressTime_ < doubleClickInterval_ && point.x == lastPressX_ &&
       point.y == lastPressY_) {
@@ -172,26 +191,15 @@ void InputModule::QueueDoubleClick(ObjectId target) {
 
 void InputModule::OnLButtonUp(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~(INPUT_HOVER_SENT | INPUT_LBUTTON_HELD);
-  QueueInputEvent(EV_LBUTTON_UP, keyListener_);
-  QueueInputEvent(EV_BUTTON_RELEASE, keyListener_);
-  QueueInputEvent(EV_LBUTTON_UP, state_.hovered);
-  // A click only when released over the object that was pressed.
-  if (HitTestObject(state_.x, state_.y, state_.hovered)) {
-    QueueInputEvent(EV_LBUTTON_CLICK, state_.hovered);
-    QueueInputEvent(EV_BUTTON_RELEASE, state_.hovered);
-  }
+  const port::Point point = ButtonChanged(x, y, INPUT_LBUTTON_HELD, false);
+  QueueRelease(EV_LBUTTON_UP, EV_LBUTTON_CLICK);
+  // The hovered object can change only now.
   UpdateHover(point.x, point.y);
 }
 
 void InputModule::OnLButtonDblClk(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~INPUT_HOVER_SENT;
-  state_.flags |= INPUT_LBUTTON_HELD;
+  ButtonChanged(x, y, INPUT_LBUTTON_HELD, true);
   for (ObjectId target : {keyListener_, state_.hovered}) {
     QueueInputEvent(EV_LBUTTON_DBLCLK, target);
     QueueInputEvent(EV_LBUTTON_DOWN, target);
@@ -200,41 +208,25 @@ void InputModule::OnLButtonDblClk(std::int32_t x, std::int32_t y, std::uint32_t)
 
 void InputModule::OnRButtonDown(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~INPUT_HOVER_SENT;
-  state_.flags |= INPUT_RBUTTON_HELD;
+  ButtonChanged(x, y, INPUT_RBUTTON_HELD, true);
   QueueForBoth(EV_RBUTTON_DOWN, keyListener_, state_.hovered);
 }
 
 void InputModule::OnRButtonUp(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~(INPUT_HOVER_SENT | INPUT_RBUTTON_HELD);
-  QueueInputEvent(EV_RBUTTON_UP, keyListener_);
-  QueueInputEvent(EV_BUTTON_RELEASE, keyListener_);
-  QueueInputEvent(EV_RBUTTON_UP, state_.hovered);
-  if (HitTestObject(state_.x, state_.y, state_.hovered)) {
-    QueueInputEvent(EV_RBUTTON_CLICK, state_.hovered);
-    QueueInputEvent(EV_BUTTON_RELEASE, state_.hovered);
-  }
+  ButtonChanged(x, y, INPUT_RBUTTON_HELD, false);
+  QueueRelease(EV_RBUTTON_UP, EV_RBUTTON_CLICK);
 }
 
 void InputModule::OnMButtonDown(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~INPUT_HOVER_SENT;
-  state_.flags |= INPUT_MBUTTON_HELD;
+  ButtonChanged(x, y, INPUT_MBUTTON_HELD, true);
   QueueForBoth(EV_MBUTTON, keyListener_, state_.hovered);
 }
 
 void InputModule::OnMButtonUp(std::int32_t x, std::int32_t y, std::uint32_t) {
   if (!inputEnabled_) return;
-  port::Point point{x, y};
-  SetMousePos(&point);
-  state_.flags &= ~(INPUT_HOVER_SENT | INPUT_MBUTTON_HELD);
+  ButtonChanged(x, y, INPUT_MBUTTON_HELD, false);
   QueueForBoth(EV_MBUTTON, keyListener_, state_.hovered);
 }
 

@@ -134,6 +134,13 @@ class InputModule : public EngineModule {
   // Both buttons' double-click handling: the double click, or a plain press
   // for a target that takes no double click.
   void QueueDoubleClick(ObjectId target);
+  // A button went down or up at a client point: the pointer moves there,
+  // the hover cycle ends and the held flag follows. Answers the point in
+  // view coordinates.
+  port::Point ButtonChanged(std::int32_t x, std::int32_t y, std::uint32_t held, bool down);
+  // The events of a left or right release; the click when the pointer is
+  // still over the pressed object.
+  void QueueRelease(EventType up, EventType click);
 
   std::uint8_t pendingLead_ = 0;  // first byte of a two-byte character
   std::unique_ptr<MemoryPool> snapshotPool_;
