@@ -134,7 +134,7 @@ bool Window::CreateCommon(const WindowClass& windowClass, std::string_view title
 
   if (!messageOnly && (style & WS_CHILD) == 0) {
     if (WindowBackend* backend = ServingBackend()) {
-      if (backend->CreateNative(handle_, NativeWindowSpec{title_, rect_, style})) backend_ = backend;
+      if (backend->CreateNative(handle_, NativeWindowRequest{title_, rect_, style})) backend_ = backend;
     }
   }
   if (SendSelf(WM_CREATE) == -1) {

@@ -78,7 +78,7 @@ class NativeInput {
   Press last_;
 };
 
-struct NativeWindowSpec {
+struct NativeWindowRequest {
   std::string title;  // GBK
   Rect rect;          // the client area on the screen
   std::uint32_t style = 0;
@@ -102,7 +102,7 @@ class WindowBackend {
   virtual void Wait(MessageReceiver& queue, std::uint32_t timeoutMs) = 0;
 
   // ---- desktop windows ----
-  virtual bool CreateNative(WindowHandle window, const NativeWindowSpec& spec) = 0;
+  virtual bool CreateNative(WindowHandle window, const NativeWindowRequest& request) = 0;
   virtual void DestroyNative(WindowHandle window) = 0;
   // rect: the client area for the normal or maximised state.
   virtual void ShowNative(WindowHandle window, ShowState state, const Rect& rect) = 0;

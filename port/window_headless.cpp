@@ -174,9 +174,9 @@ std::vector<HeadlessWindowBackend::Erase> HeadlessWindowBackend::Erased() const 
 
 void HeadlessWindowBackend::Wait(MessageReceiver& queue, std::uint32_t timeoutMs) { queue.Wait(timeoutMs, true); }
 
-bool HeadlessWindowBackend::CreateNative(WindowHandle window, const NativeWindowSpec& spec) {
+bool HeadlessWindowBackend::CreateNative(WindowHandle window, const NativeWindowRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  natives_.push_back(Native{window, spec.title, spec.rect, spec.rect, ShowState::kHidden});
+  natives_.push_back(Native{window, request.title, request.rect, request.rect, ShowState::kHidden});
   return true;
 }
 

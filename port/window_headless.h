@@ -74,7 +74,7 @@ class HeadlessWindowBackend : public WindowBackend {
   void Detach(MessageReceiver&) override {}
   void PumpEvents() override {}
   void Wait(MessageReceiver& queue, std::uint32_t timeoutMs) override;
-  bool CreateNative(WindowHandle window, const NativeWindowSpec& spec) override;
+  bool CreateNative(WindowHandle window, const NativeWindowRequest& request) override;
   void DestroyNative(WindowHandle window) override;
   void ShowNative(WindowHandle window, ShowState state, const Rect& rect) override;
   void MoveNative(WindowHandle window, const Rect& rect) override;

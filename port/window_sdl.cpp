@@ -147,12 +147,12 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
   }
 
   // ---- windows ----
-  bool CreateNative(WindowHandle window, const NativeWindowSpec& spec) override {
+  bool CreateNative(WindowHandle window, const NativeWindowRequest& request) override {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (spec.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-    if ((spec.style & WS_POPUP) && (spec.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-    const Rect& r = spec.rect;
-    SDL_Window* native = SDL_CreateWindow(GbkToUtf8(spec.title).c_str(), r.left, r.top,
+    if (request.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if ((request.style & WS_POPUP) && (request.style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
+    const Rect& r = request.rect;
+    SDL_Window* native = SDL_CreateWindow(GbkToUtf8(request.title).c_str(), r.left, r.top,
                                           std::max(1, r.right - r.left), std::max(1, r.bottom - r.top), flags);
     if (!native) return false;
     windows_[window] = native;
