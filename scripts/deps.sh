@@ -26,6 +26,8 @@ packages=(
   dante-server
   tinyproxy-bin
   libnss-wrapper
+  xvfb
+  xauth
 )
 
 missing=()

@@ -150,18 +150,32 @@ class ObjectModule : public EngineModule {
   void RebuildDrawList();
 
   // ---- effects (object_module_effects.cpp) ----
+  // Chains the task; in an open group it counts there and waits while the
+  // group (or one enclosing it) waits for its predecessor.
   void AddEffectTask(EffectTask* task);
+  // Opens a group inside the open one (counted there once).
   void BeginGroup(EffectGroup* group);
+  // Opens a group that runs after the open one has finished (an empty open
+  // group is replaced instead).
   void NextGroup(EffectGroup* group);
+  // Closes the open group; an empty one goes at once.
   void EndGroup();
+  // Marks tasks cancelled; they are retired without their completion record.
   void CancelTask(std::int64_t key);
   void CancelGroup(EffectGroup* group);
   void CancelObjectTasks(ObjectId id);
+  // One pass over the task chain at the module's current time.
   void RunEffects();
+  // Tasks chained and not cancelled, waiting ones included.
+  std::uint32_t GetActiveTaskCount() const;
+  // The group open now, none at the top level.
+  EffectGroup* GetOpenGroup() const { return openGroup_; }
 
   // The pools (none before Init and after Shutdown).
   MemoryPool* GetEventPool() const { return eventPool_.get(); }
   MemoryPool* GetDisplayPool() const { return displayPool_.get(); }
+  MemoryPool* GetTaskPool() const { return taskPool_.get(); }
+  MemoryPool* GetGroupPool() const { return groupPool_.get(); }
 
  private:
   struct ObjectRecord {
@@ -170,6 +184,16 @@ class ObjectModule : public EngineModule {
     std::int32_t inDrawList = 0;
     std::list<ObjectRecord*>::iterator drawNode;  // valid while inDrawList
   };
+
+  // Effect tasks (object_module_effects.cpp).
+  void RetireTask(EffectTask* task, bool notify);
+  void RetireGroup(EffectGroup* group);
+  static bool IsGroupReady(const EffectGroup* group);
+  void StartGroupTree(EffectGroup* group);
+  // Puts `replacement` (none: nothing) where `group` stands in its parent's
+  // child list.
+  static void ReplaceChild(EffectGroup* group, EffectGroup* replacement);
+  void FreeGroup(EffectGroup* group);
 
   void InsertSorted(ObjectRecord* record);
   void UnlinkRecord(ObjectRecord* record);
@@ -203,5 +227,6 @@ class ObjectModule : public EngineModule {
   EffectGroup* openGroup_ = nullptr;
   EffectTask* firstTask_ = nullptr;
   EffectTask* lastTask_ = nullptr;
+  int runningEffects_ = 0;  // RunEffects in progress (a modal loop may tick inside a callback)
   double pickMinZ_ = kDefaultPickMinZ;
 };

@@ -1,0 +1,1 @@
+add_project_bench(bench_window_input SOURCES window_input_bench.cpp DEPENDS engine_core)

@@ -1,0 +1,94 @@
+// The SDL back end on a real X display (the suite runs it under Xvfb): a
+// shown window is exposed and painted, the pointer warped into it arrives
+// as a mouse move at the right client point, the cursor position is on the
+// screen, and a loop asleep in the X event wait wakes for a post from
+// another thread and for its timers. Skipped when no display can be opened.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "port/message_loop.h"
+#include "port/window.h"
+#include "port/window_sdl.h"
+#include "tests/support/recording_window.h"
+
+namespace port {
+namespace {
+
+using test_support::RecordingWindow;
+using test_support::SeenMessage;
+
+class DisplayWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    backend_ = CreateSdlWindowBackend("x11", &error);
+    if (!backend_) GTEST_SKIP() << "no X display: " << error;
+    scope_ = std::make_unique<ScopedWindowBackend>(*backend_);
+    ASSERT_TRUE(window_.Create(WindowClass{"table", CS_DBLCLKS, IDC_ARROW, 0x00306020}, "display test",
+                               WS_VISIBLE | WS_CAPTION, Rect{60, 40, 380, 280}));
+    native_ = static_cast<SDL_Window*>(window_.GetNativeWindow());
+    ASSERT_NE(native_, nullptr);
+    // A thread timer keeps the waits short, so that a deadline is noticed.
+    pulse_ = SetTimer(0, 0, 20, nullptr);
+  }
+  void TearDown() override {
+    if (pulse_) KillTimer(0, pulse_);
+    window_.Destroy();
+    scope_.reset();
+    backend_.reset();
+  }
+
+  // Runs the loop until the condition holds or 5 s have passed.
+  bool LoopUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
+    return condition();
+  }
+  bool Saw(std::uint32_t message) const { return !window_.Only({message}).empty(); }
+
+  std::unique_ptr<WindowBackend> backend_;
+  std::unique_ptr<ScopedWindowBackend> scope_;
+  RecordingWindow window_;
+  SDL_Window* native_ = nullptr;
+  std::uintptr_t pulse_ = 0;
+};
+
+TEST_F(DisplayWindowTest, AShownWindowIsExposedAndPainted) {
+  EXPECT_TRUE(LoopUntil([&] { return Saw(WM_PAINT); }));
+  // The class background went into the window on the screen.
+  EXPECT_TRUE(Saw(WM_ERASEBKGND));
+  EXPECT_FALSE(window_.GetUpdateRect(nullptr));
+}
+
+TEST_F(DisplayWindowTest, ThePointerMovedIntoTheWindowArrivesAtItsClientPoint) {
+  ASSERT_TRUE(LoopUntil([&] { return Saw(WM_PAINT); }));
+  SDL_WarpMouseInWindow(native_, 30, 40);
+  ASSERT_TRUE(LoopUntil([&] {
+    for (const SeenMessage& m : window_.Only({WM_MOUSEMOVE}))
+      if (m.lParam == MakePointParam(30, 40)) return true;
+    return false;
+  }));
+  Point at;
+  GetCursorPos(at);
+  Point client = at;
+  ScreenToClient(window_.handle(), client);
+  EXPECT_EQ(client, (Point{30, 40}));
+}
+
+TEST_F(DisplayWindowTest, ALoopAsleepInTheDisplayWaitWakesForAPostAndItsTimer) {
+  const WindowHandle h = window_.handle();
+  std::thread poster([h] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    PostMessage(h, WM_USER + 1, 0, 0);
+  });
+  EXPECT_TRUE(LoopUntil([&] { return Saw(WM_USER + 1); }));
+  poster.join();
+  SetTimer(h, 19840323, 5, nullptr);
+  EXPECT_TRUE(LoopUntil([&] { return window_.Only({WM_TIMER}).size() >= 3; }));
+}
+
+}  // namespace
+}  // namespace port
