@@ -88,6 +88,18 @@ std::int32_t MoveCardsWithKey(CardId* dest, std::int32_t destCapacity, CardId* s
   return moved;
 }
 
+std::int32_t LeastInEachSuit(const std::int32_t* t, std::int32_t rank) {
+  std::int32_t least = t[rank];
+  for (std::int32_t s = 1; s < 4; ++s) least = std::min(least, t[rank + 14 * s]);
+  return least;
+}
+
+bool HeldInEachSuit(const std::int32_t* t, std::int32_t rank, std::int32_t copies) {
+  for (std::int32_t s = 0; s < 4; ++s)
+    if (t[rank + 14 * s] != copies) return false;
+  return true;
+}
+
 std::int32_t GetLowestRank(const CardId* cards, std::int32_t n) {
   if (n < 1) return -1;
   std::int32_t lowest = -1;

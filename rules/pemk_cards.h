@@ -69,6 +69,12 @@ void CountCardsBySuitRank(const CardId* cards, std::int32_t n, std::int32_t* tab
 std::int32_t MoveCardsWithKey(CardId* dest, std::int32_t destCapacity, CardId* source, std::int32_t sourceCount,
                               std::int32_t key);
 
+// Four-suit sets in a count table of card indexes (rank 0..13): the fewest
+// times any of the four suits holds the rank, and whether each suit holds it
+// exactly `copies` times.
+std::int32_t LeastInEachSuit(const std::int32_t* t, std::int32_t rank);
+bool HeldInEachSuit(const std::int32_t* t, std::int32_t rank, std::int32_t copies);
+
 // The lowest rank of the set (jokers count 14 and 15); 0 when it is a two and
 // an ace is among the cards (the ace stands below the two); -1 for no valid id.
 std::int32_t GetLowestRank(const CardId* cards, std::int32_t n);

@@ -214,6 +214,9 @@ class CPeMkTable : public CCardTable {
   CardListRecord m_LastThrow{};
 
  private:
+  // Whether a rank is of the kind asked for: a trump rank (trump non-zero)
+  // or a plain rank (trump 0).
+  bool OfKind(std::int32_t rank, std::int32_t trump) { return (IsTrumpRank(rank) != 0) == (trump != 0); }
   // An output list of the hint searches: appends stop at its capacity.
   struct HintList {
     CardId* ids;
@@ -248,9 +251,20 @@ class CPeMkTable : public CCardTable {
   void ExtractRuns(CardId* cards, std::int32_t n, HintList& out, std::int32_t group);
   // Whether the follow set holds the strongest k of the hand set (both are changed).
   bool HoldsStrongest(CardId* held, std::int32_t nHeld, CardId* followed, std::int32_t nFollowed, std::int32_t k);
+  // The cards of the lead's suit in a hand and in a follow.
+  struct SuitCards {
+    CardId held[PEMK_MAX_HAND];
+    std::int32_t nHeld = 0;
+    CardId followed[PEMK_MAX_HAND];
+    std::int32_t nFollowed = 0;
+  };
+  // Fills both lists with the cards of a suit (all trumps for the trump suit).
+  void CollectBoth(SuitCards& suit, const CardId* hand, std::int32_t hc, const CardId* cards, std::int32_t n,
+                   std::int32_t value);
   // The steps every one-suit follow test shares: 1 or 0 when they decide,
-  // -1 when the shape's own rule must.
-  std::int32_t FollowOneSuit(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n, const ThrowBlock& lead);
+  // -1 when the shape's own rule must (on the suit's cards it leaves in suit).
+  std::int32_t FollowOneSuit(const CardId* hand, std::int32_t hc, const CardId* cards, std::int32_t n,
+                             const ThrowBlock& lead, SuitCards& suit);
   std::int32_t FollowFourSuitsRunOf(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                     std::int32_t trump);
   // Logs a refusal of ValidateThrow; answers 0.

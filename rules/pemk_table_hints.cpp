@@ -14,17 +14,6 @@ namespace {
 
 using Ranks = std::array<std::int32_t, 16>;
 
-void IndexCounts(const CardId* cards, std::int32_t n, std::int32_t* t) {
-  std::fill(t, t + CARD_INDEX_COUNT, 0);
-  CountCardsByIndex(cards, n, t);
-}
-
-std::int32_t LeastInEachSuit(const std::int32_t* t, std::int32_t rank) {
-  std::int32_t least = t[rank];
-  for (std::int32_t s = 1; s < 4; ++s) least = std::min(least, t[rank + 14 * s]);
-  return least;
-}
-
 std::int32_t IndexOfCard(CardId id) { return CardIndex(id, 0); }
 
 // The longest stretch of consecutive places holding at least g, in a table
@@ -81,8 +70,8 @@ void CPeMkTable::AppendCards(const CardId* src, std::int32_t n, HintList& out, s
 }
 
 void CPeMkTable::TakeFirstPair(const CardId* cards, std::int32_t n, HintList& out) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t i = 0; i < n; ++i) {
     if (!IsValidCardId(cards[i]) || t[IndexOfCard(cards[i])] < 2) continue;
     const std::int32_t index = IndexOfCard(cards[i]);
@@ -93,8 +82,8 @@ void CPeMkTable::TakeFirstPair(const CardId* cards, std::int32_t n, HintList& ou
 }
 
 void CPeMkTable::FindPairCards(const CardId* cards, std::int32_t n, HintList& out, std::int32_t len, bool fromEnd) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   bool listed[CARD_INDEX_COUNT] = {};
   std::int32_t indexes = 0;
   for (std::int32_t j = 0; j < n && indexes < len / 2; ++j) {
@@ -111,8 +100,8 @@ void CPeMkTable::FindPairCards(const CardId* cards, std::int32_t n, HintList& ou
 
 void CPeMkTable::FindRunCards(const CardId* cards, std::int32_t n, HintList& out, std::int32_t len,
                               std::int32_t group) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   std::int32_t run[CARD_INDEX_COUNT + 1];
   const std::int32_t want = group == 2 ? len / 2 : len;
   const std::int32_t found = FindIndexRun(t, group, std::min(want, CARD_INDEX_COUNT), false, run);
@@ -144,20 +133,20 @@ void CPeMkTable::AppendRankOfEachSuit(const CardId* cards, std::int32_t n, HintL
 }
 
 void CPeMkTable::FindFourSuitCards(const CardId* cards, std::int32_t n, HintList& out, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t r = 0; r <= 13; ++r) {
-    if ((IsTrumpRank(r) != 0) != (trump != 0) || LeastInEachSuit(t, r) < 1) continue;
+    if (!OfKind(r, trump) || LeastInEachSuit(t, r) < 1) continue;
     AppendRankOfEachSuit(cards, n, out, r, 0);
     return;
   }
 }
 
 void CPeMkTable::FindFourPairsCards(const CardId* cards, std::int32_t n, HintList& out, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t r = 0; r <= 13; ++r) {
-    if ((IsTrumpRank(r) != 0) != (trump != 0)) continue;
+    if (!OfKind(r, trump)) continue;
     if (t[r] != 2 || t[r + 14] != 2 || t[r + 28] != 2 || t[r + 42] != 2) continue;
     AppendRankOfEachSuit(cards, n, out, r, 0);
     AppendRankOfEachSuit(cards, n, out, r, 1);
@@ -168,11 +157,11 @@ void CPeMkTable::FindFourPairsCards(const CardId* cards, std::int32_t n, HintLis
 void CPeMkTable::FindFourSuitSetCards(const CardId* cards, std::int32_t n, HintList& out, std::int32_t m,
                                       std::int32_t trump) {
   if (m <= 0) return;
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   std::int32_t marked = 0;
   for (std::int32_t r = 0; r <= 13 && marked < m; ++r) {
-    if ((IsTrumpRank(r) != 0) != (trump != 0)) continue;
+    if (!OfKind(r, trump)) continue;
     const std::int32_t least = LeastInEachSuit(t, r);
     for (std::int32_t copy = 0; copy < std::min(least, 2) && marked < m; ++copy) {
       AppendRankOfEachSuit(cards, n, out, r, copy);
@@ -183,18 +172,18 @@ void CPeMkTable::FindFourSuitSetCards(const CardId* cards, std::int32_t n, HintL
 
 void CPeMkTable::FindFourSuitRunCards(const CardId* cards, std::int32_t n, HintList& out, std::int32_t m,
                                       std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   const bool trumps = trump != 0;
   Ranks run{};
   std::int32_t length = 0;
   bool found = false;
   for (std::int32_t r = 0; r <= 13 && !found; ++r) {
-    if ((IsTrumpRank(r) != 0) != trumps || LeastInEachSuit(t, r) < 1) {
+    if (!OfKind(r, trumps) || LeastInEachSuit(t, r) < 1) {
       length = 0;
       continue;
     }
-    if (length == 0 && r == 1 && (IsTrumpRank(13) != 0) == trumps && LeastInEachSuit(t, 13) >= 1) run[length++] = 13;
+    if (length == 0 && r == 1 && OfKind(13, trumps) && LeastInEachSuit(t, 13) >= 1) run[length++] = 13;
     run[length++] = r;
     found = length >= 2 && 4 * length >= m;
   }
@@ -339,8 +328,8 @@ std::int32_t CPeMkTable::HasStraight(const CardId* cards, std::int32_t n, std::i
 void CPeMkTable::ExtractRuns(CardId* cards, std::int32_t n, HintList& out, std::int32_t group) {
   const std::int32_t least = group == 2 ? 2 : 5;  // indexes: 4 cards of pairs, 5 single cards
   while (!out.Full() && (group == 2 ? HasPairRun(cards, n, 4) : HasStraight(cards, n, 5))) {
-    CardCountTable t;
-    IndexCounts(cards, n, t);
+    CardCountTable t = {};
+    CountCardsByIndex(cards, n, t);
     std::int32_t run[CARD_INDEX_COUNT + 1];
     const std::int32_t found = FindIndexRun(t, group, least, true, run);
     if (found == 0) return;
@@ -379,8 +368,8 @@ void CPeMkTable::ExtractFourSuitSets(CardId* cards, std::int32_t n, CardId* out,
   HintList list{out, std::max(*count, 0), 0};
   list.capacity = list.count + places;
   while (!list.Full() && (HasFourSuitSet(cards, places, 0) || HasFourSuitSet(cards, places, 1))) {
-    CardCountTable t;
-    IndexCounts(cards, places, t);
+    CardCountTable t = {};
+    CountCardsByIndex(cards, places, t);
     std::int32_t rank = 0;
     while (rank <= 13 && LeastInEachSuit(t, rank) < 1) ++rank;
     if (rank > 13) break;

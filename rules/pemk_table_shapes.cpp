@@ -37,15 +37,6 @@ std::int32_t RunWalk(const std::int32_t* t, std::int32_t g) {
   return count;
 }
 
-// Whether each of the four suits holds the rank exactly `copies` times.
-bool HeldInEachSuit(const std::int32_t* t, std::int32_t rank, std::int32_t copies) {
-  for (std::int32_t s = 0; s < 4; ++s) {
-    const std::int32_t p = rank + 14 * s;
-    if (p < CARD_INDEX_COUNT && t[p] != copies) return false;
-  }
-  return true;
-}
-
 // The first id that names a card, or -1.
 CardId FirstCard(const CardId* cards, std::int32_t n) {
   for (std::int32_t i = 0; i < n; ++i)
@@ -79,14 +70,14 @@ std::int32_t CPeMkTable::IsPairRunShape(const std::int32_t* t, std::int32_t n) {
 std::int32_t CPeMkTable::IsFourSuitsShape(const std::int32_t* t, std::int32_t n, std::int32_t trump) {
   if (n != 4) return 0;
   for (std::int32_t r = 0; r <= 13; ++r)
-    if ((IsTrumpRank(r) != 0) == (trump != 0) && HeldInEachSuit(t, r, 1)) return 1;
+    if (OfKind(r, trump) && HeldInEachSuit(t, r, 1)) return 1;
   return 0;
 }
 
 std::int32_t CPeMkTable::IsFourPairsShape(const std::int32_t* t, std::int32_t n, std::int32_t trump) {
   if (n != 8) return 0;
   for (std::int32_t r = 0; r <= 13; ++r)
-    if ((IsTrumpRank(r) != 0) == (trump != 0) && HeldInEachSuit(t, r, 2)) return 1;
+    if (OfKind(r, trump) && HeldInEachSuit(t, r, 2)) return 1;
   return 0;
 }
 
@@ -107,7 +98,7 @@ std::int32_t CPeMkTable::IsFourSuitsRunShape(const std::int32_t* t, std::int32_t
       started = true;
       count = 4;
       plainRank = !trumpRank;
-      if (r == 1 && (IsTrumpRank(13) != 0) == trumps && HeldInEachSuit(t, 13, 1)) {
+      if (r == 1 && OfKind(13, trumps) && HeldInEachSuit(t, 13, 1)) {
         count += 4;
         plainRank = plainRank || IsTrumpRank(13) == 0;
       }

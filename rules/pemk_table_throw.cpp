@@ -19,25 +19,6 @@ namespace {
 
 std::int32_t CountedIds(std::int32_t n) { return std::clamp(n, 0, THROW_CARDS); }
 
-// Per-index counts of the valid ids among the first n.
-void IndexCounts(const CardId* cards, std::int32_t n, std::int32_t* t) {
-  std::fill(t, t + CARD_INDEX_COUNT, 0);
-  CountCardsByIndex(cards, n, t);
-}
-
-// The fewest times any of the four suits holds the rank.
-std::int32_t LeastInEachSuit(const std::int32_t* t, std::int32_t rank) {
-  std::int32_t least = t[rank];
-  for (std::int32_t s = 1; s < 4; ++s) least = std::min(least, t[rank + 14 * s]);
-  return least;
-}
-
-bool HeldExactlyInEachSuit(const std::int32_t* t, std::int32_t rank, std::int32_t copies) {
-  for (std::int32_t s = 0; s < 4; ++s)
-    if (t[rank + 14 * s] != copies) return false;
-  return true;
-}
-
 }  // namespace
 
 // ---- throw validation ----
@@ -141,71 +122,63 @@ bool CPeMkTable::HoldsStrongest(CardId* held, std::int32_t nHeld, CardId* follow
   return true;
 }
 
-std::int32_t CPeMkTable::FollowOneSuit(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
-                                       const ThrowBlock& lead) {
-  const std::int32_t suit = GetCardsSuit(lead.nCards, CountedIds(lead.nCount));
-  if (GetCardsSuit(cards, n) == suit && ClassifyShape(cards, n) == lead.nShape) return 1;
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[PEMK_MAX_HAND];
-  const std::int32_t nHeld = CollectSuitCards(held, hand, std::min(hc, PEMK_MAX_HAND), suit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, std::min(n, PEMK_MAX_HAND), suit);
+void CPeMkTable::CollectBoth(SuitCards& suit, const CardId* hand, std::int32_t hc, const CardId* cards,
+                             std::int32_t n, std::int32_t value) {
+  suit.nHeld = CollectSuitCards(suit.held, hand, std::min(hc, PEMK_MAX_HAND), value);
+  suit.nFollowed = CollectSuitCards(suit.followed, cards, std::min(n, PEMK_MAX_HAND), value);
+}
+
+std::int32_t CPeMkTable::FollowOneSuit(const CardId* hand, std::int32_t hc, const CardId* cards, std::int32_t n,
+                                       const ThrowBlock& lead, SuitCards& suit) {
+  const std::int32_t led = GetCardsSuit(lead.nCards, CountedIds(lead.nCount));
+  if (GetCardsSuit(cards, n) == led && ClassifyShape(cards, n) == lead.nShape) return 1;
+  CollectBoth(suit, hand, hc, cards, n, led);
   // A hand short of the suit plays all of it.
-  if (nHeld <= n) return nFollowed == nHeld ? 1 : 0;
-  if (nFollowed != n) return 0;
-  return -1;  // the shape's own rule decides
+  if (suit.nHeld <= n) return suit.nFollowed == suit.nHeld ? 1 : 0;
+  if (suit.nFollowed != n) return 0;
+  return -1;
 }
 
 std::int32_t CPeMkTable::FollowSingle(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                       const ThrowBlock& lead) {
   // Past the common steps a single of the suit was held and not played.
-  return FollowOneSuit(hand, hc, cards, n, lead) == 1 ? 1 : 0;
+  SuitCards s;
+  return FollowOneSuit(hand, hc, cards, n, lead, s) == 1 ? 1 : 0;
 }
 
 std::int32_t CPeMkTable::FollowPair(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                    const ThrowBlock& lead) {
-  const std::int32_t common = FollowOneSuit(hand, hc, cards, n, lead);
+  SuitCards s;
+  const std::int32_t common = FollowOneSuit(hand, hc, cards, n, lead, s);
   if (common >= 0) return common;
-  const std::int32_t suit = GetCardsSuit(lead.nCards, CountedIds(lead.nCount));
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[THROW_CARDS];
-  const std::int32_t nHeld = CollectSuitCards(held, hand, hc, suit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, suit);
-  if (CountPairs(held, nHeld) > 0) return 0;  // a pair of the suit had to be played
-  return HoldsStrongest(held, nHeld, followed, nFollowed, 2) ? 1 : 0;
+  if (CountPairs(s.held, s.nHeld) > 0) return 0;  // a pair of the suit had to be played
+  return HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, 2) ? 1 : 0;
 }
 
 std::int32_t CPeMkTable::FollowStraight(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                        const ThrowBlock& lead) {
-  const std::int32_t common = FollowOneSuit(hand, hc, cards, n, lead);
+  SuitCards s;
+  const std::int32_t common = FollowOneSuit(hand, hc, cards, n, lead, s);
   if (common >= 0) return common;
-  const std::int32_t suit = GetCardsSuit(lead.nCards, CountedIds(lead.nCount));
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[THROW_CARDS];
-  const std::int32_t nHeld = CollectSuitCards(held, hand, hc, suit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, suit);
-  if (HasStraight(held, nHeld, n)) return 0;  // a straight of the suit had to be played
-  return HoldsStrongest(held, nHeld, followed, nFollowed, n) ? 1 : 0;
+  if (HasStraight(s.held, s.nHeld, n)) return 0;  // a straight of the suit had to be played
+  return HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, n) ? 1 : 0;
 }
 
 std::int32_t CPeMkTable::FollowPairRun(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                       const ThrowBlock& lead) {
-  const std::int32_t common = FollowOneSuit(hand, hc, cards, n, lead);
+  SuitCards s;
+  const std::int32_t common = FollowOneSuit(hand, hc, cards, n, lead, s);
   if (common >= 0) return common;
-  const std::int32_t suit = GetCardsSuit(lead.nCards, CountedIds(lead.nCount));
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[THROW_CARDS];
-  const std::int32_t nHeld = CollectSuitCards(held, hand, hc, suit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, suit);
-  if (HasPairRun(held, nHeld, n)) return 0;  // a pair run of the suit had to be played
+  if (HasPairRun(s.held, s.nHeld, n)) return 0;  // a pair run of the suit had to be played
   const std::int32_t pairsLed = n / 2;
-  const std::int32_t pairsHeld = CountPairs(held, nHeld);
-  const std::int32_t pairsFollowed = CountPairs(followed, nFollowed);
+  const std::int32_t pairsHeld = CountPairs(s.held, s.nHeld);
+  const std::int32_t pairsFollowed = CountPairs(s.followed, s.nFollowed);
   if (pairsHeld >= pairsLed) return pairsFollowed == pairsLed ? 1 : 0;
   // Every pair of the suit, then its best other cards.
   if (pairsFollowed != pairsHeld) return 0;
-  RemovePairedCards(held, nHeld);
-  RemovePairedCards(followed, nFollowed);
-  return HoldsStrongest(held, nHeld, followed, nFollowed, n - 2 * pairsHeld) ? 1 : 0;
+  RemovePairedCards(s.held, s.nHeld);
+  RemovePairedCards(s.followed, s.nFollowed);
+  return HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, n - 2 * pairsHeld) ? 1 : 0;
 }
 
 // ---- follows of the four-suit shapes ----
@@ -214,12 +187,11 @@ std::int32_t CPeMkTable::FollowFourSuits(CardId* hand, std::int32_t hc, CardId* 
   if (ClassifyShape(cards, n) == SHAPE_FOUR_SUITS) return 1;
   if (HasFourSuitSet(hand, hc, 0)) return 0;
   for (std::int32_t g = 0; g < 4; ++g) {
-    CardId held[PEMK_MAX_HAND];
-    CardId followed[THROW_CARDS];
-    const std::int32_t nHeld = CollectSuitCards(held, hand, hc, g);
-    if (nHeld == 0) continue;
-    const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, g);
-    if (nFollowed == 0 || GetHighestStrength(followed, nFollowed) != GetHighestStrength(held, nHeld)) return 0;
+    SuitCards s;
+    CollectBoth(s, hand, hc, cards, n, g);
+    if (s.nHeld == 0) continue;
+    if (s.nFollowed == 0 || GetHighestStrength(s.followed, s.nFollowed) != GetHighestStrength(s.held, s.nHeld))
+      return 0;
   }
   return 1;
 }
@@ -228,18 +200,16 @@ std::int32_t CPeMkTable::FollowFourPairs(CardId* hand, std::int32_t hc, CardId* 
   if (ClassifyShape(cards, n) == SHAPE_FOUR_PAIRS) return 1;
   if (HasFourPairsSet(hand, hc, 0)) return 0;
   for (std::int32_t g = 0; g < 4; ++g) {
-    CardId held[PEMK_MAX_HAND];
-    CardId followed[THROW_CARDS];
-    const std::int32_t nHeld = CollectSuitCards(held, hand, hc, g);
-    const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, g);
-    if (CountPairs(held, nHeld) > 0) {
-      if (CountPairs(followed, nFollowed) == 0) return 0;
-      RemoveSingleCards(held, nHeld);
-      RemoveSingleCards(followed, nFollowed);
-      if (!HoldsStrongest(held, nHeld, followed, nFollowed, 2)) return 0;
-    } else if (nHeld >= 2) {
-      if (nFollowed < 2 || !HoldsStrongest(held, nHeld, followed, nFollowed, 2)) return 0;
-    } else if (nFollowed != nHeld) {
+    SuitCards s;
+    CollectBoth(s, hand, hc, cards, n, g);
+    if (CountPairs(s.held, s.nHeld) > 0) {
+      if (CountPairs(s.followed, s.nFollowed) == 0) return 0;
+      RemoveSingleCards(s.held, s.nHeld);
+      RemoveSingleCards(s.followed, s.nFollowed);
+      if (!HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, 2)) return 0;
+    } else if (s.nHeld >= 2) {
+      if (s.nFollowed < 2 || !HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, 2)) return 0;
+    } else if (s.nFollowed != s.nHeld) {
       return 0;
     }
   }
@@ -249,35 +219,31 @@ std::int32_t CPeMkTable::FollowFourPairs(CardId* hand, std::int32_t hc, CardId* 
 std::int32_t CPeMkTable::FollowTrumpFourSuits(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n) {
   if (ClassifyShape(cards, n) == SHAPE_TRUMP_FOUR_SUITS) return 1;
   if (HasFourSuitSet(hand, hc, 1)) return 0;
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[THROW_CARDS];
-  const std::int32_t nHeld = CollectSuitCards(held, hand, hc, m_nTrumpSuit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, m_nTrumpSuit);
-  const std::int32_t k = std::min(4, nHeld);
-  return nFollowed == k && HoldsStrongest(held, nHeld, followed, nFollowed, k) ? 1 : 0;
+  SuitCards s;
+  CollectBoth(s, hand, hc, cards, n, m_nTrumpSuit);
+  const std::int32_t k = std::min(4, s.nHeld);
+  return s.nFollowed == k && HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, k) ? 1 : 0;
 }
 
 std::int32_t CPeMkTable::FollowTrumpFourPairs(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n) {
   if (ClassifyShape(cards, n) == SHAPE_TRUMP_FOUR_PAIRS) return 1;
   if (HasFourPairsSet(hand, hc, 1)) return 0;
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[THROW_CARDS];
-  const std::int32_t nHeld = CollectSuitCards(held, hand, hc, m_nTrumpSuit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, m_nTrumpSuit);
-  if (nHeld <= n) return nFollowed == nHeld ? 1 : 0;
-  if (nFollowed != n) return 0;
-  const std::int32_t pairsHeld = CountPairs(held, nHeld);
-  const std::int32_t pairsFollowed = CountPairs(followed, nFollowed);
+  SuitCards s;
+  CollectBoth(s, hand, hc, cards, n, m_nTrumpSuit);
+  if (s.nHeld <= n) return s.nFollowed == s.nHeld ? 1 : 0;
+  if (s.nFollowed != n) return 0;
+  const std::int32_t pairsHeld = CountPairs(s.held, s.nHeld);
+  const std::int32_t pairsFollowed = CountPairs(s.followed, s.nFollowed);
   if (pairsHeld <= 4) {
     if (pairsFollowed != pairsHeld) return 0;
-    RemovePairedCards(held, nHeld);
-    RemovePairedCards(followed, nFollowed);
-    return HoldsStrongest(held, nHeld, followed, nFollowed, n - 2 * pairsHeld) ? 1 : 0;
+    RemovePairedCards(s.held, s.nHeld);
+    RemovePairedCards(s.followed, s.nFollowed);
+    return HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, n - 2 * pairsHeld) ? 1 : 0;
   }
   if (pairsFollowed != 4) return 0;
-  RemoveSingleCards(held, nHeld);
-  RemoveSingleCards(followed, nFollowed);
-  return HoldsStrongest(held, nHeld, followed, nFollowed, 8) ? 1 : 0;
+  RemoveSingleCards(s.held, s.nHeld);
+  RemoveSingleCards(s.followed, s.nFollowed);
+  return HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, 8) ? 1 : 0;
 }
 
 std::int32_t CPeMkTable::FollowFourSuitsRun(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n) {
@@ -301,21 +267,18 @@ std::int32_t CPeMkTable::FollowFourSuitsRunOf(CardId* hand, std::int32_t hc, Car
   RemoveFourSuitCards(hand, hc, trump);
   RemoveFourSuitCards(cards, n, trump);
   const std::int32_t owed = setsLed - setsHeld;
-  CardId held[PEMK_MAX_HAND];
-  CardId followed[THROW_CARDS];
+  SuitCards s;
   if (!trump) {
     for (std::int32_t g = 0; g < 4; ++g) {
-      const std::int32_t nHeld = CollectSuitCards(held, hand, hc, g);
-      const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, g);
-      const std::int32_t m = std::min(owed, nHeld);
-      if (nFollowed < m || !HoldsStrongest(held, nHeld, followed, nFollowed, m)) return 0;
+      CollectBoth(s, hand, hc, cards, n, g);
+      const std::int32_t m = std::min(owed, s.nHeld);
+      if (s.nFollowed < m || !HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, m)) return 0;
     }
     return 1;
   }
-  const std::int32_t nHeld = CollectSuitCards(held, hand, hc, m_nTrumpSuit);
-  const std::int32_t nFollowed = CollectSuitCards(followed, cards, n, m_nTrumpSuit);
-  const std::int32_t k = std::min(4 * owed, nHeld);
-  return nFollowed == k && HoldsStrongest(held, nHeld, followed, nFollowed, k) ? 1 : 0;
+  CollectBoth(s, hand, hc, cards, n, m_nTrumpSuit);
+  const std::int32_t k = std::min(4 * owed, s.nHeld);
+  return s.nFollowed == k && HoldsStrongest(s.held, s.nHeld, s.followed, s.nFollowed, k) ? 1 : 0;
 }
 
 // ---- card sets ----
@@ -332,8 +295,8 @@ std::int32_t CPeMkTable::CollectSuitCards(CardId* out, const CardId* cards, std:
 }
 
 std::int32_t CPeMkTable::CountPairs(const CardId* cards, std::int32_t n) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   return static_cast<std::int32_t>(std::count_if(t, t + CARD_INDEX_COUNT, [](std::int32_t c) { return c >= 2; }));
 }
 
@@ -364,24 +327,24 @@ std::int32_t CPeMkTable::RemoveStrongestCards(CardId* cards, std::int32_t n, std
 }
 
 void CPeMkTable::RemoveSingleCards(CardId* cards, std::int32_t n) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t i = 0; i < n; ++i)
     if (IsValidCardId(cards[i]) && t[CardIndex(cards[i], 0)] == 1) cards[i] = -1;
 }
 
 void CPeMkTable::RemovePairedCards(CardId* cards, std::int32_t n) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t i = 0; i < n; ++i)
     if (IsValidCardId(cards[i]) && t[CardIndex(cards[i], 0)] >= 2) cards[i] = -1;
 }
 
 void CPeMkTable::RemoveFourSuitCards(CardId* cards, std::int32_t n, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t r = 0; r <= 13; ++r) {
-    if ((IsTrumpRank(r) != 0) != (trump != 0)) continue;
+    if (!OfKind(r, trump)) continue;
     const std::int32_t copies = std::min(LeastInEachSuit(t, r), 2);
     if (copies < 1) continue;
     for (std::int32_t s = 0; s < 4; ++s) {
@@ -396,43 +359,43 @@ void CPeMkTable::RemoveFourSuitCards(CardId* cards, std::int32_t n, std::int32_t
 }
 
 std::int32_t CPeMkTable::CountFourSuitSets(const CardId* cards, std::int32_t n, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   std::int32_t sets = 0;
   for (std::int32_t r = 0; r <= 13; ++r)
-    if ((IsTrumpRank(r) != 0) == (trump != 0)) sets += std::min(LeastInEachSuit(t, r), 2);
+    if (OfKind(r, trump)) sets += std::min(LeastInEachSuit(t, r), 2);
   return sets;
 }
 
 std::int32_t CPeMkTable::HasFourSuitSet(const CardId* cards, std::int32_t n, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t r = 0; r <= 13; ++r)
-    if ((IsTrumpRank(r) != 0) == (trump != 0) && LeastInEachSuit(t, r) >= 1) return 1;
+    if (OfKind(r, trump) && LeastInEachSuit(t, r) >= 1) return 1;
   return 0;
 }
 
 std::int32_t CPeMkTable::HasFourPairsSet(const CardId* cards, std::int32_t n, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   for (std::int32_t r = 0; r <= 13; ++r)
-    if ((IsTrumpRank(r) != 0) == (trump != 0) && HeldExactlyInEachSuit(t, r, 2)) return 1;
+    if (OfKind(r, trump) && HeldInEachSuit(t, r, 2)) return 1;
   return 0;
 }
 
 std::int32_t CPeMkTable::HasFourSuitRun(const CardId* cards, std::int32_t n, std::int32_t m, std::int32_t trump) {
-  CardCountTable t;
-  IndexCounts(cards, n, t);
+  CardCountTable t = {};
+  CountCardsByIndex(cards, n, t);
   const bool trumps = trump != 0;
   // A run is measured wherever it ends: at a rank not held in each suit, at
   // a rank of the other kind, or at the ace.
   std::int32_t run = 0;
   for (std::int32_t r = 0; r <= 13; ++r) {
-    const bool ofKind = (IsTrumpRank(r) != 0) == trumps;
+    const bool ofKind = OfKind(r, trumps);
     if (ofKind && LeastInEachSuit(t, r) >= 1) {
       if (run == 0) {
         run = 4;
-        if (r == 1 && (IsTrumpRank(13) != 0) == trumps && LeastInEachSuit(t, 13) >= 1) run += 4;
+        if (r == 1 && OfKind(13, trumps) && LeastInEachSuit(t, 13) >= 1) run += 4;
       } else {
         run += 4;
       }
