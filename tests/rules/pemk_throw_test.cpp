@@ -110,6 +110,24 @@ TEST_F(GameFollow, FollowCases) {
   }
 }
 
+TEST_F(GameFollow, TrumpLeadsWithoutATrumpSuit) {
+  // Before a trump suit is known the permanent trumps still form one suit.
+  table().m_nTrumpSuit = -1;
+  const ThrowBlock joker = Block(SHAPE_SINGLE, {53});
+  const std::vector<CardId> hand = Singles({{0, kSix}, {1, kTwo}, {2, kNine}});
+  const std::vector<CardId> plain = {Card(0, kSix)};
+  const std::vector<CardId> two = {Card(1, kTwo)};
+  EXPECT_EQ(table().ValidateFollow(hand.data(), Size(hand), plain.data(), 1, joker), 0);
+  EXPECT_EQ(table().ValidateFollow(hand.data(), Size(hand), two.data(), 1, joker), 1);
+  EXPECT_EQ(table().CheckFollowShape(two.data(), 1, joker), SHAPE_SINGLE);
+  // A pair of trumps: the hand's only trump pair must be given.
+  const ThrowBlock jokers = Block(SHAPE_PAIR, {52, 106});
+  const std::vector<CardId> trumpPair = Join(Both(3, kAce), Singles({{1, kTwo}, {2, kNine}}));
+  EXPECT_EQ(table().ValidateFollow(trumpPair.data(), Size(trumpPair), Both(3, kAce).data(), 2, jokers), 1);
+  const std::vector<CardId> split = {Card(3, kAce), Card(1, kTwo)};
+  EXPECT_EQ(table().ValidateFollow(trumpPair.data(), Size(trumpPair), split.data(), 2, jokers), 0);
+}
+
 TEST_F(GameFollow, FourSuitRuns) {
   struct Case {
     const char* what;
