@@ -1,2 +1,3 @@
 add_project_bench(bench_rules_cards SOURCES rules_cards_bench.cpp DEPENDS rules)
 add_project_bench(bench_card_table SOURCES card_table_bench.cpp DEPENDS rules)
+add_project_bench(bench_game_table SOURCES game_table_bench.cpp DEPENDS rules)

@@ -108,7 +108,7 @@ static_assert(offsetof(CardStartData, nScoreHistory) == 22 * 4);
 // record begins with it.
 struct CardGameResult {
   GameResultBase base;                        // words 0-107
-  std::int32_t nReserved108[8];               // words 108-115, not written by the card layer
+  std::int32_t nChairPoints[MAX_CHAIRS];      // words 108-115: points each chair captured (the game's)
   std::int32_t nPoints;                       // 116: the defenders' points, bottom bonus included
   std::int32_t bBottomToDefenders;            // 117
   std::int32_t nBottomMultiplier;             // 118
@@ -117,7 +117,7 @@ struct CardGameResult {
   std::int32_t nWraps;                        // 152: level wraps of the hand
   std::int32_t nChairLevel[MAX_CHAIRS];       // 153-160: levels after the hand
   std::int32_t nNextBanker;                   // 161
-  std::int32_t nReserved162;                  // 162, not written by the card layer
+  std::int32_t nNextBaseScore;                // 162: base score of the next game (the game's)
 };
 static_assert(sizeof(CardGameResult) == 652);
 static_assert(offsetof(CardGameResult, nPoints) == 116 * 4);

@@ -1,4 +1,4 @@
-// Shared set-up of the card-table tests: the two-deck card model (ids
+// Shared set-up of the card-table tests: the game's two-deck card model (ids
 // 0..107; c = id mod 54 has suit c / 13 and rank c mod 13 + 1, 52 and 53 the
 // small and big joker of suit 4), a table built with the game's parameters,
 // and helpers that name cards, card indexes and count tables.
@@ -18,8 +18,6 @@
 namespace rules_test {
 
 using two_deck::Card;
-constexpr auto TwoDeckSuit = two_deck::Suit;
-constexpr auto TwoDeckRank = two_deck::Rank;
 
 // Rank numbers: 1 = two .. 4 = five .. 9 = ten .. 12 = king, 13 = ace.
 constexpr std::int32_t kTwo = 1, kThree = 2, kFour = 3, kFive = 4, kSix = 5, kSeven = 6, kEight = 7, kNine = 8,

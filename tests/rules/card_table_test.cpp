@@ -16,9 +16,9 @@ std::int32_t OtherRank(std::int32_t, std::int32_t) { return 7; }
 
 TEST_F(CardTable, ConstructionInstallsTheCardFunctionsForEveryCaller) {
   auto first = MakeCardTable();
-  EXPECT_EQ(CardFunctions.pfnSuit, TwoDeckSuit);
-  EXPECT_EQ(CardFunctions.pfnRank, TwoDeckRank);
-  EXPECT_EQ(CardFunctions.pfnOrder, &DefaultCardOrder);
+  EXPECT_EQ(CardFunctions.pfnSuit, &PeMkCardSuit);
+  EXPECT_EQ(CardFunctions.pfnRank, &PeMkCardRank);
+  EXPECT_EQ(CardFunctions.pfnOrder, &PeMkCardOrder);
   EXPECT_EQ(CardFunctions.pfnIndex, &DefaultCardIndex) << "the index, points and value-map entries stay";
   // The game's ids read right through the table: both copies of a card share its index.
   EXPECT_EQ(first->GetCardIndexOf(Card(2, kKing)), Ix(2, kKing));

@@ -1,0 +1,169 @@
+// CPeMkTable: construction and resets, the table record and its card
+// records, teams, and the overrides that answer plain values.
+#include "rules/pemk_table.h"
+
+#include <algorithm>
+
+CPeMkTable::CPeMkTable(std::int32_t roomId, std::int32_t tableNo, std::int32_t levelScale, std::int32_t chairCount,
+                       std::uint32_t options, std::int32_t extraParam, std::int32_t unused, std::int32_t cardCount,
+                       std::int32_t deckCount, std::int32_t handLimit, std::int32_t bottomCount,
+                       std::int32_t indexCount, std::int32_t ranksPerSuit, std::int32_t rankCountLen,
+                       const std::int32_t* runMinGroups, std::int32_t throwTime, std::int32_t cardParamB,
+                       std::int32_t cardParamA, std::int32_t bidWinAt, std::int32_t lowBidWinAt,
+                       std::int32_t defaultBid, std::int32_t cardParamC, std::int32_t bidFinishTime,
+                       std::int32_t callFinishTime, std::int32_t scoreStep, std::int32_t scoreThreshold,
+                       std::int32_t lowestLevel, std::int32_t highestLevel, CardPropertyFn suitFn,
+                       CardPropertyFn rankFn, CardTrumpFn orderFn)
+    : CCardTable(roomId, tableNo, levelScale, chairCount, options, extraParam, unused, cardCount, deckCount, handLimit,
+                 bottomCount, indexCount, ranksPerSuit, rankCountLen, runMinGroups, throwTime, cardParamB, cardParamA,
+                 bidWinAt, lowBidWinAt, defaultBid, cardParamC, bidFinishTime, callFinishTime, scoreStep,
+                 scoreThreshold, lowestLevel, highestLevel, suitFn, rankFn, orderFn) {
+  m_nTrumpRank = 13;
+  CPeMkTable::Reset(1);
+}
+
+CPeMkTable::~CPeMkTable() {
+  CPeMkTable::Reset(1);
+  m_pTableData.reset();
+  m_pDealtCards.reset();
+}
+
+// ---- resets ----
+
+void CPeMkTable::Reset(std::int32_t full) {
+  CCardTable::Reset(full);
+  if (m_pTableData) InitTableData(m_pTableData.get());
+  m_nOperateTime = 25;
+  if (full) {
+    m_nLevelRank = 13;
+    std::fill(std::begin(m_nChairGameWord), std::end(m_nChairGameWord), 0);
+    if (m_pTableData)
+      for (ChairState& chair : m_pTableData->chairs) chair.nFirstWord = 25;
+    std::fill(&m_nScoreHistory[0][0], &m_nScoreHistory[0][0] + MAX_CHAIRS * SCORE_HISTORY_GAMES, 0);
+    std::fill(std::begin(m_nScoreTotal), std::end(m_nScoreTotal), 0);
+    m_nLeastRank = 0;
+    std::fill(std::begin(m_nMatchLevel), std::end(m_nMatchLevel), 1);
+    std::fill(std::begin(m_nLevelMark), std::end(m_nLevelMark), 13);
+    m_nMatchFlag = 1;
+  }
+  m_nReservedWord = -1;
+  m_nTrumpSuit = -1;
+  ClearThrowRecord(&m_LastThrow);
+}
+
+void CPeMkTable::ResetGameState() {
+  CCardTable::ResetGameState();
+  if (m_pTableData)
+    for (ChairState& chair : m_pTableData->chairs) chair.nFirstWord = 25;
+  std::fill(std::begin(m_nChairGameWord), std::end(m_nChairGameWord), 0);
+  std::fill(std::begin(m_nChairLevel), std::end(m_nChairLevel), 1);
+  m_nOperateTime = 25;
+}
+
+// ---- the table record ----
+
+void CPeMkTable::CreateGameData() {
+  if (m_pTableData) return;
+  m_pTableData = std::make_unique<TableData>();
+  InitTableData(m_pTableData.get());
+}
+
+TableData* CPeMkTable::GetTableData() {
+  if (!m_pTableData) CreateGameData();
+  return m_pTableData.get();
+}
+
+BoutState* CPeMkTable::GetBoutState() { return &GetTableData()->bout; }
+
+ChairState* CPeMkTable::GetChairState(std::int32_t chair) {
+  if (!::IsValidChair(chair)) return nullptr;
+  return &GetTableData()->chairs[chair];
+}
+
+std::int32_t CPeMkTable::GetStartDataSize() { return sizeof(StartData); }
+std::int32_t CPeMkTable::GetTableDataSize() { return sizeof(TableData); }
+std::int32_t CPeMkTable::GetPlayDataSize() { return sizeof(PlayData); }
+std::int32_t CPeMkTable::GetGameResultSize() { return sizeof(GameResult); }
+
+// ---- card records ----
+
+CardRecord* CPeMkTable::FindCardOwner(CardId card) {
+  for (CardRecord& record : GetBoutState()->cards)
+    if (record.nCardID == card) return &record;
+  return nullptr;
+}
+
+std::int32_t CPeMkTable::GetChairCards(std::int32_t chair, CardId* out) {
+  // The hand part of the records has 30 places.
+  const std::int32_t limit = std::clamp(m_nHandLimit, 0, PEMK_HAND_PLACES);
+  std::int32_t count = 0;
+  for (const CardRecord& record : GetBoutState()->cards) {
+    if (count >= limit) break;
+    if (record.nOwner == chair && record.nState == CARD_IN_HAND) out[count++] = record.nCardID;
+  }
+  return count;
+}
+
+std::int32_t CPeMkTable::CountHandCards(std::int32_t chair) {
+  std::int32_t count = 0;
+  for (const CardRecord& record : GetBoutState()->cards)
+    if (record.nOwner == chair && record.nState == CARD_IN_HAND) ++count;
+  return count;
+}
+
+std::int32_t CPeMkTable::IsCardInHand(std::int32_t chair, const CardId* ids, std::int32_t n) {
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (ids[i] == -1) continue;
+    const CardRecord* record = FindCardOwner(ids[i]);
+    if (!record || record->nState != CARD_IN_HAND || record->nOwner != chair) return 0;
+  }
+  return 1;
+}
+
+std::int32_t CPeMkTable::GetWinningCards(std::int32_t, CardId* out) {
+  FillInvalid(out, THROW_CARDS);
+  const BoutState* bout = GetBoutState();
+  const std::int32_t t = bout->nTrickWinner;
+  if (t < 0 || t >= PEMK_TRICK_SLOTS) return 0;
+  std::copy(std::begin(bout->throws[t].nCards), std::end(bout->throws[t].nCards), out);
+  return CountValidIds(out, THROW_CARDS);
+}
+
+std::int32_t CPeMkTable::CountValidCards(const CardId* ids) { return CountValidIds(ids, THROW_CARDS); }
+
+std::int32_t CPeMkTable::GetCardPoints(CardId card) {
+  const std::int32_t rank = CardRank(card, 0);
+  if (rank == 4) return 5;
+  return rank == 9 || rank == 12 ? 10 : 0;
+}
+
+// ---- teams and the match ----
+
+std::int32_t CPeMkTable::GetPartnerChair(std::int32_t chair) { return GetPrevChair(GetPrevChair(chair)); }
+
+std::int32_t CPeMkTable::IsSameTeam(std::int32_t chairA, std::int32_t chairB) {
+  if (!::IsValidChair(chairA) || !::IsValidChair(chairB)) return 0;
+  return chairB == chairA || chairB == GetPartnerChair(chairA) ? 1 : 0;
+}
+
+std::int32_t CPeMkTable::GetDefenderPoints() {
+  std::int32_t points = 0;
+  for (std::int32_t c = 0; c < PEMK_CHAIR_SLOTS; ++c)
+    if (!IsSameTeam(m_nFirstChair, c)) points += GetChairState(c)->nPoints;
+  return points;
+}
+
+std::int32_t CPeMkTable::IsMatchOver() {
+  const bool boutsDone = m_nLeastBout == 0 || m_nBoutCount >= m_nLeastBout;
+  bool rankDone = m_nLeastRank == 0;
+  for (std::int32_t c = 0; c < PEMK_CHAIR_SLOTS; ++c)
+    if (m_nMatchLevel[c] >= m_nLeastRank) rankDone = true;
+  return boutsDone && rankDone ? 1 : 0;
+}
+
+// ---- plain answers ----
+
+std::int32_t CPeMkTable::CheckFollowThrow(const ThrowCombination*, ThrowAnalysis*) { return 0; }
+std::int32_t CPeMkTable::CheckFirstThrow(ThrowAnalysis*) { return 0; }
+std::int32_t CPeMkTable::GetTrumpRank() { return m_nTrumpRank; }
+std::int32_t CPeMkTable::GetTrumpSuit() { return -1; }
