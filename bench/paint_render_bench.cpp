@@ -34,14 +34,12 @@
 #include "engine/media/screen_format.h"
 #include "port/glyphs.h"
 #include "port/presenter.h"
+#include "table_scene.h"
 
 namespace {
 
-constexpr std::int32_t kViewWidth = 1280;
-constexpr std::int32_t kViewHeight = 800;
-constexpr std::int32_t kCardWidth = 71;
-constexpr std::int32_t kCardHeight = 96;
-constexpr int kCards = 108;
+using namespace table_scene;
+
 constexpr int kCanvases = 20;
 
 // Copies each rectangle into a 32-bit screen of the frame's size.
@@ -119,13 +117,7 @@ struct Table {
     objects->SetViewSize(kViewWidth, kViewHeight);
     paint->Resize(kViewWidth, kViewHeight);
     AddSprite(background, kViewWidth / 2, kViewHeight / 2, 0, 0.0);
-    for (int i = 0; i < 25; ++i) {
-      AddSprite(card, 340 + i * 24, 720, 1, 0.0);
-      AddSprite(card, 340 + i * 24, 80, 1, 0.0);
-      AddSprite(card, 90, 130 + i * 22, 1, 0.0);
-      AddSprite(card, 1190, 130 + i * 22, 1, 0.0);
-    }
-    for (int i = 0; i < kCards - 100; ++i) AddSprite(card, 480 + i * 45, 330 + (i % 2) * 120, 2, i % 3 ? 0.0 : 30.0);
+    for (const CardPlace& p : CardPlaces()) AddSprite(card, p.x, p.y, p.layer, p.angle);
     // Name plates and score boxes.
     for (int i = 0; i < kCanvases; ++i) {
       CanvasObject* canvas = objects->CreateCanvas(120, 40, 0x303030, nullptr);
@@ -152,19 +144,6 @@ struct Table {
   }
 };
 
-// Card-sized areas on a diagonal (none merge); fifteen make 10% of the view.
-std::vector<port::Rect> DirtyAreas(int percent) {
-  if (percent >= 100) return {{0, 0, kViewWidth, kViewHeight}};
-  const int count = kViewWidth * kViewHeight * percent / 100 / (kCardWidth * kCardHeight);
-  std::vector<port::Rect> areas;
-  for (int i = 0; i < count; ++i) {
-    const std::int32_t left = 40 + i * 80;
-    const std::int32_t top = 20 + i * 45;
-    areas.push_back({left, top, left + kCardWidth, top + kCardHeight});
-  }
-  return areas;
-}
-
 void BM_RenderPass(benchmark::State& state) {
   Table table;
   const std::vector<port::Rect> areas = DirtyAreas(static_cast<int>(state.range(0)));
@@ -177,45 +156,23 @@ void BM_RenderPass(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPass)->ArgName("dirty%")->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// Keeps the display list of one pass: its rectangles and records.
-class ListRecorder : public EngineModule {
- public:
-  bool Init() override { return true; }
-  void Shutdown() override {}
-  void Update() override {}
-  ModuleId GetId() const override { return MODULE_ID_PAINT; }
-  const char* GetName() const override { return "PaintModule"; }
-  ReturnCode OnMessage(ModuleMessage message, ModuleParam p1, ModuleParam) override {
-    if (message != MODMSG_PAINT_RENDER) return 0;
-    auto* list = FromParam<DisplayList>(p1);
-    centreX = list->centreX, centreY = list->centreY;
-    rects.assign(list->rects, list->rects + list->rectCount);
-    records.clear();
-    for (const DisplayRecord* r = list->first; r; r = r->next) records.push_back(*r);
-    FreeDisplayList(list);
-    return 0;
-  }
-  std::int32_t centreX = 0, centreY = 0;
-  std::vector<port::Rect> rects;
-  std::vector<DisplayRecord> records;
-};
-
-// arg 0: the whole view; 1: one card of the table, turned, moved.
+// arg 0: the whole view; 1: the area of one turned card on the table.
 void BM_RenderFrame(benchmark::State& state) {
   Table table;
   // The same scene's list, recorded by a stand-in that takes the paint
   // module's place for one pass.
   table.core.UnloadModule(MODULE_ID_PAINT);
-  auto* recorder = new ListRecorder;
+  auto* recorder = new ListSink;
+  recorder->keep = true;
   table.core.LoadModule(recorder, true, false);
   if (state.range(0) == 0)
     table.objects->AddDirtyRect({0, 0, kViewWidth, kViewHeight});
   else
     table.objects->AddDirtyRect({480 - 60, 330 - 60, 480 + 60, 330 + 60});  // the turned card's area
   table.objects->RenderPass();
-  const std::vector<port::Rect> rects = recorder->rects;
-  const std::vector<DisplayRecord> records = recorder->records;
-  const std::int32_t centreX = recorder->centreX, centreY = recorder->centreY;
+  const std::vector<port::Rect> rects = recorder->last.rects;
+  const std::vector<DisplayRecord> records = recorder->last.records;
+  const std::int32_t centreX = recorder->last.centreX, centreY = recorder->last.centreY;
   table.core.UnloadModule(MODULE_ID_PAINT);
 
   ScreenCopy screen;

@@ -3,6 +3,7 @@
 #include "engine/core/canvas_object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -39,6 +40,32 @@ std::uint32_t SurfaceRgb(std::uint32_t colour) {
 bool IsSurfaceSize(std::int32_t width, std::int32_t height) {
   return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide &&
          std::uint64_t{static_cast<std::uint32_t>(width)} * static_cast<std::uint32_t>(height) * 4 <= UINT32_MAX;
+}
+
+// The pieces a sliced image is drawn in along one axis: a source span of
+// the header's rectangle and the span of the object it covers. `extra` is
+// the image's slice offset, `source` the rectangle's size along the axis,
+// `image` the image's, `total` the object's.
+struct SlicePiece {
+  std::int32_t first = 0;  // from the rectangle's origin
+  std::int32_t count = 0;
+  std::int32_t at = 0;
+  std::int32_t drawn = 0;  // 0 or less: nothing to cover
+};
+
+std::array<SlicePiece, 3> SlicePieces(std::int32_t extra, std::int32_t source, std::int32_t image,
+                                      std::int32_t total) {
+  const std::int64_t cap = std::int64_t{extra} + (std::int64_t{source} + 1) / 2;
+  if (2 * cap < total) {
+    // The ends as they are, the middle stretched.
+    const auto c = static_cast<std::int32_t>(cap);
+    return {{{0, c, 0, c}, {c, image - 2 * c, c, total - 2 * c}, {source - c, c, total - c, c}}};
+  }
+  // No room for the middle: the first half of the object shows the start,
+  // the rest the end.
+  const std::int32_t half = ClampToInt32((std::int64_t{total} + 1) / 2);
+  const std::int32_t rest = total - half;
+  return {{{0, half, 0, half}, {source - rest, rest, half, rest}, {}}};
 }
 
 }  // namespace
@@ -370,50 +397,24 @@ void CanvasObject::DrawImage(const ImageInfo& header, std::int32_t x, std::int32
 void CanvasObject::DrawVerticalSliced(ImageInfo header) {
   if (!header.desc) return;
   const std::int32_t total = std::max(TruncToInt32(GetHeight()), 0);
-  const std::int32_t source = header.height;
-  const std::int32_t top = header.y;
-  auto piece = [&](std::int32_t firstRow, std::int32_t rows, std::int32_t at, std::int32_t drawn) {
-    if (drawn <= 0) return;  // no rows to cover
+  for (const SlicePiece& p : SlicePieces(header.desc->extraY, header.height, header.desc->height, total)) {
+    if (p.drawn <= 0) continue;
     ImageInfo part = header;
-    part.y = ClampToInt32(std::int64_t{top} + firstRow);
-    part.height = rows;
-    DrawImage(part, 0, at, BlockWidth(), drawn, 0.0, 1.0);
-  };
-  const std::int64_t cap = std::int64_t{header.desc->extraY} + (std::int64_t{source} + 1) / 2;
-  if (2 * cap < total) {
-    const auto c = static_cast<std::int32_t>(cap);
-    piece(0, c, 0, c);
-    piece(c, header.desc->height - 2 * c, c, total - 2 * c);
-    piece(source - c, c, total - c, c);
-  } else {
-    const std::int32_t half = ClampToInt32((std::int64_t{total} + 1) / 2);
-    piece(0, half, 0, half);
-    piece(source - (total - half), total - half, total - half, total - half);
+    part.y = ClampToInt32(std::int64_t{header.y} + p.first);
+    part.height = p.count;
+    DrawImage(part, 0, p.at, BlockWidth(), p.drawn, 0.0, 1.0);
   }
 }
 
 void CanvasObject::DrawHorizontalSliced(ImageInfo header) {
   if (!header.desc) return;
   const std::int32_t total = std::max(TruncToInt32(GetWidth()), 0);
-  const std::int32_t source = header.width;
-  const std::int32_t left = header.x;
-  auto piece = [&](std::int32_t firstColumn, std::int32_t columns, std::int32_t at, std::int32_t drawn) {
-    if (drawn <= 0) return;  // no columns to cover
+  for (const SlicePiece& p : SlicePieces(header.desc->extraX, header.width, header.desc->width, total)) {
+    if (p.drawn <= 0) continue;
     ImageInfo part = header;
-    part.x = ClampToInt32(std::int64_t{left} + firstColumn);
-    part.width = columns;
-    DrawImage(part, at, 0, drawn, BlockHeight(), 0.0, 1.0);
-  };
-  const std::int64_t cap = std::int64_t{header.desc->extraX} + (std::int64_t{source} + 1) / 2;
-  if (2 * cap < total) {
-    const auto c = static_cast<std::int32_t>(cap);
-    piece(0, c, 0, c);
-    piece(c, header.desc->width - 2 * c, c, total - 2 * c);
-    piece(source - c, c, total - c, c);
-  } else {
-    const std::int32_t half = ClampToInt32((std::int64_t{total} + 1) / 2);
-    piece(0, half, 0, half);
-    piece(source - (total - half), total - half, total - half, total - half);
+    part.x = ClampToInt32(std::int64_t{header.x} + p.first);
+    part.width = p.count;
+    DrawImage(part, p.at, 0, p.drawn, BlockHeight(), 0.0, 1.0);
   }
 }
 

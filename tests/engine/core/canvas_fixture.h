@@ -5,53 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/image_desc.h"
 #include "port/glyphs.h"
 #include "scene_fixture.h"
+#include "tests/support/test_image.h"
 
 namespace engine_test {
 
-// A 32-bit image of w x h pixels per frame, owned by the test; pixels are
-// set row by row over all frames.
-struct CanvasTestImage {
-  CanvasTestImage(std::int32_t w, std::int32_t h, std::int32_t frames = 1, std::uint32_t flags = IMAGE_ALPHA) {
-    const std::size_t count = static_cast<std::size_t>(w) * h * frames;
-    desc.id = 9;
-    desc.width = static_cast<std::uint16_t>(w);
-    desc.height = static_cast<std::uint16_t>(h);
-    desc.pixels = static_cast<std::uint8_t*>(std::calloc(count, 4));
-    desc.byteSize = static_cast<std::uint32_t>(count * 4);
-    desc.colorKey = IMAGE_DEFAULT_COLOR_KEY;
-    desc.frameCount = static_cast<std::uint16_t>(frames);
-    desc.flags = flags;
-    desc.framesPerRow = 1;
-  }
-  ~CanvasTestImage() { ImageDesc::Free(&desc); }
-  CanvasTestImage(const CanvasTestImage&) = delete;
-  CanvasTestImage& operator=(const CanvasTestImage&) = delete;
-
-  std::uint32_t* Pixels() { return reinterpret_cast<std::uint32_t*>(desc.pixels); }
-  // Row y of the whole block (frames stacked) becomes one pixel.
-  void FillRow(std::int32_t y, std::uint32_t pixel) {
-    for (std::int32_t x = 0; x < desc.width; ++x) Pixels()[static_cast<std::size_t>(y) * desc.width + x] = pixel;
-  }
-  ImageInfo Header(std::int32_t frame = 0) {
-    ImageInfo info;
-    info.imageId = desc.id;
-    info.desc = &desc;
-    info.width = desc.width;
-    info.height = desc.height;
-    info.frame = frame;
-    info.tint = IMAGE_DEFAULT_COLOR_KEY;
-    return info;
-  }
-
-  ImageDesc desc;
-};
+using CanvasTestImage = testing_support::TestImage;
 
 class CanvasTest : public SceneTest {
  protected:

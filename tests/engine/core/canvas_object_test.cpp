@@ -302,8 +302,8 @@ TEST_F(CanvasTest, EachOperationMarksAndAnnouncesAsItShould) {
 }
 
 TEST_F(CanvasTest, DrawImageScalesToTheSizeGivenWithZeroAndNegativeMeaningSurfaceAndSource) {
-  CanvasTestImage image(2, 2);
-  for (int i = 0; i < 4; ++i) image.Pixels()[i] = 0xFF0000FF;
+  CanvasTestImage image(2, 2, 1, IMAGE_ALPHA);
+  image.Fill(0xFF0000FF);
   const struct {
     int x, y, w, h;
     std::size_t opaque;
@@ -321,7 +321,7 @@ TEST_F(CanvasTest, DrawImageScalesToTheSizeGivenWithZeroAndNegativeMeaningSurfac
 }
 
 TEST_F(CanvasTest, DrawImageReadsStackedFramesAndCutsGridFramesFirst) {
-  CanvasTestImage strip(2, 1, 3, 0);  // three frames of one row
+  CanvasTestImage strip(2, 1, 3);  // three frames of one row
   strip.FillRow(0, 0xFF000001);
   strip.FillRow(1, 0xFF000002);
   strip.FillRow(2, 0xFF000003);
@@ -330,7 +330,7 @@ TEST_F(CanvasTest, DrawImageReadsStackedFramesAndCutsGridFramesFirst) {
   EXPECT_EQ(Raw(canvas, 1, 0), 0xFF000003u);
 
   // Two frames side by side in each row of the block.
-  CanvasTestImage grid(4, 1, 1, 0);
+  CanvasTestImage grid(4, 1);
   grid.desc.width = 2;
   grid.desc.frameCount = 2;
   grid.desc.framesPerRow = 2;
@@ -341,7 +341,7 @@ TEST_F(CanvasTest, DrawImageReadsStackedFramesAndCutsGridFramesFirst) {
   EXPECT_EQ(Raw(canvas, 1, 0), 0xFF00000Bu);
 
   // Drawing ends with the colour key applied.
-  CanvasTestImage magenta(2, 1, 1, 0);
+  CanvasTestImage magenta(2, 1);
   magenta.FillRow(0, 0xFFFF00FF);
   canvas->DrawImage(magenta.Header(), 0, 0, 2, 1, 0.0, 1.0);
   EXPECT_EQ(canvas->GetPixelAlpha(0, 0), 0);
@@ -349,7 +349,7 @@ TEST_F(CanvasTest, DrawImageReadsStackedFramesAndCutsGridFramesFirst) {
 
 // An image of ten rows in three bands: rows 0-2, 3-6, 7-9.
 struct BandedImage : CanvasTestImage {
-  BandedImage() : CanvasTestImage(2, 10, 1, 0) {
+  BandedImage() : CanvasTestImage(2, 10) {
     for (int y = 0; y < 10; ++y) FillRow(y, y < 3 ? 0xFF000001 : y < 7 ? 0xFF000002 : 0xFF000003);
     desc.extraY = -2;  // end size 3 = -2 + (10 + 1) / 2
   }
@@ -375,7 +375,7 @@ TEST_F(CanvasTest, VerticalSlicesKeepTheirEndsAndStretchTheMiddle) {
 }
 
 TEST_F(CanvasTest, HorizontalSlicesKeepTheirEndsAndStretchTheMiddle) {
-  CanvasTestImage image(10, 1, 1, 0);
+  CanvasTestImage image(10, 1);
   for (int x = 0; x < 10; ++x) image.Pixels()[x] = x < 3 ? 0xFF000001 : x < 7 ? 0xFF000002 : 0xFF000003;
   image.desc.extraX = -2;
   CanvasObject* wide = MakeCanvas(20, 2);
@@ -386,7 +386,7 @@ TEST_F(CanvasTest, HorizontalSlicesKeepTheirEndsAndStretchTheMiddle) {
 }
 
 TEST_F(CanvasTest, ThreePartsStackOrSqueezeTopAndBottomIntoHalves) {
-  CanvasTestImage top(2, 20, 1, 0), middle(2, 5, 1, 0), bottom(2, 20, 1, 0);
+  CanvasTestImage top(2, 20), middle(2, 5), bottom(2, 20);
   for (int y = 0; y < 20; ++y) top.FillRow(y, 0xFF000001), bottom.FillRow(y, 0xFF000003);
   for (int y = 0; y < 5; ++y) middle.FillRow(y, 0xFF000002);
   CanvasObject* squeezed = MakeCanvas(3, 30);

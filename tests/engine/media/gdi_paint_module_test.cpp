@@ -20,6 +20,7 @@
 #include "media_fixture.h"
 #include "port/glyphs.h"
 #include "port/presenter.h"
+#include "tests/support/test_image.h"
 
 namespace media_test {
 namespace {
@@ -29,39 +30,13 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-// A 32-bit image of w x h pixels per frame, all frames filled with one
-// pixel, owned by the test.
-struct TestImage {
-  TestImage(std::int32_t w, std::int32_t h, std::uint32_t pixel, std::uint32_t flags = 0, std::int32_t frames = 1) {
-    const std::size_t count = static_cast<std::size_t>(w) * h * frames;
-    desc.id = 7;
-    desc.width = static_cast<std::uint16_t>(w);
-    desc.height = static_cast<std::uint16_t>(h);
-    desc.pixels = static_cast<std::uint8_t*>(std::malloc(count * 4));
-    desc.byteSize = static_cast<std::uint32_t>(count * 4);
-    desc.colorKey = IMAGE_DEFAULT_COLOR_KEY;
-    desc.frameCount = static_cast<std::uint16_t>(frames);
-    desc.flags = flags;
-    desc.framesPerRow = 1;
-    for (std::size_t i = 0; i < count; ++i) Pixels()[i] = pixel;
-  }
-  ~TestImage() { ImageDesc::Free(&desc); }
-  TestImage(const TestImage&) = delete;
-  TestImage& operator=(const TestImage&) = delete;
+using testing_support::TestImage;
 
-  std::uint32_t* Pixels() { return reinterpret_cast<std::uint32_t*>(desc.pixels); }
-  ImageInfo Header(std::int32_t frame = 0) {
-    ImageInfo info;
-    info.imageId = desc.id;
-    info.desc = &desc;
-    info.width = desc.width;
-    info.height = desc.height;
-    info.frame = frame;
-    info.tint = IMAGE_DEFAULT_COLOR_KEY;
-    return info;
+// A test image of one colour.
+struct FilledImage : TestImage {
+  FilledImage(std::int32_t w, std::int32_t h, std::uint32_t pixel, std::int32_t frames = 1) : TestImage(w, h, frames) {
+    Fill(pixel);
   }
-
-  ImageDesc desc;
 };
 
 // The sink of engine notices, recording what reaches it.
@@ -157,7 +132,7 @@ TEST_F(GdiPaintTest, InitLogsTheBackEndAndMarksItInUse) {
 }
 
 TEST_F(GdiPaintTest, NothingBreaksBeforeTheFirstResize) {
-  TestImage image(4, 4, 0xFF0000FF);
+  FilledImage image(4, 4, 0xFF0000FF);
   ImageFrameCursor cursor;
   cursor.SetHeader(image.Header());
   Render(List({{0, 0, 10, 10}}, {{At(5, 5, 4, 4), &cursor}}));
@@ -212,7 +187,7 @@ TEST_F(GdiPaintTest, ClearTurnsTheColourIntoAnOpaquePixel) {
 
 TEST_F(GdiPaintTest, DrawImageCoversExactlyItsRectangleOnTheBackground) {
   paint_->Resize(30, 30);
-  TestImage image(5, 5, 0xFF00FF00);
+  FilledImage image(5, 5, 0xFF00FF00);
   const ImageInfo header = image.Header();
   paint_->DrawImage(&header, 10, 10, 5, 5, 0.0);
   for (std::int32_t y = 8; y < 17; ++y)
@@ -221,7 +196,7 @@ TEST_F(GdiPaintTest, DrawImageCoversExactlyItsRectangleOnTheBackground) {
       EXPECT_EQ(Background(x, y), inside ? 0xFF00FF00u : 0u) << x << "," << y;
     }
   // Another size scales; frame 1 of a two-frame strip is read below frame 0.
-  TestImage strip(2, 2, 0xFF000001, 0, 2);
+  FilledImage strip(2, 2, 0xFF000001, 2);
   strip.Pixels()[4] = strip.Pixels()[5] = strip.Pixels()[6] = strip.Pixels()[7] = 0xFF000002;
   const ImageInfo second = strip.Header(1);
   paint_->DrawImage(&second, 0, 0, 6, 4, 0.0);
@@ -238,7 +213,7 @@ TEST_F(GdiPaintTest, DrawImageCoversExactlyItsRectangleOnTheBackground) {
 TEST_F(GdiPaintTest, AFrameRestoresDrawsAndPresentsOnlyTheDirtyRectangles) {
   paint_->Resize(40, 20);
   paint_->Clear(0x0000FF);  // background 0xFFFF0000
-  TestImage card(10, 10, 0xFF00FF00);
+  FilledImage card(10, 10, 0xFF00FF00);
   ImageFrameCursor cursor;
   cursor.SetHeader(card.Header());
   // The card covers (5, 5) to (15, 15); the dirty rectangle only its left half.
@@ -281,7 +256,7 @@ TEST_F(GdiPaintTest, RectanglesAreClampedToTheViewBeforeUse) {
 TEST_F(GdiPaintTest, RecordsAreDrawnWithTheirTransformAlphaAndTint) {
   paint_->Resize(20, 20);
   paint_->Clear(0x000000);
-  TestImage white(4, 4, 0xFFFFFFFF);
+  FilledImage white(4, 4, 0xFFFFFFFF);
   ImageFrameCursor half;
   half.SetHeader(white.Header());
   Render(List({{0, 0, 20, 20}}, {{At(4, 4, 4, 4, 0.5), &half}}));
@@ -290,7 +265,7 @@ TEST_F(GdiPaintTest, RecordsAreDrawnWithTheirTransformAlphaAndTint) {
   EXPECT_LT(blended & 0xFF, 0x90u);
 
   // A hidden-away stale header (released image, id 0) is not drawn.
-  TestImage red(4, 4, 0xFFFF0000);
+  FilledImage red(4, 4, 0xFFFF0000);
   ImageInfo stale = red.Header();
   stale.imageId = 0;
   ImageFrameCursor old;
@@ -388,7 +363,7 @@ class SceneFrameTest : public GdiPaintTest {
 
 TEST_F(SceneFrameTest, SpritesAndCanvasesReachTheScreen) {
   EXPECT_EQ(presenter_.PixelAt(63, 47), 0xFFFF0000u);  // the background
-  TestImage card(8, 8, 0xFF00FF00);
+  FilledImage card(8, 8, 0xFF00FF00);
   SpriteObject* sprite = objects_->CreateSprite(card.Header(), nullptr);
   sprite->MoveTo(10, 10);
   sprite->Show();
