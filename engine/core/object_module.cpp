@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/canvas_object.h"
 #include "engine/core/display_list.h"
 #include "engine/core/geometry.h"
 #include "engine/core/scene_object.h"
@@ -91,6 +92,14 @@ SpriteObject* ObjectModule::CreateSprite(const ImageInfo& image, SceneObject* cr
   sprite->SetImage(image, 1);
   AddObject(sprite, creator);
   return sprite;
+}
+
+CanvasObject* ObjectModule::CreateCanvas(std::int32_t width, std::int32_t height, std::uint32_t clearColour,
+                                        SceneObject* creator) {
+  auto* canvas = new CanvasObject();
+  canvas->Create(width, height, clearColour, &textRenderer_);
+  AddObject(canvas, creator);
+  return canvas;
 }
 
 void ObjectModule::RemoveObject(ObjectId id) {

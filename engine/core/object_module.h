@@ -37,6 +37,7 @@
 #include "engine/widgets/text_renderer.h"
 #include "port/rect.h"
 
+class CanvasObject;
 class SceneObject;
 class SpriteObject;
 
@@ -78,6 +79,10 @@ class ObjectModule : public EngineModule {
   virtual SceneObject* CreateObject(SceneObject* creator);
   // A new sprite showing the image at the image's size, registered.
   virtual SpriteObject* CreateSprite(const ImageInfo& image, SceneObject* creator);
+  // A new canvas with a width x height surface cleared to the colour
+  // (0x00BBGGRR), drawing its text with the module's renderer, registered.
+  virtual CanvasObject* CreateCanvas(std::int32_t width, std::int32_t height, std::uint32_t clearColour,
+                                     SceneObject* creator);
   // Cancels the id's effect tasks, unregisters the object and deletes it
   // (which destroys its owned children in turn).
   virtual void RemoveObject(ObjectId id);

@@ -4,11 +4,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
 #include "engine/media/blit32.h"
 #include "engine/media/blit_paletted.h"
 #include "engine/media/blit_rows.h"
 #include "engine/media/image_scale.h"
+#include "engine/media/paint_module.h"
 #include "engine/media/rotation_map.h"
 
 namespace {
@@ -295,4 +297,8 @@ BlitTransform BuildBlitTransform(const ObjectTransform& record, std::int32_t vie
   t.flags = record.flags;
   t.clip = BlitRect{record.clipLeft, record.clipTop, record.clipRight, record.clipBottom};
   return t;
+}
+
+BlitTransform PaintModule::BuildBlitTransform(const DisplayRecord& record) const {
+  return ::BuildBlitTransform(record.transform, GetViewWidth(), GetViewHeight(), GetViewCentreX(), GetViewCentreY());
 }

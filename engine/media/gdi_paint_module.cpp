@@ -1,0 +1,214 @@
+#include "engine/media/gdi_paint_module.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/display_list.h"
+#include "engine/core/engine_log.h"
+#include "engine/core/game_core.h"
+#include "engine/media/blit_types.h"
+#include "engine/media/screen_format.h"
+#include "engine/media/sprite_draw.h"
+
+namespace {
+
+std::size_t PixelCount(std::int32_t width, std::int32_t height) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+// The source row of a frame in a vertical strip, kept inside i32 for the
+// frame numbers a caller may pass.
+std::int32_t StripRow(std::int32_t y, std::int32_t frame, std::int32_t frameHeight) {
+  const std::int64_t row = std::int64_t{y} + std::int64_t{frame} * frameHeight;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// ---- module ------------------------------------------------------------------
+
+bool GdiPaintModule::Init() {
+  const bool ok = PaintModule::Init();
+  if (ok) WriteRunLog("GDI PaintModule Load!");
+  if (GameCore* core = GetCore()) core->SetInt(CORE_INT_GDI_PAINT, 1);
+  return ok;
+}
+
+void GdiPaintModule::Shutdown() {
+  FreeBuffers();
+  PaintModule::Shutdown();
+}
+
+ReturnCode GdiPaintModule::OnMessage(ModuleMessage message, ModuleParam p1, ModuleParam p2) {
+  if (message == MODMSG_PAINT_PRESENT) {
+    Present(FromParam<port::Presenter>(p1));
+    return 0;
+  }
+  return PaintModule::OnMessage(message, p1, p2);
+}
+
+// ---- buffers -----------------------------------------------------------------
+
+void GdiPaintModule::FreeBuffers() {
+  background_.reset();
+  composition_.reset();
+  presentation_.reset();
+  screen_.reset();
+}
+
+void GdiPaintModule::Resize(std::int32_t width, std::int32_t height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == GetViewWidth() && height == GetViewHeight()) return;
+  FreeBuffers();
+  bytesPerPixel_ = GetScreenDepth() / 8;
+  const std::size_t count = PixelCount(width, height);
+  background_ = CallocBlock<std::uint32_t>(count);
+  composition_ = CallocBlock<std::uint32_t>(count);
+  presentation_ = CallocBlock<std::uint32_t>(count);
+  if (bytesPerPixel_ != 4 && bytesPerPixel_ > 0) screen_ = CallocBlock<std::uint8_t>(count * bytesPerPixel_);
+  const bool screenOk = bytesPerPixel_ == 4 || bytesPerPixel_ <= 0 || screen_;
+  if (count != 0 && (!background_ || !composition_ || !presentation_ || !screenOk)) {
+    WriteDailyLog("GdiPaintModule::Resize: no memory for a view of %d x %d", width, height);
+    FreeBuffers();
+    width = height = 0;
+  }
+  SetViewSize(width, height);
+}
+
+void GdiPaintModule::Clear(std::uint32_t colour) {
+  if (!HasBuffers()) return;
+  const std::uint32_t pixel =
+      0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+  std::fill_n(background_.get(), PixelCount(GetViewWidth(), GetViewHeight()), pixel);
+}
+
+PaintSurface* GdiPaintModule::GetSurface(PaintSurface* out) {
+  if (!out) return out;
+  out->pixels = background_.get();
+  out->width = GetViewWidth();
+  out->height = GetViewHeight();
+  out->depth = GetScreenDepth();
+  out->colorKey = IMAGE_DEFAULT_COLOR_KEY;
+  return out;
+}
+
+void GdiPaintModule::DrawImage(const ImageInfo* info, std::int32_t x, std::int32_t y, std::int32_t width,
+                               std::int32_t height, double angle) {
+  if (!info || !info->desc || !HasBuffers()) return;
+  const PaintSurface target{background_.get(), GetViewWidth(), GetViewHeight(), bytesPerPixel_,
+                            IMAGE_DEFAULT_COLOR_KEY};
+  BlitTransform t;
+  t.angle = angle;
+  t.centreX = x + (width + 1) / 2;
+  t.centreY = y + (height + 1) / 2;
+  t.width = width;
+  t.height = height;
+  const ImageDesc& desc = *info->desc;
+  DrawSprite(&target, &t, desc, info->x, StripRow(info->y, info->frame, desc.height), info->width, info->height, 1.0,
+             info->tint);
+}
+
+// ---- frame -------------------------------------------------------------------
+
+void GdiPaintModule::RenderFrame(DisplayList* list) {
+  if (!list) return;
+  SetViewCentre(list->centreX, list->centreY);
+  if (HasBuffers() && list->rects) {
+    port::Rect* rects = list->rects;
+    const std::uint32_t count = list->rectCount;
+    for (std::uint32_t i = 0; i < count; ++i) RestoreBackground(&rects[i], background_.get(), composition_.get());
+    for (DisplayRecord* record = list->first; record; record = record->next) DrawImageSource(record, record->image);
+    for (std::uint32_t i = 0; i < count; ++i) RestoreBackground(&rects[i], composition_.get(), presentation_.get());
+    // The clamped rectangles that hold pixels are what the screen is told of.
+    shown_.clear();
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (!port::IsRectEmpty(rects[i])) shown_.push_back(rects[i]);
+    if (ConvertForScreen(shown_.data(), shown_.size()) && presenter_ && !shown_.empty())
+      presenter_->Present(ScreenFrame(), shown_.data(), shown_.size());
+  }
+  FreeDisplayList(list);
+}
+
+void GdiPaintModule::RestoreBackground(port::Rect* rect, const std::uint32_t* from, std::uint32_t* to) const {
+  if (!rect) return;
+  const std::int32_t width = GetViewWidth();
+  rect->left = std::max(rect->left, 0);
+  rect->top = std::max(rect->top, 0);
+  rect->right = std::min(rect->right, width);
+  rect->bottom = std::min(rect->bottom, GetViewHeight());
+  rect->left = std::min(rect->left, rect->right);
+  rect->top = std::min(rect->top, rect->bottom);
+  if (!from || !to) return;
+  const std::size_t columns = static_cast<std::size_t>(rect->right - rect->left);
+  if (columns == 0) return;
+  for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
+    const std::size_t offset = PixelCount(width, y) + static_cast<std::size_t>(rect->left);
+    std::memcpy(to + offset, from + offset, columns * sizeof(std::uint32_t));
+  }
+}
+
+void GdiPaintModule::DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) {
+  if (!source) return;
+  if (!source->IsHeaderCurrent() && UpdateAnimatedImage(source) == 0) return;
+  if (source->IsHidden()) return;
+  DrawTransformed(record, source);
+}
+
+void GdiPaintModule::DrawTransformed(DisplayRecord* record, ImageFrameCursor* source) {
+  if (!record || !source || !HasBuffers()) return;
+  const PaintSurface target{composition_.get(), GetViewWidth(), GetViewHeight(), bytesPerPixel_,
+                            IMAGE_DEFAULT_COLOR_KEY};
+  ImageInfo header;
+  source->GetHeader(&header);
+  const ImageDesc* desc = source->GetDesc();
+  if (!desc) return;
+  BlitTransform t = BuildBlitTransform(*record);
+  DrawSprite(&target, &t, *desc, header.x, StripRow(header.y, header.frame, desc->height), header.width,
+             header.height, record->transform.alpha, header.tint);
+}
+
+bool GdiPaintModule::IsScreenDepthKnown() const {
+  const std::int32_t depth = GetScreenDepth();
+  return depth == 32 || depth == 24 || depth == 16;
+}
+
+bool GdiPaintModule::ConvertForScreen(const port::Rect* rects, std::size_t count) {
+  if (!IsScreenDepthKnown()) {
+    SendModuleMessage(MODULE_ID_NOTICE, MODMSG_NOTICE_PAINT_FAILED, 0, 0);
+    return false;
+  }
+  if (GetScreenDepth() == 32 || !screen_ || !presentation_) return true;
+  const std::int32_t width = GetViewWidth();
+  const std::size_t bytes = static_cast<std::size_t>(bytesPerPixel_);
+  for (std::size_t i = 0; i < count; ++i) {
+    const port::Rect& r = rects[i];
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      const std::size_t first = PixelCount(width, y) + static_cast<std::size_t>(r.left);
+      const std::uint32_t* row = presentation_.get() + first;
+      std::uint8_t* out = screen_.get() + first * bytes;
+      if (bytesPerPixel_ == 3)
+        PackRow24(row, r.right - r.left, out);
+      else
+        PackRow565(row, r.right - r.left, out);
+    }
+  }
+  return true;
+}
+
+port::PresentFrame GdiPaintModule::ScreenFrame() const {
+  port::PresentFrame frame;
+  frame.pixels = GetScreenDepth() == 32 ? static_cast<const void*>(presentation_.get()) : screen_.get();
+  frame.width = GetViewWidth();
+  frame.height = GetViewHeight();
+  frame.bitsPerPixel = GetScreenDepth();
+  return frame;
+}
+
+void GdiPaintModule::Present(port::Presenter* target) {
+  if (!target) target = presenter_;
+  if (!target || !HasBuffers() || !IsScreenDepthKnown()) return;
+  const port::Rect whole{0, 0, GetViewWidth(), GetViewHeight()};
+  if (port::IsRectEmpty(whole)) return;
+  target->Present(ScreenFrame(), &whole, 1);
+}

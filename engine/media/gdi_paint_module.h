@@ -1,0 +1,130 @@
+// GdiPaintModule: the engine's drawing back end. It owns the pixels of the
+// engine window: three 32-bit buffers of the view's size and, when the
+// screen is not 32-bit, a fourth in the screen's format.
+//
+//   background    what widgets paint directly (Clear, DrawImage, GetSurface);
+//                 restored under every dirty rectangle
+//   composition   where the display records are drawn; outside the dirty
+//                 rectangles of the current frame its content is scratch
+//   presentation  the finished picture; each frame's dirty rectangles are
+//                 copied into it from the composition buffer
+//   screen        the presentation buffer in the screen's 24- or 16-bit
+//                 format; none on a 32-bit screen
+//
+// A frame (RenderFrame, from the object module's render pass) restores the
+// background under the dirty rectangles, draws each display record whole
+// into the composition buffer, copies the rectangles into the presentation
+// buffer, converts them for the screen and hands the converted view with the
+// rectangles to the presenter, which shows them. MODMSG_PAINT_PRESENT (the
+// host window's paint) presents the whole view again.
+//
+// The presenter is the window's (port/presenter.h); the module does not own
+// it, and reads its screen depth once, in Init. Before the first Resize the
+// module has no buffers: frames are consumed and nothing is drawn.
+//
+// Sections of the source:
+//   module     Init, Shutdown, OnMessage
+//   buffers    Resize, Clear, GetSurface, DrawImage
+//   frame      RenderFrame, RestoreBackground, DrawImageSource,
+//              DrawTransformed, ConvertForScreen, Present
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/media/malloc_block.h"
+#include "engine/media/paint_module.h"
+#include "port/presenter.h"
+#include "port/rect.h"
+
+class GdiPaintModule : public PaintModule {
+ public:
+  explicit GdiPaintModule(port::Presenter* presenter = nullptr) : presenter_(presenter) {}
+  ~GdiPaintModule() override = default;
+
+  // ---- module ----
+  // The base's Init; on success "GDI PaintModule Load!" goes to the run
+  // log. Either way the core's CORE_INT_GDI_PAINT becomes 1.
+  bool Init() override;
+  // Frees the buffers, then the base's Shutdown.
+  void Shutdown() override;
+  // MODMSG_PAINT_PRESENT: Present(p1, a presenter or none); answers 0.
+  // Every other message goes to the base.
+  ReturnCode OnMessage(ModuleMessage message, ModuleParam p1, ModuleParam p2) override;
+
+  // The presenter frames go to; none draws without showing. Set it before
+  // the module is loaded so that Init reads its screen depth.
+  void SetPresenter(port::Presenter* presenter) { presenter_ = presenter; }
+  port::Presenter* GetPresenter() const { return presenter_; }
+
+  // ---- buffers ----
+  // A new view size (negative sizes count as 0): every buffer is made
+  // again, transparent black. The current size changes nothing.
+  void Resize(std::int32_t width, std::int32_t height) override;
+  // Every background pixel becomes the 0x00BBGGRR colour, opaque.
+  void Clear(std::uint32_t colour) override;
+  // The background layer, the view size, the screen depth in bits and the
+  // colour key 0xFF00FF.
+  PaintSurface* GetSurface(PaintSurface* out) override;
+  // A rectangle of a frame onto the background layer, unrotated covering
+  // (x, y) to (x + width, y + height), scaled when the size is not the
+  // rectangle's, turned by angle about its centre.
+  void DrawImage(const ImageInfo* info, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                 double angle) override;
+
+  // ---- frame ----
+  // Draws and consumes one display list (FreeDisplayList); the list's
+  // rectangles are clamped to the view in place.
+  void RenderFrame(DisplayList* list) override;
+  // Nothing for none. A stale header is refreshed (UpdateAnimatedImage)
+  // and, when that answers 0, not drawn this frame; a hidden source is not
+  // drawn; otherwise DrawTransformed.
+  void DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) override;
+  // The record's frame onto the composition buffer with DrawSprite, at the
+  // record's transform and opacity and the header's tint.
+  virtual void DrawTransformed(DisplayRecord* record, ImageFrameCursor* source);
+  // Shows the whole converted view through target (none: the module's
+  // presenter). Nothing before the first Resize or on a screen depth the
+  // module cannot convert to.
+  virtual void Present(port::Presenter* target);
+  // Converts the rectangles of the presentation buffer into the screen
+  // buffer (nothing to do on a 32-bit screen). On a depth other than 32,
+  // 24 or 16 sends MODMSG_NOTICE_PAINT_FAILED to MODULE_ID_NOTICE and
+  // answers false.
+  virtual bool ConvertForScreen(const port::Rect* rects, std::size_t count);
+
+  // Clamps the rectangle in place to the view (left and top not below 0,
+  // right and bottom not past the view, then left not past right and top
+  // not past bottom) and copies its pixels from one view-sized block to
+  // another.
+  void RestoreBackground(port::Rect* rect, const std::uint32_t* from, std::uint32_t* to) const;
+
+  // The buffers, none before the first Resize (and the screen buffer on a
+  // 32-bit screen).
+  const std::uint32_t* GetBackground() const { return background_.get(); }
+  const std::uint32_t* GetComposition() const { return composition_.get(); }
+  const std::uint32_t* GetPresentation() const { return presentation_.get(); }
+  const std::uint8_t* GetScreenBuffer() const { return screen_.get(); }
+  std::int32_t GetBytesPerScreenPixel() const { return bytesPerPixel_; }
+
+ protected:
+  // The presenter's screen depth; 32 without one.
+  std::int32_t ReadScreenDepth() const override { return presenter_ ? presenter_->ScreenDepth() : 32; }
+
+ private:
+  bool HasBuffers() const { return background_ != nullptr; }
+  // 32, 24 or 16: the depths the module can convert to.
+  bool IsScreenDepthKnown() const;
+  void FreeBuffers();
+  // The converted view as the presenter takes it.
+  port::PresentFrame ScreenFrame() const;
+
+  MallocBlock<std::uint32_t> background_;
+  MallocBlock<std::uint32_t> composition_;
+  MallocBlock<std::uint32_t> presentation_;
+  MallocBlock<std::uint8_t> screen_;
+  std::int32_t bytesPerPixel_ = 4;
+  std::vector<port::Rect> shown_;  // the non-empty rectangles of the current frame
+  port::Presenter* presenter_;
+};

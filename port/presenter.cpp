@@ -1,0 +1,50 @@
+#include "port/presenter.h"
+
+#include <cstring>
+
+namespace port {
+
+namespace {
+
+bool KnownDepth(std::int32_t bits) { return bits == 32 || bits == 24 || bits == 16; }
+
+}  // namespace
+
+void FakePresenter::Present(const PresentFrame& frame, const Rect* rects, std::size_t count) {
+  Call call{frame.width, frame.height, frame.bitsPerPixel, {}};
+  if (rects) call.rects.assign(rects, rects + count);
+  calls_.push_back(call);
+  if (!frame.pixels || !KnownDepth(frame.bitsPerPixel) || frame.width <= 0 || frame.height <= 0) return;
+
+  if (frame.width != width_ || frame.height != height_ || frame.bitsPerPixel != bitsPerPixel_) {
+    width_ = frame.width;
+    height_ = frame.height;
+    bitsPerPixel_ = frame.bitsPerPixel;
+    screen_.assign(frame.Pitch() * static_cast<std::size_t>(height_), 0);
+  }
+  const std::size_t pitch = frame.Pitch();
+  const std::size_t bytes = static_cast<std::size_t>(bitsPerPixel_ / 8);
+  const auto* source = static_cast<const std::uint8_t*>(frame.pixels);
+  const Rect whole{0, 0, width_, height_};
+  for (std::size_t i = 0; i < count; ++i) {
+    Rect r;
+    if (!IntersectRect(r, rects[i], whole)) continue;
+    const std::size_t rowBytes = static_cast<std::size_t>(r.right - r.left) * bytes;
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+      const std::size_t offset = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(r.left) * bytes;
+      std::memcpy(screen_.data() + offset, source + offset, rowBytes);
+    }
+  }
+}
+
+std::uint32_t FakePresenter::PixelAt(std::int32_t x, std::int32_t y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const std::size_t bytes = static_cast<std::size_t>(bitsPerPixel_ / 8);
+  const std::uint8_t* p =
+      screen_.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * bytes;
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < bytes; ++i) value |= static_cast<std::uint32_t>(p[i]) << (8 * i);
+  return value;
+}
+
+}  // namespace port
