@@ -72,7 +72,8 @@ class SceneRoot : public AreaWidget {
   bool* dead_;
 };
 
-// An engine window that counts what its virtual operations are asked.
+// An engine window that counts what its virtual operations are asked and
+// records its left-button presses.
 class ProbeWindow : public CKestrionWnd {
  public:
   ~ProbeWindow() override { Destroy(); }
@@ -80,12 +81,17 @@ class ProbeWindow : public CKestrionWnd {
     ++resizes;
     CKestrionWnd::OnResize();
   }
+  std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override {
+    if (message == port::WM_LBUTTONDOWN || message == port::WM_LBUTTONDBLCLK) presses.push_back(message);
+    return CKestrionWnd::WindowProc(message, wParam, lParam);
+  }
   void Tick() override {
     ++ticks;
     CKestrionWnd::Tick();
   }
   int resizes = 0;
   int ticks = 0;
+  std::vector<std::uint32_t> presses;  // the left-button presses, double clicks among them
 };
 
 }  // namespace host_test

@@ -282,6 +282,18 @@ TEST_F(HostWindowTest, AClickOnTheSpriteReachesItsSubscriber) {
   EXPECT_EQ(root_->clicks, 1);
 }
 
+TEST_F(HostWindowTest, ItsOwnClassTakesNoDoubleClicksAndHasNoCursorOrBackground) {
+  EXPECT_EQ(window_.GetClass().style, 0u);
+  EXPECT_EQ(window_.GetClass().cursor, 0u);
+  EXPECT_EQ(window_.GetClass().background, port::kNoBackground);
+  Start();
+  desktop_.MoveMouse(Screen(240, 120));
+  desktop_.Click();
+  desktop_.Click();  // quick enough for a double click, but the class does not ask for one
+  port::PumpMessages();
+  EXPECT_THAT(window_.presses, ElementsAre(port::WM_LBUTTONDOWN, port::WM_LBUTTONDOWN));
+}
+
 TEST_F(HostWindowTest, ErasingTheBackgroundAnswers1AndLeavesThePixels) {
   Start();
   EXPECT_EQ(window_.Send(port::WM_ERASEBKGND, 0, 0), 1);
