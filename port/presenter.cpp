@@ -47,4 +47,17 @@ std::uint32_t FakePresenter::PixelAt(std::int32_t x, std::int32_t y) const {
   return value;
 }
 
+bool FakePresenter::ReadPixel(std::int32_t x, std::int32_t y, std::uint32_t* colour) const {
+  if (!colour || x < 0 || y < 0 || x >= width_ || y >= height_) return false;
+  const std::uint32_t value = PixelAt(x, y);
+  if (bitsPerPixel_ == 16) {
+    // Each field widened to 8 bits by repeating its top bits.
+    const std::uint32_t r = (value >> 11) & 0x1F, g = (value >> 5) & 0x3F, b = value & 0x1F;
+    *colour = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+  } else {
+    *colour = value & 0xFFFFFF;  // 32 bits: the alpha byte is not shown; 24 bits: already red, green, blue
+  }
+  return true;
+}
+
 }  // namespace port

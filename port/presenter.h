@@ -47,14 +47,18 @@ class Presenter {
   // rectangles lie inside the frame and are not empty; a frame whose format
   // the presenter cannot read shows nothing.
   virtual void Present(const PresentFrame& frame, const Rect* rects, std::size_t count) = 0;
+  // Reads back what the screen shows at (x, y) as a colour 0x00RRGGBB;
+  // false outside the screen or for a presenter that cannot read it.
+  virtual bool ReadPixel(std::int32_t /*x*/, std::int32_t /*y*/, std::uint32_t* /*colour*/) const { return false; }
 };
 
 // Presents into the window's surface (SDL_GetWindowSurface, asked again at
 // every call, since a resize replaces it) and updates the rectangles with
 // SDL_UpdateWindowSurfaceRects, converting from the frame's format to the
-// surface's. The screen depth is the surface's bytes per pixel times 8 (32
-// when the window has no surface). Such a window is drawn only through its
-// surface, never with an SDL renderer. The window must outlive the
+// surface's; ReadPixel reads that surface. The screen depth is the
+// surface's bytes per pixel times 8 (32 when the window has no surface).
+// Such a window is drawn only through its surface, never with an SDL
+// renderer. The window must outlive the
 // presenter; none gives a presenter that shows nothing.
 std::unique_ptr<Presenter> CreateSdlPresenter(SDL_Window* window);
 
@@ -75,6 +79,8 @@ class FakePresenter : public Presenter {
 
   std::int32_t ScreenDepth() const override { return depth_; }
   void Present(const PresentFrame& frame, const Rect* rects, std::size_t count) override;
+  // The screen pixel as a colour, whatever its format.
+  bool ReadPixel(std::int32_t x, std::int32_t y, std::uint32_t* colour) const override;
 
   void SetScreenDepth(std::int32_t depth) { depth_ = depth; }
   const std::vector<Call>& Calls() const { return calls_; }

@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "port/presenter.h"
@@ -58,6 +59,22 @@ class SdlPresenter : public Presenter {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!updates_.empty()) SDL_UpdateWindowSurfaceRects(window_, updates_.data(), static_cast<int>(updates_.size()));
+  }
+
+  bool ReadPixel(std::int32_t x, std::int32_t y, std::uint32_t* colour) const override {
+    SDL_Surface* surface = window_ ? SDL_GetWindowSurface(window_) : nullptr;
+    if (!colour || !surface || !surface->format || x < 0 || y < 0 || x >= surface->w || y >= surface->h) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int bytes = surface->format->BytesPerPixel;
+    const auto* at = static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(x) * bytes;
+    Uint32 value = 0;
+    std::memcpy(&value, at, static_cast<std::size_t>(bytes));  // little-endian host
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    *colour = std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+    return true;
   }
 
  private:

@@ -71,6 +71,32 @@ TEST(FakePresenterTest, ReadsEachScreenFormat) {
   EXPECT_EQ(presenter.PixelAt(0, 0), 0xFC08u);
 }
 
+TEST(FakePresenterTest, ReadsBackColoursOfEachScreenFormat) {
+  struct Case {
+    std::int32_t bits;
+    std::vector<std::uint8_t> pixel;
+    std::uint32_t colour;
+  };
+  const Case cases[] = {
+      {32, {0x33, 0x22, 0x11, 0x00}, 0x112233u},  // the alpha byte is not shown
+      {24, {0x30, 0x20, 0x10}, 0x102030u},
+      {16, {0x00, 0xF8}, 0xFF0000u},  // full red widens to 0xFF
+      {16, {0xE0, 0x07}, 0x00FF00u},
+      {16, {0x10, 0x00}, 0x000084u},  // blue 0b10000 -> 0b10000100
+  };
+  for (const Case& c : cases) {
+    FakePresenter presenter(c.bits);
+    const Rect one{0, 0, 1, 1};
+    presenter.Present({c.pixel.data(), 1, 1, c.bits}, &one, 1);
+    std::uint32_t colour = 0;
+    ASSERT_TRUE(presenter.ReadPixel(0, 0, &colour)) << c.bits;
+    EXPECT_EQ(colour, c.colour) << c.bits;
+    EXPECT_FALSE(presenter.ReadPixel(1, 0, &colour));
+    EXPECT_FALSE(presenter.ReadPixel(0, -1, &colour));
+  }
+  EXPECT_FALSE(FakePresenter().ReadPixel(0, 0, nullptr));
+}
+
 // A window of SDL's dummy video driver, whose surface lives in memory.
 class SdlPresenterTest : public ::testing::Test {
  protected:
@@ -114,6 +140,13 @@ TEST_F(SdlPresenterTest, CopiesTheRectanglesIntoTheWindowSurface) {
   EXPECT_EQ(SurfaceRgb(4, 4), 0u);
   EXPECT_EQ(SurfaceRgb(15, 1), 0x445566u);  // the alpha byte is not shown
   EXPECT_EQ(SurfaceRgb(15, 2), 0u);
+  // Read back through the presenter, as the surface holds it.
+  std::uint32_t colour = 0;
+  ASSERT_TRUE(presenter->ReadPixel(3, 4, &colour));
+  EXPECT_EQ(colour, 0x112233u);
+  ASSERT_TRUE(presenter->ReadPixel(15, 1, &colour));
+  EXPECT_EQ(colour, 0x445566u);
+  EXPECT_FALSE(presenter->ReadPixel(16, 0, &colour));
 }
 
 TEST_F(SdlPresenterTest, ConvertsScreenFormats) {
@@ -136,6 +169,8 @@ TEST(SdlPresenterNoWindowTest, ShowsNothingAndAnswers32) {
   const std::uint32_t pixel = 0;
   const Rect one{0, 0, 1, 1};
   presenter->Present({&pixel, 1, 1, 32}, &one, 1);  // no window: nothing happens
+  std::uint32_t colour = 0;
+  EXPECT_FALSE(presenter->ReadPixel(0, 0, &colour));
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+// The engine window on a real X display (the suite runs it under Xvfb):
+// the engine starts in an SDL window with a root that draws a canvas and a
+// sprite, the timer ticks it, the window's surface, read back through the
+// presenter, shows both, and with the pointer moved over the sprite a
+// click pushed into SDL's event queue reaches the sprite's subscriber.
+// Skipped when no display opens.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "engine/core/input_module.h"
+#include "engine/core/kestrion_wnd.h"
+#include "host_window_fixture.h"
+#include "port/audio.h"
+#include "port/files.h"
+#include "port/message_loop.h"
+#include "port/window_sdl.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_image.h"
+
+namespace host_test {
+namespace {
+
+constexpr std::int32_t kWidth = 320;
+constexpr std::int32_t kHeight = 240;
+
+class DisplayEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = port::ProgramFolder();
+    port::SetProgramFolder(dir_.path());  // the engine's logs
+    std::string error;
+    backend_ = port::CreateSdlWindowBackend("x11", &error);
+    if (!backend_) GTEST_SKIP() << "no X display: " << error;
+    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
+    image_.Fill(0xFF00FF00);
+    window_ = std::make_unique<ProbeWindow>();
+    ASSERT_TRUE(window_->Create("engine", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
+    native_ = static_cast<SDL_Window*>(window_->GetNativeWindow());
+    ASSERT_NE(native_, nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
+  }
+  void TearDown() override {
+    window_.reset();
+    scope_.reset();
+    backend_.reset();
+    port::SetProgramFolder(folder_);
+  }
+
+  // Runs the message loop (the engine timer among it) until the condition
+  // holds or 5 s have passed.
+  bool LoopUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
+    return condition();
+  }
+  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t tolerance = 0) {
+    std::uint32_t seen = 0;
+    if (!window_->GetPresenter()->ReadPixel(x, y, &seen)) return false;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
+      if (static_cast<std::uint32_t>(a > b ? a - b : b - a) > tolerance) return false;
+    }
+    return true;
+  }
+  void PushButton(std::uint32_t type, std::int32_t x, std::int32_t y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = SDL_GetWindowID(native_);
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  }
+
+  testing_support::TempDir dir_;
+  std::string folder_;
+  port::NullAudio audio_;
+  port::ScopedAudio audioScope_{audio_};
+  std::unique_ptr<port::WindowBackend> backend_;
+  std::unique_ptr<port::ScopedWindowBackend> scope_;
+  testing_support::TestImage image_{kSpriteSize, kSpriteSize};  // outlives the scene
+  std::unique_ptr<ProbeWindow> window_;
+  SDL_Window* native_ = nullptr;
+};
+
+TEST_F(DisplayEngineTest, TheSceneIsShownAndAClickOnTheSpriteReachesItsSubscriber) {
+  auto* root = new SceneRoot(image_.Header());
+  window_->InitEngine(root);
+  ASSERT_EQ(window_->GetRoot(), root);
+  ASSERT_NE(window_->GetPresenter(), nullptr);
+
+  // The canvas at a quarter of the width, the sprite at three quarters.
+  const std::int32_t canvasX = kWidth / 4, spriteX = 3 * kWidth / 4, y = kHeight / 2;
+  EXPECT_TRUE(LoopUntil([&] {
+    return window_->ticks >= 10 && Shows(canvasX, y, 0xFF0000, 1) && Shows(spriteX, y, 0x00FF00);
+  })) << "ticks " << window_->ticks;
+  EXPECT_TRUE(Shows(5, 5, 0x000000));
+
+  // The pointer comes over the sprite through the display; once the input
+  // module has it there, the press and release follow.
+  SDL_WarpMouseInWindow(native_, spriteX, y);
+  auto* input = dynamic_cast<InputModule*>(window_->GetCore().GetModule(MODULE_ID_INPUT));
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(LoopUntil([&] {
+    InputState state;
+    return input->GetInputState(&state)->hovered == root->sprite->GetId();
+  }));
+  PushButton(SDL_MOUSEBUTTONDOWN, spriteX, y);
+  PushButton(SDL_MOUSEBUTTONUP, spriteX, y);
+  EXPECT_TRUE(LoopUntil([&] { return root->clicks == 1; }));
+}
+
+}  // namespace
+}  // namespace host_test
