@@ -69,11 +69,11 @@ Bytes Frames(std::uint32_t kind, std::uint32_t id, std::uint32_t messageId, cons
 }
 
 // Segment k (1-based) of a message's encoding, framed alone.
-Bytes Segment(const Bytes& encoded, std::size_t limit, std::uint32_t k, FrameSpec spec) {
+Bytes Segment(const Bytes& encoded, std::size_t limit, std::uint32_t k, FrameSpec fields) {
   std::size_t from = (k - 1) * limit;
   std::size_t n = std::min(limit, encoded.size() - from);
-  spec.index = k;
-  return Frame(spec, Bytes(encoded.begin() + from, encoded.begin() + from + n));
+  fields.index = k;
+  return Frame(fields, Bytes(encoded.begin() + from, encoded.begin() + from + n));
 }
 
 TEST_F(FrameReaderTest, LengthRule) {
@@ -177,9 +177,9 @@ TEST_F(FrameReaderTest, ANoticeOfSeveralSegmentsIsJoinedOnce) {
 TEST_F(FrameReaderTest, OutOfOrderNoticeSegmentsAreDroppedWithThePartialNotice) {
   OwnedMessage m(60500, wire_test::Pattern(9000));
   Bytes encoded = wire_test::Encode(*m);
-  FrameSpec spec{KSL_FRAME_REQUEST, 6, 1, false};
+  FrameSpec fields{KSL_FRAME_REQUEST, 6, 1, false};
   FrameSpec lastSpec{KSL_FRAME_REQUEST, 6, 1, true};
-  Bytes s1 = Segment(encoded, 4000, 1, spec), s2 = Segment(encoded, 4000, 2, spec);
+  Bytes s1 = Segment(encoded, 4000, 1, fields), s2 = Segment(encoded, 4000, 2, fields);
   Bytes s3 = Segment(encoded, 4000, 3, lastSpec);
 
   ASSERT_TRUE(Feed(s2));  // not a start: dropped
