@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "port/profile.h"
 #include "rules/card_table.h"
 #include "rules/pemk_cards.h"
 #include "rules/pemk_records.h"
@@ -178,6 +179,8 @@ class CPeMkTable : public CCardTable {
   std::int32_t AdvanceChairLevel(std::int32_t chair, std::int32_t steps, std::int32_t defenders);
   // Least bouts and least rank of the room from the server ini.
   void ReadLeastBout();
+  // The server ini as it is now (empty when there is none).
+  port::ProfileDocument ReadServerIni();
   // 1 when the later block beats the earlier: same shape, higher order.
   static std::int32_t CompareThrowBlocks(const ThrowBlock& earlier, const ThrowBlock& later);
 
@@ -351,6 +354,8 @@ class CPeMkTable : public CCardTable {
                              const ThrowBlock& lead, SuitCards& suit);
   std::int32_t FollowFourSuitsRunOf(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                     std::int32_t trump);
+  // Least bouts and least rank of the room from a read server ini.
+  void ReadLeastBout(const port::ProfileDocument& ini);
   // Logs a refusal of ValidateThrow; answers 0.
   std::int32_t RefuseThrow(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

@@ -5,7 +5,6 @@
 #include <array>
 
 #include "platform/ksl_log.h"
-#include "port/profile.h"
 #include "rules/pemk_table.h"
 #include "rules/table_random.h"
 
@@ -19,14 +18,15 @@ constexpr std::int32_t kShuffleKeyRange = 108000;
 // ---- the deal ----
 
 void CPeMkTable::PrepareGame() {
-  ReadLeastBout();
-  const std::string file = GetIniFileName();
-  m_nFirstThrowTime = port::GetProfileInt("TimeSet", "ThrowWait", 25, file);
-  m_nOtherThrowTime = port::GetProfileInt("TimeSet", "ThrowWaitEx", 25, file);
-  m_nOperateTime = port::GetProfileInt("TimeSet", "OperateTime", 25, file);
-  m_nCallTime = port::GetProfileInt("TimeSet", "CallMain", 10, file);
-  m_nBottomTime = port::GetProfileInt("TimeSet", "WaitBottom", 30, file);
-  m_nBottomCheckTime = port::GetProfileInt("TimeSet", "WaitCheckBottom", 20, file);
+  // The server ini is read once for all its settings.
+  const port::ProfileDocument ini = ReadServerIni();
+  ReadLeastBout(ini);
+  m_nFirstThrowTime = ini.GetInt("TimeSet", "ThrowWait", 25);
+  m_nOtherThrowTime = ini.GetInt("TimeSet", "ThrowWaitEx", 25);
+  m_nOperateTime = ini.GetInt("TimeSet", "OperateTime", 25);
+  m_nCallTime = ini.GetInt("TimeSet", "CallMain", 10);
+  m_nBottomTime = ini.GetInt("TimeSet", "WaitBottom", 30);
+  m_nBottomCheckTime = ini.GetInt("TimeSet", "WaitCheckBottom", 20);
 
   for (ChairState& chair : GetTableData()->chairs) chair.nOperateTime = m_nOperateTime;
   BoutState* bout = GetBoutState();

@@ -48,13 +48,20 @@ constexpr std::int32_t kBankerKeepsBelow = 80;
 
 std::string CPeMkTable::GetIniFileName() { return port::ProgramFolder() + "PeMkSvr.ini"; }
 
-void CPeMkTable::ReadLeastBout() {
+port::ProfileDocument CPeMkTable::ReadServerIni() {
+  std::string text;
+  if (!port::ReadWholeFile(GetIniFileName(), text)) return port::ProfileDocument();
+  return port::ProfileDocument(text);
+}
+
+void CPeMkTable::ReadLeastBout() { ReadLeastBout(ReadServerIni()); }
+
+void CPeMkTable::ReadLeastBout(const port::ProfileDocument& ini) {
   m_nLeastBout = 0;
   m_nLeastRank = 0;
-  const std::string file = GetIniFileName();
   const std::string room = std::to_string(static_cast<long>(m_nRoomID));
-  m_nLeastBout = port::GetProfileInt("leastbout", room.c_str(), 0, file);
-  m_nLeastRank = port::GetProfileInt("leastrankex", room.c_str(), 0, file);
+  m_nLeastBout = ini.GetInt("leastbout", room, 0);
+  m_nLeastRank = ini.GetInt("leastrankex", room, 0);
 }
 
 void CPeMkTable::ReadBaseScore(GameResultBase* base, std::int32_t a, std::int32_t b) {
@@ -62,7 +69,7 @@ void CPeMkTable::ReadBaseScore(GameResultBase* base, std::int32_t a, std::int32_
   CardGameResult& card = WholeResult(base)->card;
   card.nNextBaseScore = ResolveBaseScore(0);
   const std::string room = std::to_string(static_cast<long>(m_nRoomID));
-  const std::int32_t configured = port::GetProfileInt("basescore", room.c_str(), 0, GetIniFileName());
+  const std::int32_t configured = ReadServerIni().GetInt("basescore", room, 0);
   if (configured > 0) card.nNextBaseScore = configured;
 }
 
