@@ -33,8 +33,8 @@ void CPeMkTable::PrepareGame() {
   bout->nDealPos = 0;
   m_nFirstChair = PickFirstChair();
 
-  // Shuffle: a key per card, then an exchange sort by key, largest first.
-  // Cards with equal keys are never exchanged with each other.
+  // Shuffle: a key per card, then the exchange sort by key, largest first
+  // (cards of equal keys are never exchanged with each other).
   const TableUser* first = ChairUser(0);
   const std::uint32_t seed =
       Now() + (first ? static_cast<std::uint32_t>(first->nSeedB) * 10u + static_cast<std::uint32_t>(first->nSeedA) : 0u);
@@ -45,13 +45,7 @@ void CPeMkTable::PrepareGame() {
     deck[i] = i;
     keys[i] = NextTableRandom() % kShuffleKeyRange;
   }
-  for (std::int32_t i = 0; i < PEMK_CARDS - 1; ++i) {
-    for (std::int32_t j = i + 1; j < PEMK_CARDS; ++j) {
-      if (keys[i] >= keys[j]) continue;
-      std::swap(keys[i], keys[j]);
-      std::swap(deck[i], deck[j]);
-    }
-  }
+  SortCardsByKeyDesc(deck.data(), keys.data(), PEMK_CARDS);
   for (std::int32_t i = 0; i < PEMK_CARDS; ++i) {
     const CardId id = deck[i];
     bout->cards[i] = CardRecord{id, CardIndex(id, 0), CardSuit(id, 0), CardRank(id, 0), CARD_IN_DECK, -1, i, 0};

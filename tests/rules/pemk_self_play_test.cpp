@@ -6,10 +6,7 @@
 #include "table_fixture.h"
 #include "tests/rules/pemk_self_play.h"
 
-// The sanitizer build runs the same play over fewer hands.
-#ifndef SELF_PLAY_ROUNDS
-#define SELF_PLAY_ROUNDS 1000
-#endif
+constexpr std::int32_t kRounds = 1000;
 
 namespace rules_test {
 namespace {
@@ -24,9 +21,9 @@ class SelfPlay : public TableTest {
 };
 
 TEST_F(SelfPlay, SeededHandsKeepEveryInvariant) {
-  const SelfPlayReport report = RunSelfPlay(20150120, SELF_PLAY_ROUNDS, 25, &clock_);
+  const SelfPlayReport report = RunSelfPlay(20150120, kRounds, 25, &clock_);
   EXPECT_EQ(report.faultCount, 0) << Faults(report);
-  EXPECT_EQ(report.rounds, SELF_PLAY_ROUNDS);
+  EXPECT_EQ(report.rounds, kRounds);
   EXPECT_EQ(report.throws % 4, 0);
   // The play reached the paths it is meant to: bidding, calls accepted and
   // refused, hands without a call, both sides winning, the bottom bonus,
