@@ -6,10 +6,10 @@
 #include "table_fixture.h"
 #include "tests/rules/pemk_self_play.h"
 
-constexpr std::int32_t kRounds = 1000;
-
 namespace rules_test {
 namespace {
+
+constexpr std::int32_t kRounds = 1000;
 
 class SelfPlay : public TableTest {
  protected:
