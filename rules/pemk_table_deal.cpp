@@ -36,8 +36,9 @@ void CPeMkTable::PrepareGame() {
   // Shuffle: a key per card, then the exchange sort by key, largest first
   // (cards of equal keys are never exchanged with each other).
   const TableUser* first = ChairUser(0);
-  const std::uint32_t seed =
-      Now() + (first ? static_cast<std::uint32_t>(first->nSeedB) * 10u + static_cast<std::uint32_t>(first->nSeedA) : 0u);
+  const std::uint32_t words =
+      first ? static_cast<std::uint32_t>(first->nSeedB) * 10u + static_cast<std::uint32_t>(first->nSeedA) : 0u;
+  const std::uint32_t seed = Now() + words;
   SeedTableRandom(seed);
   std::array<CardId, PEMK_CARDS> deck;
   std::array<std::int32_t, PEMK_CARDS> keys;

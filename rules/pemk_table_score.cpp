@@ -42,6 +42,12 @@ const PointBand& BandOf(std::int32_t points) {
 // The banker's partner keeps the bank below this many defenders' points.
 constexpr std::int32_t kBankerKeepsBelow = 80;
 
+// Whether an advance from o to n passes a stop rank: the banker's side
+// passes it only from the stop itself, the defenders not even then.
+bool PassesStop(std::int32_t o, std::int32_t n, std::int32_t stop, std::int32_t defenders) {
+  return (defenders ? o <= stop : o < stop) && n > stop;
+}
+
 }  // namespace
 
 // ---- the server ini ----
@@ -110,12 +116,9 @@ std::int32_t CPeMkTable::AdvanceChairMark(std::int32_t chair, std::int32_t steps
   const std::int32_t o = mark;
   const std::int32_t n = o + steps;
   std::int32_t r = n % 13;
-  // The ten (9) and the king (12) stop a side's advance: the banker's side
-  // passes them only from the stop itself, the defenders not even then.
-  const bool pastTen = defenders ? (o <= 9 && n > 9) : (o < 9 && n > 9);
-  const bool pastKing = defenders ? (o <= 12 && n > 12) : (o < 12 && n > 12);
-  if (pastTen) r = 9;
-  if (pastKing) {
+  // The ten (9) and the king (12) stop a side's advance.
+  if (PassesStop(o, n, 9, defenders)) r = 9;
+  if (PassesStop(o, n, 12, defenders)) {
     mark = 12;
     return mark;
   }
@@ -130,8 +133,8 @@ std::int32_t CPeMkTable::AdvanceChairLevel(std::int32_t chair, std::int32_t step
   const std::int32_t n = o + steps;
   // The jack (10) and the ace (13) stop an advance while the level is within
   // the first round of ranks; a stop is where the level stays.
-  const bool pastJack = defenders ? (o <= 10 && n > 10) : (o < 10 && n > 10);
-  const bool pastAce = defenders ? (o <= 13 && n > 13) : (o < 13 && n > 13);
+  const bool pastJack = PassesStop(o, n, 10, defenders);
+  const bool pastAce = PassesStop(o, n, 13, defenders);
   std::int32_t r = n % 13;
   if (pastJack) r = 10;
   if (pastAce) r = 13;

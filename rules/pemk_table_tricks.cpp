@@ -37,7 +37,8 @@ std::uint32_t CPeMkTable::EnterThrowPhase(CardsThrow* record) {
   // words would otherwise decide who wins the trick.
   ThrowBlock& block = record->block;
   const std::int32_t n = std::clamp(block.nCount, 0, THROW_CARDS);
-  const std::int32_t shape = t == 0 ? ClassifyShape(block.nCards, n) : CheckFollowShape(block.nCards, n, bout->throws[0]);
+  const std::int32_t shape =
+      t == 0 ? ClassifyShape(block.nCards, n) : CheckFollowShape(block.nCards, n, bout->throws[0]);
   block.nShape = shape;
   block.nShapeCopy = shape;
   block.nShapeOrder = GetShapeOrder(block.nCards, n, shape);

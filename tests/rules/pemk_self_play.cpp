@@ -169,8 +169,9 @@ bool SelfPlayTable::PlayRound(SelfPlayReport& report) {
       t.StartGame(&chair, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kBaseScore, kMin, kMax, kMax, kMax, 0, 0, 0);
   if (started != 1) return Fault(report, "StartGame answered %d (chair %d)", started, chair);
   round.bout = t.m_nBoutCount;
-  const bool played = CheckDeal(round) && (rules_.bidding ? RunBidding(round) : (t.AddTableStatus(TS_WAITING_TRUMP), true)) &&
-                      RunCalling(round) && RunBury(round) && RunTricks(round) && Settle(round);
+  if (!rules_.bidding) t.AddTableStatus(TS_WAITING_TRUMP);  // the owner opens the calling at once
+  const bool played = CheckDeal(round) && (!rules_.bidding || RunBidding(round)) && RunCalling(round) &&
+                      RunBury(round) && RunTricks(round) && Settle(round);
   ++report.rounds;
   return played;
 }
@@ -225,7 +226,8 @@ bool SelfPlayTable::RunBidding(Round& round) {
     } else {
       request.nValue = low ? 10 * (1 + Draw(10)) : 100 + 10 * Draw(31);
     }
-    const bool reaches = request.nPass == 0 && (low ? request.nValue <= t.m_nLowBidWinAt : request.nValue >= t.m_nBidWinAt);
+    const bool reaches =
+        request.nPass == 0 && (low ? request.nValue <= t.m_nLowBidWinAt : request.nValue >= t.m_nBidWinAt);
     if (reaches) deciding = chair;
     if (t.OnBid(&request, finished) != 1) return Fault(round.report, "OnBid refused chair %d at its turn", chair);
     Tick(3000);
@@ -234,7 +236,8 @@ bool SelfPlayTable::RunBidding(Round& round) {
       SELF_PLAY_CHECK(t.GetCurrentChair() == (chair + 3) % 4, "the turn went from %d to %d", chair,
                       t.GetCurrentChair());
   }
-  if (deciding >= 0) SELF_PLAY_CHECK(t.m_nFirstChair == deciding, "chair %d won the bidding, not %d", t.m_nFirstChair, deciding);
+  if (deciding >= 0)
+    SELF_PLAY_CHECK(t.m_nFirstChair == deciding, "chair %d won the bidding, not %d", t.m_nFirstChair, deciding);
   t.FinishBidding();
   SELF_PLAY_CHECK((t.m_dwStatus & (TS_WAITING_CALL | TS_WAITING_TRUMP)) == TS_WAITING_TRUMP &&
                       t.GetCurrentChair() == t.m_nFirstChair,
@@ -302,7 +305,8 @@ bool SelfPlayTable::RunCalling(Round& round) {
   else
     SELF_PLAY_CHECK(t.m_nTrumpSuit >= 0 && t.m_nTrumpSuit <= 3, "a drawn trump suit of %d", t.m_nTrumpSuit);
   SELF_PLAY_CHECK((t.m_dwStatus & (TS_WAITING_TRUMP | TS_WAITING_BURY_BOTTOM)) == TS_WAITING_BURY_BOTTOM &&
-                      t.GetCurrentChair() == banker && t.CountChairCards(banker) == 30 && t.CountHandCards(banker) == 30,
+                      t.GetCurrentChair() == banker && t.CountChairCards(banker) == 30 &&
+                      t.CountHandCards(banker) == 30,
                   "after the calling: status 0x%x, chair %d to act, the banker holds %d", t.m_dwStatus,
                   t.GetCurrentChair(), t.CountHandCards(banker));
   return true;

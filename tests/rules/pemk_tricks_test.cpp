@@ -127,8 +127,8 @@ TEST_F(GameTricks, TheTrickGoesToTheHighestThrowOfTheLeadsShapeTheEarliestOnTies
       {"the partner's king", {Card(0, kSix)}, {Card(0, kSeven)}, {Card(0, kKing)}, {Card(0, kTen)}, 2, 20, false},
       {"a defender's higher pair", Both(0, kSix), Both(0, kEight), {Card(0, kNine), Card(1, kNine)}, Both(0, kTen),
        1, 20, true},
-      {"a trump pair over the lead's pair", Both(0, kSix), Both(3, kFour), Both(0, kTen), {Card(1, kKing), Card(2, kSix)},
-       3, 30, true},
+      {"a trump pair over the lead's pair", Both(0, kSix), Both(3, kFour), Both(0, kTen),
+       {Card(1, kKing), Card(2, kSix)}, 3, 30, true},
   };
   for (const TrickCase& c : cases) {
     table_ = MakeGameTable();
