@@ -5,7 +5,9 @@
 // record (TableData) and answers the card questions of a throw: card strength
 // under the level rank and the trump suit, shapes and their orders, the suit
 // of a set, the legality of a lead or a follow, and the hints of the table
-// view.
+// view. On a server it also runs the hand: the deal, the bury, the tricks
+// and the settlement with the levels and the match (see rules/README.md for
+// the order of the calls).
 //
 // The client keeps one instance, g_PeMkTable, as its rules engine. It calls
 // the non-virtual card, shape, follow and hint functions directly and writes
