@@ -158,21 +158,8 @@ std::string ProfileDocument::ToText() const {
   return out;
 }
 
-// ---- Profile functions ------------------------------------------------------
-
-namespace {
-
-std::optional<std::string> ReadValue(const char* section, const char* key, const std::string& file) {
-  if (!section || !key) return std::nullopt;
-  std::string text;
-  if (!ReadWholeFile(file, text)) return std::nullopt;
-  return ProfileDocument(text).Get(section, key);
-}
-
-}  // namespace
-
-int GetProfileInt(const char* section, const char* key, int def, const std::string& file) {
-  std::optional<std::string> v = ReadValue(section, key, file);
+int ProfileDocument::GetInt(std::string_view section, std::string_view key, int def) const {
+  std::optional<std::string> v = Get(section, key);
   if (!v) return def;
   const char* p = v->c_str();
   bool negative = false;
@@ -191,6 +178,26 @@ int GetProfileInt(const char* section, const char* key, int def, const std::stri
   }
   auto u = static_cast<unsigned int>(n);
   return static_cast<int>(negative ? 0u - u : u);
+}
+
+// ---- Profile functions ------------------------------------------------------
+
+namespace {
+
+std::optional<std::string> ReadValue(const char* section, const char* key, const std::string& file) {
+  if (!section || !key) return std::nullopt;
+  std::string text;
+  if (!ReadWholeFile(file, text)) return std::nullopt;
+  return ProfileDocument(text).Get(section, key);
+}
+
+}  // namespace
+
+int GetProfileInt(const char* section, const char* key, int def, const std::string& file) {
+  if (!section || !key) return def;
+  std::string text;
+  if (!ReadWholeFile(file, text)) return def;
+  return ProfileDocument(text).GetInt(section, key, def);
 }
 
 std::size_t GetProfileString(const char* section, const char* key, const char* def, char* out,

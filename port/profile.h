@@ -20,6 +20,8 @@ class ProfileDocument {
   explicit ProfileDocument(std::string_view text);
 
   std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+  // The value read as GetProfileInt reads it, or `def` when missing.
+  int GetInt(std::string_view section, std::string_view key, int def) const;
   void Set(std::string_view section, std::string_view key, std::string_view value);
   // Removes one key (key given) or a whole section.
   void RemoveKey(std::string_view section, std::string_view key);

@@ -47,6 +47,38 @@ struct ThrowAnalysis {
 };
 static_assert(sizeof(ThrowAnalysis) == 5 * 272 + 4);
 
+// The four words every request of a chair begins with, as the client fills
+// them from its launch identity.
+struct RequestHead {
+  std::int32_t nUserID;
+  std::int32_t nRoomID;
+  std::int32_t nTableNO;
+  std::int32_t nChairNO;
+};
+static_assert(sizeof(RequestHead) == 16);
+
+// A chair's bid (the score-bidding request).
+struct BidRequest {
+  RequestHead head;
+  std::int32_t nPass;   // non-zero: the chair passes
+  std::int32_t nValue;  // the bid
+  std::int32_t nReserved[4];
+};
+static_assert(sizeof(BidRequest) == 40);
+
+// A chair's trump call; also the request of the bottom and exchange steps.
+struct CallRequest {
+  RequestHead head;
+  CardId nCard;          // the calling card
+  std::int32_t nSuit;    // 0..3, 4 = jokers (no trump suit)
+  std::int32_t nRank;    // rank of the calling card
+  std::int32_t nCount;   // cards shown; 0 = the chair passes
+  CardId nSecondCard;    // a second card, or -1
+  std::int32_t nReserved[3];
+};
+static_assert(sizeof(CallRequest) == 48);
+static_assert(offsetof(CallRequest, nSecondCard) == 32);
+
 constexpr int MAX_BIDS = 32;
 
 // One entry of the table's bid list.

@@ -282,7 +282,6 @@ std::int32_t CCardTable::FindTrickWinner() { return -1; }
 std::int32_t CCardTable::GetThrowExtra() { return 0; }
 std::int32_t CCardTable::EndThrow(CardsThrow*) { return 1; }
 void CCardTable::MoveBottomToBanker() {}
-void CCardTable::AfterBottomDone(const void*) {}
 
 // ---- teams ----
 

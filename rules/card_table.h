@@ -21,6 +21,7 @@
 //
 // Section index of the implementation:
 //   card_table.cpp         construction, resets, records, teams, levels, phases, card entries
+//   card_table_calls.cpp   bidding, trump calling, the bottom and exchange steps, turn time-outs
 //   card_table_order.cpp   trump membership, comparison, successors, extremes, suit classes
 //   card_table_runs.cpp    runs, tractors and highest groups
 //   card_table_throw.cpp   classification and throw analysis
@@ -233,11 +234,36 @@ class CCardTable : public CGameTable {
   virtual std::int32_t QueryTrue5(std::int32_t a, std::int32_t b, std::int32_t c);                   // 263
   virtual std::int32_t CountChairCards(std::int32_t chair);                                          // 264
   virtual std::int32_t GetDefenderPoints();                                                          // 265
+
+  // Bidding, trump calling, the bottom and exchange steps. The operations that
+  // take a chair's request first make sure that it may act now (see
+  // AcceptChairRequest); a request that may not is answered 0 with a log line.
+  // Records the bid; finished (set to 0 by the caller) becomes 1 when the
+  // bidding is decided, otherwise the turn passes on. 0 for a refused request
+  // and for a bid beyond the 32 places of the bid list.
+  virtual std::int32_t OnBid(const BidRequest* request, std::int32_t& finished);                     // 266
+  // Ends the bidding: the winner gets the turn and the teams are marked; 1.
+  virtual std::int32_t FinishBidding();                                                              // 267
   virtual std::int32_t QueryTrue6(std::int32_t a);                                                   // 268
+  // A call or a pass (count 0) in the calling phase: 1 accepted, 0 refused.
+  virtual std::int32_t OnCallTrump(const CallRequest* request);                                      // 269
+  // 0 while some chair has not passed; else fixes the trump and the banker,
+  // moves on to the bottom phase and gives the banker the bottom; 1.
+  virtual std::int32_t FinishCalling();                                                              // 270
   virtual std::int32_t CompareValues(std::int32_t a, std::int32_t b);                                // 271
+  // The best caller in the table's first hand or after a redraw, else the first chair.
+  virtual std::int32_t GetBanker();                                                                  // 272
+  // The banker's bottom step is over: the throwing starts with the banker; 1.
+  virtual std::int32_t OnBottomDone(const RequestHead* record);                                      // 273
+  // A chair's bottom call in the exchange phase: 0 refused, else 1.
+  virtual std::int32_t OnSetBottom(const CallRequest* request);                                      // 274
+  // The status word after the step (0 for a refused request).
+  virtual std::uint32_t OnExchange(const CallRequest* request);                                      // 275
+  // Passes the turn (a second card of 0) or gives it to the chair; 1, or 0 when refused.
+  virtual std::int32_t OnExchangeDone(const CallRequest* request);                                   // 276
   virtual std::int32_t QueryFalse6();                                                                // 277
   virtual void MoveBottomToBanker();                                                                 // 278
-  virtual void AfterBottomDone(const void* record);                                                  // 279
+  virtual void AfterBottomDone(const RequestHead* record);                                           // 279
 
   // Leads.
   // The lead's COMB_ kind, COMB_NONE for an accepted mixed lead, 0 when refused.
@@ -256,6 +282,8 @@ class CCardTable : public CGameTable {
                                         std::int32_t tr);                                            // 286
   virtual std::int32_t IsConsecutiveGroups(const std::int32_t* counts, std::int32_t m, std::int32_t g,
                                            std::int32_t ts, std::int32_t tr);                        // 287
+  // 1 when the chair's turn has run out (a settled chair gets one second).
+  virtual std::int32_t IsChairTimedOut(std::int32_t chair);                                          // 288
 
   // Follows.
   // 1 when the follow keeps the lead's count, the led class as far as the
@@ -389,6 +417,8 @@ class CCardTable : public CGameTable {
   virtual std::int32_t MapHasCards(const SuitCombinationMap* map, const std::int32_t* cards);        // 338
   virtual std::int32_t RemoveCardsFromMap(SuitCombinationMap* map, const std::int32_t* cards, std::int32_t suitClass,
                                           std::int32_t ts, std::int32_t tr);                         // 339
+  // 1 for the inner game-message ids the layer knows.
+  virtual std::int32_t IsGameMessageId(std::int32_t id);                                             // 340
 
   // ---- fields ----
   std::int32_t m_nCardCount;
@@ -445,6 +475,15 @@ class CCardTable : public CGameTable {
   // The steps of the hand from the points, the threshold and the step;
   // defendersWon is set when the points reach the threshold.
   std::int32_t LevelSteps(std::int32_t points, std::int32_t& defendersWon) const;
+  // Whether a chair's request may act now: the chair is one of the table's,
+  // the request names this table and the user seated at that chair, the
+  // status word holds one of the phase bits and, with turn, the chair has the
+  // turn. Otherwise one log line naming the operation, and false. The caller
+  // puts the sender's user id (known from its connection) in the request.
+  bool AcceptChairRequest(const char* operation, const RequestHead& head, std::uint32_t phases, bool turn);
+  // Judges a call or a pass against the best call so far and records it
+  // (the rules of OnCallTrump without the request checks); 1 or 0.
+  std::int32_t JudgeCall(const CallRequest& request);
 
  private:
   // The visiting order of runs: candidate indexes ascending by card order.

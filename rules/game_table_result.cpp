@@ -28,9 +28,6 @@ std::int32_t CeilToInt(double x) {
   return static_cast<std::int32_t>(c);
 }
 
-// A 64-bit intermediate brought back to 32 bits as the word would wrap.
-std::int32_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
 bool IsStakeKind(std::int32_t kind) { return kind == 7 || kind == 8 || kind == 9; }
 
 }  // namespace

@@ -36,8 +36,10 @@ std::int32_t PlainBand(std::int32_t suit, std::int32_t trumpSuit) {
 }  // namespace
 
 std::int32_t PeMkCardStrength(CardId id, std::int32_t levelRank, std::int32_t trumpSuit) {
-  const std::int32_t s = CardSuit(id, 0);
-  const std::int32_t r = CardRank(id, 0);
+  // The game's own suit and rank, which its table installs for every caller:
+  // asked directly, as every throw check and hint asks this many times.
+  const std::int32_t s = PeMkCardSuit(id, 0);
+  const std::int32_t r = PeMkCardRank(id, 0);
   // A value outside 0..3 names no suit: only the permanent trumps and the
   // level cards are trumps then.
   const std::int32_t t = trumpSuit >= 0 && trumpSuit <= 3 ? trumpSuit : -1;

@@ -85,6 +85,7 @@ void ClearThrowRecord(CardListRecord* record);
 
 constexpr int PEMK_HAND_PLACES = 30;
 constexpr int PEMK_CHAIR_SLOTS = 4;
+constexpr int PEMK_BOTTOM_CARDS = 4;
 constexpr int PEMK_TRICK_SLOTS = 8;
 constexpr int PEMK_POINT_CARDS = 24;
 
@@ -211,3 +212,11 @@ struct GameResult {
 static_assert(sizeof(GameResult) == 1104);
 static_assert(offsetof(GameResult, nNextLevelRank) == 163 * 4);
 static_assert(offsetof(GameResult, nDealtCards) == 168 * 4);
+
+// The banker's bury: the head of its request and the four cards it lays
+// down as the new bottom (the table view sends the chair and the four ids).
+struct BuryRequest {
+  RequestHead head;
+  CardId nCards[PEMK_BOTTOM_CARDS];
+};
+static_assert(sizeof(BuryRequest) == 32);

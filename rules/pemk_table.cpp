@@ -137,7 +137,7 @@ std::int32_t CPeMkTable::GetCardPoints(CardId card) {
   return rank == 9 || rank == 12 ? 10 : 0;
 }
 
-// ---- teams and the match ----
+// ---- teams ----
 
 std::int32_t CPeMkTable::GetPartnerChair(std::int32_t chair) { return GetPrevChair(GetPrevChair(chair)); }
 
@@ -151,14 +151,6 @@ std::int32_t CPeMkTable::GetDefenderPoints() {
   for (std::int32_t c = 0; c < PEMK_CHAIR_SLOTS; ++c)
     if (!IsSameTeam(m_nFirstChair, c)) points += GetChairState(c)->nPoints;
   return points;
-}
-
-std::int32_t CPeMkTable::IsMatchOver() {
-  const bool boutsDone = m_nLeastBout == 0 || m_nBoutCount >= m_nLeastBout;
-  bool rankDone = m_nLeastRank == 0;
-  for (std::int32_t c = 0; c < PEMK_CHAIR_SLOTS; ++c)
-    if (m_nMatchLevel[c] >= m_nLeastRank) rankDone = true;
-  return boutsDone && rankDone ? 1 : 0;
 }
 
 // ---- plain answers ----

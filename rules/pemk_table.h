@@ -5,7 +5,9 @@
 // record (TableData) and answers the card questions of a throw: card strength
 // under the level rank and the trump suit, shapes and their orders, the suit
 // of a set, the legality of a lead or a follow, and the hints of the table
-// view.
+// view. On a server it also runs the hand: the deal, the bury, the tricks
+// and the settlement with the levels and the match (see rules/README.md for
+// the order of the calls).
 //
 // The client keeps one instance, g_PeMkTable, as its rules engine. It calls
 // the non-virtual card, shape, follow and hint functions directly and writes
@@ -19,11 +21,15 @@
 //   pemk_table_shapes.cpp   shape classification, suit of a set, shape orders
 //   pemk_table_throw.cpp    throw validation, follow tests, card-set functions
 //   pemk_table_hints.cpp    hints, shape picks and the follow choice
+//   pemk_table_deal.cpp     time settings, shuffle and deal, card records, bottom and bury
+//   pemk_table_tricks.cpp   throws applied to the trick, trick winners and points
+//   pemk_table_score.cpp    scoring, levels, next banker, match length, the server ini
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "port/profile.h"
 #include "rules/card_table.h"
 #include "rules/pemk_cards.h"
 #include "rules/pemk_records.h"
@@ -96,6 +102,89 @@ class CPeMkTable : public CCardTable {
   // Fills out (n places) with -1, then k cards to follow in suit s; 1.
   std::int32_t ChooseFollowCards(const CardId* hand, std::int32_t n, CardId* out, std::int32_t s, std::int32_t k,
                                  const CardId* lead, std::int32_t trumpSuit, std::int32_t trumpRank) override;
+
+  // ---- the hand on the server: deal, bottom, tricks ----
+  // Reads the time and match settings, shuffles, deals 26 cards to each
+  // chair, keeps 4 as the bottom and notes the dealt hands.
+  void PrepareGame() override;
+  // A random chair in the table's first bout, else the banker stays.
+  std::int32_t PickFirstChair() override;
+  // The next banker named by the result (word 161).
+  std::int32_t PickNextFirstChair(const void* result, std::int32_t size) override;
+  // 1 when each of the 54 cards is in the records once per deck.
+  std::int32_t InitHands() override;
+  std::uint32_t OnGameStarted() override;
+  // The bottom cards (state 9) go to the banker's hand.
+  void MoveBottomToBanker() override;
+  // The banker must have buried the bottom before the throwing starts.
+  std::int32_t OnBottomDone(const RequestHead* record) override;
+  std::uint32_t SetWaitingThrow() override;
+  // Applies a throw that ValidateThrow accepted: the trick, the card records,
+  // the point cards and the chair's time. The shape words of the record are
+  // computed here from its cards, not taken from the sender. Answers 0.
+  std::uint32_t EnterThrowPhase(CardsThrow* record) override;
+  // The winning throw number of the complete trick.
+  std::int32_t FindTrickWinner() override;
+  // Closes the throw: next chair, or the trick's winner with its points.
+  // 1 when the hand is over.
+  std::int32_t EndThrow(CardsThrow* record) override;
+  void CollectPointCard(CardId card) override;
+  std::int32_t AwardTrickPoints(std::int32_t chair) override;
+  std::int32_t IsGameMessageId(std::int32_t id) override;
+
+  // ---- scoring, levels, match length and the server ini ----
+  std::int32_t GetTrumpRankValue() override;
+  std::int32_t InitChairLevels() override;
+  // The server ini: the program folder and "PeMkSvr.ini".
+  std::string GetIniFileName() override;
+  // Level steps from the defenders' points (result word 116).
+  std::int32_t CalcLevelChange(CardGameResult* result, std::int32_t a, std::int32_t& defendersWon) override;
+  // Advances the marks and levels of the winning side; answers wraps unchanged.
+  std::int32_t CalcResult(CardGameResult* result, std::int32_t a, std::int32_t& defendersWon,
+                          std::int32_t& wraps) override;
+  // The record must be a whole GameResult. 1.
+  std::int32_t SettleScores(GameResultBase* result, std::int32_t a, std::int32_t b, std::int32_t* steps) override;
+  std::int32_t OnResultHook(GameResultBase* result, std::int32_t a, std::int32_t* scoreChanges,
+                            std::int32_t* silverChanges) override;
+  // The banker's partner below 80 defenders' points, else the chair after the banker.
+  std::int32_t ChooseBanker(CardGameResult* result, std::int32_t a, std::int32_t banker) override;
+  // The base operation, then the score history. The record must be a whole GameResult.
+  void ApplyResultToPlayers(GameResultBase* result, std::int32_t a) override;
+  // The base operation, then the next base score (word 162). The record must be a whole GameResult.
+  void ReadBaseScore(GameResultBase* result, std::int32_t a, std::int32_t b) override;
+  std::int32_t IsGameIdle() override;
+  std::int32_t IsPlaying(std::int32_t a, std::int32_t b) override;
+  std::int32_t CheckTurnTimeout(std::int32_t chair, std::int32_t seconds) override;
+
+  // ---- the game's own operations, in slot order ----
+  // The card at the deal position goes to the chair; -1 once the deck is dealt.
+  virtual CardId DealOneCard(std::int32_t chair);
+  // 1 when the card's owner was from and is now to (hand counts follow).
+  virtual std::int32_t TransferCard(std::int32_t from, std::int32_t to, CardId card);
+  // 1 when a record holds the card.
+  virtual std::int32_t SetCardState(CardId card, std::int32_t owner, std::int32_t state);
+  virtual void MarkThrownCardsPlayed();  // state 2 -> 3
+  virtual void MarkThrownCardsOut();     // state 2 -> 4
+  virtual void MarkPlayedCardsOut();     // state 3 -> 4
+  // Adds the chair's thinking seconds; answers the operate time.
+  virtual std::int32_t UpdateChairTime(std::int32_t chair);
+  virtual std::int32_t SetTrumpRank(std::int32_t rank);
+  // The chair's new level mark after steps for the defenders (1) or the banker's side (0).
+  virtual std::int32_t AdvanceChairMark(std::int32_t chair, std::int32_t steps, std::int32_t defenders);
+  // The banker buries four cards of its hand as the new bottom, then the
+  // throwing starts (OnBottomDone). 1, or 0 with a log line when the request
+  // may not act now or the cards are not four different cards of its hand.
+  virtual std::int32_t BuryBottom(const BuryRequest* request);
+
+  // ---- non-virtual ----
+  // The chair's new match level after steps.
+  std::int32_t AdvanceChairLevel(std::int32_t chair, std::int32_t steps, std::int32_t defenders);
+  // Least bouts and least rank of the room from the server ini.
+  void ReadLeastBout();
+  // The server ini as it is now (empty when there is none).
+  port::ProfileDocument ReadServerIni();
+  // 1 when the later block beats the earlier: same shape, higher order.
+  static std::int32_t CompareThrowBlocks(const ThrowBlock& earlier, const ThrowBlock& later);
 
   // ---- the table record ----
   // The record, allocated on first use.
@@ -267,6 +356,8 @@ class CPeMkTable : public CCardTable {
                              const ThrowBlock& lead, SuitCards& suit);
   std::int32_t FollowFourSuitsRunOf(CardId* hand, std::int32_t hc, CardId* cards, std::int32_t n,
                                     std::int32_t trump);
+  // Least bouts and least rank of the room from a read server ini.
+  void ReadLeastBout(const port::ProfileDocument& ini);
   // Logs a refusal of ValidateThrow; answers 0.
   std::int32_t RefuseThrow(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };

@@ -51,37 +51,41 @@ std::int32_t CPeMkTable::ValidateThrow(const CardsThrow* record, CardId* out) {
   if (n < 1 || n > THROW_CARDS) return RefuseThrow("ValidateThrow false card count [%d]", n);
 
   const CardId* ids = record->block.nCards;
-  // At most 64 ids of at most 12 characters each.
+  // The ids as the refusals list them, written only when one is logged: at
+  // most 64 ids of at most 12 characters each.
   char idText[THROW_CARDS * 16 + 1] = "";
-  std::size_t used = 0;
-  for (std::int32_t i = 0; i < n && used < sizeof idText; ++i) {
-    const int written = std::snprintf(idText + used, sizeof idText - used, "[%d]", ids[i]);
-    if (written < 0) break;
-    used += static_cast<std::size_t>(written);
-  }
+  auto refuse = [&](const char* format, auto... args) {
+    std::size_t used = 0;
+    for (std::int32_t i = 0; i < n && used < sizeof idText; ++i) {
+      const int written = std::snprintf(idText + used, sizeof idText - used, "[%d]", ids[i]);
+      if (written < 0) break;
+      used += static_cast<std::size_t>(written);
+    }
+    return RefuseThrow(format, idText, args...);
+  };
 
-  if (!IsCardInHand(chair, ids, n)) return RefuseThrow("ValidateThrow false IsCardInHand false %s", idText);
+  if (!IsCardInHand(chair, ids, n)) return refuse("ValidateThrow false IsCardInHand false %s");
   const std::int32_t counted = GetCardCount(ids, THROW_CARDS);
   if (n != counted)
-    return RefuseThrow("ValidateThrow false GetCardCount false %s count [%d]!=[%d]", idText, n, counted);
+    return refuse("ValidateThrow false GetCardCount false %s count [%d]!=[%d]", n, counted);
   // The n cards stand in the first n places, each once: a repeated id would
   // count one card twice (a pair of one card), and a card behind a gap was
   // never looked for in the hand.
   for (std::int32_t i = 0; i < n; ++i) {
-    if (!IsValidCardId(ids[i])) return RefuseThrow("ValidateThrow false card places %s", idText);
-    if (std::find(ids, ids + i, ids[i]) != ids + i) return RefuseThrow("ValidateThrow false repeated card %s", idText);
+    if (!IsValidCardId(ids[i])) return refuse("ValidateThrow false card places %s");
+    if (std::find(ids, ids + i, ids[i]) != ids + i) return refuse("ValidateThrow false repeated card %s");
   }
 
   CardId working[THROW_CARDS];
   std::copy(ids, ids + THROW_CARDS, working);
   const BoutState* bout = GetBoutState();
   if (bout->nThrowCount == 0) {
-    if (!IsValidShape(working, n)) return RefuseThrow("ValidateThrow false throw first false %s", idText);
+    if (!IsValidShape(working, n)) return refuse("ValidateThrow false throw first false %s");
   } else {
     CardId hand[PEMK_HAND_PLACES];
     const std::int32_t handCount = GetChairCards(chair, hand);
     if (!ValidateFollow(hand, handCount, working, n, bout->throws[0]))
-      return RefuseThrow("ValidateThrow false after first throw false %s", idText);
+      return refuse("ValidateThrow false after first throw false %s");
   }
   // The cards as thrown, for a lead and a follow alike.
   FillInvalid(out, THROW_CARDS);

@@ -76,6 +76,9 @@ std::int32_t ContainsId(const CardId* cards, std::int32_t n, CardId id);
 // the record is null or does not reach that word.
 std::int32_t ReadRecordWord(const void* record, std::int32_t size, std::int32_t i);
 
+// A 64-bit intermediate brought back to 32 bits as the word would wrap.
+inline std::int32_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
 std::int32_t FirstNonZeroIndex(const std::int32_t* values, std::int32_t n);  // 0 when none
 std::int32_t SumArray(const std::int32_t* values, std::int32_t n);
 

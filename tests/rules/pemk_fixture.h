@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "card_table_fixture.h"
-#include "platform/ksl_log.h"
 #include "rules/pemk_table.h"
 
 namespace rules_test {
@@ -82,17 +81,6 @@ class GameTableTest : public CardTableTest {
   std::unique_ptr<CPeMkTable> table_;
 };
 
-// Sends the log to the daily file of the in-memory program folder for one test.
-class LoggedGameTableTest : public GameTableTest {
- protected:
-  LoggedGameTableTest() { KslLogInit("Game", KSL_LOG_CRLF | KSL_LOG_FILE); }
-  ~LoggedGameTableTest() override { KslLogInit(nullptr, KSL_LOG_CRLF); }
-
-  std::string Log() {
-    std::string text;
-    fs_.ReadWholeFile("/prog/Game20150120.log", text);
-    return text;
-  }
-};
+using LoggedGameTableTest = Logged<GameTableTest>;
 
 }  // namespace rules_test

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "port/clock.h"
+#include "platform/ksl_log.h"
 #include "port/files.h"
 #include "rules/game_table.h"
 
@@ -68,6 +69,21 @@ class TableTest : public ::testing::Test {
   port::ScopedClock clockScope_{clock_};
   port::MemoryFileSystem fs_;
   port::ScopedFileSystem fsScope_{fs_};
+};
+
+// A fixture that sends the log to the daily file of the in-memory program
+// folder for one test, and reads it back.
+template <typename Base>
+class Logged : public Base {
+ protected:
+  Logged() { KslLogInit("Game", KSL_LOG_CRLF | KSL_LOG_FILE); }
+  ~Logged() override { KslLogInit(nullptr, KSL_LOG_CRLF); }
+
+  std::string Log() {
+    std::string text;
+    this->fs_.ReadWholeFile("/prog/Game20150120.log", text);
+    return text;
+  }
 };
 
 }  // namespace rules_test
