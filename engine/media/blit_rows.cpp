@@ -1,5 +1,6 @@
 #include "engine/media/blit_rows.h"
 
+#include <climits>
 #include <cstring>
 
 #include "engine/media/image_scale.h"
@@ -218,7 +219,16 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
   std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
   if (const std::ptrdiff_t inStride = rows.InPlaceStride()) {
     // Rows of the block itself: step through them without asking again.
-    kernel(out, stride, rows.Row(cut.firstRow, cut.first, cut.width), inStride, cut.width, cut.height, op.params);
+    std::int32_t count = cut.width;
+    std::int32_t height = cut.height;
+    if (stride == count && inStride == count && std::int64_t{count} * height <= INT32_MAX) {
+      // Both blocks hold the rows back to back (a sprite as wide as the
+      // target): the kernels work pixel by pixel, so this is one long row,
+      // and the start and tail of a row are paid once.
+      count *= height;
+      height = 1;
+    }
+    kernel(out, stride, rows.Row(cut.firstRow, cut.first, cut.width), inStride, count, height, op.params);
     return;
   }
   if (op.op == RowOp::kCopy) {

@@ -155,29 +155,28 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   }
 }
 
-// A plain copy, four vectors at a time.
+// A copy of one row through 16-byte stores on 16-byte boundaries of the
+// target, four at a time.
+inline void CopyRowAligned16(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+  std::int32_t i = 0;
+  for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  for (; i < n; ++i) d[i] = s[i];
+}
+
+// A copy of one row in whole vectors, four at a time.
 template <class V>
 void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   constexpr std::int32_t kLanes = V::kLanes;
-  if (n >= 512) {
-    // Long rows go at the speed of the caches, where 16-byte stores on
-    // 16-byte boundaries beat wider ones and the C library's copy
-    // (measured).
-    std::int32_t i = 0;
-    for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
-    for (; i + 16 <= n; i += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
-      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
-    }
-    for (; i < n; ++i) d[i] = s[i];
-    return;
-  }
   std::int32_t i = 0;
   if (n >= 2 * kLanes) {
     // One unaligned vector, then stores on vector boundaries of the target
@@ -204,11 +203,22 @@ void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   }
 }
 
+// Copies of more pixels than this go at the speed of the shared cache or
+// of memory (source and target no longer fit the core's own caches
+// together), where 16-byte stores on 16-byte boundaries beat wider ones and
+// the C library's copy; below it the vector form is faster (measured).
+inline constexpr std::int64_t kLargeCopyPixels = 64 * 1024;
+
 template <class V>
 void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
-  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
-    VectorCopyRow<V>(target, source, n);
+  const bool large = std::int64_t{n} * rows >= kLargeCopyPixels;
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+    if (large)
+      CopyRowAligned16(target, source, n);
+    else
+      VectorCopyRow<V>(target, source, n);
+  }
 }
 
 template <class V>
