@@ -11,7 +11,7 @@ RowFunction GetRowFunctionSse2(RowOp op);
 RowFunction GetRowFunctionAvx2(RowOp op);
 BilinearRunFunction GetBilinearRunFunctionSse2();
 BilinearRunFunction GetBilinearRunFunctionAvx2();
-NearestRunFunction GetNearestRunFunctionAvx2();
+NearestRowFunction GetNearestRowFunctionAvx2();
 
 BlitRect IntersectBlitRect(const BlitRect& a, const BlitRect& b) {
   BlitRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -120,18 +120,55 @@ bool Avx2Runs(SimdLevel level) { return level == SimdLevel::kAvx2 && BestSimdLev
 
 }  // namespace
 
-void PlainNearestRun(std::uint32_t* out, const std::uint32_t* row, std::int64_t position, std::int64_t step,
-                     std::int32_t count, std::int64_t) {
-  for (std::int32_t i = 0; i < count; ++i, position += step) out[i] = row[position >> 10];
+NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std::int32_t count,
+                                  std::int32_t rowLength, NearestGroup* groups) {
+  NearestColumns plan;
+  plan.groups = groups;
+  plan.count = count;
+  plan.windowed = rowLength >= 24;
+  const std::int64_t last = std::int64_t{rowLength} - 1;
+  const std::int32_t groupCount = NearestGroupCount(count);
+  const std::int32_t lanes = count < 8 ? count : 8;
+  for (std::int32_t g = 0; g < groupCount; ++g) {
+    // The last group ends at the row's end.
+    const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
+    std::int64_t columns[8] = {};
+    std::int64_t p = position + at * step;
+    for (std::int32_t k = 0; k < lanes; ++k, p += step) columns[k] = (p >> 10) < last ? p >> 10 : last;
+    // The window of 24 words starts at the group's first column, or ends
+    // at the row's end; the columns rise with k.
+    std::int64_t base = columns[0];
+    if (plan.windowed && base > last - 23) base = last - 23;
+    NearestGroup& group = groups[g];
+    group.base = static_cast<std::int32_t>(base);
+    for (std::int32_t k = 0; k < 8; ++k) {
+      const std::int64_t index = k < lanes ? columns[k] - base : 0;
+      group.index[k] = static_cast<std::int32_t>(index);
+      if (index > 23) plan.windowed = false;
+    }
+  }
+  return plan;
 }
 
-NearestRunFunction GetNearestRunFunction(SimdLevel level) {
+void PlainNearestRow(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns) {
+  const std::int32_t count = columns.count;
+  const std::int32_t groupCount = NearestGroupCount(count);
+  const std::int32_t lanes = count < 8 ? count : 8;
+  for (std::int32_t g = 0; g < groupCount; ++g) {
+    const NearestGroup& group = columns.groups[g];
+    const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
+    const std::uint32_t* words = row + group.base;
+    for (std::int32_t k = 0; k < lanes; ++k) out[at + k] = words[group.index[k]];
+  }
+}
+
+NearestRowFunction GetNearestRowFunction(SimdLevel level) {
 #if defined(__x86_64__)
-  if (Avx2Runs(level)) return GetNearestRunFunctionAvx2();
+  if (Avx2Runs(level)) return GetNearestRowFunctionAvx2();
 #else
   (void)level;
 #endif
-  return &PlainNearestRun;
+  return &PlainNearestRow;
 }
 
 RowFunction GetRowFunction(RowOp op, SimdLevel level) {

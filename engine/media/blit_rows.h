@@ -11,7 +11,7 @@
 //   modes and parameters     OpMode, RowOp, RowParams, BlitOp
 //   mode selection           Blit32Op, PixelAlphaOp
 //   row kernels              SimdLevel, GetRowFunction, GetBilinearRunFunction,
-//                            GetNearestRunFunction
+//                            PlanNearestColumns, GetNearestRowFunction
 //   unrotated row walk       UnrotatedCut, RowSource32, BlitUnrotated32
 #pragma once
 
@@ -127,12 +127,33 @@ using BilinearRunFunction = void (*)(const std::uint32_t* top, const std::uint32
                                      std::int32_t count, std::int64_t limit, std::uint32_t* out);
 BilinearRunFunction GetBilinearRunFunction(SimdLevel level);
 
-// out[i] = row[(position + i * step) >> 10] for i < count: a row of the
-// 22.10 nearest scale. Every index lies below `limit`, and no word of row
-// at or beyond `limit` is read.
-using NearestRunFunction = void (*)(std::uint32_t* out, const std::uint32_t* row, std::int64_t position,
-                                    std::int64_t step, std::int32_t count, std::int64_t limit);
-NearestRunFunction GetNearestRunFunction(SimdLevel level);
+// The columns of a row of the 22.10 nearest scale, made once for all the
+// rows of a draw: groups of eight target pixels, pixel k of a group taking
+// word base + index[k] of the source row. The last group ends at the row's
+// end (so it overlaps the one before when the count is not a multiple of
+// eight); a row shorter than eight pixels is one group of that many.
+struct NearestGroup {
+  std::int32_t base;
+  std::int32_t index[8];
+};
+struct NearestColumns {
+  const NearestGroup* groups = nullptr;
+  std::int32_t count = 0;  // target pixels
+  // Every index lies in 0 .. 23 and every group's 24 words from its base
+  // lie inside the row: the vector form reads them as three vectors.
+  bool windowed = false;
+};
+// The number of groups of a row of count pixels.
+inline std::int32_t NearestGroupCount(std::int32_t count) { return (count + 7) / 8; }
+// Fills NearestGroupCount(count) groups with the columns
+// min((position + i * step) >> 10, rowLength - 1) for i < count (position
+// >= 0, step >= 0, rowLength >= 1); no word at or beyond rowLength is read.
+NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std::int32_t count,
+                                  std::int32_t rowLength, NearestGroup* groups);
+
+// out[i] = row[column i] for i < columns.count.
+using NearestRowFunction = void (*)(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns);
+NearestRowFunction GetNearestRowFunction(SimdLevel level);
 
 // ---- unrotated row walk -----------------------------------------------------
 

@@ -132,44 +132,49 @@ void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const
   }
 }
 
-// Eight target pixels come from a window of at most 24 source words when
-// the step is below 3.2 source pixels: three loads and a permute of each.
-void NearestRunAvx2(std::uint32_t* out, const std::uint32_t* row, std::int64_t position, std::int64_t step,
-                    std::int32_t count, std::int64_t limit) {
-  std::int32_t i = 0;
-  if (step >= 0 && step <= 3200 && limit >= 24 && position >= 0 &&
-      position + std::int64_t{count} * step < (std::int64_t{1} << 40)) {
-    const __m256i steps = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                             _mm256_set1_epi32(static_cast<std::int32_t>(step)));
-    const __m256i seven = _mm256_set1_epi32(7);
-    const __m256i fifteen = _mm256_set1_epi32(15);
-    for (; i + 8 <= count; i += 8, position += 8 * step) {
-      // The window starts at the first pixel's word, or ends at the limit.
-      std::int64_t base = position >> 10;
-      if (base > limit - 24) base = limit - 24;
-      const std::int64_t offset = position - (base << 10);
-      const __m256i rel =
-          _mm256_srli_epi32(_mm256_add_epi32(_mm256_set1_epi32(static_cast<std::int32_t>(offset)), steps), 10);
-      const __m256i low = _mm256_and_si256(rel, seven);
-      const std::uint32_t* w = row + base;
-      const __m256i p0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), low);
-      const __m256i p1 =
-          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), low);
-      const __m256i p2 =
-          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)), low);
-      const __m256i v = _mm256_blendv_epi8(_mm256_blendv_epi8(p0, p1, _mm256_cmpgt_epi32(rel, seven)), p2,
-                                           _mm256_cmpgt_epi32(rel, fifteen));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), v);
-    }
+// Rows the vector form does not take, out of line so that the vector
+// form needs no stack frame.
+[[gnu::noinline]] void NearestRowPlain(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns) {
+  GetNearestRowFunction(SimdLevel::kPlain)(out, row, columns);
+}
+
+// The eight words of a windowed group: three loads of eight, each permuted
+// by the indices (vpermd reads only their low three bits), and the right
+// one of the three picked per lane by bits 3 and 4 of its index.
+inline __m256i NearestGroupWords(const std::uint32_t* row, const NearestGroup& group) {
+  const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(group.index));
+  const std::uint32_t* w = row + group.base;
+  const __m256 p0 = _mm256_castsi256_ps(
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w)), index));
+  const __m256 p1 = _mm256_castsi256_ps(
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 8)), index));
+  const __m256 p2 = _mm256_castsi256_ps(
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(w + 16)), index));
+  // blendv_ps takes each lane's top bit: bit 3 of the index moved there
+  // picks the second vector, then bit 4 the third (indices 16 .. 23 have
+  // bit 3 clear).
+  const __m256 low = _mm256_blendv_ps(p0, p1, _mm256_castsi256_ps(_mm256_slli_epi32(index, 28)));
+  return _mm256_castps_si256(_mm256_blendv_ps(low, p2, _mm256_castsi256_ps(_mm256_slli_epi32(index, 27))));
+}
+
+void NearestRowAvx2(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns) {
+  const std::int32_t count = columns.count;
+  if (!columns.windowed || count < 8) [[unlikely]] {
+    NearestRowPlain(out, row, columns);
+    return;
   }
-  for (; i < count; ++i, position += step) out[i] = row[position >> 10];
+  const NearestGroup* group = columns.groups;
+  const NearestGroup* last = group + NearestGroupCount(count) - 1;
+  for (std::uint32_t* at = out; group != last; ++group, at += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), NearestGroupWords(row, *group));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), NearestGroupWords(row, *last));
 }
 
 }  // namespace
 
 RowFunction GetRowFunctionAvx2(RowOp op) { return VectorRowFunction<Avx2>(op); }
 BilinearRunFunction GetBilinearRunFunctionAvx2() { return &BilinearRunAvx2; }
-NearestRunFunction GetNearestRunFunctionAvx2() { return &NearestRunAvx2; }
+NearestRowFunction GetNearestRowFunctionAvx2() { return &NearestRowAvx2; }
 
 #pragma GCC pop_options
 

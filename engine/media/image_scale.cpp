@@ -72,11 +72,11 @@ NearestRows32::NearestRows32(const std::uint32_t* pixels, std::int32_t stride, s
       stride_(stride),
       srcX_(srcX),
       srcY_(srcY),
-      lastColumn_(srcW - 1),
+      srcW_(srcW),
       lastRow_(srcH - 1),
       stepX_(EndpointStep(srcW, dstW, 10)),
       stepY_(EndpointStep(srcH, dstH, 10)),
-      run_(GetNearestRunFunction(BestSimdLevel())) {}
+      run_(GetNearestRowFunction(BestSimdLevel())) {}
 
 std::int32_t NearestRows32::SourceRow(std::int32_t row) const {
   const std::int64_t sy = (row * stepY_ + 512) >> 10;
@@ -87,36 +87,22 @@ bool NearestRows32::SameAsRowAbove(std::int32_t row) const {
   return row > 0 && SourceRow(row) == SourceRow(row - 1);
 }
 
-std::int32_t NearestRows32::UnclampedColumns(std::int32_t first, std::int32_t count) {
-  if (first != runFirst_ || count != runCount_) {
-    // position >> 10 <= last column.
-    const std::int64_t position = first * stepX_ + 512;
-    std::int64_t open = count;
-    if (stepX_ > 0) {
-      const std::int64_t room = (std::int64_t{lastColumn_} << 10) + 1023 - position;
-      open = room < 0 ? 0 : room / stepX_ + 1;
-      if (open > count) open = count;
-    }
-    runFirst_ = first;
-    runCount_ = count;
-    runOpen_ = static_cast<std::int32_t>(open);
+const NearestColumns& NearestRows32::Columns(std::int32_t first, std::int32_t count) {
+  if (first != columnsFirst_ || count != columns_.count) {
+    columns_ = PlanNearestColumns(first * stepX_ + 512, stepX_, count, srcW_,
+                                  groups_.Resize(static_cast<std::size_t>(NearestGroupCount(count))));
+    columnsFirst_ = first;
   }
-  return runOpen_;
+  return columns_;
 }
 
 void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
-  const std::uint32_t* source =
-      pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
-  const std::int32_t unclamped = UnclampedColumns(first, count);
-  run_(out, source, first * stepX_ + 512, stepX_, unclamped, std::int64_t{lastColumn_} + 1);
-  for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
+  run_(out, SourceRowPixels(row), Columns(first, count));
 }
 
 void NearestRows32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count,
                              std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy) {
-  const std::int32_t unclamped = UnclampedColumns(first, count);
-  const std::int64_t position = first * stepX_ + 512;
-  const std::int64_t limit = std::int64_t{lastColumn_} + 1;
+  const NearestColumns& columns = Columns(first, count);
   std::int32_t previous = -1;
   for (std::int32_t j = 0; j < rows; ++j, out += outStride) {
     const std::int32_t sourceRow = SourceRow(firstRow + j);
@@ -125,17 +111,14 @@ void NearestRows32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int3
       continue;
     }
     previous = sourceRow;
-    const std::uint32_t* source = pixels_ + static_cast<std::ptrdiff_t>(srcY_ + sourceRow) * stride_ + srcX_;
-    run_(out, source, position, stepX_, unclamped, limit);
-    for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
+    run_(out, pixels_ + static_cast<std::ptrdiff_t>(srcY_ + sourceRow) * stride_ + srcX_, columns);
   }
 }
 
 const std::uint32_t* NearestRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {
   const std::int32_t sourceRow = SourceRow(row);
   if (sourceRow != bufferRow_ || first != bufferFirst_ || count != bufferCount_) {
-    buffer_.resize(static_cast<std::size_t>(count));
-    CopyRow(row, first, count, buffer_.data());
+    CopyRow(row, first, count, buffer_.Resize(static_cast<std::size_t>(count)));
     bufferRow_ = sourceRow;
     bufferFirst_ = first;
     bufferCount_ = count;

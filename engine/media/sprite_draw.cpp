@@ -56,7 +56,9 @@ Blitter ChooseBlitter(std::uint32_t imageFlags, std::uint32_t drawFlags, double 
   const bool keyed = (imageFlags & IMAGE_COLOR_KEYED) != 0;
   const bool pixelAlpha = (imageFlags & IMAGE_ALPHA) != 0;
   const bool smoothRotate = (drawFlags & OBJ_SMOOTH_ROTATE) != 0;
-  const bool wholeAngleZero = std::trunc(angle) == 0.0;  // below one degree counts as 0
+  // Below one degree counts as 0: trunc(angle) == 0, without the library
+  // call (false for not a number, as trunc gives).
+  const bool wholeAngleZero = angle > -1.0 && angle < 1.0;
   const bool angleZero = angle == 0.0;
   if ((drawFlags & OBJ_INVERSE) && keyed) return Blitter::kInverse;
   if (!pixelAlpha) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -197,22 +198,33 @@ TEST(ScaledRuns, BilinearRunAtEveryLevel) {
   }
 }
 
-// The nearest run reads row[(position + i * step) >> 10] at every level,
-// for steps of enlargement and reduction, and never at or past its limit.
-TEST(ScaledRuns, NearestRunAtEveryLevel) {
-  for (std::int64_t step : {0, 300, 512, 1024, 2048, 2108, 3200, 5000}) {
+// A nearest row reads row[(position + i * step) >> 10] at every level, for
+// steps of enlargement and reduction and counts with and without a last
+// partial group, and never at or past the row's end; columns past the end
+// take its last word.
+TEST(ScaledRuns, NearestRowAtEveryLevel) {
+  for (std::int64_t step : {0, 300, 512, 1024, 2048, 2108, 3200, 3300, 5000}) {
     for (int count : {3, 8, 29, 64}) {
-      const std::int64_t position = 700;
-      const std::int64_t limit = ((position + (count - 1) * step) >> 10) + 1;
-      // Exactly `limit` words: a read past them is caught by the sanitizer build.
-      std::vector<std::uint32_t> row(static_cast<std::size_t>(limit));
-      for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint32_t>(i * 7919u + 1u);
-      for (SimdLevel level : kLevels) {
-        std::vector<std::uint32_t> out(count);
-        GetNearestRunFunction(level)(out.data(), row.data(), position, step, count, limit);
-        for (int i = 0; i < count; ++i)
-          ASSERT_EQ(out[i], row[static_cast<std::size_t>((position + i * step) >> 10)])
-              << "step " << step << " count " << count << " level " << static_cast<int>(level);
+      for (int cut : {0, 5}) {
+        const std::int64_t position = 700;
+        const std::int64_t end = ((position + (count - 1) * step) >> 10) + 1;
+        // Exactly `length` words: a read past them is caught by the
+        // sanitizer build. A cut row clamps its last columns.
+        const std::int64_t length = end - cut > 1 ? end - cut : 1;
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(length));
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint32_t>(i * 7919u + 1u);
+        std::vector<NearestGroup> groups(static_cast<std::size_t>(NearestGroupCount(count)));
+        const NearestColumns columns =
+            PlanNearestColumns(position, step, count, static_cast<std::int32_t>(length), groups.data());
+        for (SimdLevel level : kLevels) {
+          std::vector<std::uint32_t> out(count);
+          GetNearestRowFunction(level)(out.data(), row.data(), columns);
+          for (int i = 0; i < count; ++i) {
+            const std::int64_t column = std::min<std::int64_t>((position + i * step) >> 10, length - 1);
+            ASSERT_EQ(out[i], row[static_cast<std::size_t>(column)])
+                << "step " << step << " count " << count << " cut " << cut << " level " << static_cast<int>(level);
+          }
+        }
       }
     }
   }
