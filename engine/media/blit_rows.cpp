@@ -11,7 +11,7 @@ RowFunction GetRowFunctionSse2(RowOp op);
 RowFunction GetRowFunctionAvx2(RowOp op);
 BilinearRunFunction GetBilinearRunFunctionSse2();
 BilinearRunFunction GetBilinearRunFunctionAvx2();
-NearestRowFunction GetNearestRowFunctionAvx2();
+NearestRowsFunction GetNearestRowsFunctionAvx2();
 
 BlitRect IntersectBlitRect(const BlitRect& a, const BlitRect& b) {
   BlitRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -129,46 +129,61 @@ NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std:
   const std::int64_t last = std::int64_t{rowLength} - 1;
   const std::int32_t groupCount = NearestGroupCount(count);
   const std::int32_t lanes = count < 8 ? count : 8;
+  auto column = [last](std::int64_t p) { return (p >> 10) < last ? p >> 10 : last; };
   for (std::int32_t g = 0; g < groupCount; ++g) {
     // The last group ends at the row's end.
     const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
-    std::int64_t columns[8] = {};
-    std::int64_t p = position + at * step;
-    for (std::int32_t k = 0; k < lanes; ++k, p += step) columns[k] = (p >> 10) < last ? p >> 10 : last;
+    const std::int64_t p = position + at * step;
     // The window of 24 words starts at the group's first column, or ends
     // at the row's end; the columns rise with k.
-    std::int64_t base = columns[0];
+    std::int64_t base = column(p);
     if (plan.windowed && base > last - 23) base = last - 23;
     NearestGroup& group = groups[g];
     group.base = static_cast<std::int32_t>(base);
-    for (std::int32_t k = 0; k < 8; ++k) {
-      const std::int64_t index = k < lanes ? columns[k] - base : 0;
+    std::int64_t q = p;
+    std::int64_t widest = 0;
+    std::int32_t k = 0;
+    for (; k < lanes; ++k, q += step) {
+      const std::int64_t index = column(q) - base;
       group.index[k] = static_cast<std::int32_t>(index);
-      if (index > 23) plan.windowed = false;
+      widest = index;
     }
+    for (; k < 8; ++k) group.index[k] = 0;
+    if (widest > 23) plan.windowed = false;
   }
   return plan;
 }
 
-void PlainNearestRow(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns) {
+namespace {
+
+void PlainNearestRows(std::uint32_t* out, std::ptrdiff_t outStride, const std::uint32_t* const* rows,
+                      std::int32_t rowCount, const NearestColumns& columns) {
   const std::int32_t count = columns.count;
   const std::int32_t groupCount = NearestGroupCount(count);
   const std::int32_t lanes = count < 8 ? count : 8;
-  for (std::int32_t g = 0; g < groupCount; ++g) {
-    const NearestGroup& group = columns.groups[g];
-    const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
-    const std::uint32_t* words = row + group.base;
-    for (std::int32_t k = 0; k < lanes; ++k) out[at + k] = words[group.index[k]];
+  for (std::int32_t j = 0; j < rowCount; ++j, out += outStride) {
+    if (j > 0 && rows[j] == rows[j - 1]) {
+      std::memcpy(out, out - outStride, static_cast<std::size_t>(count) * 4);
+      continue;
+    }
+    for (std::int32_t g = 0; g < groupCount; ++g) {
+      const NearestGroup& group = columns.groups[g];
+      const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
+      const std::uint32_t* words = rows[j] + group.base;
+      for (std::int32_t k = 0; k < lanes; ++k) out[at + k] = words[group.index[k]];
+    }
   }
 }
 
-NearestRowFunction GetNearestRowFunction(SimdLevel level) {
+}  // namespace
+
+NearestRowsFunction GetNearestRowsFunction(SimdLevel level) {
 #if defined(__x86_64__)
-  if (Avx2Runs(level)) return GetNearestRowFunctionAvx2();
+  if (Avx2Runs(level)) return GetNearestRowsFunctionAvx2();
 #else
   (void)level;
 #endif
-  return &PlainNearestRow;
+  return &PlainNearestRows;
 }
 
 RowFunction GetRowFunction(RowOp op, SimdLevel level) {

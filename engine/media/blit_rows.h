@@ -11,7 +11,7 @@
 //   modes and parameters     OpMode, RowOp, RowParams, BlitOp
 //   mode selection           Blit32Op, PixelAlphaOp
 //   row kernels              SimdLevel, GetRowFunction, GetBilinearRunFunction,
-//                            PlanNearestColumns, GetNearestRowFunction
+//                            PlanNearestColumns, GetNearestRowsFunction
 //   unrotated row walk       UnrotatedCut, RowSource32, BlitUnrotated32
 #pragma once
 
@@ -151,9 +151,12 @@ inline std::int32_t NearestGroupCount(std::int32_t count) { return (count + 7) /
 NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std::int32_t count,
                                   std::int32_t rowLength, NearestGroup* groups);
 
-// out[i] = row[column i] for i < columns.count.
-using NearestRowFunction = void (*)(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns);
-NearestRowFunction GetNearestRowFunction(SimdLevel level);
+// Target rows of the nearest scale: target row j (at out + j * outStride)
+// takes the columns of source row rows[j]; where rows[j] equals rows[j - 1]
+// the target row above is copied instead.
+using NearestRowsFunction = void (*)(std::uint32_t* out, std::ptrdiff_t outStride, const std::uint32_t* const* rows,
+                                     std::int32_t rowCount, const NearestColumns& columns);
+NearestRowsFunction GetNearestRowsFunction(SimdLevel level);
 
 // ---- unrotated row walk -----------------------------------------------------
 

@@ -134,8 +134,9 @@ void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const
 
 // Rows the vector form does not take, out of line so that the vector
 // form needs no stack frame.
-[[gnu::noinline]] void NearestRowPlain(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns) {
-  GetNearestRowFunction(SimdLevel::kPlain)(out, row, columns);
+[[gnu::noinline]] void NearestRowsPlain(std::uint32_t* out, std::ptrdiff_t outStride, const std::uint32_t* const* rows,
+                                        std::int32_t rowCount, const NearestColumns& columns) {
+  GetNearestRowsFunction(SimdLevel::kPlain)(out, outStride, rows, rowCount, columns);
 }
 
 // The eight words of a windowed group: three loads of eight, each permuted
@@ -157,24 +158,33 @@ inline __m256i NearestGroupWords(const std::uint32_t* row, const NearestGroup& g
   return _mm256_castps_si256(_mm256_blendv_ps(low, p2, _mm256_castsi256_ps(_mm256_slli_epi32(index, 27))));
 }
 
-void NearestRowAvx2(std::uint32_t* out, const std::uint32_t* row, const NearestColumns& columns) {
+void NearestRowsAvx2(std::uint32_t* out, std::ptrdiff_t outStride, const std::uint32_t* const* rows,
+                     std::int32_t rowCount, const NearestColumns& columns) {
   const std::int32_t count = columns.count;
   if (!columns.windowed || count < 8) [[unlikely]] {
-    NearestRowPlain(out, row, columns);
+    NearestRowsPlain(out, outStride, rows, rowCount, columns);
     return;
   }
-  const NearestGroup* group = columns.groups;
-  const NearestGroup* last = group + NearestGroupCount(count) - 1;
-  for (std::uint32_t* at = out; group != last; ++group, at += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), NearestGroupWords(row, *group));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), NearestGroupWords(row, *last));
+  const NearestGroup* const first = columns.groups;
+  const NearestGroup* const last = first + NearestGroupCount(count) - 1;
+  for (std::int32_t j = 0; j < rowCount; ++j, out += outStride) {
+    const std::uint32_t* row = rows[j];
+    if (j > 0 && row == rows[j - 1]) {
+      VectorCopyRow<Avx2>(out, out - outStride, count);
+      continue;
+    }
+    const NearestGroup* group = first;
+    for (std::uint32_t* at = out; group != last; ++group, at += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), NearestGroupWords(row, *group));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + count - 8), NearestGroupWords(row, *last));
+  }
 }
 
 }  // namespace
 
 RowFunction GetRowFunctionAvx2(RowOp op) { return VectorRowFunction<Avx2>(op); }
 BilinearRunFunction GetBilinearRunFunctionAvx2() { return &BilinearRunAvx2; }
-NearestRowFunction GetNearestRowFunctionAvx2() { return &NearestRowAvx2; }
+NearestRowsFunction GetNearestRowsFunctionAvx2() { return &NearestRowsAvx2; }
 
 #pragma GCC pop_options
 

@@ -76,7 +76,7 @@ NearestRows32::NearestRows32(const std::uint32_t* pixels, std::int32_t stride, s
       lastRow_(srcH - 1),
       stepX_(EndpointStep(srcW, dstW, 10)),
       stepY_(EndpointStep(srcH, dstH, 10)),
-      run_(GetNearestRowFunction(BestSimdLevel())) {}
+      run_(GetNearestRowsFunction(BestSimdLevel())) {}
 
 std::int32_t NearestRows32::SourceRow(std::int32_t row) const {
   const std::int64_t sy = (row * stepY_ + 512) >> 10;
@@ -97,22 +97,17 @@ const NearestColumns& NearestRows32::Columns(std::int32_t first, std::int32_t co
 }
 
 void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
-  run_(out, SourceRowPixels(row), Columns(first, count));
+  const std::uint32_t* source = SourceRowPixels(row);
+  run_(out, 0, &source, 1, Columns(first, count));
 }
 
 void NearestRows32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count,
-                             std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy) {
-  const NearestColumns& columns = Columns(first, count);
-  std::int32_t previous = -1;
-  for (std::int32_t j = 0; j < rows; ++j, out += outStride) {
-    const std::int32_t sourceRow = SourceRow(firstRow + j);
-    if (sourceRow == previous) {
-      copy(out, 0, out - outStride, 0, count, 1, RowParams{});
-      continue;
-    }
-    previous = sourceRow;
-    run_(out, pixels_ + static_cast<std::ptrdiff_t>(srcY_ + sourceRow) * stride_ + srcX_, columns);
-  }
+                             std::uint32_t* out, std::ptrdiff_t outStride, RowFunction) {
+  // The source row of each target row, then all of them in one call.
+  ScratchArray<const std::uint32_t*, 256> sources;
+  const std::uint32_t** source = sources.Resize(static_cast<std::size_t>(rows));
+  for (std::int32_t j = 0; j < rows; ++j) source[j] = SourceRowPixels(firstRow + j);
+  run_(out, outStride, source, rows, Columns(first, count));
 }
 
 const std::uint32_t* NearestRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {

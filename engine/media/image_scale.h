@@ -97,7 +97,7 @@ class NearestRows32 : public RowSource32 {
   std::int32_t lastRow_;
   std::int64_t stepX_;
   std::int64_t stepY_;
-  NearestRowFunction run_;
+  NearestRowsFunction run_;
   ScratchArray<NearestGroup, 64> groups_;
   NearestColumns columns_;
   std::int32_t columnsFirst_ = -1;

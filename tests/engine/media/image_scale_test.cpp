@@ -218,7 +218,8 @@ TEST(ScaledRuns, NearestRowAtEveryLevel) {
             PlanNearestColumns(position, step, count, static_cast<std::int32_t>(length), groups.data());
         for (SimdLevel level : kLevels) {
           std::vector<std::uint32_t> out(count);
-          GetNearestRowFunction(level)(out.data(), row.data(), columns);
+          const std::uint32_t* source = row.data();
+          GetNearestRowsFunction(level)(out.data(), 0, &source, 1, columns);
           for (int i = 0; i < count; ++i) {
             const std::int64_t column = std::min<std::int64_t>((position + i * step) >> 10, length - 1);
             ASSERT_EQ(out[i], row[static_cast<std::size_t>(column)])
@@ -226,6 +227,35 @@ TEST(ScaledRuns, NearestRowAtEveryLevel) {
           }
         }
       }
+    }
+  }
+}
+
+// Several target rows in one call at every level: each from its own
+// source row, a repeated source row as a copy of the row above, nothing
+// written between the rows.
+TEST(ScaledRuns, NearestRowsStepThroughTheTarget) {
+  const int length = 50, count = 21, stride = count + 3;
+  std::vector<std::uint32_t> block(static_cast<std::size_t>(length) * 3);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  const std::uint32_t* r0 = block.data();
+  const std::uint32_t* r1 = r0 + length;
+  const std::uint32_t* r2 = r1 + length;
+  const std::uint32_t* rows[] = {r0, r0, r1, r2, r2, r2, r0};
+  const int rowCount = 7;
+  for (std::int64_t step : {700, 2300}) {
+    std::vector<NearestGroup> groups(static_cast<std::size_t>(NearestGroupCount(count)));
+    const NearestColumns columns = PlanNearestColumns(100, step, count, length, groups.data());
+    for (SimdLevel level : kLevels) {
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(stride) * rowCount, 0xDEADBEEF);
+      GetNearestRowsFunction(level)(out.data(), stride, rows, rowCount, columns);
+      for (int j = 0; j < rowCount; ++j)
+        for (int i = 0; i < stride; ++i) {
+          const std::int64_t column = std::min<std::int64_t>((100 + i * step) >> 10, length - 1);
+          const std::uint32_t want = i < count ? rows[j][column] : 0xDEADBEEFu;
+          ASSERT_EQ(out[static_cast<std::size_t>(j) * stride + i], want)
+              << "step " << step << " level " << static_cast<int>(level) << " row " << j << " column " << i;
+        }
     }
   }
 }
