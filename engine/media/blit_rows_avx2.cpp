@@ -167,10 +167,11 @@ void NearestRowsAvx2(std::uint32_t* out, std::ptrdiff_t outStride, const std::ui
   }
   const NearestGroup* const first = columns.groups;
   const NearestGroup* const last = first + NearestGroupCount(count) - 1;
+  const std::int64_t total = std::int64_t{count} * rowCount;
   for (std::int32_t j = 0; j < rowCount; ++j, out += outStride) {
     const std::uint32_t* row = rows[j];
     if (j > 0 && row == rows[j - 1]) {
-      VectorCopyRow<Avx2>(out, out - outStride, count);
+      CopyRowOfBlock<Avx2>(out, out - outStride, count, total);
       continue;
     }
     const NearestGroup* group = first;

@@ -209,16 +209,21 @@ void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
 // the C library's copy; below it the vector form is faster (measured).
 inline constexpr std::int64_t kLargeCopyPixels = 64 * 1024;
 
+// One row of a copy of `total` pixels, in the body that suits the size.
+template <class V>
+void CopyRowOfBlock(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::int64_t total) {
+  if (total >= kLargeCopyPixels)
+    CopyRowAligned16(d, s, n);
+  else
+    VectorCopyRow<V>(d, s, n);
+}
+
 template <class V>
 void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
-  const bool large = std::int64_t{n} * rows >= kLargeCopyPixels;
-  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
-    if (large)
-      CopyRowAligned16(target, source, n);
-    else
-      VectorCopyRow<V>(target, source, n);
-  }
+  const std::int64_t total = std::int64_t{n} * rows;
+  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+    CopyRowOfBlock<V>(target, source, n, total);
 }
 
 template <class V>
