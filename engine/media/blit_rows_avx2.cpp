@@ -75,60 +75,76 @@ inline __m256i Odds(__m256i x, __m256i y) {
   return _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(x), _mm256_castsi256_ps(y), _MM_SHUFFLE(3, 1, 3, 1)));
 }
 
-// BilinearRunSse2 eight pixels at a time: each 128-bit half holds four.
+// Eight pixels of a bilinear run from pixel i on (BilinearRunSse2 eight
+// at a time: each 128-bit half holds four).
+[[gnu::always_inline]] inline __m256i BilinearGroup(const std::uint32_t* top, const std::uint32_t* below,
+                                                    const std::int32_t* c, const std::uint32_t* weights,
+                                                    __m256i wys, __m256i rest, std::int64_t limit) {
+  __m256i a, b, cc, d;
+  const std::int32_t base = c[0];
+  if (c[7] - base <= 7 && base + 9 <= limit) {
+    // Eight columns within eight words (an enlargement): the words at the
+    // columns and right of them are two loads of each row, permuted.
+    const __m256i rel =
+        _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi32(base));
+    a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + base)), rel);
+    b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + base + 1)), rel);
+    cc = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + base)), rel);
+    d = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + base + 1)), rel);
+  } else {
+    const __m256i t0 = Join(WordPairs(top, c), WordPairs(top, c + 4));
+    const __m256i t1 = Join(WordPairs(top, c + 2), WordPairs(top, c + 6));
+    const __m256i b0 = Join(WordPairs(below, c), WordPairs(below, c + 4));
+    const __m256i b1 = Join(WordPairs(below, c + 2), WordPairs(below, c + 6));
+    a = Evens(t0, t1);
+    b = Odds(t0, t1);
+    cc = Evens(b0, b1);
+    d = Odds(b0, b1);
+  }
+  const __m256i wx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+  const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(wx, wys), 8);
+  const __m256i w10 = _mm256_sub_epi16(wx, w11);
+  const __m256i w01 = _mm256_sub_epi16(wys, w11);
+  const __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(rest, wx), w11);
+  // Two channels per 32-bit lane as BilinearMix does: every 16-bit sum
+  // stays below 65536, so the lanes never carry. Blue and red are the low
+  // bytes of the 16-bit lanes; green and alpha the high bytes, brought down
+  // by a 16-bit shift.
+  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i low = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(a, pairs), w00),
+                       _mm256_mullo_epi16(_mm256_and_si256(b, pairs), w10)),
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(cc, pairs), w01),
+                       _mm256_mullo_epi16(_mm256_and_si256(d, pairs), w11)));
+  const __m256i high = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(a, 8), w00), _mm256_mullo_epi16(_mm256_srli_epi16(b, 8), w10)),
+      _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(cc, 8), w01),
+                       _mm256_mullo_epi16(_mm256_srli_epi16(d, 8), w11)));
+  return _mm256_or_si256(_mm256_srli_epi16(low, 8),
+                         _mm256_and_si256(high, _mm256_set1_epi32(static_cast<std::int32_t>(0xFF00FF00u))));
+}
+
 void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t limit,
                      std::uint32_t* out) {
-  const __m256i pairs = _mm256_set1_epi32(0x00FF00FF);
-  const __m256i highMask = _mm256_set1_epi32(static_cast<std::int32_t>(0xFF00FF00u));
+  if (count < 8) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t x = columns[i];
+      out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
+    }
+    return;
+  }
   const __m256i wys = _mm256_set1_epi16(static_cast<std::int16_t>(wy));
   const __m256i rest = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
   std::int32_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    const std::int32_t* c = columns + i;
-    __m256i a, b, cc, d;
-    const std::int32_t base = c[0];
-    if (c[7] - base <= 7 && base + 9 <= limit) {
-      // Eight columns within eight words (an enlargement): the words at the
-      // columns and right of them are two loads of each row, permuted.
-      const __m256i rel =
-          _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)), _mm256_set1_epi32(base));
-      auto gather = [&](const std::uint32_t* row, __m256i& left, __m256i& right) {
-        left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base)), rel);
-        right =
-            _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + base + 1)), rel);
-      };
-      gather(top, a, b);
-      gather(below, cc, d);
-    } else {
-      const __m256i t0 = Join(WordPairs(top, c), WordPairs(top, c + 4));
-      const __m256i t1 = Join(WordPairs(top, c + 2), WordPairs(top, c + 6));
-      const __m256i b0 = Join(WordPairs(below, c), WordPairs(below, c + 4));
-      const __m256i b1 = Join(WordPairs(below, c + 2), WordPairs(below, c + 6));
-      a = Evens(t0, t1);
-      b = Odds(t0, t1);
-      cc = Evens(b0, b1);
-      d = Odds(b0, b1);
-    }
-    const __m256i wx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + i));
-    const __m256i w11 = _mm256_srli_epi16(_mm256_mullo_epi16(wx, wys), 8);
-    const __m256i w10 = _mm256_sub_epi16(wx, w11);
-    const __m256i w01 = _mm256_sub_epi16(wys, w11);
-    const __m256i w00 = _mm256_add_epi16(_mm256_sub_epi16(rest, wx), w11);
-    auto sum = [&](__m256i pa, __m256i pb, __m256i pc, __m256i pd) {
-      return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(pa, w00), _mm256_mullo_epi16(pb, w10)),
-                              _mm256_add_epi16(_mm256_mullo_epi16(pc, w01), _mm256_mullo_epi16(pd, w11)));
-    };
-    auto lowBytes = [&](__m256i v) { return _mm256_and_si256(v, pairs); };
-    auto highBytes = [&](__m256i v) { return _mm256_and_si256(_mm256_srli_epi32(v, 8), pairs); };
-    const __m256i low = sum(lowBytes(a), lowBytes(b), lowBytes(cc), lowBytes(d));
-    const __m256i high = sum(highBytes(a), highBytes(b), highBytes(cc), highBytes(d));
+  for (; i + 8 <= count; i += 8)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_or_si256(_mm256_srli_epi16(low, 8), _mm256_and_si256(high, highMask)));
-  }
-  for (; i < count; ++i) {
-    const std::int32_t x = columns[i];
-    out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
+                        BilinearGroup(top, below, columns + i, weights + i, wys, rest, limit));
+  // The last pixels as the run's last eight, some of them made twice.
+  if (i < count) {
+    const std::int32_t at = count - 8;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
+                        BilinearGroup(top, below, columns + at, weights + at, wys, rest, limit));
   }
 }
 

@@ -130,24 +130,26 @@ BilinearRows32::BilinearRows32(const SampleImage& image, std::int32_t srcX, std:
       srcH_(srcH),
       stepX_(EndpointStep(srcW, dstW, 16)),
       stepY_(EndpointStep(srcH, dstH, 16)),
+      inside_(srcX >= 0 && srcY >= 0 && std::int64_t{srcX} + srcW <= image.width &&
+              std::int64_t{srcY} + srcH <= image.height),
       mix_(GetBilinearRunFunction(BestSimdLevel())) {}
 
 void BilinearRows32::PrepareColumns(std::int32_t first, std::int32_t count) {
   if (first == columnsFirst_ && static_cast<std::size_t>(count) == columns_.size()) return;
-  columns_.resize(static_cast<std::size_t>(count));
-  weights_.resize(static_cast<std::size_t>(count));
+  std::int32_t* columns = columns_.Resize(static_cast<std::size_t>(count));
+  std::uint32_t* weights = weights_.Resize(static_cast<std::size_t>(count));
   std::int64_t fx = first * stepX_;
   for (std::int32_t i = 0; i < count; ++i, fx += stepX_) {
-    columns_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fx >> 16);
+    columns[i] = static_cast<std::int32_t>(fx >> 16);
     const auto wx = static_cast<std::uint32_t>((fx >> 8) & 255);
-    weights_[static_cast<std::size_t>(i)] = wx | (wx << 16);
+    weights[i] = wx | (wx << 16);
   }
   columnsFirst_ = first;
   // The columns rise with i: the inside ones form one run.
   innerFirst_ = 0;
-  while (innerFirst_ < count && columns_[static_cast<std::size_t>(innerFirst_)] <= 0) ++innerFirst_;
+  while (innerFirst_ < count && columns[innerFirst_] <= 0) ++innerFirst_;
   innerEnd_ = innerFirst_;
-  while (innerEnd_ < count && columns_[static_cast<std::size_t>(innerEnd_)] < srcW_ - 1) ++innerEnd_;
+  while (innerEnd_ < count && columns[innerEnd_] < srcW_ - 1) ++innerEnd_;
 }
 
 void BilinearRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
@@ -164,19 +166,28 @@ void BilinearRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t 
     i0 = innerFirst_;
     i1 = innerEnd_;
   }
-  for (std::int32_t i = 0; i < i0; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+  const std::ptrdiff_t rowStart = y * image_.width + srcX_;
+  auto border = [&](std::int32_t from, std::int32_t to) {
+    if (inside_) {
+      const std::uint32_t* row = image_.pixels + rowStart;
+      for (std::int32_t i = from; i < to; ++i) out[i] = row[columns[i]];
+    } else {
+      for (std::int32_t i = from; i < to; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+    }
+  };
+  border(0, i0);
   if (i0 < i1) {
-    const std::uint32_t* top = image_.pixels + y * image_.width + srcX_;
+    const std::uint32_t* top = image_.pixels + rowStart;
     mix_(top, top + image_.width, columns + i0, weights_.data() + i0, static_cast<std::uint32_t>(fy >> 8) & 255u,
          i1 - i0, srcW_, out + i0);
   }
-  for (std::int32_t i = i1; i < count; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+  border(i1, count);
 }
 
 const std::uint32_t* BilinearRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {
-  buffer_.resize(static_cast<std::size_t>(count));
-  CopyRow(row, first, count, buffer_.data());
-  return buffer_.data();
+  std::uint32_t* buffer = buffer_.Resize(static_cast<std::size_t>(count));
+  CopyRow(row, first, count, buffer);
+  return buffer;
 }
 
 // ---- whole blocks -----------------------------------------------------------

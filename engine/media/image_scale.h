@@ -130,11 +130,12 @@ class BilinearRows32 : public RowSource32 {
   std::int32_t srcH_;
   std::int64_t stepX_;
   std::int64_t stepY_;
+  bool inside_;  // the rectangle lies inside the image: no sample is clamped
   BilinearRunFunction mix_;
-  std::vector<std::int32_t> columns_;
-  std::vector<std::uint32_t> weights_;  // fraction bytes, each held twice
+  ScratchArray<std::int32_t, 512> columns_;
+  ScratchArray<std::uint32_t, 512> weights_;  // fraction bytes, each held twice
   std::int32_t columnsFirst_ = -1;
   std::int32_t innerFirst_ = 0;  // the run of columns whose pixels are mixed
   std::int32_t innerEnd_ = 0;
-  std::vector<std::uint32_t> buffer_;
+  ScratchArray<std::uint32_t, 512> buffer_;
 };

@@ -131,6 +131,22 @@ TEST(ScaleImage32Bilinear, BorderUnfilteredInsideMixed) {
   EXPECT_EQ(out.get()[0], src[sy * bw + sx]);
 }
 
+// A rectangle reaching past the image's right edge: the samples beyond it
+// take the last column with alpha 0 (border rows only, so nothing is mixed).
+TEST(ScaleImage32Bilinear, SamplesPastTheImageAreClamped) {
+  const auto src = Coordinates(4, 4);
+  const int sx = 2, sw = 4, dw = 7;
+  Block<std::uint32_t> out(ScaleImage32Bilinear(src.data(), 4, 4, sx, 1, sw, 2, dw, 2));
+  ASSERT_TRUE(out);
+  const std::int64_t step = (std::int64_t{sw - 1} << 16) / (dw - 1);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < dw; ++x) {
+      const int column = sx + static_cast<int>((x * step) >> 16);
+      const std::uint32_t want = column < 4 ? src[(1 + y) * 4 + column] : src[(1 + y) * 4 + 3] & 0xFFFFFFu;
+      EXPECT_EQ(out.get()[y * dw + x], want) << x << "," << y;
+    }
+}
+
 // The row sources the sprite drawing streams from give the scalers'
 // pixels for any run of columns of any row.
 TEST(ScaledRows, MatchTheWholeBlock) {
