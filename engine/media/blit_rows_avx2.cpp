@@ -29,6 +29,7 @@ struct Avx2 {
   static T Zero() { return _mm256_setzero_si256(); }
   static T And(T a, T b) { return _mm256_and_si256(a, b); }
   static T Or(T a, T b) { return _mm256_or_si256(a, b); }
+  static T AndNot(T a, T b) { return _mm256_andnot_si256(a, b); }
   static T Select(T m, T a, T b) { return _mm256_blendv_epi8(b, a, m); }
   static T Srl32(T a, int n) { return _mm256_srli_epi32(a, n); }
   static T Sll32(T a, int n) { return _mm256_slli_epi32(a, n); }
@@ -59,7 +60,8 @@ struct Avx2 {
   }
   static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
   static bool AnySet(T m) { return _mm256_movemask_epi8(m) != 0; }
-  static bool AllSet(T m) { return _mm256_movemask_epi8(m) == -1; }
+  // vptest: true when no bit of the mask is clear in v.
+  static bool AllOpaque(T v, T alphaMask) { return _mm256_testc_si256(v, alphaMask) != 0; }
 };
 
 // Two neighbouring words at each of two columns: [row[c0], row[c0 + 1], row[c1], row[c1 + 1]].

@@ -20,9 +20,10 @@ namespace {
 // AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
 // Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
 // lanes of a with themselves), Mul16, Add16, Sub16, Pack16 (unsigned
-// saturating), MaxU8, SubSatU8, AnySet, AllSet (on 32-bit lane masks),
-// LaneIndex (0, 1, 2 ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes words between a
-// buffer and memory, touching no word beyond them).
+// saturating), MaxU8, SubSatU8, AnySet (on 32-bit lane masks), AllOpaque
+// (every word's alpha byte 255, given the alpha mask), LaneIndex (0, 1, 2
+// ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes
+// words between a buffer and memory, touching no word beyond them).
 template <class V, OpMode M>
 void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
@@ -51,16 +52,19 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     const T dv = V::Load(d);
     const T sa = V::Srl32(sv, 24);
     if constexpr (M.k == KSource::kAlpha && !M.copy) {
-      if (opaqueDrawn && V::AllSet(V::Eq32(sa, opaque255))) {
-        const T da = V::And(dv, alphaMask);
-        T alpha;
-        if constexpr (M.alpha == AlphaOut::kKeep)
-          alpha = da;
-        else
-          alpha = alphaMask;  // 255, or max(255, d.a)
-        T result = V::Or(V::And(V::SubSatU8(sv, ones), colourMask), alpha);
-        if constexpr (M.emptyCopy) result = V::Select(V::Eq32(da, zero), sv, result);
-        if constexpr (M.needOpaque) result = V::Select(V::Eq32(da, alphaMask), result, dv);
+      if (opaqueDrawn && V::AllOpaque(sv, alphaMask)) {
+        // s - 1 per colour byte (0 stays 0) keeps s's alpha of 255, which is
+        // also every mode's alpha here: 255, max(255, d.a), or d.a where
+        // only d.a = 255 is drawn.
+        T result;
+        if constexpr (M.emptyCopy) {
+          // Over an empty target pixel the source word itself: subtract 0
+          // there instead of 1.
+          result = V::SubSatU8(sv, V::AndNot(V::Eq32(V::And(dv, alphaMask), zero), ones));
+        } else {
+          result = V::SubSatU8(sv, ones);
+        }
+        if constexpr (M.needOpaque) result = V::Select(V::Eq32(V::And(dv, alphaMask), alphaMask), result, dv);
         V::Store(d, V::Select(live, result, dv));
         return;
       }

@@ -19,6 +19,7 @@ struct Sse2 {
   static T Zero() { return _mm_setzero_si128(); }
   static T And(T a, T b) { return _mm_and_si128(a, b); }
   static T Or(T a, T b) { return _mm_or_si128(a, b); }
+  static T AndNot(T a, T b) { return _mm_andnot_si128(a, b); }
   static T Select(T m, T a, T b) { return _mm_or_si128(_mm_and_si128(m, a), _mm_andnot_si128(m, b)); }
   static T Srl32(T a, int n) { return _mm_srli_epi32(a, n); }
   static T Sll32(T a, int n) { return _mm_slli_epi32(a, n); }
@@ -43,7 +44,9 @@ struct Sse2 {
   }
   static T LaneIndex() { return _mm_setr_epi32(0, 1, 2, 3); }
   static bool AnySet(T m) { return _mm_movemask_epi8(m) != 0; }
-  static bool AllSet(T m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+  static bool AllOpaque(T v, T alphaMask) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alphaMask), alphaMask)) == 0xFFFF;
+  }
 };
 
 void BilinearRunSse2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
