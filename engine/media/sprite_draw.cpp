@@ -233,7 +233,9 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   d.srcW = srcW;
   d.srcH = srcH;
 
-  SpriteDrawRect(transform);
+  // SpriteDrawRect's one effect: the radius stored for an angle other than 0.
+  if (transform->angle != 0.0 && transform->radius <= 0)
+    transform->radius = RotationRadius(transform->width, transform->height);
   d.scaled = transform->width != askedW || transform->height != askedH;
   if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return;
   d.width = d.scaled ? transform->width : srcW;
