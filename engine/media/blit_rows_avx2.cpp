@@ -129,25 +129,12 @@ inline __m256i Odds(__m256i x, __m256i y) {
 void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t limit,
                      std::uint32_t* out) {
-  if (count < 8) {
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::int32_t x = columns[i];
-      out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
-    }
-    return;
-  }
   const __m256i wys = _mm256_set1_epi16(static_cast<std::int16_t>(wy));
   const __m256i rest = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
-  std::int32_t i = 0;
-  for (; i + 8 <= count; i += 8)
+  VectorBilinearRun<8>(top, below, columns, weights, wy, count, out, [&](std::int32_t i) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         BilinearGroup(top, below, columns + i, weights + i, wys, rest, limit));
-  // The last pixels as the run's last eight, some of them made twice.
-  if (i < count) {
-    const std::int32_t at = count - 8;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + at),
-                        BilinearGroup(top, below, columns + at, weights + at, wys, rest, limit));
-  }
+  });
 }
 
 // Rows the vector form does not take, out of line so that the vector

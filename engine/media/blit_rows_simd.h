@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"
 
 namespace {
@@ -228,6 +229,25 @@ void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   const std::int64_t total = std::int64_t{n} * rows;
   for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
     CopyRowOfBlock<V>(target, source, n, total);
+}
+
+// A bilinear run (BilinearRunFunction) kLanes pixels at a time:
+// store(i) makes and stores the kLanes pixels from pixel i on.
+template <std::int32_t kLanes, typename Store>
+void VectorBilinearRun(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
+                       const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::uint32_t* out,
+                       Store store) {
+  if (count < kLanes) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t x = columns[i];
+      out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
+    }
+    return;
+  }
+  std::int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) store(i);
+  // The last pixels as the run's last kLanes, some of them made twice.
+  if (i < count) store(count - kLanes);
 }
 
 template <class V>

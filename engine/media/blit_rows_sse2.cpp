@@ -87,24 +87,11 @@ inline __m128i BilinearGroup(const std::uint32_t* top, const std::uint32_t* belo
 
 void BilinearRunSse2(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t, std::uint32_t* out) {
-  if (count < 4) {
-    for (std::int32_t i = 0; i < count; ++i) {
-      const std::int32_t x = columns[i];
-      out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
-    }
-    return;
-  }
   const __m128i wys = _mm_set1_epi16(static_cast<std::int16_t>(wy));
   const __m128i rest = _mm_set1_epi16(static_cast<std::int16_t>(256 - wy));
-  std::int32_t i = 0;
-  for (; i + 4 <= count; i += 4)
+  VectorBilinearRun<4>(top, below, columns, weights, wy, count, out, [&](std::int32_t i) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), BilinearGroup(top, below, columns + i, weights + i, wys, rest));
-  // The last pixels as the run's last four, some of them made twice.
-  if (i < count) {
-    const std::int32_t at = count - 4;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + at),
-                     BilinearGroup(top, below, columns + at, weights + at, wys, rest));
-  }
+  });
 }
 
 }  // namespace
