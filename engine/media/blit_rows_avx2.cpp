@@ -131,10 +131,12 @@ void BilinearRunAvx2(const std::uint32_t* top, const std::uint32_t* below, const
                      std::uint32_t* out) {
   const __m256i wys = _mm256_set1_epi16(static_cast<std::int16_t>(wy));
   const __m256i rest = _mm256_set1_epi16(static_cast<std::int16_t>(256 - wy));
-  VectorBilinearRun<8>(top, below, columns, weights, wy, count, out, [&](std::int32_t i) {
+  // Inlined: a call would pass the vectors through memory.
+  auto store = [&](std::int32_t i) __attribute__((always_inline)) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
                         BilinearGroup(top, below, columns + i, weights + i, wys, rest, limit));
-  });
+  };
+  VectorBilinearRun<8>(top, below, columns, weights, wy, count, out, store);
 }
 
 // Rows the vector form does not take, out of line so that the vector

@@ -89,9 +89,11 @@ void BilinearRunSse2(const std::uint32_t* top, const std::uint32_t* below, const
                      const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::int64_t, std::uint32_t* out) {
   const __m128i wys = _mm_set1_epi16(static_cast<std::int16_t>(wy));
   const __m128i rest = _mm_set1_epi16(static_cast<std::int16_t>(256 - wy));
-  VectorBilinearRun<4>(top, below, columns, weights, wy, count, out, [&](std::int32_t i) {
+  // Inlined: a call would pass the vectors through memory.
+  auto store = [&](std::int32_t i) __attribute__((always_inline)) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), BilinearGroup(top, below, columns + i, weights + i, wys, rest));
-  });
+  };
+  VectorBilinearRun<4>(top, below, columns, weights, wy, count, out, store);
 }
 
 }  // namespace
