@@ -1,6 +1,5 @@
 #include "engine/media/blit_rows.h"
 
-#include <climits>
 #include <cstring>
 
 #include "engine/media/image_scale.h"
@@ -120,6 +119,16 @@ bool Avx2Runs(SimdLevel level) { return level == SimdLevel::kAvx2 && BestSimdLev
 
 }  // namespace
 
+namespace {
+
+// Where group g of a row of count pixels starts: the last group ends at the
+// row's end.
+std::int32_t NearestGroupStart(std::int32_t g, std::int32_t count) {
+  return count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
+}
+
+}  // namespace
+
 NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std::int32_t count,
                                   std::int32_t rowLength, NearestGroup* groups) {
   NearestColumns plan;
@@ -131,11 +140,9 @@ NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std:
   const std::int32_t lanes = count < 8 ? count : 8;
   auto column = [last](std::int64_t p) { return (p >> 10) < last ? p >> 10 : last; };
   for (std::int32_t g = 0; g < groupCount; ++g) {
-    // The last group ends at the row's end.
-    const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
-    const std::int64_t p = position + at * step;
+    const std::int64_t p = position + NearestGroupStart(g, count) * step;
     // The window of 24 words starts at the group's first column, or ends
-    // at the row's end; the columns rise with k.
+    // at the row's end.
     std::int64_t base = column(p);
     if (plan.windowed && base > last - 23) base = last - 23;
     NearestGroup& group = groups[g];
@@ -146,7 +153,7 @@ NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std:
     for (; k < lanes; ++k, q += step) {
       const std::int64_t index = column(q) - base;
       group.index[k] = static_cast<std::int32_t>(index);
-      widest = index;
+      widest = index;  // the columns rise with k
     }
     for (; k < 8; ++k) group.index[k] = 0;
     if (widest > 23) plan.windowed = false;
@@ -168,7 +175,7 @@ void PlainNearestRows(std::uint32_t* out, std::ptrdiff_t outStride, const std::u
     }
     for (std::int32_t g = 0; g < groupCount; ++g) {
       const NearestGroup& group = columns.groups[g];
-      const std::int32_t at = count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
+      const std::int32_t at = NearestGroupStart(g, count);
       const std::uint32_t* words = rows[j] + group.base;
       for (std::int32_t k = 0; k < lanes; ++k) out[at + k] = words[group.index[k]];
     }
