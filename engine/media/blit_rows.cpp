@@ -1,5 +1,6 @@
 #include "engine/media/blit_rows.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/media/image_scale.h"
@@ -193,7 +194,12 @@ NearestRowsFunction GetNearestRowsFunction(SimdLevel level) {
   return &PlainNearestRows;
 }
 
-RowFunction GetRowFunction(RowOp op, SimdLevel level) {
+namespace {
+
+constexpr std::size_t kRowOpCount = static_cast<std::size_t>(RowOp::kOpaqueTintScaled) + 1;
+constexpr std::size_t kSimdLevelCount = static_cast<std::size_t>(SimdLevel::kAvx2) + 1;
+
+RowFunction ChooseRowFunction(RowOp op, SimdLevel level) {
   if (op == RowOp::kNone) return nullptr;
 #if defined(__x86_64__)
   if (Avx2Runs(level)) return GetRowFunctionAvx2(op);
@@ -202,6 +208,23 @@ RowFunction GetRowFunction(RowOp op, SimdLevel level) {
   (void)level;
 #endif
   return GetPlainRowFunction(op);
+}
+
+}  // namespace
+
+RowFunction GetRowFunction(RowOp op, SimdLevel level) {
+  // Chosen once for every mode and level: a draw only looks its kernel up.
+  using Table = std::array<std::array<RowFunction, kRowOpCount>, kSimdLevelCount>;
+  static const Table table = [] {
+    Table t{};
+    for (std::size_t l = 0; l < kSimdLevelCount; ++l)
+      for (std::size_t o = 0; o < kRowOpCount; ++o)
+        t[l][o] = ChooseRowFunction(static_cast<RowOp>(o), static_cast<SimdLevel>(l));
+    return t;
+  }();
+  const auto o = static_cast<std::size_t>(op);
+  const auto l = static_cast<std::size_t>(level);
+  return o < kRowOpCount && l < kSimdLevelCount ? table[l][o] : nullptr;
 }
 
 namespace {
@@ -244,10 +267,6 @@ void RowSource32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_
   }
 }
 
-const std::uint32_t* BlockRows32::Row(std::int32_t row, std::int32_t first, std::int32_t) {
-  return pixels_ + static_cast<std::ptrdiff_t>(srcY_ + row) * stride_ + srcX_ + first;
-}
-
 bool CutToClip(const PaintSurface& target, const BlitRect& clip, std::int32_t x, std::int32_t y,
                std::int32_t width, std::int32_t height, UnrotatedCut& cut) {
   const BlitRect c = IntersectBlitRect(clip, BlitRect{0, 0, target.width, target.height});
@@ -269,6 +288,27 @@ bool CutToClip(const PaintSurface& target, const BlitRect& clip, std::int32_t x,
 }
 
 void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
+                     std::int32_t width, std::int32_t height, const BlitOp& op, const std::uint32_t* pixels,
+                     std::ptrdiff_t pixelStride, SimdLevel level) {
+  UnrotatedCut cut;
+  if (op.op == RowOp::kNone || !target.pixels || !pixels || !CutToClip(target, clip, x, y, width, height, cut))
+    return;
+  const std::ptrdiff_t stride = target.width;
+  std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
+  const std::uint32_t* in = pixels + cut.firstRow * pixelStride + cut.first;
+  std::int32_t count = cut.width;
+  std::int32_t rows = cut.height;
+  if (stride == count && pixelStride == count && std::int64_t{count} * rows <= INT32_MAX) {
+    // Both blocks hold the rows back to back (a sprite as wide as the
+    // target): the kernels work pixel by pixel, so this is one long row,
+    // and the start and tail of a row are paid once.
+    count *= rows;
+    rows = 1;
+  }
+  GetRowFunction(op.op, level)(out, stride, in, pixelStride, count, rows, op.params);
+}
+
+void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
                      std::int32_t width, std::int32_t height, const BlitOp& op, RowSource32& rows,
                      SimdLevel level) {
   UnrotatedCut cut;
@@ -276,20 +316,6 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
   const RowFunction kernel = GetRowFunction(op.op, level);
   const std::ptrdiff_t stride = target.width;
   std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
-  if (const std::ptrdiff_t inStride = rows.InPlaceStride()) {
-    // Rows of the block itself: step through them without asking again.
-    std::int32_t count = cut.width;
-    std::int32_t height = cut.height;
-    if (stride == count && inStride == count && std::int64_t{count} * height <= INT32_MAX) {
-      // Both blocks hold the rows back to back (a sprite as wide as the
-      // target): the kernels work pixel by pixel, so this is one long row,
-      // and the start and tail of a row are paid once.
-      count *= height;
-      height = 1;
-    }
-    kernel(out, stride, rows.Row(cut.firstRow, cut.first, cut.width), inStride, count, height, op.params);
-    return;
-  }
   if (op.op == RowOp::kCopy) {
     // Made rows are made in the target.
     rows.CopyRows(cut.firstRow, cut.height, cut.first, cut.width, out, stride, kernel);

@@ -12,7 +12,7 @@
 //   mode selection           Blit32Op, PixelAlphaOp
 //   row kernels              SimdLevel, GetRowFunction, GetBilinearRunFunction,
 //                            PlanNearestColumns, GetNearestRowsFunction
-//   unrotated row walk       UnrotatedCut, RowSource32, BlitUnrotated32
+//   unrotated row walk       RowSource32, UnrotatedCut, BlitUnrotated32
 #pragma once
 
 #include <cstddef>
@@ -180,24 +180,6 @@ class RowSource32 {
                         std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy);
   // True when row `row` holds the same pixels as row - 1.
   virtual bool SameAsRowAbove(std::int32_t /*row*/) const { return false; }
-  // Words from one row to the next when Row points into the source block
-  // (nothing is made); 0 otherwise.
-  virtual std::ptrdiff_t InPlaceStride() const { return 0; }
-};
-
-// A rectangle of a 32-bit block read in place.
-class BlockRows32 : public RowSource32 {
- public:
-  BlockRows32(const std::uint32_t* pixels, std::int32_t stride, std::int32_t srcX, std::int32_t srcY)
-      : pixels_(pixels), stride_(stride), srcX_(srcX), srcY_(srcY) {}
-  const std::uint32_t* Row(std::int32_t row, std::int32_t first, std::int32_t count) override;
-  std::ptrdiff_t InPlaceStride() const override { return stride_; }
-
- private:
-  const std::uint32_t* pixels_;
-  std::int32_t stride_;
-  std::int32_t srcX_;
-  std::int32_t srcY_;
 };
 
 // An unrotated rectangle cut to a clip rectangle (itself cut to the
@@ -218,7 +200,11 @@ bool CutToClip(const PaintSurface& target, const BlitRect& clip, std::int32_t x,
 
 // Draws a width x height rectangle whose top-left pixel goes to (x, y),
 // cut to the clip rectangle (and to the target), row by row with the
-// kernel of op.
+// kernel of op: a rectangle of a block read in place (pixels is its
+// top-left word, stride the block's words per row), or made rows.
+void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
+                     std::int32_t width, std::int32_t height, const BlitOp& op, const std::uint32_t* pixels,
+                     std::ptrdiff_t stride, SimdLevel level);
 void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
                      std::int32_t width, std::int32_t height, const BlitOp& op, RowSource32& rows,
                      SimdLevel level);

@@ -142,8 +142,7 @@ TEST(BlitUnrotated32, RowsBackToBackMatchTheRules) {
               Surface t(w, h + 2);
               t.pixels = start.pixels;
               t.surface.pixels = t.pixels.data();
-              BlockRows32 rows(src.data(), w, 0, 0);
-              BlitUnrotated32(t.surface, 0, 1, clip, w, h, chosen, rows, level);
+              BlitUnrotated32(t.surface, 0, 1, clip, w, h, chosen, src.data(), w, level);
               ASSERT_EQ(t.pixels, expected) << family.name << " o=" << o << " " << w << "x" << h << " clipped "
                                             << clipped << " level " << static_cast<int>(level);
             }
