@@ -16,8 +16,9 @@ bool CanDraw(const PaintSurface& target, const Source32& source) {
 void BlitUnrotated(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
                    const Source32& source, const BlitOp& op) {
   if (!CanDraw(target, source)) return;
-  BlockRows32 rows(source.pixels, source.stride, source.x, source.y);
-  BlitUnrotated32(target, x, y, clip, source.width, source.height, op, rows, BestSimdLevel());
+  BlitUnrotated32(target, x, y, clip, source.width, source.height, op,
+                  source.pixels + static_cast<std::ptrdiff_t>(source.y) * source.stride + source.x, source.stride,
+                  BestSimdLevel());
 }
 
 void BlitRotated(const PaintSurface& target, std::int32_t cornerX, std::int32_t cornerY, const BlitRect& clip,

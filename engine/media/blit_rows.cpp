@@ -1,5 +1,6 @@
 #include "engine/media/blit_rows.h"
 
+#include <array>
 #include <cstring>
 
 #include "engine/media/image_scale.h"
@@ -10,7 +11,7 @@ RowFunction GetRowFunctionSse2(RowOp op);
 RowFunction GetRowFunctionAvx2(RowOp op);
 BilinearRunFunction GetBilinearRunFunctionSse2();
 BilinearRunFunction GetBilinearRunFunctionAvx2();
-NearestRunFunction GetNearestRunFunctionAvx2();
+NearestRowsFunction GetNearestRowsFunctionAvx2();
 
 BlitRect IntersectBlitRect(const BlitRect& a, const BlitRect& b) {
   BlitRect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
@@ -119,21 +120,86 @@ bool Avx2Runs(SimdLevel level) { return level == SimdLevel::kAvx2 && BestSimdLev
 
 }  // namespace
 
-void PlainNearestRun(std::uint32_t* out, const std::uint32_t* row, std::int64_t position, std::int64_t step,
-                     std::int32_t count, std::int64_t) {
-  for (std::int32_t i = 0; i < count; ++i, position += step) out[i] = row[position >> 10];
+namespace {
+
+// Where group g of a row of count pixels starts: the last group ends at the
+// row's end.
+std::int32_t NearestGroupStart(std::int32_t g, std::int32_t count) {
+  return count >= 8 && g * 8 > count - 8 ? count - 8 : g * 8;
 }
 
-NearestRunFunction GetNearestRunFunction(SimdLevel level) {
+}  // namespace
+
+NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std::int32_t count,
+                                  std::int32_t rowLength, NearestGroup* groups) {
+  NearestColumns plan;
+  plan.groups = groups;
+  plan.count = count;
+  plan.windowed = rowLength >= 24;
+  const std::int64_t last = std::int64_t{rowLength} - 1;
+  const std::int32_t groupCount = NearestGroupCount(count);
+  const std::int32_t lanes = count < 8 ? count : 8;
+  auto column = [last](std::int64_t p) { return (p >> 10) < last ? p >> 10 : last; };
+  for (std::int32_t g = 0; g < groupCount; ++g) {
+    const std::int64_t p = position + NearestGroupStart(g, count) * step;
+    // The window of 24 words starts at the group's first column, or ends
+    // at the row's end.
+    std::int64_t base = column(p);
+    if (plan.windowed && base > last - 23) base = last - 23;
+    NearestGroup& group = groups[g];
+    group.base = static_cast<std::int32_t>(base);
+    std::int64_t q = p;
+    std::int64_t widest = 0;
+    std::int32_t k = 0;
+    for (; k < lanes; ++k, q += step) {
+      const std::int64_t index = column(q) - base;
+      group.index[k] = static_cast<std::int32_t>(index);
+      widest = index;  // the columns rise with k
+    }
+    for (; k < 8; ++k) group.index[k] = 0;
+    if (widest > 23) plan.windowed = false;
+  }
+  return plan;
+}
+
+namespace {
+
+void PlainNearestRows(std::uint32_t* out, std::ptrdiff_t outStride, const std::uint32_t* const* rows,
+                      std::int32_t rowCount, const NearestColumns& columns) {
+  const std::int32_t count = columns.count;
+  const std::int32_t groupCount = NearestGroupCount(count);
+  const std::int32_t lanes = count < 8 ? count : 8;
+  for (std::int32_t j = 0; j < rowCount; ++j, out += outStride) {
+    if (j > 0 && rows[j] == rows[j - 1]) {
+      std::memcpy(out, out - outStride, static_cast<std::size_t>(count) * 4);
+      continue;
+    }
+    for (std::int32_t g = 0; g < groupCount; ++g) {
+      const NearestGroup& group = columns.groups[g];
+      const std::int32_t at = NearestGroupStart(g, count);
+      const std::uint32_t* words = rows[j] + group.base;
+      for (std::int32_t k = 0; k < lanes; ++k) out[at + k] = words[group.index[k]];
+    }
+  }
+}
+
+}  // namespace
+
+NearestRowsFunction GetNearestRowsFunction(SimdLevel level) {
 #if defined(__x86_64__)
-  if (Avx2Runs(level)) return GetNearestRunFunctionAvx2();
+  if (Avx2Runs(level)) return GetNearestRowsFunctionAvx2();
 #else
   (void)level;
 #endif
-  return &PlainNearestRun;
+  return &PlainNearestRows;
 }
 
-RowFunction GetRowFunction(RowOp op, SimdLevel level) {
+namespace {
+
+constexpr std::size_t kRowOpCount = static_cast<std::size_t>(RowOp::kOpaqueTintScaled) + 1;
+constexpr std::size_t kSimdLevelCount = static_cast<std::size_t>(SimdLevel::kAvx2) + 1;
+
+RowFunction ChooseRowFunction(RowOp op, SimdLevel level) {
   if (op == RowOp::kNone) return nullptr;
 #if defined(__x86_64__)
   if (Avx2Runs(level)) return GetRowFunctionAvx2(op);
@@ -142,6 +208,23 @@ RowFunction GetRowFunction(RowOp op, SimdLevel level) {
   (void)level;
 #endif
   return GetPlainRowFunction(op);
+}
+
+}  // namespace
+
+RowFunction GetRowFunction(RowOp op, SimdLevel level) {
+  // Chosen once for every mode and level: a draw only looks its kernel up.
+  using Table = std::array<std::array<RowFunction, kRowOpCount>, kSimdLevelCount>;
+  static const Table table = [] {
+    Table t{};
+    for (std::size_t l = 0; l < kSimdLevelCount; ++l)
+      for (std::size_t o = 0; o < kRowOpCount; ++o)
+        t[l][o] = ChooseRowFunction(static_cast<RowOp>(o), static_cast<SimdLevel>(l));
+    return t;
+  }();
+  const auto o = static_cast<std::size_t>(op);
+  const auto l = static_cast<std::size_t>(level);
+  return o < kRowOpCount && l < kSimdLevelCount ? table[l][o] : nullptr;
 }
 
 namespace {
@@ -184,10 +267,6 @@ void RowSource32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_
   }
 }
 
-const std::uint32_t* BlockRows32::Row(std::int32_t row, std::int32_t first, std::int32_t) {
-  return pixels_ + static_cast<std::ptrdiff_t>(srcY_ + row) * stride_ + srcX_ + first;
-}
-
 bool CutToClip(const PaintSurface& target, const BlitRect& clip, std::int32_t x, std::int32_t y,
                std::int32_t width, std::int32_t height, UnrotatedCut& cut) {
   const BlitRect c = IntersectBlitRect(clip, BlitRect{0, 0, target.width, target.height});
@@ -209,6 +288,27 @@ bool CutToClip(const PaintSurface& target, const BlitRect& clip, std::int32_t x,
 }
 
 void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
+                     std::int32_t width, std::int32_t height, const BlitOp& op, const std::uint32_t* pixels,
+                     std::ptrdiff_t pixelStride, SimdLevel level) {
+  UnrotatedCut cut;
+  if (op.op == RowOp::kNone || !target.pixels || !pixels || !CutToClip(target, clip, x, y, width, height, cut))
+    return;
+  const std::ptrdiff_t stride = target.width;
+  std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
+  const std::uint32_t* in = pixels + cut.firstRow * pixelStride + cut.first;
+  std::int32_t count = cut.width;
+  std::int32_t rows = cut.height;
+  if (stride == count && pixelStride == count && std::int64_t{count} * rows <= INT32_MAX) {
+    // Both blocks hold the rows back to back (a sprite as wide as the
+    // target): the kernels work pixel by pixel, so this is one long row,
+    // and the start and tail of a row are paid once.
+    count *= rows;
+    rows = 1;
+  }
+  GetRowFunction(op.op, level)(out, stride, in, pixelStride, count, rows, op.params);
+}
+
+void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
                      std::int32_t width, std::int32_t height, const BlitOp& op, RowSource32& rows,
                      SimdLevel level) {
   UnrotatedCut cut;
@@ -216,11 +316,6 @@ void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y,
   const RowFunction kernel = GetRowFunction(op.op, level);
   const std::ptrdiff_t stride = target.width;
   std::uint32_t* out = target.pixels + static_cast<std::ptrdiff_t>(cut.y) * stride + cut.x;
-  if (const std::ptrdiff_t inStride = rows.InPlaceStride()) {
-    // Rows of the block itself: step through them without asking again.
-    kernel(out, stride, rows.Row(cut.firstRow, cut.first, cut.width), inStride, cut.width, cut.height, op.params);
-    return;
-  }
   if (op.op == RowOp::kCopy) {
     // Made rows are made in the target.
     rows.CopyRows(cut.firstRow, cut.height, cut.first, cut.width, out, stride, kernel);

@@ -11,8 +11,8 @@
 //   modes and parameters     OpMode, RowOp, RowParams, BlitOp
 //   mode selection           Blit32Op, PixelAlphaOp
 //   row kernels              SimdLevel, GetRowFunction, GetBilinearRunFunction,
-//                            GetNearestRunFunction
-//   unrotated row walk       UnrotatedCut, RowSource32, BlitUnrotated32
+//                            PlanNearestColumns, GetNearestRowsFunction
+//   unrotated row walk       RowSource32, UnrotatedCut, BlitUnrotated32
 #pragma once
 
 #include <cstddef>
@@ -127,12 +127,36 @@ using BilinearRunFunction = void (*)(const std::uint32_t* top, const std::uint32
                                      std::int32_t count, std::int64_t limit, std::uint32_t* out);
 BilinearRunFunction GetBilinearRunFunction(SimdLevel level);
 
-// out[i] = row[(position + i * step) >> 10] for i < count: a row of the
-// 22.10 nearest scale. Every index lies below `limit`, and no word of row
-// at or beyond `limit` is read.
-using NearestRunFunction = void (*)(std::uint32_t* out, const std::uint32_t* row, std::int64_t position,
-                                    std::int64_t step, std::int32_t count, std::int64_t limit);
-NearestRunFunction GetNearestRunFunction(SimdLevel level);
+// The columns of a row of the 22.10 nearest scale, made once for all the
+// rows of a draw: groups of eight target pixels, pixel k of a group taking
+// word base + index[k] of the source row. The last group ends at the row's
+// end (so it overlaps the one before when the count is not a multiple of
+// eight); a row shorter than eight pixels is one group of that many.
+struct NearestGroup {
+  std::int32_t base;
+  std::int32_t index[8];
+};
+struct NearestColumns {
+  const NearestGroup* groups = nullptr;
+  std::int32_t count = 0;  // target pixels
+  // Every index lies in 0 .. 23 and every group's 24 words from its base
+  // lie inside the row: the vector form reads them as three vectors.
+  bool windowed = false;
+};
+// The number of groups of a row of count pixels.
+inline std::int32_t NearestGroupCount(std::int32_t count) { return (count + 7) / 8; }
+// Fills NearestGroupCount(count) groups with the columns
+// min((position + i * step) >> 10, rowLength - 1) for i < count (position
+// >= 0, step >= 0, rowLength >= 1); no word at or beyond rowLength is read.
+NearestColumns PlanNearestColumns(std::int64_t position, std::int64_t step, std::int32_t count,
+                                  std::int32_t rowLength, NearestGroup* groups);
+
+// Target rows of the nearest scale: target row j (at out + j * outStride)
+// takes the columns of source row rows[j]; where rows[j] equals rows[j - 1]
+// the target row above is copied instead.
+using NearestRowsFunction = void (*)(std::uint32_t* out, std::ptrdiff_t outStride, const std::uint32_t* const* rows,
+                                     std::int32_t rowCount, const NearestColumns& columns);
+NearestRowsFunction GetNearestRowsFunction(SimdLevel level);
 
 // ---- unrotated row walk -----------------------------------------------------
 
@@ -156,24 +180,6 @@ class RowSource32 {
                         std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy);
   // True when row `row` holds the same pixels as row - 1.
   virtual bool SameAsRowAbove(std::int32_t /*row*/) const { return false; }
-  // Words from one row to the next when Row points into the source block
-  // (nothing is made); 0 otherwise.
-  virtual std::ptrdiff_t InPlaceStride() const { return 0; }
-};
-
-// A rectangle of a 32-bit block read in place.
-class BlockRows32 : public RowSource32 {
- public:
-  BlockRows32(const std::uint32_t* pixels, std::int32_t stride, std::int32_t srcX, std::int32_t srcY)
-      : pixels_(pixels), stride_(stride), srcX_(srcX), srcY_(srcY) {}
-  const std::uint32_t* Row(std::int32_t row, std::int32_t first, std::int32_t count) override;
-  std::ptrdiff_t InPlaceStride() const override { return stride_; }
-
- private:
-  const std::uint32_t* pixels_;
-  std::int32_t stride_;
-  std::int32_t srcX_;
-  std::int32_t srcY_;
 };
 
 // An unrotated rectangle cut to a clip rectangle (itself cut to the
@@ -194,7 +200,11 @@ bool CutToClip(const PaintSurface& target, const BlitRect& clip, std::int32_t x,
 
 // Draws a width x height rectangle whose top-left pixel goes to (x, y),
 // cut to the clip rectangle (and to the target), row by row with the
-// kernel of op.
+// kernel of op: a rectangle of a block read in place (pixels is its
+// top-left word, stride the block's words per row), or made rows.
+void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
+                     std::int32_t width, std::int32_t height, const BlitOp& op, const std::uint32_t* pixels,
+                     std::ptrdiff_t stride, SimdLevel level);
 void BlitUnrotated32(const PaintSurface& target, std::int32_t x, std::int32_t y, const BlitRect& clip,
                      std::int32_t width, std::int32_t height, const BlitOp& op, RowSource32& rows,
                      SimdLevel level);

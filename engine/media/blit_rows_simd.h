@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"
 
 namespace {
@@ -20,9 +21,10 @@ namespace {
 // AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
 // Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
 // lanes of a with themselves), Mul16, Add16, Sub16, Pack16 (unsigned
-// saturating), MaxU8, SubSatU8, AnySet, AllSet (on 32-bit lane masks),
-// LaneIndex (0, 1, 2 ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes words between a
-// buffer and memory, touching no word beyond them).
+// saturating), MaxU8, SubSatU8, AnySet (on 32-bit lane masks), AllOpaque
+// (every word's alpha byte 255, given the alpha mask), LaneIndex (0, 1, 2
+// ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes
+// words between a buffer and memory, touching no word beyond them).
 template <class V, OpMode M>
 void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
@@ -51,16 +53,19 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     const T dv = V::Load(d);
     const T sa = V::Srl32(sv, 24);
     if constexpr (M.k == KSource::kAlpha && !M.copy) {
-      if (opaqueDrawn && V::AllSet(V::Eq32(sa, opaque255))) {
-        const T da = V::And(dv, alphaMask);
-        T alpha;
-        if constexpr (M.alpha == AlphaOut::kKeep)
-          alpha = da;
-        else
-          alpha = alphaMask;  // 255, or max(255, d.a)
-        T result = V::Or(V::And(V::SubSatU8(sv, ones), colourMask), alpha);
-        if constexpr (M.emptyCopy) result = V::Select(V::Eq32(da, zero), sv, result);
-        if constexpr (M.needOpaque) result = V::Select(V::Eq32(da, alphaMask), result, dv);
+      if (opaqueDrawn && V::AllOpaque(sv, alphaMask)) {
+        // s - 1 per colour byte (0 stays 0) keeps s's alpha of 255, which is
+        // also every mode's alpha here: 255, max(255, d.a), or d.a where
+        // only d.a = 255 is drawn.
+        T result;
+        if constexpr (M.emptyCopy) {
+          // Over an empty target pixel the source word itself: subtract 0
+          // there instead of 1.
+          result = V::SubSatU8(sv, V::AndNot(V::Eq32(V::And(dv, alphaMask), zero), ones));
+        } else {
+          result = V::SubSatU8(sv, ones);
+        }
+        if constexpr (M.needOpaque) result = V::Select(V::Eq32(V::And(dv, alphaMask), alphaMask), result, dv);
         V::Store(d, V::Select(live, result, dv));
         return;
       }
@@ -155,29 +160,28 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   }
 }
 
-// A plain copy, four vectors at a time.
+// A copy of one row through 16-byte stores on 16-byte boundaries of the
+// target, four at a time.
+inline void CopyRowAligned16(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+  std::int32_t i = 0;
+  for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
+  for (; i + 16 <= n; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
+  }
+  for (; i < n; ++i) d[i] = s[i];
+}
+
+// A copy of one row in whole vectors, four at a time.
 template <class V>
 void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   constexpr std::int32_t kLanes = V::kLanes;
-  if (n >= 512) {
-    // Long rows go at the speed of the caches, where 16-byte stores on
-    // 16-byte boundaries beat wider ones and the C library's copy
-    // (measured).
-    std::int32_t i = 0;
-    for (; i < n && (reinterpret_cast<std::uintptr_t>(d + i) & 15) != 0; ++i) d[i] = s[i];
-    for (; i + 16 <= n; i += 16) {
-      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 4));
-      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 8));
-      const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + 12));
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i), a);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 4), b);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 8), c);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d + i + 12), e);
-    }
-    for (; i < n; ++i) d[i] = s[i];
-    return;
-  }
   std::int32_t i = 0;
   if (n >= 2 * kLanes) {
     // One unaligned vector, then stores on vector boundaries of the target
@@ -204,11 +208,46 @@ void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
   }
 }
 
+// Copies of more pixels than this go at the speed of the shared cache or
+// of memory (source and target no longer fit the core's own caches
+// together), where 16-byte stores on 16-byte boundaries beat wider ones and
+// the C library's copy; below it the vector form is faster (measured).
+inline constexpr std::int64_t kLargeCopyPixels = 64 * 1024;
+
+// One row of a copy of `total` pixels, in the body that suits the size.
+template <class V>
+void CopyRowOfBlock(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::int64_t total) {
+  if (total >= kLargeCopyPixels)
+    CopyRowAligned16(d, s, n);
+  else
+    VectorCopyRow<V>(d, s, n);
+}
+
 template <class V>
 void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
+  const std::int64_t total = std::int64_t{n} * rows;
   for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
-    VectorCopyRow<V>(target, source, n);
+    CopyRowOfBlock<V>(target, source, n, total);
+}
+
+// A bilinear run (BilinearRunFunction) kLanes pixels at a time:
+// store(i) makes and stores the kLanes pixels from pixel i on.
+template <std::int32_t kLanes, typename Store>
+void VectorBilinearRun(const std::uint32_t* top, const std::uint32_t* below, const std::int32_t* columns,
+                       const std::uint32_t* weights, std::uint32_t wy, std::int32_t count, std::uint32_t* out,
+                       Store store) {
+  if (count < kLanes) {
+    for (std::int32_t i = 0; i < count; ++i) {
+      const std::int32_t x = columns[i];
+      out[i] = BilinearMix(top[x], top[x + 1], below[x], below[x + 1], weights[i] & 0xFFFFu, wy);
+    }
+    return;
+  }
+  std::int32_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) store(i);
+  // The last pixels as the run's last kLanes, some of them made twice.
+  if (i < count) store(count - kLanes);
 }
 
 template <class V>

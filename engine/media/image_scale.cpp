@@ -72,11 +72,11 @@ NearestRows32::NearestRows32(const std::uint32_t* pixels, std::int32_t stride, s
       stride_(stride),
       srcX_(srcX),
       srcY_(srcY),
-      lastColumn_(srcW - 1),
+      srcW_(srcW),
       lastRow_(srcH - 1),
       stepX_(EndpointStep(srcW, dstW, 10)),
       stepY_(EndpointStep(srcH, dstH, 10)),
-      run_(GetNearestRunFunction(BestSimdLevel())) {}
+      run_(GetNearestRowsFunction(BestSimdLevel())) {}
 
 std::int32_t NearestRows32::SourceRow(std::int32_t row) const {
   const std::int64_t sy = (row * stepY_ + 512) >> 10;
@@ -87,55 +87,33 @@ bool NearestRows32::SameAsRowAbove(std::int32_t row) const {
   return row > 0 && SourceRow(row) == SourceRow(row - 1);
 }
 
-std::int32_t NearestRows32::UnclampedColumns(std::int32_t first, std::int32_t count) {
-  if (first != runFirst_ || count != runCount_) {
-    // position >> 10 <= last column.
-    const std::int64_t position = first * stepX_ + 512;
-    std::int64_t open = count;
-    if (stepX_ > 0) {
-      const std::int64_t room = (std::int64_t{lastColumn_} << 10) + 1023 - position;
-      open = room < 0 ? 0 : room / stepX_ + 1;
-      if (open > count) open = count;
-    }
-    runFirst_ = first;
-    runCount_ = count;
-    runOpen_ = static_cast<std::int32_t>(open);
+const NearestColumns& NearestRows32::Columns(std::int32_t first, std::int32_t count) {
+  if (first != columnsFirst_ || count != columns_.count) {
+    columns_ = PlanNearestColumns(first * stepX_ + 512, stepX_, count, srcW_,
+                                  groups_.Resize(static_cast<std::size_t>(NearestGroupCount(count))));
+    columnsFirst_ = first;
   }
-  return runOpen_;
+  return columns_;
 }
 
 void NearestRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
-  const std::uint32_t* source =
-      pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
-  const std::int32_t unclamped = UnclampedColumns(first, count);
-  run_(out, source, first * stepX_ + 512, stepX_, unclamped, std::int64_t{lastColumn_} + 1);
-  for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
+  const std::uint32_t* source = SourceRowPixels(row);
+  run_(out, 0, &source, 1, Columns(first, count));
 }
 
 void NearestRows32::CopyRows(std::int32_t firstRow, std::int32_t rows, std::int32_t first, std::int32_t count,
-                             std::uint32_t* out, std::ptrdiff_t outStride, RowFunction copy) {
-  const std::int32_t unclamped = UnclampedColumns(first, count);
-  const std::int64_t position = first * stepX_ + 512;
-  const std::int64_t limit = std::int64_t{lastColumn_} + 1;
-  std::int32_t previous = -1;
-  for (std::int32_t j = 0; j < rows; ++j, out += outStride) {
-    const std::int32_t sourceRow = SourceRow(firstRow + j);
-    if (sourceRow == previous) {
-      copy(out, 0, out - outStride, 0, count, 1, RowParams{});
-      continue;
-    }
-    previous = sourceRow;
-    const std::uint32_t* source = pixels_ + static_cast<std::ptrdiff_t>(srcY_ + sourceRow) * stride_ + srcX_;
-    run_(out, source, position, stepX_, unclamped, limit);
-    for (std::int32_t i = unclamped; i < count; ++i) out[i] = source[lastColumn_];
-  }
+                             std::uint32_t* out, std::ptrdiff_t outStride, RowFunction) {
+  // The source row of each target row, then all of them in one call.
+  ScratchArray<const std::uint32_t*, 256> sources;
+  const std::uint32_t** source = sources.Resize(static_cast<std::size_t>(rows));
+  for (std::int32_t j = 0; j < rows; ++j) source[j] = SourceRowPixels(firstRow + j);
+  run_(out, outStride, source, rows, Columns(first, count));
 }
 
 const std::uint32_t* NearestRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {
   const std::int32_t sourceRow = SourceRow(row);
   if (sourceRow != bufferRow_ || first != bufferFirst_ || count != bufferCount_) {
-    buffer_.resize(static_cast<std::size_t>(count));
-    CopyRow(row, first, count, buffer_.data());
+    CopyRow(row, first, count, buffer_.Resize(static_cast<std::size_t>(count)));
     bufferRow_ = sourceRow;
     bufferFirst_ = first;
     bufferCount_ = count;
@@ -152,24 +130,26 @@ BilinearRows32::BilinearRows32(const SampleImage& image, std::int32_t srcX, std:
       srcH_(srcH),
       stepX_(EndpointStep(srcW, dstW, 16)),
       stepY_(EndpointStep(srcH, dstH, 16)),
+      inside_(srcX >= 0 && srcY >= 0 && std::int64_t{srcX} + srcW <= image.width &&
+              std::int64_t{srcY} + srcH <= image.height),
       mix_(GetBilinearRunFunction(BestSimdLevel())) {}
 
 void BilinearRows32::PrepareColumns(std::int32_t first, std::int32_t count) {
   if (first == columnsFirst_ && static_cast<std::size_t>(count) == columns_.size()) return;
-  columns_.resize(static_cast<std::size_t>(count));
-  weights_.resize(static_cast<std::size_t>(count));
+  std::int32_t* columns = columns_.Resize(static_cast<std::size_t>(count));
+  std::uint32_t* weights = weights_.Resize(static_cast<std::size_t>(count));
   std::int64_t fx = first * stepX_;
   for (std::int32_t i = 0; i < count; ++i, fx += stepX_) {
-    columns_[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fx >> 16);
+    columns[i] = static_cast<std::int32_t>(fx >> 16);
     const auto wx = static_cast<std::uint32_t>((fx >> 8) & 255);
-    weights_[static_cast<std::size_t>(i)] = wx | (wx << 16);
+    weights[i] = wx | (wx << 16);
   }
   columnsFirst_ = first;
   // The columns rise with i: the inside ones form one run.
   innerFirst_ = 0;
-  while (innerFirst_ < count && columns_[static_cast<std::size_t>(innerFirst_)] <= 0) ++innerFirst_;
+  while (innerFirst_ < count && columns[innerFirst_] <= 0) ++innerFirst_;
   innerEnd_ = innerFirst_;
-  while (innerEnd_ < count && columns_[static_cast<std::size_t>(innerEnd_)] < srcW_ - 1) ++innerEnd_;
+  while (innerEnd_ < count && columns[innerEnd_] < srcW_ - 1) ++innerEnd_;
 }
 
 void BilinearRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t count, std::uint32_t* out) {
@@ -186,19 +166,28 @@ void BilinearRows32::CopyRow(std::int32_t row, std::int32_t first, std::int32_t 
     i0 = innerFirst_;
     i1 = innerEnd_;
   }
-  for (std::int32_t i = 0; i < i0; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+  const std::ptrdiff_t rowStart = y * image_.width + srcX_;
+  auto border = [&](std::int32_t from, std::int32_t to) {
+    if (inside_) {
+      const std::uint32_t* row = image_.pixels + rowStart;
+      for (std::int32_t i = from; i < to; ++i) out[i] = row[columns[i]];
+    } else {
+      for (std::int32_t i = from; i < to; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+    }
+  };
+  border(0, i0);
   if (i0 < i1) {
-    const std::uint32_t* top = image_.pixels + y * image_.width + srcX_;
+    const std::uint32_t* top = image_.pixels + rowStart;
     mix_(top, top + image_.width, columns + i0, weights_.data() + i0, static_cast<std::uint32_t>(fy >> 8) & 255u,
          i1 - i0, srcW_, out + i0);
   }
-  for (std::int32_t i = i1; i < count; ++i) out[i] = SampleNearestClampedAt(image_, srcX_ + columns[i], y);
+  border(i1, count);
 }
 
 const std::uint32_t* BilinearRows32::Row(std::int32_t row, std::int32_t first, std::int32_t count) {
-  buffer_.resize(static_cast<std::size_t>(count));
-  CopyRow(row, first, count, buffer_.data());
-  return buffer_.data();
+  std::uint32_t* buffer = buffer_.Resize(static_cast<std::size_t>(count));
+  CopyRow(row, first, count, buffer);
+  return buffer;
 }
 
 // ---- whole blocks -----------------------------------------------------------

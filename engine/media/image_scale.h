@@ -18,6 +18,7 @@
 
 #include "engine/media/blit_rows.h"
 #include "engine/media/blit_types.h"
+#include "engine/media/scratch_array.h"
 
 // ---- whole blocks -----------------------------------------------------------
 
@@ -81,23 +82,26 @@ class NearestRows32 : public RowSource32 {
 
  private:
   std::int32_t SourceRow(std::int32_t row) const;
-  // How many of the columns first .. first + count - 1 come before the
-  // clamp to the last column.
-  std::int32_t UnclampedColumns(std::int32_t first, std::int32_t count);
+  // The columns of target columns first .. first + count - 1, made when
+  // they change.
+  const NearestColumns& Columns(std::int32_t first, std::int32_t count);
+  const std::uint32_t* SourceRowPixels(std::int32_t row) const {
+    return pixels_ + static_cast<std::ptrdiff_t>(srcY_ + SourceRow(row)) * stride_ + srcX_;
+  }
 
   const std::uint32_t* pixels_;
   std::int32_t stride_;
   std::int32_t srcX_;
   std::int32_t srcY_;
-  std::int32_t lastColumn_;
+  std::int32_t srcW_;
   std::int32_t lastRow_;
   std::int64_t stepX_;
   std::int64_t stepY_;
-  NearestRunFunction run_;
-  std::int32_t runFirst_ = -1;  // the columns of the last run made, and how many
-  std::int32_t runCount_ = -1;  // of them come before the clamp to the last column
-  std::int32_t runOpen_ = 0;
-  std::vector<std::uint32_t> buffer_;
+  NearestRowsFunction run_;
+  ScratchArray<NearestGroup, 64> groups_;
+  NearestColumns columns_;
+  std::int32_t columnsFirst_ = -1;
+  ScratchArray<std::uint32_t, 512> buffer_;
   std::int32_t bufferRow_ = -1;  // the source row the buffer holds, with bufferFirst_/bufferCount_
   std::int32_t bufferFirst_ = 0;
   std::int32_t bufferCount_ = 0;
@@ -126,11 +130,12 @@ class BilinearRows32 : public RowSource32 {
   std::int32_t srcH_;
   std::int64_t stepX_;
   std::int64_t stepY_;
+  bool inside_;  // the rectangle lies inside the image: no sample is clamped
   BilinearRunFunction mix_;
-  std::vector<std::int32_t> columns_;
-  std::vector<std::uint32_t> weights_;  // fraction bytes, each held twice
+  ScratchArray<std::int32_t, 512> columns_;
+  ScratchArray<std::uint32_t, 512> weights_;  // fraction bytes, each held twice
   std::int32_t columnsFirst_ = -1;
   std::int32_t innerFirst_ = 0;  // the run of columns whose pixels are mixed
   std::int32_t innerEnd_ = 0;
-  std::vector<std::uint32_t> buffer_;
+  ScratchArray<std::uint32_t, 512> buffer_;
 };

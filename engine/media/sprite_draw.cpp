@@ -58,7 +58,9 @@ Blitter ChooseBlitter(std::uint32_t imageFlags, std::uint32_t drawFlags, double 
   const bool keyed = (imageFlags & IMAGE_COLOR_KEYED) != 0;
   const bool pixelAlpha = (imageFlags & IMAGE_ALPHA) != 0;
   const bool smoothRotate = (drawFlags & OBJ_SMOOTH_ROTATE) != 0;
-  const bool wholeAngleZero = std::trunc(angle) == 0.0;  // below one degree counts as 0
+  // Below one degree counts as 0: trunc(angle) == 0, without the library
+  // call (false for not a number, as trunc gives).
+  const bool wholeAngleZero = angle > -1.0 && angle < 1.0;
   const bool angleZero = angle == 0.0;
   if ((drawFlags & OBJ_INVERSE) && keyed) return Blitter::kInverse;
   if (!pixelAlpha) {
@@ -103,8 +105,8 @@ void DrawTrueColour(const Draw& d) {
     // Scaled rows are made on the fly, only for the target rows and
     // columns left after clipping.
     if (!d.scaled) {
-      BlockRows32 rows(pixels, stride, d.srcX, d.srcY);
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op,
+                      pixels + static_cast<std::ptrdiff_t>(d.srcY) * stride + d.srcX, stride, BestSimdLevel());
     } else if (drawFlags & OBJ_SMOOTH_SCALE) {
       BilinearRows32 rows(SampleImage{pixels, stride, d.pixelHeight, 4}, d.srcX, d.srcY, d.srcW, d.srcH,
                           d.width, d.height);
@@ -205,7 +207,7 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   if (!target || !transform || !target->pixels || target->width <= 0 || target->height <= 0 || !image.pixels)
     return;
   if (srcX < 0 || srcY < 0) return;
-  Draw d{};
+  Draw d;  // every field is set below: zeroing the record first is a block fill on every draw
   d.target = target;
   d.transform = transform;
   d.image = &image;
@@ -233,7 +235,9 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   d.srcW = srcW;
   d.srcH = srcH;
 
-  SpriteDrawRect(transform);
+  // SpriteDrawRect's one effect: the radius stored for an angle other than 0.
+  if (transform->angle != 0.0 && transform->radius <= 0)
+    transform->radius = RotationRadius(transform->width, transform->height);
   d.scaled = transform->width != askedW || transform->height != askedH;
   if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return;
   d.width = d.scaled ? transform->width : srcW;
@@ -248,10 +252,12 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   if (IsUnrotated(d.blitter)) {
     d.x = transform->centreX - (transform->width + 1) / 2;
     d.y = transform->centreY - (transform->height + 1) / 2;
+    d.cornerX = d.cornerY = 0;
   } else {
     if (transform->radius <= 0) transform->radius = RotationRadius(transform->width, transform->height);
     d.cornerX = transform->centreX - transform->radius;
     d.cornerY = transform->centreY - transform->radius;
+    d.x = d.y = 0;
   }
   if (paletted)
     DrawPaletted(d);

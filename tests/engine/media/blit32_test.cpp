@@ -85,6 +85,71 @@ TEST(Blit32Rows, CopyKernelCopiesExactlyTheRows) {
       }
 }
 
+// A copy of more pixels than the caches hold takes another body: every
+// word of it copied at every level, nothing around it.
+TEST(Blit32Rows, LargeCopyCopiesExactlyTheBlock) {
+  std::mt19937 rng(19);
+  const int n = 1001, rows = 70, stride = n + 3;  // 70070 pixels
+  std::vector<std::uint32_t> src(static_cast<std::size_t>(stride) * rows);
+  for (auto& p : src) p = rng();
+  for (int offset = 0; offset < 3; ++offset)
+    for (SimdLevel level : kLevels) {
+      std::vector<std::uint32_t> dst(src.size() + 4, 0xDEADBEEF);
+      GetRowFunction(RowOp::kCopy, level)(dst.data() + offset, stride, src.data(), stride, n, rows, RowParams{});
+      for (int r = 0; r < rows; ++r)
+        for (int i = -offset; i < stride - offset; ++i) {
+          const std::uint32_t want = (i >= 0 && i < n) ? src[static_cast<std::size_t>(r) * stride + i] : 0xDEADBEEFu;
+          ASSERT_EQ(dst[static_cast<std::size_t>(r) * stride + offset + i], want)
+              << "level " << static_cast<int>(level) << " row " << r << " column " << i;
+        }
+    }
+}
+
+// A sprite as wide as the target (rows back to back in both blocks) is
+// drawn as one long row: the same bytes as the rules give pixel by pixel,
+// at every level, whole or cut by the clip rectangle, including a block
+// larger than the large-copy bound.
+TEST(BlitUnrotated32, RowsBackToBackMatchTheRules) {
+  std::mt19937 rng(23);
+  struct Size {
+    int w, h;
+  };
+  const Size sizes[] = {{13, 7}, {8, 5}, {3, 9}, {300, 230}};
+  for (const Family& family : kFamilies)
+    for (double o : {1.0, 0.5})
+      for (const Size& size : sizes)
+        for (bool clipped : {false, true}) {
+          const int w = size.w, h = size.h;
+          std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * h);
+          for (auto& p : src) p = InterestingWord(rng);
+          const BlitOp op = family.select(o, kNoTint);
+          const BlitOp ops[] = {op, BlitOp{RowOp::kCopy, RowParams{}}};
+          for (const BlitOp& chosen : ops) {
+            Surface start(w, h + 2);
+            for (auto& p : start.pixels) p = InterestingWord(rng);
+            // The clipped form leaves the first row and last column out.
+            const BlitRect clip = clipped ? BlitRect{0, 2, w - 1, h + 2} : start.Whole();
+            std::vector<std::uint32_t> expected = start.pixels;
+            for (int y = 0; y < h; ++y)
+              for (int x = 0; x < w; ++x) {
+                const int ty = y + 1;
+                if (x < clip.left || x >= clip.right || ty < clip.top || ty >= clip.bottom) continue;
+                std::uint32_t& d = expected[static_cast<std::size_t>(ty) * w + x];
+                const std::uint32_t s = src[static_cast<std::size_t>(y) * w + x];
+                d = chosen.op == RowOp::kCopy ? s : family.reference(o, kNoTint, s, d);
+              }
+            for (SimdLevel level : kLevels) {
+              Surface t(w, h + 2);
+              t.pixels = start.pixels;
+              t.surface.pixels = t.pixels.data();
+              BlitUnrotated32(t.surface, 0, 1, clip, w, h, chosen, src.data(), w, level);
+              ASSERT_EQ(t.pixels, expected) << family.name << " o=" << o << " " << w << "x" << h << " clipped "
+                                            << clipped << " level " << static_cast<int>(level);
+            }
+          }
+        }
+}
+
 TEST(Blit32Rows, OpacityByteTruncatesAndWraps) {
   EXPECT_EQ(OpacityByte(1.0), 255u);
   EXPECT_EQ(OpacityByte(0.5), 127u);

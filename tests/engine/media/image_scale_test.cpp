@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -130,6 +131,22 @@ TEST(ScaleImage32Bilinear, BorderUnfilteredInsideMixed) {
   EXPECT_EQ(out.get()[0], src[sy * bw + sx]);
 }
 
+// A rectangle reaching past the image's right edge: the samples beyond it
+// take the last column with alpha 0 (border rows only, so nothing is mixed).
+TEST(ScaleImage32Bilinear, SamplesPastTheImageAreClamped) {
+  const auto src = Coordinates(4, 4);
+  const int sx = 2, sw = 4, dw = 7;
+  Block<std::uint32_t> out(ScaleImage32Bilinear(src.data(), 4, 4, sx, 1, sw, 2, dw, 2));
+  ASSERT_TRUE(out);
+  const std::int64_t step = (std::int64_t{sw - 1} << 16) / (dw - 1);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < dw; ++x) {
+      const int column = sx + static_cast<int>((x * step) >> 16);
+      const std::uint32_t want = column < 4 ? src[(1 + y) * 4 + column] : src[(1 + y) * 4 + 3] & 0xFFFFFFu;
+      EXPECT_EQ(out.get()[y * dw + x], want) << x << "," << y;
+    }
+}
+
 // The row sources the sprite drawing streams from give the scalers'
 // pixels for any run of columns of any row.
 TEST(ScaledRows, MatchTheWholeBlock) {
@@ -197,23 +214,64 @@ TEST(ScaledRuns, BilinearRunAtEveryLevel) {
   }
 }
 
-// The nearest run reads row[(position + i * step) >> 10] at every level,
-// for steps of enlargement and reduction, and never at or past its limit.
-TEST(ScaledRuns, NearestRunAtEveryLevel) {
-  for (std::int64_t step : {0, 300, 512, 1024, 2048, 2108, 3200, 5000}) {
+// A nearest row reads row[(position + i * step) >> 10] at every level, for
+// steps of enlargement and reduction and counts with and without a last
+// partial group, and never at or past the row's end; columns past the end
+// take its last word.
+TEST(ScaledRuns, NearestRowAtEveryLevel) {
+  for (std::int64_t step : {0, 300, 512, 1024, 2048, 2108, 3200, 3300, 5000}) {
     for (int count : {3, 8, 29, 64}) {
-      const std::int64_t position = 700;
-      const std::int64_t limit = ((position + (count - 1) * step) >> 10) + 1;
-      // Exactly `limit` words: a read past them is caught by the sanitizer build.
-      std::vector<std::uint32_t> row(static_cast<std::size_t>(limit));
-      for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint32_t>(i * 7919u + 1u);
-      for (SimdLevel level : kLevels) {
-        std::vector<std::uint32_t> out(count);
-        GetNearestRunFunction(level)(out.data(), row.data(), position, step, count, limit);
-        for (int i = 0; i < count; ++i)
-          ASSERT_EQ(out[i], row[static_cast<std::size_t>((position + i * step) >> 10)])
-              << "step " << step << " count " << count << " level " << static_cast<int>(level);
+      for (int cut : {0, 5}) {
+        const std::int64_t position = 700;
+        const std::int64_t end = ((position + (count - 1) * step) >> 10) + 1;
+        // Exactly `length` words: a read past them is caught by the
+        // sanitizer build. A cut row clamps its last columns.
+        const std::int64_t length = end - cut > 1 ? end - cut : 1;
+        std::vector<std::uint32_t> row(static_cast<std::size_t>(length));
+        for (std::size_t i = 0; i < row.size(); ++i) row[i] = static_cast<std::uint32_t>(i * 7919u + 1u);
+        std::vector<NearestGroup> groups(static_cast<std::size_t>(NearestGroupCount(count)));
+        const NearestColumns columns =
+            PlanNearestColumns(position, step, count, static_cast<std::int32_t>(length), groups.data());
+        for (SimdLevel level : kLevels) {
+          std::vector<std::uint32_t> out(count);
+          const std::uint32_t* source = row.data();
+          GetNearestRowsFunction(level)(out.data(), 0, &source, 1, columns);
+          for (int i = 0; i < count; ++i) {
+            const std::int64_t column = std::min<std::int64_t>((position + i * step) >> 10, length - 1);
+            ASSERT_EQ(out[i], row[static_cast<std::size_t>(column)])
+                << "step " << step << " count " << count << " cut " << cut << " level " << static_cast<int>(level);
+          }
+        }
       }
+    }
+  }
+}
+
+// Several target rows in one call at every level: each from its own
+// source row, a repeated source row as a copy of the row above, nothing
+// written between the rows.
+TEST(ScaledRuns, NearestRowsStepThroughTheTarget) {
+  const int length = 50, count = 21, stride = count + 3;
+  std::vector<std::uint32_t> block(static_cast<std::size_t>(length) * 3);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  const std::uint32_t* r0 = block.data();
+  const std::uint32_t* r1 = r0 + length;
+  const std::uint32_t* r2 = r1 + length;
+  const std::uint32_t* rows[] = {r0, r0, r1, r2, r2, r2, r0};
+  const int rowCount = 7;
+  for (std::int64_t step : {700, 2300}) {
+    std::vector<NearestGroup> groups(static_cast<std::size_t>(NearestGroupCount(count)));
+    const NearestColumns columns = PlanNearestColumns(100, step, count, length, groups.data());
+    for (SimdLevel level : kLevels) {
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(stride) * rowCount, 0xDEADBEEF);
+      GetNearestRowsFunction(level)(out.data(), stride, rows, rowCount, columns);
+      for (int j = 0; j < rowCount; ++j)
+        for (int i = 0; i < stride; ++i) {
+          const std::int64_t column = std::min<std::int64_t>((100 + i * step) >> 10, length - 1);
+          const std::uint32_t want = i < count ? rows[j][column] : 0xDEADBEEFu;
+          ASSERT_EQ(out[static_cast<std::size_t>(j) * stride + i], want)
+              << "step " << step << " level " << static_cast<int>(level) << " row " << j << " column " << i;
+        }
     }
   }
 }
