@@ -7,6 +7,19 @@
 namespace port {
 namespace {
 
+LocalTime ToLocalTime(const std::tm& tm, int millisecond) {
+  LocalTime lt;
+  lt.year = tm.tm_year + 1900;
+  lt.month = tm.tm_mon + 1;
+  lt.day = tm.tm_mday;
+  lt.hour = tm.tm_hour;
+  lt.minute = tm.tm_min;
+  lt.second = tm.tm_sec;
+  lt.millisecond = millisecond;
+  lt.dayOfWeek = tm.tm_wday;
+  return lt;
+}
+
 class RealClock : public Clock {
  public:
   std::uint32_t TickCount() override {
@@ -27,16 +40,7 @@ class RealClock : public Clock {
     std::tm tm{};
     time_t t = ts.tv_sec;
     localtime_r(&t, &tm);
-    LocalTime lt;
-    lt.year = tm.tm_year + 1900;
-    lt.month = tm.tm_mon + 1;
-    lt.day = tm.tm_mday;
-    lt.hour = tm.tm_hour;
-    lt.minute = tm.tm_min;
-    lt.second = tm.tm_sec;
-    lt.millisecond = static_cast<int>(ts.tv_nsec / 1000000);
-    lt.dayOfWeek = tm.tm_wday;
-    return lt;
+    return ToLocalTime(tm, static_cast<int>(ts.tv_nsec / 1000000));
   }
   std::int64_t UnixTime() override { return static_cast<std::int64_t>(time(nullptr)); }
 };
@@ -81,16 +85,7 @@ LocalTime FakeClock::Now() {
   time_t t = static_cast<time_t>(unixMs_ / 1000);
   std::tm tm{};
   gmtime_r(&t, &tm);
-  LocalTime lt;
-  lt.year = tm.tm_year + 1900;
-  lt.month = tm.tm_mon + 1;
-  lt.day = tm.tm_mday;
-  lt.hour = tm.tm_hour;
-  lt.minute = tm.tm_min;
-  lt.second = tm.tm_sec;
-  lt.millisecond = static_cast<int>(unixMs_ % 1000);
-  lt.dayOfWeek = tm.tm_wday;
-  return lt;
+  return ToLocalTime(tm, static_cast<int>(unixMs_ % 1000));
 }
 
 }  // namespace port
