@@ -347,8 +347,7 @@ void CanvasObject::DrawDottedRect(std::int32_t x1, std::int32_t y1, std::int32_t
 
 void CanvasObject::DrawImage(const ImageInfo& header, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, double angle, double alpha) {
-  const ImageDesc* source = header.desc;
-  if (!source) return;
+  if (!header.desc) return;
   if (width == 0)
     width = BlockWidth();
   else if (width < 0)
