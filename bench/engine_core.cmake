@@ -1,1 +1,2 @@
 add_project_bench(bench_engine_core SOURCES engine_core_bench.cpp DEPENDS engine_core)
+add_project_bench(bench_text_renderer SOURCES text_renderer_bench.cpp DEPENDS engine_core)

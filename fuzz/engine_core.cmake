@@ -1,2 +1,3 @@
 add_fuzz_target(zlib_uncompress SOURCES zlib_uncompress_fuzz.cpp DEPENDS engine_core)
 add_fuzz_target(engine_text SOURCES engine_text_fuzz.cpp DEPENDS engine_core)
+add_fuzz_target(text_markup SOURCES text_markup_fuzz.cpp DEPENDS engine_core)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 #include "port/glyphs.h"
 
 namespace {

@@ -13,7 +13,8 @@
 //   16  one little-endian 16-bit word: red 5 bits (15..11), green 6 bits
 //       (10..5), blue 5 bits (4..0)
 //
-// Back ends: the SDL window surface (CreateSdlPresenter), and FakePresenter,
+// Back ends: the SDL window surface (CreateSdlPresenter, or
+// CreateWindowPresenter for a port::Window), and FakePresenter,
 // which keeps a screen of its own and a record of every call for tests.
 #pragma once
 
@@ -27,6 +28,8 @@
 struct SDL_Window;
 
 namespace port {
+
+class Window;
 
 // One converted view.
 struct PresentFrame {
@@ -61,6 +64,12 @@ class Presenter {
 // renderer. The window must outlive the
 // presenter; none gives a presenter that shows nothing.
 std::unique_ptr<Presenter> CreateSdlPresenter(SDL_Window* window);
+
+// The presenter of a window's desktop surface: CreateSdlPresenter over its
+// SDL window on the SDL desktop; one that shows nothing for a window
+// without a desktop window (the headless desktop). The window must outlive
+// the presenter.
+std::unique_ptr<Presenter> CreateWindowPresenter(const Window& window);
 
 // A screen in memory. Every Present is recorded (the frame's size and
 // format and its rectangles) and the rectangles are copied into the screen,

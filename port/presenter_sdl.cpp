@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "port/presenter.h"
+#include "port/window.h"
 
 namespace port {
 namespace {
@@ -85,5 +86,9 @@ class SdlPresenter : public Presenter {
 }  // namespace
 
 std::unique_ptr<Presenter> CreateSdlPresenter(SDL_Window* window) { return std::make_unique<SdlPresenter>(window); }
+
+std::unique_ptr<Presenter> CreateWindowPresenter(const Window& window) {
+  return CreateSdlPresenter(static_cast<SDL_Window*>(window.GetNativeWindow()));
+}
 
 }  // namespace port

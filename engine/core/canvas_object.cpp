@@ -8,28 +8,14 @@
 #include <cstdlib>
 
 #include "engine/core/game_core.h"
+#include "engine/core/int_range.h"
 #include "engine/core/module_types.h"
-#include "engine/media/blit_types.h"
-#include "engine/media/image_scale.h"
-#include "engine/media/sprite_draw.h"
 
 namespace {
 
 constexpr std::uint32_t kCanvasImageId = 1;
 constexpr std::uint32_t kCanvasFlags = IMAGE_COLOR_KEYED | IMAGE_ALPHA;
 constexpr std::int32_t kMaxSide = 65535;  // a descriptor holds 16-bit sizes
-
-std::int32_t ClampToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-// Truncation toward zero, held to the i32 range (0 for not a number).
-std::int32_t TruncToInt32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<std::int32_t>(v);
-}
 
 // The surface layout's red, green and blue of a 0x00BBGGRR colour.
 std::uint32_t SurfaceRgb(std::uint32_t colour) {
@@ -142,7 +128,7 @@ void CanvasObject::Create(std::int32_t width, std::int32_t height, std::uint32_t
 void CanvasObject::Resize(std::int32_t width, std::int32_t height) {
   if (!desc_ || width <= 0 || height <= 0 || !IsSurfaceSize(width, height)) return;
   std::uint32_t* block = nullptr;
-  if (pixels_) block = ScaleImage32(pixels_, BlockWidth(), BlockHeight(), 0, 0, BlockWidth(), BlockHeight(), width, height);
+  if (pixels_ && blitter_) block = blitter_->Scale(pixels_, BlockWidth(), BlockHeight(), width, height);
   if (!block)
     block = static_cast<std::uint32_t*>(std::calloc(static_cast<std::size_t>(width) * height, sizeof(std::uint32_t)));
   if (!block) return;
@@ -361,8 +347,7 @@ void CanvasObject::DrawDottedRect(std::int32_t x1, std::int32_t y1, std::int32_t
 
 void CanvasObject::DrawImage(const ImageInfo& header, std::int32_t x, std::int32_t y, std::int32_t width,
                              std::int32_t height, double angle, double alpha) {
-  const ImageDesc* source = header.desc;
-  if (!source) return;
+  if (!header.desc) return;
   if (width == 0)
     width = BlockWidth();
   else if (width < 0)
@@ -371,26 +356,9 @@ void CanvasObject::DrawImage(const ImageInfo& header, std::int32_t x, std::int32
     height = BlockHeight();
   else if (height < 0)
     height = header.height;
-  if (pixels_) {
-    const PaintSurface target{pixels_, BlockWidth(), BlockHeight(), 4, GetColorKey()};
-    BlitTransform t;
-    t.angle = angle;
-    t.centreX = ClampToInt32(std::int64_t{x} + (std::int64_t{width} + 1) / 2);
-    t.centreY = ClampToInt32(std::int64_t{y} + (std::int64_t{height} + 1) / 2);
-    t.width = width;
-    t.height = height;
-    if (width > 0 && height > 0)
-      t.radius = TruncToInt32(std::sqrt((width / 2.0) * (width / 2.0) + (height / 2.0) * (height / 2.0)));
-    if (source->framesPerRow < 2) {
-      const std::int32_t row = ClampToInt32(std::int64_t{header.y} + std::int64_t{header.frame} * source->height);
-      DrawSprite(&target, &t, *source, header.x, row, header.width, header.height, alpha, header.tint);
-    } else {
-      // A grid: the frame is cut out first.
-      ImageDesc frame = ImageDesc::ExtractFrame(source, header.frame);
-      DrawSprite(&target, &t, frame, header.x, header.y, header.width, header.height, alpha, header.tint);
-      ImageDesc::Free(&frame);
-    }
-  }
+  if (pixels_ && blitter_)
+    blitter_->DrawImage(CanvasSurface{pixels_, BlockWidth(), BlockHeight(), GetColorKey()}, header, x, y, width,
+                        height, angle, alpha);
   ApplyColorKey();
 }
 

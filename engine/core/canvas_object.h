@@ -18,6 +18,10 @@
 // the renderer's back afterwards, so no canvas's state carries over into
 // another's text.
 //
+// Images are drawn, and the surface scaled on Resize, by the blitter the
+// object module hands every canvas it makes (canvas_blitter.h): the sprite
+// renderer, which lives above the core.
+//
 // Made by ObjectModule::CreateCanvas. On destruction the descriptor and its
 // pixels go to the paint module (MODMSG_PAINT_FREE_IMAGE), which frees
 // them; without a paint module the canvas frees them itself.
@@ -33,9 +37,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/canvas_blitter.h"
 #include "engine/core/image_desc.h"
 #include "engine/core/scene_object.h"
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 
 class CanvasObject : public SceneObject {
  public:
@@ -81,8 +86,8 @@ class CanvasObject : public SceneObject {
   virtual void DrawDottedRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   // The header's rectangle of its frame, scaled to width x height (0: the
   // surface's, negative: the rectangle's), turned by angle about its
-  // centre, blended with alpha and the header's tint; then ApplyColorKey.
-  // Marks changed, NotifyChanged.
+  // centre, blended with alpha and the header's tint (nothing without a
+  // blitter); then ApplyColorKey. Marks changed, NotifyChanged.
   virtual void DrawImage(const ImageInfo& header, std::int32_t x, std::int32_t y, std::int32_t width,
                          std::int32_t height, double angle, double alpha);
   // Three images stacked over the object's height: the middle one
@@ -97,8 +102,8 @@ class CanvasObject : public SceneObject {
   virtual void InvertRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
   // canvas_text.cpp.
   virtual void SizeToText(const char* text, std::int32_t width);
-  // A new surface size, the old picture scaled into it (nearest); both
-  // sizes must be above 0. The colour key goes back to 0xFF00FF; the
+  // A new surface size, the old picture scaled into it (nearest; without a
+  // blitter the new surface is zeroed); both sizes must be above 0. The colour key goes back to 0xFF00FF; the
   // object's own size stays. Marks changed, NotifyChanged.
   virtual void Resize(std::int32_t width, std::int32_t height);
   using SceneObject::Resize;
@@ -163,6 +168,10 @@ class CanvasObject : public SceneObject {
   virtual TextRendererFont* GetTextState(TextRendererFont* out) const;
 
   TextRenderer* GetTextRenderer() const { return renderer_; }
+  // What draws images and scales the surface; none: no images are drawn.
+  // Not owned.
+  void SetBlitter(const CanvasBlitter* blitter) { blitter_ = blitter; }
+  const CanvasBlitter* GetBlitter() const { return blitter_; }
 
  private:
   // Fills the descriptor as Create does, for a block of width x height.
@@ -189,6 +198,7 @@ class CanvasObject : public SceneObject {
   std::uint32_t* pixels_ = nullptr;
   TextRendererFont textState_;
   TextRenderer* renderer_ = nullptr;
+  const CanvasBlitter* blitter_ = nullptr;
   std::uint32_t clearColour_ = IMAGE_DEFAULT_COLOR_KEY;
   ImageDesc* desc_ = nullptr;  // owned until it goes to the paint module
 };

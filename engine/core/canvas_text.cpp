@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "engine/core/canvas_object.h"
-#include "engine/widgets/widget_text.h"
+#include "engine/core/int_range.h"
+#include "engine/core/text_walk.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ class RendererLock {
  private:
   TextRenderer& renderer_;
 };
-
-std::int32_t ClampToInt32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 // The fixed widths of the canvas's own layouts: a one-byte character is half
 // the font height (rounded up) plus the letter spacing, a two-byte one the

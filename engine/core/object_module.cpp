@@ -97,6 +97,7 @@ SpriteObject* ObjectModule::CreateSprite(const ImageInfo& image, SceneObject* cr
 CanvasObject* ObjectModule::CreateCanvas(std::int32_t width, std::int32_t height, std::uint32_t clearColour,
                                         SceneObject* creator) {
   auto* canvas = new CanvasObject();
+  canvas->SetBlitter(canvasBlitter_);
   canvas->Create(width, height, clearColour, &textRenderer_);
   AddObject(canvas, creator);
   return canvas;

@@ -34,9 +34,10 @@
 #include "engine/core/image_desc.h"
 #include "engine/core/memory_pool.h"
 #include "engine/core/object_transform.h"
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 #include "port/rect.h"
 
+class CanvasBlitter;
 class CanvasObject;
 class SceneObject;
 class SpriteObject;
@@ -80,7 +81,8 @@ class ObjectModule : public EngineModule {
   // A new sprite showing the image at the image's size, registered.
   virtual SpriteObject* CreateSprite(const ImageInfo& image, SceneObject* creator);
   // A new canvas with a width x height surface cleared to the colour
-  // (0x00BBGGRR), drawing its text with the module's renderer, registered.
+  // (0x00BBGGRR), drawing its text with the module's renderer and its
+  // images with the module's canvas blitter, registered.
   virtual CanvasObject* CreateCanvas(std::int32_t width, std::int32_t height, std::uint32_t clearColour,
                                      SceneObject* creator);
   // Cancels the id's effect tasks, unregisters the object and deletes it
@@ -126,6 +128,10 @@ class ObjectModule : public EngineModule {
 
   std::uint32_t GetObjectCount() const { return static_cast<std::uint32_t>(index_.size()); }
   TextRenderer& GetTextRenderer() { return textRenderer_; }
+  // What the canvases made from now on draw images with (none: they draw
+  // none). Not owned: it outlives the module.
+  void SetCanvasBlitter(const CanvasBlitter* blitter) { canvasBlitter_ = blitter; }
+  const CanvasBlitter* GetCanvasBlitter() const { return canvasBlitter_; }
   double GetPickMinZ() const { return pickMinZ_; }
   std::int32_t GetFullViewDirty() const { return fullViewDirty_; }
 
@@ -225,6 +231,7 @@ class ObjectModule : public EngineModule {
   port::Rect view_;
   std::vector<port::Rect> dirty_;
   TextRenderer textRenderer_;
+  const CanvasBlitter* canvasBlitter_ = nullptr;
   std::int32_t fullViewDirty_ = 0;
   const HostWindowState* host_ = nullptr;
   // Effect tasks.

@@ -6,6 +6,7 @@
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
+#include "engine/core/int_range.h"
 #include "engine/media/blit32.h"
 #include "engine/media/blit_paletted.h"
 #include "engine/media/blit_rows.h"
@@ -14,20 +15,6 @@
 #include "engine/media/rotation_map.h"
 
 namespace {
-
-// Truncation toward zero, held to the i32 range (0 for not a number).
-std::int32_t TruncToInt32(double v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483647.0) return 2147483647;
-  if (v <= -2147483648.0) return -2147483647 - 1;
-  return static_cast<std::int32_t>(v);
-}
-
-std::int32_t ClampToInt32(std::int64_t v) {
-  if (v > 2147483647) return 2147483647;
-  if (v < -2147483648LL) return -2147483647 - 1;
-  return static_cast<std::int32_t>(v);
-}
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }

@@ -1,8 +1,8 @@
 // The SDL back end under SDL's dummy video driver: SDL windows for the
 // layer's windows, SDL events (pushed here as the desktop would send them)
 // into window messages, a loop asleep in SDL's event wait woken by a post
-// from another thread and by its timers, and the class background erased
-// into the window's surface.
+// from another thread and by its timers, the class background erased
+// into the window's surface, and the presenter made for a window.
 #include "port/window_sdl.h"
 
 #include <SDL.h>
@@ -13,8 +13,10 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "port/message_loop.h"
+#include "port/presenter.h"
 #include "port/window.h"
 #include "tests/support/recording_window.h"
 
@@ -206,6 +208,24 @@ TEST_F(SdlWindowTest, TheClassBackgroundIsErasedIntoTheWindowSurface) {
   EXPECT_EQ(r, 255);
   EXPECT_EQ(g, 0);
   EXPECT_EQ(b, 0);
+}
+
+TEST_F(SdlWindowTest, AWindowsPresenterShowsIntoItsSurfaceAndOneWithoutADesktopWindowShowsNothing) {
+  Open();
+  auto presenter = CreateWindowPresenter(window_);
+  const std::vector<std::uint32_t> frame(8 * 8, 0xFF00C000u);
+  const Rect part{2, 2, 4, 4};
+  presenter->Present({frame.data(), 8, 8, 32}, &part, 1);
+  std::uint32_t colour = 0;
+  ASSERT_TRUE(presenter->ReadPixel(3, 3, &colour));
+  EXPECT_EQ(colour, 0x00C000u);
+
+  RecordingWindow hidden;
+  hidden.CreateMessageOnly();
+  auto none = CreateWindowPresenter(hidden);
+  none->Present({frame.data(), 8, 8, 32}, &part, 1);
+  EXPECT_FALSE(none->ReadPixel(3, 3, &colour));
+  EXPECT_EQ(none->ScreenDepth(), 32);
 }
 
 }  // namespace

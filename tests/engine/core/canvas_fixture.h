@@ -1,6 +1,7 @@
 // What the canvas tests share: a scene with a canvas in view, glyphs from
-// the fake rasterizer (every visible character's cell fully covered), and
-// images owned by the test.
+// the fake rasterizer (every visible character's cell fully covered), the
+// sprite renderer drawing the canvases' images, and images owned by the
+// test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/image_desc.h"
+#include "engine/media/sprite_canvas_blitter.h"
 #include "port/glyphs.h"
 #include "scene_fixture.h"
 #include "tests/support/test_image.h"
@@ -19,6 +21,9 @@ using CanvasTestImage = testing_support::TestImage;
 
 class CanvasTest : public SceneTest {
  protected:
+  // The canvases draw their images with the sprite renderer, as in the
+  // engine window.
+  CanvasTest() { module_->SetCanvasBlitter(&blitter_); }
   // The renderer is released (with the object module) while the fake
   // rasterizer is still installed.
   ~CanvasTest() override { core_.UnloadAll(); }
@@ -48,6 +53,7 @@ class CanvasTest : public SceneTest {
     return points;
   }
 
+  SpriteCanvasBlitter blitter_;
   port::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };

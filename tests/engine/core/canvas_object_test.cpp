@@ -263,6 +263,28 @@ TEST_F(CanvasTest, ResizeScalesThePictureAndResetsTheColourKey) {
   EXPECT_THAT(module_->GetDirtyRects(), Not(IsEmpty()));
 }
 
+// A canvas made while no blitter is given (an object module outside the
+// engine window) keeps working: images leave the surface as it was, and a
+// resize gives a cleared surface of the new size.
+TEST_F(CanvasTest, WithoutABlitterImagesDrawNothingAndAResizeClears) {
+  module_->SetCanvasBlitter(nullptr);
+  CanvasObject* canvas = MakeCanvas(4, 4, 0x00FF00);
+  EXPECT_EQ(canvas->GetBlitter(), nullptr);
+  CanvasTestImage image(2, 2, 1, IMAGE_ALPHA);
+  image.Fill(0xFF0000FF);
+  canvas->DrawImage(image.Header(), 0, 0, 4, 4, 0.0, 1.0);
+  EXPECT_EQ(canvas->GetPixel(1, 1), 0x00FF00u);
+  EXPECT_EQ(canvas->GetPixelAlpha(1, 1), 255);
+
+  canvas->Resize(8, 6);
+  EXPECT_EQ(canvas->GetSurfaceWidth(), 8);
+  EXPECT_EQ(canvas->GetSurfaceHeight(), 6);
+  EXPECT_THAT(Opaque(canvas), IsEmpty());
+
+  module_->SetCanvasBlitter(&blitter_);
+  EXPECT_EQ(MakeCanvas(4, 4)->GetBlitter(), &blitter_);
+}
+
 // Which operations mark the image changed and which announce the change.
 TEST_F(CanvasTest, EachOperationMarksAndAnnouncesAsItShould) {
   CanvasTestImage image(2, 2);

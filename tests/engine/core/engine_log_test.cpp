@@ -6,6 +6,8 @@
 
 #include "engine_fixture.h"
 #include "platform/ksl_log.h"
+#include "port/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace engine_test {
 namespace {
@@ -66,12 +68,22 @@ TEST_F(EngineLogTest, LongMessagesAreCutToWholeCharacters) {
   }
 }
 
-TEST_F(EngineLogTest, AnUnwritableLogLosesTheLineQuietly) {
-  port::SetProgramFolder("/no/such/folder/");
+TEST_F(EngineLogTest, AnUnwritableLogInterruptsNobodyAndLoggingResumesOnceTheFolderIsBack) {
   port::ScopedFileSystem real(port::RealFileSystem());
-  WriteDailyLog("lost");
+  testing_support::TempDir dir;
+  const std::string folder = dir.path() + "gone/";
+  port::SetProgramFolder(folder);
   StartRunLog();
-  SUCCEED();
+  WriteRunLog("lost");
+  WriteDailyLog("lost");
+  EXPECT_TRUE(boxes_.empty());  // no box for a log line
+  EXPECT_FALSE(port::PathExists(folder));
+
+  ASSERT_TRUE(port::CreateDirectoryPath(folder));
+  WriteDailyLog("kept");
+  std::string text;
+  ASSERT_TRUE(port::ReadWholeFile(folder + "Game20150120.log", text));
+  EXPECT_EQ(text, "2015/01/20     09:05:03      kept\r\n");
 }
 
 TEST_F(EngineLogTest, LastErrorBoxShowsTheSystemText) {

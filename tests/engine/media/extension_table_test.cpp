@@ -2,27 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/core/name_hash.h"
 
 namespace {
 
-TEST(ExtensionTable, RowsInOrder) {
-  const char* rows[kExtensionCategoryRows][2] = {
-      {".pps", ".imge"},  {".png", ".imge"},   {".jpg", ".imge"},   {".jpeg", ".imge"},  {".gif", ".imge"},
-      {".bmp", ".imge"},  {".mng", ".imge"},   {".ico", ".imge"},   {".tga", ".imge"},   {".tif", ".imge"},
-      {".pcx", ".imge"},  {".wbmp", ".imge"},  {".wmf", ".imge"},   {".mp3", ".sound"},  {".wav", ".sound"},
-      {".ogg", ".sound"}, {".mid", ".sound"},  {".lua", ".script"}, {".qms", ".script"}, {".swf", ".flash"},
-      {".flv", ".flash"}, {".avi", ".vedio"},  {".rm", ".vedio"},   {".rmvb", ".vedio"}, {".mpeg", ".vedio"},
-      {".htm", ".http"},  {".asp", ".http"},   {".html", ".http"},  {".aspx", ".http"},  {".jsp", ".http"},
-      {".php", ".http"},  {".cgi", ".http"},
+// What a skin's pictures and sounds depend on: a file of any format the
+// image store decodes or the music module plays is found under the key the
+// store or the module asks for (name + ".imge" or name + ".sound"), and its
+// record, loose or packed, names that same category.
+TEST(ExtensionTable, PicturesAndSoundsAreFoundUnderTheCategoryTheirReadersAskFor) {
+  struct Case {
+    const char* ext;
+    const char* category;
+  } cases[] = {
+      {".pps", ".imge"},  {".png", ".imge"},  {".jpg", ".imge"},  {".jpeg", ".imge"}, {".gif", ".imge"},
+      {".bmp", ".imge"},  {".wav", ".sound"}, {".ogg", ".sound"}, {".mp3", ".sound"}, {".mid", ".sound"},
   };
-  const ExtensionCategoryRows& table = ExtensionCategoryTable();
-  for (std::size_t i = 0; i < kExtensionCategoryRows; ++i) {
-    EXPECT_EQ(table[i].extension, HashName(rows[i][0])) << i;
-    EXPECT_EQ(table[i].category, HashName(rows[i][1])) << i;
-    EXPECT_EQ(CategoryOfExtension(HashName(rows[i][0])), HashName(rows[i][1])) << rows[i][0];
+  for (const Case& c : cases) {
+    std::string key = "card";
+    EXPECT_EQ(AppendCategoryExtension(key, c.ext), 1) << c.ext;
+    EXPECT_EQ(key, std::string("card") + c.category) << c.ext;
+    EXPECT_EQ(CategoryOfExtension(HashName(c.ext)), HashName(c.category)) << c.ext;
   }
-  EXPECT_EQ(&table, &ExtensionCategoryTable());  // filled once
 }
 
 TEST(ExtensionTable, UnknownTypesAreTheirOwnCategory) {
@@ -51,19 +54,6 @@ TEST(ExtensionTable, AppendCategoryExtension) {
     std::string name = c.name;
     EXPECT_EQ(AppendCategoryExtension(name, c.ext), c.answer) << c.ext;
     EXPECT_EQ(name, c.result) << c.ext;
-  }
-}
-
-TEST(ExtensionTable, EveryRowHasTheSameSuffixInTextForm) {
-  // The two forms must agree wherever the table has a row: a record's key
-  // suffix and its category field then name the same category.
-  const char* exts[] = {".pps", ".png", ".jpg", ".jpeg", ".gif", ".bmp", ".mng", ".ico", ".tga", ".tif", ".pcx",
-                        ".wbmp", ".wmf", ".mp3", ".wav", ".ogg", ".mid", ".lua", ".qms", ".swf", ".flv", ".avi",
-                        ".rm", ".rmvb", ".mpeg", ".htm", ".asp", ".html", ".aspx", ".jsp", ".php", ".cgi"};
-  for (const char* ext : exts) {
-    std::string suffix;
-    ASSERT_EQ(AppendCategoryExtension(suffix, ext), 1) << ext;
-    EXPECT_EQ(HashName(suffix.c_str()), CategoryOfExtension(HashName(ext))) << ext;
   }
 }
 

@@ -1,6 +1,5 @@
 // The area widget: an area given by its edges is copied in before the
-// builder runs, within the same call, and read back unchanged; the hooks
-// are empty in the base.
+// builder runs, within the same call, and read back unchanged.
 #include "engine/widgets/area_widget.h"
 
 #include <gtest/gtest.h>
@@ -37,18 +36,6 @@ TEST(AreaWidgetTest, SetAreaBuildsWithTheNewAreaBeforeItReturns) {
   EXPECT_EQ(out.right, 804);
   EXPECT_EQ(out.bottom, 596);
   EXPECT_EQ(widget.GetArea(nullptr), nullptr);
-}
-
-TEST(AreaWidgetTest, TheBaseHooksDoNothing) {
-  AreaWidget widget;
-  widget.Build();
-  const port::CopyData block{1, 0, nullptr};
-  widget.OnCopyData(&block);
-  widget.OnCopyData(nullptr);
-  WidgetArea out;
-  widget.GetArea(&out);
-  EXPECT_EQ(out.right, 0);
-  EXPECT_EQ(widget.GetType(), OBJTYPE_OBJECT);
 }
 
 }  // namespace

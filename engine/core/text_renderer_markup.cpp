@@ -10,8 +10,8 @@
 #include <climits>
 #include <string>
 
-#include "engine/widgets/text_renderer.h"
-#include "engine/widgets/widget_text.h"
+#include "engine/core/text_renderer.h"
+#include "engine/core/text_walk.h"
 
 namespace {
 

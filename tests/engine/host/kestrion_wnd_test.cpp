@@ -2,7 +2,7 @@
 // root, view, timer), painting, sizing and minimising, input before and
 // after the engine runs, copied data, a module that fails to load, and the
 // end of the window. The picture goes to a fake screen.
-#include "engine/core/kestrion_wnd.h"
+#include "engine/host/kestrion_wnd.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,11 +12,11 @@
 #include "engine/core/input_module.h"
 #include "engine/media/gdi_paint_module.h"
 #include "engine/media/resource_module.h"
-#include "engine_fixture.h"
 #include "host_window_fixture.h"
 #include "port/audio.h"
 #include "port/message_loop.h"
 #include "port/window_headless.h"
+#include "tests/engine/core/engine_fixture.h"
 #include "tests/support/test_image.h"
 
 namespace host_test {

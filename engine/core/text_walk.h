@@ -1,7 +1,7 @@
-// How the widgets walk GBK text: a byte of 0x81 or more is the lead byte of
-// a two-byte character and takes the next byte with it, unless that byte is
-// the terminating zero or lies past the end; then the lead byte is a
-// character of one byte.
+// How the text renderer, the canvas and the widgets walk GBK text: a byte
+// of 0x81 or more is the lead byte of a two-byte character and takes the
+// next byte with it, unless that byte is the terminating zero or lies past
+// the end; then the lead byte is a character of one byte.
 #pragma once
 
 #include <cstddef>

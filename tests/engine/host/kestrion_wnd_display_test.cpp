@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "engine/core/input_module.h"
-#include "engine/core/kestrion_wnd.h"
+#include "engine/host/kestrion_wnd.h"
 #include "host_window_fixture.h"
 #include "port/audio.h"
 #include "port/files.h"

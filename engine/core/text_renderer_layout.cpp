@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/widgets/text_renderer.h"
-#include "engine/widgets/widget_text.h"
+#include "engine/core/text_renderer.h"
+#include "engine/core/text_walk.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 #include "port/glyphs.h"
 #include "port/rect.h"
 

@@ -9,9 +9,9 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/event_record.h"
-#include "engine/core/kestrion_wnd.h"
 #include "engine/core/object_module.h"
 #include "engine/core/sprite_object.h"
+#include "engine/host/kestrion_wnd.h"
 #include "engine/widgets/area_widget.h"
 #include "port/rect.h"
 

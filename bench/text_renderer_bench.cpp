@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 
 namespace {
 

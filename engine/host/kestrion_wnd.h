@@ -15,7 +15,9 @@
 //
 // The picture reaches the screen through a presenter (port/presenter.h):
 // the window's desktop surface unless another was given before InitEngine.
-// The presenter outlives the modules: it is released after the core.
+// The presenter outlives the modules: it is released after the core. The
+// canvases draw their images with the sprite renderer (SpriteCanvasBlitter),
+// which the window hands to the object module.
 //
 // Everything here runs on the window's (UI) thread.
 #pragma once
@@ -27,6 +29,7 @@
 
 #include "engine/core/game_core.h"
 #include "engine/core/host_window_state.h"
+#include "engine/media/sprite_canvas_blitter.h"
 #include "port/presenter.h"
 #include "port/window.h"
 
@@ -50,14 +53,14 @@ class CKestrionWnd : public port::Window, public HostWindowState {
   // (Extended styles and parent windows have no meaning on our desktop.)
   virtual bool Create(std::string_view windowName, std::uint32_t style, const port::Rect& rect);
   // Starts the engine, once, after the window exists: creates the given
-  // resource module (or a new ResourceModule), an ObjectModule, a
-  // GdiPaintModule, a MusicModule and an InputModule; initialises the core
-  // with the window; loads them in that order (a failed load leaves a hole,
-  // the others go on); when the paint and object modules are both loaded,
-  // sizes the view to the client size, registers the root, builds it and
-  // redraws everything; then starts the engine timer. The root then belongs
-  // to the object module; a root that could not be registered (GetRoot
-  // answers none) stays the caller's.
+  // resource module (or a new ResourceModule), an ObjectModule (with the
+  // window's canvas blitter), a GdiPaintModule, a MusicModule and an
+  // InputModule; initialises the core with the window; loads them in that
+  // order (a failed load leaves a hole, the others go on); when the paint
+  // and object modules are both loaded, sizes the view to the client size,
+  // registers the root, builds it and redraws everything; then starts the
+  // engine timer. The root then belongs to the object module; a root that
+  // could not be registered (GetRoot answers none) stays the caller's.
   virtual void InitEngine(AreaWidget* root, ResourceModule* resources = nullptr);
   // Brings the paint module, the object module's view and the root to the
   // stored client size.
@@ -102,7 +105,8 @@ class CKestrionWnd : public port::Window, public HostWindowState {
   std::uint32_t timerId_ = 0;
   std::int32_t clientWidth_ = 0;
   std::int32_t clientHeight_ = 0;
-  // Declared before the core so that it is released after the modules.
+  // Declared before the core so that they are released after the modules.
   std::unique_ptr<port::Presenter> presenter_;
+  SpriteCanvasBlitter canvasBlitter_;
   GameCore core_;
 };

@@ -1,4 +1,4 @@
-#include "engine/core/kestrion_wnd.h"
+#include "engine/host/kestrion_wnd.h"
 
 #include "engine/core/input_forwarding.h"
 #include "engine/core/input_module.h"
@@ -26,7 +26,8 @@ void CKestrionWnd::InitEngine(AreaWidget* root, ResourceModule* resources) {
   if (!resources) resources = new ResourceModule;
   auto* objects = new ObjectModule;
   objects->SetHostWindow(this);
-  if (!presenter_) presenter_ = port::CreateSdlPresenter(static_cast<SDL_Window*>(GetNativeWindow()));
+  objects->SetCanvasBlitter(&canvasBlitter_);
+  if (!presenter_) presenter_ = port::CreateWindowPresenter(*this);
   auto* paint = new GdiPaintModule(presenter_.get());
   auto* music = new MusicModule;
   auto* input = new InputModule;

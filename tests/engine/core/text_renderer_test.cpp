@@ -1,4 +1,4 @@
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/engine/core/engine_fixture.h"
+#include "engine_fixture.h"
 #include "text_test_support.h"
 
 namespace text_test {

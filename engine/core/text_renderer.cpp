@@ -1,5 +1,5 @@
 // The renderer's font state and the drawing of one glyph.
-#include "engine/widgets/text_renderer.h"
+#include "engine/core/text_renderer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,1 +1,0 @@
-add_project_bench(bench_widgets_text SOURCES widgets_text_bench.cpp DEPENDS engine_widgets)

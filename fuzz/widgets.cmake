@@ -1,1 +1,0 @@
-add_fuzz_target(text_markup SOURCES text_markup_fuzz.cpp DEPENDS engine_widgets)

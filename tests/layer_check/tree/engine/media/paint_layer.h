@@ -1,0 +1,5 @@
+#pragma once
+
+#include "../core/scene_layer.h"
+#include "engine/core/scene_layer.h"
+#include "platform/socket_layer.h"

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "port/window_layer.h"
