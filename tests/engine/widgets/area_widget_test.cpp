@@ -42,6 +42,8 @@ TEST(AreaWidgetTest, SetAreaBuildsWithTheNewAreaBeforeItReturns) {
 TEST(AreaWidgetTest, TheBaseHooksDoNothing) {
   AreaWidget widget;
   widget.Build();
+  widget.Start();
+  widget.Reserved(1);
   const port::CopyData block{1, 0, nullptr};
   widget.OnCopyData(&block);
   widget.OnCopyData(nullptr);
