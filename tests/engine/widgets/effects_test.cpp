@@ -14,6 +14,7 @@
 
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/widget.h"
+#include "tests/support/wave.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -248,6 +249,26 @@ TEST_F(EffectsTest, AnEventEffectWithoutCountRepeatsUntilItsTargetGoes) {
   target->onEvent = [&](const EventRecord&) { widget_->DestroyObject(target, 0); };
   Tick(500);
   EXPECT_EQ(objects_->GetActiveTaskCount(), 0u);
+}
+
+// ---- sounds ----------------------------------------------------------------------------------------
+
+TEST_F(EffectsTest, ASoundEffectPlaysAndItsNoticeComesBackWhenTheSoundEnds) {
+  audio_.SetDefaultDuration(200);
+  ASSERT_TRUE(port::WriteWholeFile(dir_.path() + "Snd_Deal.wav", testing_support::MakeToneWave(5)));
+  ASSERT_NE(widget_->AddResourceFile((dir_.path() + "Snd_Deal.wav").c_str(), nullptr), 0u);
+  const EventRecord ended = Done(7), played = Done(8);
+  ASSERT_NE(widget_->StartSoundEffect("Snd_Deal", 1, &ended), 0u);
+  Tick(11);
+  EXPECT_EQ(audio_.StreamCount(), 1u);
+  EXPECT_EQ(objects_->GetActiveTaskCount(), 0u);  // the effect ended when the sound started
+  EXPECT_THAT(widget_->heard, IsEmpty());
+  widget_->PlaySound("Snd_Deal", 1, &played);
+  for (int i = 0; i < 30; ++i) Tick(11);
+  std::vector<EventParam> tags;
+  for (const EventRecord& r : widget_->heard)
+    if (r.type == kDone) tags.push_back(r.param1);
+  EXPECT_THAT(tags, ElementsAre(7u, 8u));
 }
 
 // ---- sprites: animations and flips ---------------------------------------------------------------
