@@ -238,6 +238,21 @@ TEST_F(EffectsTest, AnEventEffectCatchesUpLateRuns) {
   EXPECT_EQ(objects_->GetActiveTaskCount(), 0u);
 }
 
+// An object that removes itself from the engine when it hears anything;
+// nothing of it is touched afterwards.
+class SelfRemover : public SceneObject {
+ public:
+  explicit SelfRemover(int* heard) : heard_(heard) {}
+  std::uint32_t OnEvent(const EventRecord&) override {
+    ++*heard_;
+    GetObjectModule()->RemoveObject(GetId());
+    return 1;
+  }
+
+ private:
+  int* heard_;
+};
+
 TEST_F(EffectsTest, AnEventEffectWithoutCountRepeatsUntilItsTargetGoes) {
   auto* target = Register(new ProbeWidget);
   const EventRecord ping = MakeEvent(target->GetId(), 0x7200, 0, 0);
@@ -245,9 +260,20 @@ TEST_F(EffectsTest, AnEventEffectWithoutCountRepeatsUntilItsTargetGoes) {
   Tick(11);
   for (int i = 0; i < 10; ++i) Tick(100);
   EXPECT_EQ(target->heard.size(), 10u);
-  // A handler that removes its own object stops the catching up.
-  target->onEvent = [&](const EventRecord&) { widget_->DestroyObject(target, 0); };
+  widget_->DestroyObject(target, 1);
+  Tick(100);
+  Tick(100);
+  EXPECT_EQ(objects_->FindById(ping.target), nullptr);
+  EXPECT_EQ(objects_->GetActiveTaskCount(), 0u);
+
+  // A handler that removes its own object stops the catching up at once.
+  int heard = 0;
+  auto* remover = Register(new SelfRemover(&heard));
+  const EventRecord poke = MakeEvent(remover->GetId(), 0x7201, 0, 0);
+  ASSERT_NE(widget_->StartEventEffect(100, 0, &poke), 0u);
+  Tick(11);
   Tick(500);
+  EXPECT_EQ(heard, 1);
   EXPECT_EQ(objects_->GetActiveTaskCount(), 0u);
 }
 
