@@ -6,6 +6,7 @@
 // and AllocGroup, fills them and hands them over with the effect messages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/event_record.h"
@@ -13,6 +14,10 @@
 class GameCore;
 class SceneObject;
 struct EffectGroup;
+
+// The size of an effect task's parameter block: room for the largest block
+// an effect keeps (a flip's with its image header) on 64-bit builds.
+constexpr std::size_t kEffectParamBytes = 96;
 
 // Called each time the task's interval has passed, with the task's object
 // (none for a plain wait), its parameter block, the core and the
@@ -28,7 +33,7 @@ struct EffectTask {
   std::uint32_t startTime = 0;     // 0 until the first run
   std::uint32_t lastRunTime = 0;
   std::uint32_t interval = 0;      // ms
-  unsigned char params[64] = {};   // free for the callback
+  unsigned char params[kEffectParamBytes] = {};  // free for the callback
   EffectCallback callback = nullptr;
   EventRecord completion;          // type 0 = none
   EffectTask* next = nullptr;

@@ -34,6 +34,12 @@ EffectGroup* ObjectModule::AllocGroup() { return AllocKeyed<EffectGroup>(groupPo
 
 void ObjectModule::AddEffectTask(EffectTask* task) {
   if (!task) return;
+  // A task started for an object that was removed before the task arrived
+  // never runs on it: it is retired at the first pass, without its record.
+  if (task->object && !FindRecord(task->object)) {
+    task->object = nullptr;
+    task->cancelled = 1;
+  }
   task->next = nullptr;
   if (lastTask_)
     lastTask_->next = task;

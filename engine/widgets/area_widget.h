@@ -29,6 +29,9 @@ class AreaWidget : public Widget {
   // Builds (or rebuilds) the children for the current area and view; does
   // nothing here.
   virtual void Build() {}
+  // The second stage the owner calls after building; does nothing here.
+  virtual void Start() {}
+  virtual void Reserved(std::int32_t) {}
   // Copies the area in, then builds.
   virtual void SetArea(const WidgetArea& area);
   // Copies the area out; answers out.
