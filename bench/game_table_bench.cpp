@@ -14,7 +14,6 @@ namespace {
 
 using two_deck::Card;
 
-constexpr std::int32_t kRunMinGroups[RUN_TABLE_SIZE] = {0, 0, 2, 2};
 
 // 26 cards of chair 1: a pair run and loose cards of suit 1, pairs and
 // singles of the other suits, trumps with a joker.
@@ -36,9 +35,7 @@ std::vector<CardId> Hand() {
 
 struct GameTable {
   GameTable() {
-    table = std::make_unique<CPeMkTable>(-1, -1, 1, 4, 0, 0, 3, 108, 2, 30, 4, 64, 14, 17, kRunMinGroups, 25, 4, 2,
-                                         400, 0, 100, 10, 10, 30, 0, 80, 1, 13, PeMkCardSuit, PeMkCardRank,
-                                         PeMkCardOrder);
+    table = std::make_unique<CPeMkTable>(PeMkTableSetup());
     table->m_nLevelRank = 13;
     table->m_nTrumpSuit = 3;
     for (std::int32_t c = 0; c < 4; ++c) {
