@@ -18,15 +18,7 @@ namespace rules_test {
 
 inline std::unique_ptr<CPeMkTable> MakeGameTable() { return std::make_unique<CPeMkTable>(PeMkTableSetup()); }
 
-// A throw block of the cards, with its shape.
-inline ThrowBlock Block(std::int32_t shape, const std::vector<CardId>& cards) {
-  ThrowBlock block{};
-  block.nShape = block.nShapeCopy = shape;
-  block.nCount = static_cast<std::int32_t>(cards.size());
-  std::fill(std::begin(block.nCards), std::end(block.nCards), -1);
-  std::copy(cards.begin(), cards.end(), block.nCards);
-  return block;
-}
+using two_deck::Block;
 
 // Both copies of one card.
 inline std::vector<CardId> Both(std::int32_t suit, std::int32_t rank) { return {Card(suit, rank), Card(suit, rank, 1)}; }
