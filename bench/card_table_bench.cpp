@@ -1,16 +1,96 @@
 // The card-game table analyses every throw and checks every follow against a
 // whole hand: throw analysis, lead and follow checks, the follow choice and
-// the suit combination maps, on full 26-card hands of the two-deck model.
-#include <benchmark/benchmark.h>
-
+// the suit combination maps, on 26-card hands of the two-deck model.
+//
+// The follow check and the follow choice run over random deals: a trump suit
+// (4: the jokers and trump-rank cards only) and a trump rank, a lead of one
+// suit class (a single, a pair, or a tractor of two or three pairs), and 26
+// cards of the rest of the deck. Every answer is checked before anything is
+// timed: the chosen follow has the lead's count and passes the follow check,
+// a follow that leaves the led class while holding it is refused.
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <vector>
 
+#include "bench/deal_bench.h"
 #include "rules/card_table.h"
 #include "tests/rules/two_deck_model.h"
 
 namespace {
 
+using deal_bench::Require;
 using two_deck::Card;
+
+constexpr std::size_t kDeals = 512;
+constexpr std::int32_t kHand = 26;
+
+struct Deal {
+  std::int32_t ts = 0, tr = 1;
+  std::int32_t suitClass = 0;
+  std::vector<CardId> lead, hand;
+  std::vector<CardId> chosen;   // the follow choice: a legal follow
+  std::vector<CardId> refused;  // cards off the led class while the hand holds it; empty when the hand cannot
+};
+
+std::vector<CardId> LeadCards(int kind, std::int32_t s, std::int32_t r) {
+  if (kind == 0) return {Card(s, r)};
+  std::vector<CardId> cards;
+  const std::int32_t pairs = kind;  // 1: a pair, 2 or 3: a tractor
+  for (std::int32_t k = 0; k < pairs && r + k <= 13; ++k) cards.insert(cards.end(), {Card(s, r + k), Card(s, r + k, 1)});
+  return static_cast<std::int32_t>(cards.size()) == 2 * pairs ? cards : std::vector<CardId>{};
+}
+
+std::vector<Deal> MakeDeals(CCardTable& table) {
+  std::mt19937 random(20240612);
+  auto draw = [&](std::int32_t n) { return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n)); };
+  std::vector<Deal> deals;
+  while (deals.size() < kDeals) {
+    Deal deal;
+    deal.ts = draw(5);
+    deal.tr = 1 + draw(13);
+    deal.lead = LeadCards(static_cast<int>(deals.size() % 4), draw(4), 1 + draw(13));
+    if (deal.lead.empty()) continue;
+    deal.suitClass = table.GetCardSuitClass(deal.lead[0], deal.ts, deal.tr);
+    const std::int32_t k = static_cast<std::int32_t>(deal.lead.size());
+    if (table.CountIdsOfSuitClass(deal.lead.data(), k, deal.suitClass, deal.ts, deal.tr) != k) continue;  // mixed
+
+    std::vector<CardId> deck;
+    for (CardId id = 0; id < 108; ++id)
+      if (std::find(deal.lead.begin(), deal.lead.end(), id) == deal.lead.end()) deck.push_back(id);
+    std::shuffle(deck.begin(), deck.end(), random);
+    deal.hand.assign(deck.begin(), deck.begin() + kHand);
+
+    const std::size_t d = deals.size();
+    std::vector<CardId> out(kHand);
+    table.ChooseFollowCards(deal.hand.data(), kHand, out.data(), deal.suitClass, k, deal.lead.data(), deal.ts,
+                            deal.tr);
+    for (CardId id : out)
+      if (id >= 0) deal.chosen.push_back(id);
+    Require(static_cast<std::int32_t>(deal.chosen.size()) == k, "the chosen follow has not the lead's count", d);
+    Require(table.CheckFollow(deal.hand.data(), kHand, deal.chosen.data(), k, deal.suitClass, k, deal.lead.data(),
+                              deal.ts, deal.tr) == 1,
+            "the chosen follow is refused", d);
+
+    std::int32_t held = 0;
+    for (CardId id : deal.hand) {
+      if (table.GetCardSuitClass(id, deal.ts, deal.tr) == deal.suitClass)
+        ++held;
+      else
+        deal.refused.push_back(id);
+    }
+    if (held > 0 && static_cast<std::int32_t>(deal.refused.size()) >= k) {
+      deal.refused.resize(static_cast<std::size_t>(k));
+      Require(table.CheckFollow(deal.hand.data(), kHand, deal.refused.data(), k, deal.suitClass, k,
+                                deal.lead.data(), deal.ts, deal.tr) == 0,
+              "a follow off the led class is accepted", d);
+    } else {
+      deal.refused.clear();
+    }
+    deals.push_back(std::move(deal));
+  }
+  return deals;
+}
 
 constexpr std::int32_t kTrumpSuit = 2;
 constexpr std::int32_t kTrumpRank = 8;  // the nines
@@ -34,10 +114,6 @@ std::vector<CardId> Hand() {
   hand.push_back(Card(0, 8));  // a nine: trump rank
   hand.push_back(Card(4, 2));
   return hand;  // 26 cards
-}
-
-std::vector<CardId> Lead() {
-  return {Card(0, 9), Card(0, 9, 1), Card(0, 11), Card(0, 11, 1)};  // a tractor across the nines
 }
 
 void BM_AnalyseThrowOfAWholeHand(benchmark::State& state) {
@@ -75,30 +151,6 @@ void BM_CheckLeadAgainstOthers(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckLeadAgainstOthers);
 
-void BM_CheckFollowWithStructure(benchmark::State& state) {
-  auto table = two_deck::MakeTable(RULE_MIXED_LEAD);
-  const std::vector<CardId> hand = Hand();
-  const std::vector<CardId> lead = Lead();
-  const std::vector<CardId> follow = {Card(0, 3), Card(0, 3, 1), Card(0, 4), Card(0, 4, 1)};
-  for (auto _ : state)
-    benchmark::DoNotOptimize(table->CheckFollow(hand.data(), static_cast<std::int32_t>(hand.size()), follow.data(), 4,
-                                               0, 4, lead.data(), kTrumpSuit, kTrumpRank));
-}
-BENCHMARK(BM_CheckFollowWithStructure);
-
-void BM_ChooseFollowCards(benchmark::State& state) {
-  auto table = two_deck::MakeTable(RULE_MIXED_LEAD);
-  const std::vector<CardId> hand = Hand();
-  const std::vector<CardId> lead = Lead();
-  std::vector<CardId> out(hand.size());
-  for (auto _ : state) {
-    table->ChooseFollowCards(hand.data(), static_cast<std::int32_t>(hand.size()), out.data(), 0, 4, lead.data(),
-                            kTrumpSuit, kTrumpRank);
-    benchmark::DoNotOptimize(out.data());
-  }
-}
-BENCHMARK(BM_ChooseFollowCards);
-
 void BM_BuildSuitCombinationMap(benchmark::State& state) {
   auto table = two_deck::MakeTable(0);
   const std::vector<CardId> hand = Hand();
@@ -115,3 +167,34 @@ void BM_BuildSuitCombinationMap(benchmark::State& state) {
 BENCHMARK(BM_BuildSuitCombinationMap);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  // The follow rules with the lead's structure (mixed leads allowed).
+  std::shared_ptr<CCardTable> table = two_deck::MakeTable(RULE_MIXED_LEAD);
+  auto deals = std::make_shared<const std::vector<Deal>>(MakeDeals(*table));
+  std::vector<std::size_t> refusable;
+  for (std::size_t d = 0; d < kDeals; ++d)
+    if (!(*deals)[d].refused.empty()) refusable.push_back(d);
+  auto refusedAt = std::make_shared<const std::vector<std::size_t>>(refusable);
+
+  deal_bench::RegisterOverDeals("CheckFollow/accepted", kDeals, [=](std::size_t d) {
+    const Deal& deal = (*deals)[d];
+    const auto k = static_cast<std::int32_t>(deal.lead.size());
+    benchmark::DoNotOptimize(table->CheckFollow(deal.hand.data(), kHand, deal.chosen.data(), k, deal.suitClass, k,
+                                                deal.lead.data(), deal.ts, deal.tr));
+  });
+  deal_bench::RegisterOverDeals("CheckFollow/refused", refusedAt->size(), [=](std::size_t i) {
+    const Deal& deal = (*deals)[(*refusedAt)[i]];
+    const auto k = static_cast<std::int32_t>(deal.lead.size());
+    benchmark::DoNotOptimize(table->CheckFollow(deal.hand.data(), kHand, deal.refused.data(), k, deal.suitClass, k,
+                                                deal.lead.data(), deal.ts, deal.tr));
+  });
+  deal_bench::RegisterOverDeals("ChooseFollowCards", kDeals, [=](std::size_t d) {
+    const Deal& deal = (*deals)[d];
+    CardId out[kHand];
+    table->ChooseFollowCards(deal.hand.data(), kHand, out, deal.suitClass, static_cast<std::int32_t>(deal.lead.size()),
+                             deal.lead.data(), deal.ts, deal.tr);
+    benchmark::DoNotOptimize(out);
+  });
+  return deal_bench::Run(argc, argv);
+}

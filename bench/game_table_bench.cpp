@@ -1,163 +1,282 @@
-// The game's table on the road of every throw: the check of a received
-// throw (a lead and a follow), the follow check and the hints the table view
-// asks for, and shape classification, on 26-card hands.
-#include <benchmark/benchmark.h>
-
+// The game's table on the road of every throw, over random deals: the check
+// of a received throw (a lead, a follow, a refused follow with its log
+// line), the follow check and the hints the table view asks for, shape
+// classification and the shape extractions, on 26-card hands.
+//
+// A deal: a trump suit and a level rank, a lead of one of the game's shapes
+// (a single, a pair, a pair run, a straight, four suits, four pairs or a
+// four-suit run, of any suit and rank) that chair 2 has thrown, and 26 cards
+// of the rest of the deck for chair 1, ordered as the table view keeps a
+// hand (by strength, the strongest last). Every answer is checked before
+// anything is timed: the follow hint is a legal follow of the lead's count,
+// the hint cards come from the hand, a follow that leaves the led suit while
+// holding it is refused, the lead is accepted.
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "bench/deal_bench.h"
 #include "rules/pemk_table.h"
 #include "tests/rules/two_deck_model.h"
 
 namespace {
 
+using deal_bench::Require;
+using two_deck::Block;
 using two_deck::Card;
 
-constexpr std::int32_t kRunMinGroups[RUN_TABLE_SIZE] = {0, 0, 2, 2};
+constexpr std::size_t kDeals = 512;
+constexpr std::int32_t kHand = 26;
+constexpr std::int32_t kLeader = 2;
+constexpr std::int32_t kFollower = 1;
 
-// 26 cards of chair 1: a pair run and loose cards of suit 1, pairs and
-// singles of the other suits, trumps with a joker.
-std::vector<CardId> Hand() {
-  std::vector<CardId> hand;
-  for (std::int32_t rank : {6, 7, 8}) {
-    hand.push_back(Card(1, rank));
-    hand.push_back(Card(1, rank, 1));
-  }
-  for (std::int32_t rank : {10, 11, 12}) hand.push_back(Card(1, rank));
-  for (std::int32_t rank : {3, 6, 9, 10, 11, 12}) hand.push_back(Card(0, rank));
-  hand.push_back(Card(2, 9));
-  hand.push_back(Card(2, 9, 1));
-  for (std::int32_t rank : {6, 7, 11}) hand.push_back(Card(2, rank));
-  for (std::int32_t rank : {1, 4, 8}) hand.push_back(Card(3, rank));
-  hand.push_back(Card(4, 2));
-  return hand;  // 26 cards
-}
-
-struct GameTable {
-  GameTable() {
-    table = std::make_unique<CPeMkTable>(-1, -1, 1, 4, 0, 0, 3, 108, 2, 30, 4, 64, 14, 17, kRunMinGroups, 25, 4, 2,
-                                         400, 0, 100, 10, 10, 30, 0, 80, 1, 13, PeMkCardSuit, PeMkCardRank,
-                                         PeMkCardOrder);
-    table->m_nLevelRank = 13;
-    table->m_nTrumpSuit = 3;
-    for (std::int32_t c = 0; c < 4; ++c) {
-      auto* user = new TableUser;
-      user->nUserID = 100 + c;
-      user->nChairNO = c;
-      table->AddPlayer(user);
-    }
-    table->m_dwStatus = TS_PLAYING_GAME | TS_WAITING_THROW;
-    table->m_nCurrentChair = 1;
-    BoutState* bout = table->GetBoutState();
-    for (CardId id = 0; id < PEMK_CARDS; ++id)
-      bout->cards[id] = CardRecord{id, CardIndex(id, 0), CardSuit(id, 0), CardRank(id, 0), CARD_IN_DECK, -1, id, 0};
-    for (CardId id : hand) {
-      bout->cards[id].nState = CARD_IN_HAND;
-      bout->cards[id].nOwner = 1;
-    }
-  }
-
-  // A throw of chair 1 with the cards.
-  CardsThrow Throw(const std::vector<CardId>& cards) const {
-    CardsThrow record{};
-    record.nUserID = 101;
-    record.nRoomID = -1;
-    record.nTableNO = -1;
-    record.nChairNO = 1;
-    std::fill(std::begin(record.block.nCards), std::end(record.block.nCards), -1);
-    std::copy(cards.begin(), cards.end(), record.block.nCards);
-    record.block.nCount = static_cast<std::int32_t>(cards.size());
-    return record;
-  }
-
-  // Chair 2 led a pair run of suit 1 (9-9-10-10).
-  void LeadPairRun() {
-    BoutState* bout = table->GetBoutState();
-    bout->nThrowCount = 1;
-    ThrowBlock& lead = bout->throws[0];
-    const std::vector<CardId> led = {Card(1, 9), Card(1, 9, 1), Card(1, 10), Card(1, 10, 1)};
-    std::copy(led.begin(), led.end(), lead.nCards);
-    lead.nCount = 4;
-    lead.nShape = lead.nShapeCopy = SHAPE_PAIR_RUN;
-  }
-
-  std::vector<CardId> hand = Hand();
-  std::unique_ptr<CPeMkTable> table;
+struct Deal {
+  std::int32_t trumpSuit = -1;
+  std::int32_t levelRank = 13;
+  ThrowBlock lead{};
+  std::vector<CardId> hand;     // kHand cards of the follower
+  std::vector<CardId> hint;     // the follow hint: a legal follow
+  std::vector<CardId> refused;  // cards off the led suit while the hand holds it; empty when the hand cannot
 };
 
-void BM_ValidateThrowOfALead(benchmark::State& state) {
-  GameTable g;
-  const CardsThrow record = g.Throw({Card(1, 6), Card(1, 6, 1), Card(1, 7), Card(1, 7, 1), Card(1, 8), Card(1, 8, 1)});
-  CardId out[THROW_CARDS];
-  for (auto _ : state) benchmark::DoNotOptimize(g.table->ValidateThrow(&record, out));
-  if (g.table->ValidateThrow(&record, out) != 1) state.SkipWithError("the lead was refused");
-}
-BENCHMARK(BM_ValidateThrowOfALead);
-
-void BM_ValidateThrowOfAFollow(benchmark::State& state) {
-  GameTable g;
-  g.LeadPairRun();
-  const CardsThrow record = g.Throw({Card(1, 6), Card(1, 6, 1), Card(1, 7), Card(1, 7, 1)});
-  CardId out[THROW_CARDS];
-  for (auto _ : state) benchmark::DoNotOptimize(g.table->ValidateThrow(&record, out));
-  if (g.table->ValidateThrow(&record, out) != 1) state.SkipWithError("the follow was refused");
-}
-BENCHMARK(BM_ValidateThrowOfAFollow);
-
-void BM_ValidateFollowOfAWholeHand(benchmark::State& state) {
-  GameTable g;
-  g.LeadPairRun();
-  const ThrowBlock lead = g.table->GetBoutState()->throws[0];
-  const std::vector<CardId> follow = {Card(1, 6), Card(1, 6, 1), Card(1, 7), Card(1, 7, 1)};
-  for (auto _ : state)
-    benchmark::DoNotOptimize(g.table->ValidateFollow(g.hand.data(), 26, follow.data(), 4, lead));
-}
-BENCHMARK(BM_ValidateFollowOfAWholeHand);
-
-void BM_FindFollowHint(benchmark::State& state) {
-  GameTable g;
-  g.LeadPairRun();
-  const ThrowBlock lead = g.table->GetBoutState()->throws[0];
-  CardId out[30];
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(g.table->FindFollowHint(g.hand.data(), 26, out, lead));
-    benchmark::DoNotOptimize(out);
+// The cards of a lead of the kind at suit s and rank r (one of two copies
+// where the kind takes one), empty where the ranks run out.
+std::vector<CardId> LeadCards(int kind, std::int32_t s, std::int32_t r, std::int32_t copy) {
+  std::vector<CardId> cards;
+  switch (kind) {
+    case 0: return {Card(s, r, copy)};
+    case 1: return {Card(s, r), Card(s, r, 1)};
+    case 2:  // a pair run of two or three pairs
+      for (std::int32_t k = 0; k < 2 + copy && r + k <= 13; ++k) cards.insert(cards.end(), {Card(s, r + k), Card(s, r + k, 1)});
+      return cards;
+    case 3:  // a straight of five
+      if (r + 4 > 13) return {};
+      for (std::int32_t k = 0; k < 5; ++k) cards.push_back(Card(s, r + k, copy));
+      return cards;
+    case 4:  // four suits
+      for (std::int32_t suit = 0; suit < 4; ++suit) cards.push_back(Card(suit, r, copy));
+      return cards;
+    case 5:  // four pairs
+      for (std::int32_t suit = 0; suit < 4; ++suit) cards.insert(cards.end(), {Card(suit, r), Card(suit, r, 1)});
+      return cards;
+    default:  // a four-suit run of two ranks
+      if (r + 1 > 13) return {};
+      for (std::int32_t k = 0; k < 2; ++k)
+        for (std::int32_t suit = 0; suit < 4; ++suit) cards.push_back(Card(suit, r + k, copy));
+      return cards;
   }
 }
-BENCHMARK(BM_FindFollowHint);
 
-void BM_FindHintCards(benchmark::State& state) {
-  GameTable g;
-  g.LeadPairRun();
-  const ThrowBlock lead = g.table->GetBoutState()->throws[0];
-  CardId out[30];
-  for (auto _ : state) {
+// A table's seat, status and card records for one deal: the follower (chair
+// 1) to throw, its hand in the records, and the lead as the trick's first
+// throw unless the follower leads itself.
+std::unique_ptr<CPeMkTable> SeatedTable(const Deal& deal, const std::vector<CardId>& hand, bool led) {
+  auto table = std::make_unique<CPeMkTable>(PeMkTableSetup());
+  table->m_nTrumpSuit = deal.trumpSuit;
+  table->m_nLevelRank = deal.levelRank;
+  for (std::int32_t c = 0; c < 4; ++c) {
+    auto* user = new TableUser;
+    user->nUserID = 100 + c;
+    user->nChairNO = c;
+    if (table->AddPlayer(user) < 0) delete user;
+  }
+  table->m_dwStatus = TS_PLAYING_GAME | TS_WAITING_THROW;
+  table->m_nCurrentChair = kFollower;
+  BoutState* bout = table->GetBoutState();
+  for (CardId id = 0; id < PEMK_CARDS; ++id)
+    bout->cards[id] = CardRecord{id, CardIndex(id, 0), CardSuit(id, 0), CardRank(id, 0), CARD_IN_DECK, -1, id, 0};
+  for (CardId id : hand) {
+    bout->cards[id].nState = CARD_IN_HAND;
+    bout->cards[id].nOwner = kFollower;
+  }
+  if (led) {
+    bout->nThrowCount = 1;
+    bout->throws[0] = deal.lead;
+  }
+  return table;
+}
+
+// A throw of the follower with the cards.
+CardsThrow Throw(const std::vector<CardId>& cards) {
+  CardsThrow record{};
+  record.nUserID = 100 + kFollower;
+  record.nRoomID = -1;
+  record.nTableNO = -1;
+  record.nChairNO = kFollower;
+  record.block = Block(0, cards);
+  return record;
+}
+
+std::vector<CardId> Valid(const CardId* ids, std::int32_t n) {
+  std::vector<CardId> out;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (ids[i] >= 0) out.push_back(ids[i]);
+  return out;
+}
+
+bool AllIn(const std::vector<CardId>& cards, const std::vector<CardId>& hand) {
+  return std::all_of(cards.begin(), cards.end(),
+                     [&](CardId id) { return std::find(hand.begin(), hand.end(), id) != hand.end(); });
+}
+
+// The deals, each with its answers checked on the table.
+std::vector<Deal> MakeDeals(CPeMkTable& table) {
+  std::mt19937 random(20240611);
+  auto draw = [&](std::int32_t n) { return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n)); };
+  std::vector<Deal> deals;
+  while (deals.size() < kDeals) {
+    Deal deal;
+    deal.trumpSuit = draw(5) - 1;  // -1: no trump suit
+    deal.levelRank = 1 + draw(13);
+    table.m_nTrumpSuit = deal.trumpSuit;
+    table.m_nLevelRank = deal.levelRank;
+    const int kind = static_cast<int>(deals.size() % 7);
+    const std::vector<CardId> lead = LeadCards(kind, draw(4), 1 + draw(13), draw(2));
+    const std::int32_t shape = lead.empty() ? 0 : table.ClassifyShape(lead.data(), static_cast<std::int32_t>(lead.size()));
+    if (shape == 0) continue;  // not a shape under this trump and level: draw again
+    deal.lead = Block(shape, lead);
+
+    std::vector<CardId> deck;
+    for (CardId id = 0; id < PEMK_CARDS; ++id)
+      if (std::find(lead.begin(), lead.end(), id) == lead.end()) deck.push_back(id);
+    std::shuffle(deck.begin(), deck.end(), random);
+    deal.hand.assign(deck.begin(), deck.begin() + kHand);
+    // As the table view keeps a hand: by strength, the strongest last.
+    std::stable_sort(deal.hand.begin(), deal.hand.end(),
+                     [&](CardId a, CardId b) { return table.GetCardStrength(a) < table.GetCardStrength(b); });
+
+    const std::size_t d = deals.size();
+    CardId out[kHand];
+    Require(table.FindFollowHint(deal.hand.data(), kHand, out, deal.lead) == 1, "no follow hint", d);
+    deal.hint = Valid(out, kHand);
+    Require(static_cast<std::int32_t>(deal.hint.size()) == deal.lead.nCount, "the hint has not the lead's count", d);
+    Require(AllIn(deal.hint, deal.hand), "the hint holds a card not in the hand", d);
+    Require(table.ValidateFollow(deal.hand.data(), kHand, deal.hint.data(), deal.lead.nCount, deal.lead) == 1,
+            "the follow hint is refused", d);
+
+    CardId reminder[2 * kHand];
     std::int32_t count = 0;
-    g.table->FindHintCards(g.hand.data(), 26, out, &count, lead);
-    benchmark::DoNotOptimize(count);
-  }
-}
-BENCHMARK(BM_FindHintCards);
+    table.FindHintCards(deal.hand.data(), kHand, reminder, &count, deal.lead);
+    Require(count >= 0 && count <= kHand && AllIn(Valid(reminder, count), deal.hand),
+            "the hint cards are not cards of the hand", d);
 
-void BM_ClassifyShape(benchmark::State& state) {
-  GameTable g;
-  const std::vector<CardId> run = {Card(1, 6), Card(1, 6, 1), Card(1, 7), Card(1, 7, 1), Card(1, 8), Card(1, 8, 1)};
-  for (auto _ : state) benchmark::DoNotOptimize(g.table->ClassifyShape(run.data(), 6));
-}
-BENCHMARK(BM_ClassifyShape);
+    CardId rest[kHand];
+    std::copy(deal.hand.begin(), deal.hand.end(), rest);
+    CardId extracted[2 * kHand];
+    count = 0;
+    table.ExtractPairRuns(rest, kHand, extracted, &count);
+    table.ExtractStraights(rest, kHand, extracted, &count);
+    Require(AllIn(Valid(extracted, count), deal.hand) && count == kHand - static_cast<std::int32_t>(Valid(rest, kHand).size()),
+            "the extractions do not move cards of the hand", d);
 
-void BM_ExtractStraightsAndPairRuns(benchmark::State& state) {
-  GameTable g;
-  for (auto _ : state) {
-    std::vector<CardId> hand = g.hand;
-    CardId out[52];  // room for *count + n
-    std::int32_t count = 0;
-    g.table->ExtractPairRuns(hand.data(), 26, out, &count);
-    g.table->ExtractStraights(hand.data(), 26, out, &count);
-    benchmark::DoNotOptimize(count);
+    // Off the led suit while holding it.
+    const std::int32_t suit = table.GetCardsSuit(lead.data(), static_cast<std::int32_t>(lead.size()));
+    CardId inSuit[kHand];
+    const std::int32_t held = suit < 0 ? 0 : table.CollectSuitCards(inSuit, deal.hand.data(), kHand, suit);
+    for (CardId id : deal.hand)
+      if (std::find(inSuit, inSuit + held, id) == inSuit + held) deal.refused.push_back(id);
+    if (held > 0 && static_cast<std::int32_t>(deal.refused.size()) >= deal.lead.nCount) {
+      deal.refused.resize(static_cast<std::size_t>(deal.lead.nCount));
+      Require(table.ValidateFollow(deal.hand.data(), kHand, deal.refused.data(), deal.lead.nCount, deal.lead) == 0,
+              "a follow off the led suit is accepted", d);
+    } else {
+      deal.refused.clear();
+    }
+    deals.push_back(std::move(deal));
   }
+  return deals;
 }
-BENCHMARK(BM_ExtractStraightsAndPairRuns);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  auto shared = std::make_shared<CPeMkTable>(PeMkTableSetup());
+  auto deals = std::make_shared<const std::vector<Deal>>(MakeDeals(*shared));
+
+  // Tables for the check of a received throw: the follower to follow the
+  // lead, and the follower to lead with the lead's cards in its hand.
+  auto following = std::make_shared<std::vector<std::unique_ptr<CPeMkTable>>>();
+  auto leading = std::make_shared<std::vector<std::unique_ptr<CPeMkTable>>>();
+  auto follows = std::make_shared<std::vector<CardsThrow>>(), refusals = std::make_shared<std::vector<CardsThrow>>(),
+       leads = std::make_shared<std::vector<CardsThrow>>();
+  std::vector<std::size_t> refusable;  // deals with a refused follow
+  for (std::size_t d = 0; d < kDeals; ++d) {
+    const Deal& deal = (*deals)[d];
+    following->push_back(SeatedTable(deal, deal.hand, true));
+    std::vector<CardId> hand(deal.hand.begin(), deal.hand.end() - deal.lead.nCount);
+    const std::vector<CardId> lead(deal.lead.nCards, deal.lead.nCards + deal.lead.nCount);
+    hand.insert(hand.end(), lead.begin(), lead.end());
+    leading->push_back(SeatedTable(deal, hand, false));
+    follows->push_back(Throw(deal.hint));
+    leads->push_back(Throw(lead));
+    if (!deal.refused.empty()) {
+      refusals->push_back(Throw(deal.refused));
+      refusable.push_back(d);
+    }
+    CardId out[THROW_CARDS];
+    Require((*following)[d]->ValidateThrow(&follows->back(), out) == 1, "the hint is refused as a throw", d);
+    Require((*leading)[d]->ValidateThrow(&leads->back(), out) == 1, "the lead is refused", d);
+    if (!deal.refused.empty())
+      Require((*following)[d]->ValidateThrow(&refusals->back(), out) == 0, "the refused follow is taken", d);
+  }
+  auto refusedAt = std::make_shared<const std::vector<std::size_t>>(refusable);
+
+  deal_bench::RegisterOverDeals("ValidateThrow/lead", kDeals, [=](std::size_t d) {
+    CardId out[THROW_CARDS];
+    benchmark::DoNotOptimize((*leading)[d]->ValidateThrow(&(*leads)[d], out));
+  });
+  deal_bench::RegisterOverDeals("ValidateThrow/follow", kDeals, [=](std::size_t d) {
+    CardId out[THROW_CARDS];
+    benchmark::DoNotOptimize((*following)[d]->ValidateThrow(&(*follows)[d], out));
+  });
+  deal_bench::RegisterOverDeals("ValidateThrow/refused_follow_with_log_line", refusedAt->size(), [=](std::size_t i) {
+    CardId out[THROW_CARDS];
+    benchmark::DoNotOptimize((*following)[(*refusedAt)[i]]->ValidateThrow(&(*refusals)[i], out));
+  });
+
+  // The table view's questions, on the one table that takes each deal's two words.
+  auto ask = [shared, deals](std::size_t d) -> CPeMkTable& {
+    shared->m_nTrumpSuit = (*deals)[d].trumpSuit;
+    shared->m_nLevelRank = (*deals)[d].levelRank;
+    return *shared;
+  };
+  deal_bench::RegisterOverDeals("ValidateFollow/accepted", kDeals, [=](std::size_t d) {
+    const Deal& deal = (*deals)[d];
+    benchmark::DoNotOptimize(ask(d).ValidateFollow(deal.hand.data(), kHand, deal.hint.data(), deal.lead.nCount, deal.lead));
+  });
+  deal_bench::RegisterOverDeals("ValidateFollow/refused", refusedAt->size(), [=](std::size_t i) {
+    const std::size_t d = (*refusedAt)[i];
+    const Deal& deal = (*deals)[d];
+    benchmark::DoNotOptimize(
+        ask(d).ValidateFollow(deal.hand.data(), kHand, deal.refused.data(), deal.lead.nCount, deal.lead));
+  });
+  deal_bench::RegisterOverDeals("FindFollowHint", kDeals, [=](std::size_t d) {
+    const Deal& deal = (*deals)[d];
+    CardId out[kHand];
+    benchmark::DoNotOptimize(ask(d).FindFollowHint(deal.hand.data(), kHand, out, deal.lead));
+    benchmark::DoNotOptimize(out);
+  });
+  deal_bench::RegisterOverDeals("FindHintCards", kDeals, [=](std::size_t d) {
+    const Deal& deal = (*deals)[d];
+    CardId out[2 * kHand];
+    std::int32_t count = 0;
+    ask(d).FindHintCards(deal.hand.data(), kHand, out, &count, deal.lead);
+    benchmark::DoNotOptimize(count);
+  });
+  deal_bench::RegisterOverDeals("ClassifyShape/lead", kDeals, [=](std::size_t d) {
+    const Deal& deal = (*deals)[d];
+    benchmark::DoNotOptimize(ask(d).ClassifyShape(deal.lead.nCards, deal.lead.nCount));
+  });
+  deal_bench::RegisterOverDeals("ExtractPairRunsAndStraights/hand", kDeals, [=](std::size_t d) {
+    CardId hand[kHand];
+    std::copy((*deals)[d].hand.begin(), (*deals)[d].hand.end(), hand);
+    CardId out[2 * kHand];  // room for *count + n
+    std::int32_t count = 0;
+    CPeMkTable& t = ask(d);
+    t.ExtractPairRuns(hand, kHand, out, &count);
+    t.ExtractStraights(hand, kHand, out, &count);
+    benchmark::DoNotOptimize(count);
+  });
+  return deal_bench::Run(argc, argv);
+}

@@ -16,12 +16,8 @@
 
 namespace {
 
-constexpr std::int32_t kRunMinGroups[RUN_TABLE_SIZE] = {0, 0, 2, 2};
-
 std::unique_ptr<CPeMkTable> MakeTable() {
-  auto table = std::make_unique<CPeMkTable>(-1, -1, 1, 4, 0, 0, 3, 108, 2, 30, 4, 64, 14, 17, kRunMinGroups, 25, 4, 2,
-                                            400, 0, 100, 10, 10, 30, 0, 80, 1, 13, PeMkCardSuit, PeMkCardRank,
-                                            PeMkCardOrder);
+  auto table = std::make_unique<CPeMkTable>(PeMkTableSetup());
   for (std::int32_t c = 0; c < 4; ++c) {
     auto* user = new TableUser;
     user->nUserID = 100 + c;

@@ -4,22 +4,28 @@
 // last block is padded with zero bytes; a whole-block input gets one more
 // block of 16 zero bytes).
 //
-// The portable path is table-driven; the tables are built once from the
-// field arithmetic. Where the processor has the AES instructions they do
-// the rounds, with the same key schedule.
+// Where the processor has the AES instructions they do the rounds and the
+// key schedule. Elsewhere libcrypto's AES does the work (it picks its own
+// implementation for the processor, without key- or data-dependent table
+// lookups where it can). Both give the same bytes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 class CAes {
  public:
-  // allowHardware false keeps to the table-driven path (tests compare both).
+  // allowHardware false keeps to libcrypto (tests compare both paths).
   explicit CAes(bool allowHardware = true);
-  virtual ~CAes() = default;
+  virtual ~CAes();
+  CAes(const CAes&) = delete;
+  CAes& operator=(const CAes&) = delete;
 
   // Key of 128, 192 or 256 bits (4, 6 or 8 words; 10, 12 or 14 rounds).
-  // False for any other length or a null key; no key is set then.
+  // False for any other length or a null key, or when libcrypto cannot take
+  // it; no key is set then.
   virtual bool SetKey(const std::uint8_t* key, int bits);
   virtual void EncryptBlock(const std::uint8_t in[16], std::uint8_t out[16]) const;
   virtual void DecryptBlock(const std::uint8_t in[16], std::uint8_t out[16]) const;
@@ -41,25 +47,24 @@ class CAes {
   static bool HardwareAvailable();
 
  private:
-  void CryptBlocks(bool encrypt, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
+  class LibCryptoKey;  // libcrypto's keyed contexts, one per direction
+
+  bool CryptBlocks(bool encrypt, const std::uint8_t* in, std::uint8_t* out, std::size_t blocks) const;
   bool Crypt(bool encrypt, const std::uint8_t* input, std::size_t n, std::uint8_t* output,
              std::size_t* outLength) const;
 
   bool hardware_;
   int rounds_ = 0;  // 0 until a key is set
-  // Round keys of the cipher and of the equivalent inverse cipher, as words
-  // (first byte most significant) and as the bytes the instructions take.
-  std::uint32_t encWords_[60] = {};
-  std::uint32_t decWords_[60] = {};
+  // The round keys of the cipher and of the equivalent inverse cipher as the
+  // instructions take them (hardware path).
   alignas(16) std::uint8_t encBytes_[15][16] = {};
   alignas(16) std::uint8_t decBytes_[15][16] = {};
+  // The libcrypto path. Its contexts change as they work, so calls through
+  // one object take turns.
+  std::unique_ptr<LibCryptoKey> soft_;
+  mutable std::mutex softLock_;
 };
 
-// The one-step cipher call of the codec and the lobby channel. Acts only
-// when flags hold KSL_CODEC_AES: sets the key, then with direction bit
-// KSL_CODEC_ENCODE encrypts, with KSL_CODEC_DECODE decrypts, and answers 1;
-// a null output only reports the length. Anything else answers 0 and leaves
-// *outLength alone.
 class CAesStage {
  public:
   virtual ~CAesStage() = default;

@@ -55,6 +55,13 @@ CCardTable::CCardTable(std::int32_t roomId, std::int32_t tableNo, std::int32_t l
   CCardTable::Reset(1);
 }
 
+CCardTable::CCardTable(const CardTableSetup& s)
+    : CCardTable(s.roomId, s.tableNo, s.levelScale, s.chairCount, s.options, s.extraParam, s.unused, s.cardCount,
+                 s.deckCount, s.handLimit, s.bottomCount, s.indexCount, s.ranksPerSuit, s.rankCountLen,
+                 s.runMinGroups, s.throwTime, s.cardParamB, s.cardParamA, s.bidWinAt, s.lowBidWinAt, s.defaultBid,
+                 s.cardParamC, s.bidFinishTime, s.callFinishTime, s.scoreStep, s.scoreThreshold, s.lowestLevel,
+                 s.highestLevel, s.suitFn, s.rankFn, s.orderFn) {}
+
 CCardTable::~CCardTable() { CCardTable::Reset(1); }
 
 // ---- small helpers ----

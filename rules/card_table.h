@@ -41,6 +41,43 @@ struct CardsThrow;
 
 constexpr int RUN_TABLE_SIZE = 16;
 
+// The construction values of a card table, in the constructor's order. A
+// game names its own set once (see PeMkTableSetup); a caller that needs a
+// variant changes the fields it needs.
+struct CardTableSetup {
+  std::int32_t roomId;
+  std::int32_t tableNo;
+  std::int32_t levelScale;
+  std::int32_t chairCount;
+  std::uint32_t options;
+  std::int32_t extraParam;
+  std::int32_t unused;
+  std::int32_t cardCount;
+  std::int32_t deckCount;
+  std::int32_t handLimit;
+  std::int32_t bottomCount;
+  std::int32_t indexCount;
+  std::int32_t ranksPerSuit;
+  std::int32_t rankCountLen;
+  const std::int32_t* runMinGroups;
+  std::int32_t throwTime;
+  std::int32_t cardParamB;
+  std::int32_t cardParamA;
+  std::int32_t bidWinAt;
+  std::int32_t lowBidWinAt;
+  std::int32_t defaultBid;
+  std::int32_t cardParamC;
+  std::int32_t bidFinishTime;
+  std::int32_t callFinishTime;
+  std::int32_t scoreStep;
+  std::int32_t scoreThreshold;
+  std::int32_t lowestLevel;
+  std::int32_t highestLevel;
+  CardPropertyFn suitFn;
+  CardPropertyFn rankFn;
+  CardTrumpFn orderFn;
+};
+
 class CCardTable : public CGameTable {
  public:
   // Arguments 1-7 are those of CGameTable. runMinGroups (16 words, copied
@@ -56,6 +93,8 @@ class CCardTable : public CGameTable {
              std::int32_t callFinishTime, std::int32_t scoreStep, std::int32_t scoreThreshold,
              std::int32_t lowestLevel, std::int32_t highestLevel, CardPropertyFn suitFn, CardPropertyFn rankFn,
              CardTrumpFn orderFn);
+  // The same from a set of construction values.
+  explicit CCardTable(const CardTableSetup& setup);
   ~CCardTable() override;
 
   // ---- overrides of the table base ----

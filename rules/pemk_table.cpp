@@ -4,6 +4,53 @@
 
 #include <algorithm>
 
+namespace {
+
+// Least number of consecutive groups that make a run, per group size: runs
+// of pairs and of triples need two.
+constexpr std::int32_t kRunMinGroups[RUN_TABLE_SIZE] = {0, 0, 2, 2};
+
+}  // namespace
+
+CardTableSetup PeMkTableSetup(std::int32_t roomId, std::int32_t tableNo, std::uint32_t options) {
+  return CardTableSetup{.roomId = roomId,
+                        .tableNo = tableNo,
+                        .levelScale = 1,
+                        .chairCount = 4,
+                        .options = options,
+                        .extraParam = 0,
+                        .unused = 3,
+                        .cardCount = PEMK_CARDS,
+                        .deckCount = 2,
+                        .handLimit = PEMK_HAND_PLACES,
+                        .bottomCount = 4,
+                        .indexCount = 64,
+                        .ranksPerSuit = 14,
+                        .rankCountLen = 17,
+                        .runMinGroups = kRunMinGroups,
+                        .throwTime = 25,
+                        .cardParamB = 4,
+                        .cardParamA = 2,
+                        .bidWinAt = 400,
+                        .lowBidWinAt = 0,
+                        .defaultBid = 100,
+                        .cardParamC = 10,
+                        .bidFinishTime = 10,
+                        .callFinishTime = 30,
+                        .scoreStep = 0,
+                        .scoreThreshold = 80,
+                        .lowestLevel = 1,
+                        .highestLevel = 13,
+                        .suitFn = PeMkCardSuit,
+                        .rankFn = PeMkCardRank,
+                        .orderFn = PeMkCardOrder};
+}
+
+CPeMkTable::CPeMkTable(const CardTableSetup& setup) : CCardTable(setup) {
+  m_nTrumpRank = 13;
+  CPeMkTable::Reset(1);
+}
+
 CPeMkTable::CPeMkTable(std::int32_t roomId, std::int32_t tableNo, std::int32_t levelScale, std::int32_t chairCount,
                        std::uint32_t options, std::int32_t extraParam, std::int32_t unused, std::int32_t cardCount,
                        std::int32_t deckCount, std::int32_t handLimit, std::int32_t bottomCount,
@@ -14,13 +61,11 @@ CPeMkTable::CPeMkTable(std::int32_t roomId, std::int32_t tableNo, std::int32_t l
                        std::int32_t callFinishTime, std::int32_t scoreStep, std::int32_t scoreThreshold,
                        std::int32_t lowestLevel, std::int32_t highestLevel, CardPropertyFn suitFn,
                        CardPropertyFn rankFn, CardTrumpFn orderFn)
-    : CCardTable(roomId, tableNo, levelScale, chairCount, options, extraParam, unused, cardCount, deckCount, handLimit,
-                 bottomCount, indexCount, ranksPerSuit, rankCountLen, runMinGroups, throwTime, cardParamB, cardParamA,
-                 bidWinAt, lowBidWinAt, defaultBid, cardParamC, bidFinishTime, callFinishTime, scoreStep,
-                 scoreThreshold, lowestLevel, highestLevel, suitFn, rankFn, orderFn) {
-  m_nTrumpRank = 13;
-  CPeMkTable::Reset(1);
-}
+    : CPeMkTable(CardTableSetup{roomId, tableNo, levelScale, chairCount, options, extraParam, unused, cardCount,
+                                deckCount, handLimit, bottomCount, indexCount, ranksPerSuit, rankCountLen,
+                                runMinGroups, throwTime, cardParamB, cardParamA, bidWinAt, lowBidWinAt, defaultBid,
+                                cardParamC, bidFinishTime, callFinishTime, scoreStep, scoreThreshold, lowestLevel,
+                                highestLevel, suitFn, rankFn, orderFn}) {}
 
 CPeMkTable::~CPeMkTable() {
   CPeMkTable::Reset(1);

@@ -43,6 +43,15 @@ constexpr std::int32_t PEMK_MAX_HAND = PEMK_CARDS;
 // The straight test of a count table (walk of single cards, ace below the two).
 std::int32_t IsStraightShape(const std::int32_t* t, std::int32_t n);
 
+// The construction values of the game's table: four chairs, 108 cards of
+// two decks, 30 hand places, 4 bottom cards, 14 ranks per suit, runs of at
+// least two pairs or two triples, 25 seconds a throw, the level marks from
+// the two to the ace, and the game's card functions. Every table of the game
+// is built from these (the client's g_PeMkTable, a server's tables, tests,
+// benchmarks and fuzz targets); the caller gives the room, the table number
+// and the rule bits.
+CardTableSetup PeMkTableSetup(std::int32_t roomId = -1, std::int32_t tableNo = -1, std::uint32_t options = 0);
+
 class CPeMkTable : public CCardTable {
  public:
   // The 31 arguments of CCardTable, passed through unchanged.
@@ -55,6 +64,8 @@ class CPeMkTable : public CCardTable {
              std::int32_t callFinishTime, std::int32_t scoreStep, std::int32_t scoreThreshold,
              std::int32_t lowestLevel, std::int32_t highestLevel, CardPropertyFn suitFn, CardPropertyFn rankFn,
              CardTrumpFn orderFn);
+  // The same from a set of construction values (PeMkTableSetup for the game's table).
+  explicit CPeMkTable(const CardTableSetup& setup);
   ~CPeMkTable() override;
 
   // ---- overrides ----

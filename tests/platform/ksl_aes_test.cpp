@@ -31,8 +31,8 @@ const Vector kVectors[] = {
      "8ea2b7ca516745bfeafc49904b496089"},
 };
 
-// Every test runs on the table path and, where the processor has them, on
-// the AES instructions.
+// Every test runs on the libcrypto path and, where the processor has them,
+// on the AES instructions.
 class AesPaths : public ::testing::TestWithParam<bool> {};
 
 TEST_P(AesPaths, BlockFunctionsMatchTheStandardVectors) {
@@ -98,7 +98,7 @@ TEST_P(AesPaths, AgreesWithTheOtherPathForEveryKeyLengthAndWorksInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, AesPaths, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Hardware" : "Tables"; });
+                         [](const auto& info) { return info.param ? "Hardware" : "LibCrypto"; });
 
 TEST(Aes, LengthQueryAndRefusedKeys) {
   CAes aes;

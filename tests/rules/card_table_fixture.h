@@ -63,19 +63,20 @@ inline std::vector<CardId> Padded(std::vector<CardId> ids, std::size_t n) {
   return ids;
 }
 
-constexpr const std::int32_t* kGameRuns = two_deck::kRunMinGroups;
-
+// The card layer's own settlement counts level steps in score steps; the
+// game's table sets no step (its settlement is its own), so the card-table
+// tests build the game's table values with steps of 20 points unless a test
+// asks otherwise.
 struct TableParams {
   std::uint32_t options = 0;
-  std::int32_t chairs = 4;
   std::int32_t scoreStep = 20;
-  std::int32_t scoreThreshold = 80;
 };
 
-// A table with the game's parameters.
 template <typename Table = CCardTable>
 std::unique_ptr<Table> MakeCardTable(TableParams p = {}) {
-  return two_deck::MakeTable<Table>(p.options, p.chairs, p.scoreStep, p.scoreThreshold);
+  CardTableSetup setup = PeMkTableSetup(-1, -1, p.options);
+  setup.scoreStep = p.scoreStep;
+  return std::make_unique<Table>(setup);
 }
 
 inline std::unique_ptr<CCardTable> MakeCardTable(std::uint32_t options) {

@@ -31,8 +31,12 @@ TEST_F(CardTable, ConstructionInstallsTheCardFunctionsForEveryCaller) {
   // A second table replaces the functions for the first one too; the
   // destructor restores nothing.
   {
-    CCardTable second(-1, -1, 1, 4, 0, 0, 3, 108, 2, 30, 4, 64, 14, 17, nullptr, 25, 4, 2, 400, 0, 100, 10, 10, 30, 20,
-                      80, 1, 13, OtherSuit, OtherRank, DefaultCardOrder);
+    CardTableSetup other = PeMkTableSetup();
+    other.runMinGroups = nullptr;
+    other.suitFn = OtherSuit;
+    other.rankFn = OtherRank;
+    other.orderFn = DefaultCardOrder;
+    CCardTable second(other);
     EXPECT_EQ(first->GetCardIndexOf(Card(0, kTwo)), 2 * 14 + 7);
     EXPECT_EQ(second.m_nRunMinGroups[2], 0) << "no run table given: no runs";
   }
@@ -40,8 +44,16 @@ TEST_F(CardTable, ConstructionInstallsTheCardFunctionsForEveryCaller) {
 }
 
 TEST_F(CardTable, UnderTheDefaultFunctionsACardIsItsRankInSuitZero) {
-  CCardTable table(-1, -1, 1, 8, 0, 0, 0, 324, 6, 30, 4, 64, 14, 17, kGameRuns, 25, 4, 2, 400, 0, 100, 10, 10, 30, 20,
-                   80, 1, 13, DefaultCardSuit, DefaultCardRank, DefaultCardOrder);
+  // Eight chairs and six decks under the default card functions.
+  CardTableSetup setup = PeMkTableSetup();
+  setup.chairCount = 8;
+  setup.unused = 0;
+  setup.cardCount = 324;
+  setup.deckCount = 6;
+  setup.suitFn = DefaultCardSuit;
+  setup.rankFn = DefaultCardRank;
+  setup.orderFn = DefaultCardOrder;
+  CCardTable table(setup);
   EXPECT_EQ(table.GetCardSuitIndex(40), 0);
   EXPECT_EQ(table.GetCardRankIndex(40), 41);
   EXPECT_EQ(table.GetCardIndexOf(40), 41);

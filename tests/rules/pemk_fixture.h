@@ -1,5 +1,5 @@
-// Shared set-up of the game-table tests: a CPeMkTable built with the game's
-// parameters (as the client's one instance is), card names, throw blocks,
+// Shared set-up of the game-table tests: a CPeMkTable built as the game's
+// table (as the client's one instance is), card names, throw blocks,
 // and a way to put cards into the chairs' hands of the table record without
 // a deal (each card record is then in a hand, the bottom or the deck).
 #pragma once
@@ -16,20 +16,9 @@
 
 namespace rules_test {
 
-inline std::unique_ptr<CPeMkTable> MakeGameTable() {
-  return std::make_unique<CPeMkTable>(-1, -1, 1, 4, 0, 0, 3, 108, 2, 30, 4, 64, 14, 17, kGameRuns, 25, 4, 2, 400, 0,
-                                      100, 10, 10, 30, 0, 80, 1, 13, PeMkCardSuit, PeMkCardRank, PeMkCardOrder);
-}
+inline std::unique_ptr<CPeMkTable> MakeGameTable() { return std::make_unique<CPeMkTable>(PeMkTableSetup()); }
 
-// A throw block of the cards, with its shape.
-inline ThrowBlock Block(std::int32_t shape, const std::vector<CardId>& cards) {
-  ThrowBlock block{};
-  block.nShape = block.nShapeCopy = shape;
-  block.nCount = static_cast<std::int32_t>(cards.size());
-  std::fill(std::begin(block.nCards), std::end(block.nCards), -1);
-  std::copy(cards.begin(), cards.end(), block.nCards);
-  return block;
-}
+using two_deck::Block;
 
 // Both copies of one card.
 inline std::vector<CardId> Both(std::int32_t suit, std::int32_t rank) { return {Card(suit, rank), Card(suit, rank, 1)}; }

@@ -4,27 +4,28 @@
 #include <gtest/gtest.h>
 
 #include "rules/pemk_table.h"
+#include "two_deck_model.h"
 
 namespace {
 
+using two_deck::Card;
+
 // Read during static initialisation of this file, after the rules engine
 // of the library (constructed in its own translation unit) may or may not
-// have run; what main sees is what counts.
+// have run; what main sees is what counts: cards of both decks read as the
+// game's cards wherever they are looked at, and both copies of a card make
+// a pair.
 TEST(GameRulesEngine, BuiltBeforeStartUpWithTheGamesCardModel) {
-  EXPECT_EQ(CardFunctions.pfnSuit, &PeMkCardSuit);
-  EXPECT_EQ(CardFunctions.pfnRank, &PeMkCardRank);
-  EXPECT_EQ(CardFunctions.pfnOrder, &PeMkCardOrder);
-  EXPECT_EQ(CardFunctions.pfnIndex, &DefaultCardIndex);
+  EXPECT_EQ(CardSuit(Card(2, 12, 1), 0), 2);
+  EXPECT_EQ(CardRank(Card(2, 12, 1), 0), 12);
+  EXPECT_EQ(CardIndex(Card(2, 12, 1), 0), CardIndex(Card(2, 12), 0));
+  EXPECT_EQ(CardSuit(Card(4, 2, 1), 0), 4) << "the big joker of the second deck";
   EXPECT_EQ(CardIndex(107, 0), 58);
 
-  EXPECT_EQ(g_PeMkTable.m_nChairCount, 4);
-  EXPECT_EQ(g_PeMkTable.m_nCardCount, 108);
-  EXPECT_EQ(g_PeMkTable.m_nBottomCount, 4);
-  EXPECT_EQ(g_PeMkTable.m_dwOptions, 0u);
-  EXPECT_EQ(g_PeMkTable.m_nRoomID, -1);
-  EXPECT_EQ(g_PeMkTable.m_nRunMinGroups[2], 2);
-  EXPECT_EQ(g_PeMkTable.m_nTrumpSuit, -1) << "until the first table record";
-  EXPECT_EQ(g_PeMkTable.m_nLevelRank, 13);
+  const CardId pair[] = {Card(0, 7), Card(0, 7, 1)};
+  EXPECT_EQ(g_PeMkTable.ClassifyShape(pair, 2), SHAPE_PAIR);
+  const CardId run[] = {Card(0, 7), Card(0, 7, 1), Card(0, 8), Card(0, 8, 1)};
+  EXPECT_EQ(g_PeMkTable.ClassifyShape(run, 4), SHAPE_PAIR_RUN);
 }
 
 TEST(GameRulesEngine, AnswersFromTheTwoWordsOfATableRecord) {

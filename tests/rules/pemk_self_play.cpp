@@ -124,10 +124,7 @@ std::int32_t ExpectedLevel(std::int32_t level, std::int32_t steps, bool defender
 
 SelfPlayTable::SelfPlayTable(std::uint32_t seed, const SelfPlayRules& rules, port::FakeClock* clock)
     : rules_(rules), random_(seed), clock_(clock) {
-  static const std::int32_t kRuns[RUN_TABLE_SIZE] = {0, 0, 2, 2};
-  table_ = std::make_unique<CPeMkTable>(kRoom, kTable, 1, 4, rules.options, 0, 3, 108, 2, 30, 4, 64, 14, 17, kRuns,
-                                        25, 4, 2, 400, 0, 100, 10, 10, 30, 0, 80, 1, 13, PeMkCardSuit, PeMkCardRank,
-                                        PeMkCardOrder);
+  table_ = std::make_unique<CPeMkTable>(PeMkTableSetup(kRoom, kTable, rules.options));
   for (std::int32_t c = 0; c < 4; ++c) {
     auto* user = new TableUser();
     user->nUserID = UserOf(c);
