@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
@@ -10,6 +11,7 @@
 #include "engine/media/blit32.h"
 #include "engine/media/blit_paletted.h"
 #include "engine/media/blit_rows.h"
+#include "engine/media/draw_region.h"
 #include "engine/media/image_scale.h"
 #include "engine/media/paint_module.h"
 #include "engine/media/rotation_map.h"
@@ -75,7 +77,22 @@ struct Draw {
   std::int32_t cornerX, cornerY;  // rotated ones: the square's corner
 };
 
-void DrawTrueColour(const Draw& d) {
+// The draw, once for each clip rectangle (which do not overlap); whatever
+// the clips, a pixel gets the same value.
+// Every target pixel the chosen blitter can write: the drawn rectangle of
+// the unrotated ones, the square of the rotated ones.
+BlitRect DrawExtent(const Draw& d) {
+  std::int64_t left, top, width, height;
+  if (IsUnrotated(d.blitter)) {
+    left = d.x, top = d.y, width = d.width, height = d.height;
+  } else {
+    left = d.cornerX, top = d.cornerY;
+    width = height = 2 * std::int64_t{RotationRadius(d.width, d.height)};
+  }
+  return BlitRect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width), ClampToInt32(top + height)};
+}
+
+void DrawTrueColour(const Draw& d, const BlitRect* clips, std::size_t clipCount) {
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(d.image->pixels);
   const std::int32_t stride = d.image->width;
   const std::uint32_t drawFlags = d.transform->flags;
@@ -91,16 +108,20 @@ void DrawTrueColour(const Draw& d) {
     }
     // Scaled rows are made on the fly, only for the target rows and
     // columns left after clipping.
+    const SimdLevel level = BestSimdLevel();
     if (!d.scaled) {
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op,
-                      pixels + static_cast<std::ptrdiff_t>(d.srcY) * stride + d.srcX, stride, BestSimdLevel());
+      const std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(d.srcY) * stride + d.srcX;
+      for (std::size_t i = 0; i < clipCount; ++i)
+        BlitUnrotated32(target, d.x, d.y, clips[i], d.width, d.height, op, origin, stride, level);
     } else if (drawFlags & OBJ_SMOOTH_SCALE) {
       BilinearRows32 rows(SampleImage{pixels, stride, d.pixelHeight, 4}, d.srcX, d.srcY, d.srcW, d.srcH,
                           d.width, d.height);
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+      for (std::size_t i = 0; i < clipCount; ++i)
+        BlitUnrotated32(target, d.x, d.y, clips[i], d.width, d.height, op, rows, level);
     } else {
       NearestRows32 rows(pixels, stride, d.srcX, d.srcY, d.srcW, d.srcH, d.width, d.height);
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+      for (std::size_t i = 0; i < clipCount; ++i)
+        BlitUnrotated32(target, d.x, d.y, clips[i], d.width, d.height, op, rows, level);
     }
     return;
   }
@@ -117,26 +138,29 @@ void DrawTrueColour(const Draw& d) {
     source = Source32{block.get(), d.width, d.height, 0, 0, d.width, d.height};
   }
   const double angle = d.transform->angle;
-  switch (d.blitter) {
-    case Blitter::kInverse:
-      Blit32Inverse(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity);
-      break;
-    case Blitter::kRotated:
-      Blit32Rotated(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kRotatedAlpha:
-      Blit32RotatedPixelAlpha(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kFiltered:
-      Blit32RotatedFiltered(target, SampleImage{source.pixels, source.stride, source.rows, 4}, d.clip, d.cornerX,
-                            d.cornerY, source.x, source.y, source.width, source.height, angle, d.opacity);
-      break;
-    default:
-      break;
+  for (std::size_t i = 0; i < clipCount; ++i) {
+    const BlitRect& clip = clips[i];
+    switch (d.blitter) {
+      case Blitter::kInverse:
+        Blit32Inverse(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity);
+        break;
+      case Blitter::kRotated:
+        Blit32Rotated(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kRotatedAlpha:
+        Blit32RotatedPixelAlpha(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kFiltered:
+        Blit32RotatedFiltered(target, SampleImage{source.pixels, source.stride, source.rows, 4}, clip, d.cornerX,
+                              d.cornerY, source.x, source.y, source.width, source.height, angle, d.opacity);
+        break;
+      default:
+        break;
+    }
   }
 }
 
-void DrawPaletted(const Draw& d) {
+void DrawPaletted(const Draw& d, const BlitRect* clips, std::size_t clipCount) {
   const std::uint32_t imageFlags = d.image->flags;
   const std::int32_t pixelBytes = (imageFlags & IMAGE_ALPHA) ? 2 : 1;
   HeapBlock<std::uint8_t> block;
@@ -157,33 +181,36 @@ void DrawPaletted(const Draw& d) {
   const PaintSurface& target = *d.target;
   const double angle = d.transform->angle;
   const bool alpha = pixelBytes == 2;
-  switch (d.blitter) {
-    case Blitter::kInverse:
-      BlitIndexedInverse(target, d.cornerX, d.cornerY, d.clip, source, angle);
-      break;
-    case Blitter::kUnrotated:
-      BlitIndexed(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
-      break;
-    case Blitter::kRotated:
-      BlitIndexedRotated(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kRotatedAlpha:
-      BlitIndexedRotatedPixelAlpha(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kFiltered:
-      if (alpha)
-        BlitIndexedRotatedFilteredPixelAlpha(target, source, d.clip, d.cornerX, d.cornerY, angle, d.opacity);
-      else
-        BlitIndexedRotatedFiltered(target, source, d.clip, d.cornerX, d.cornerY, angle, d.opacity);
-      break;
-    case Blitter::kAlphaOverOpaque:
-      BlitIndexedPixelAlphaOverOpaque(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
-      break;
-    case Blitter::kAlpha:
-      BlitIndexedPixelAlpha(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
-      break;
-    default:
-      break;
+  for (std::size_t i = 0; i < clipCount; ++i) {
+    const BlitRect& clip = clips[i];
+    switch (d.blitter) {
+      case Blitter::kInverse:
+        BlitIndexedInverse(target, d.cornerX, d.cornerY, clip, source, angle);
+        break;
+      case Blitter::kUnrotated:
+        BlitIndexed(target, d.x, d.y, clip, source, d.opacity, d.tint);
+        break;
+      case Blitter::kRotated:
+        BlitIndexedRotated(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kRotatedAlpha:
+        BlitIndexedRotatedPixelAlpha(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kFiltered:
+        if (alpha)
+          BlitIndexedRotatedFilteredPixelAlpha(target, source, clip, d.cornerX, d.cornerY, angle, d.opacity);
+        else
+          BlitIndexedRotatedFiltered(target, source, clip, d.cornerX, d.cornerY, angle, d.opacity);
+        break;
+      case Blitter::kAlphaOverOpaque:
+        BlitIndexedPixelAlphaOverOpaque(target, d.x, d.y, clip, source, d.opacity, d.tint);
+        break;
+      case Blitter::kAlpha:
+        BlitIndexedPixelAlpha(target, d.x, d.y, clip, source, d.opacity, d.tint);
+        break;
+      default:
+        break;
+    }
   }
 }
 
@@ -191,6 +218,12 @@ void DrawPaletted(const Draw& d) {
 
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint) {
+  DrawSprite(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, nullptr);
+}
+
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                const DrawRegion* region) {
   if (!target || !transform || !target->pixels || target->width <= 0 || target->height <= 0 || !image.pixels)
     return;
   if (srcX < 0 || srcY < 0) return;
@@ -246,10 +279,31 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
     d.cornerY = transform->centreY - transform->radius;
     d.x = d.y = 0;
   }
+
+  // The clip rectangles: the transform's own, or its pieces inside the
+  // region that the sprite can reach.
+  constexpr std::size_t kInlineClips = 16;
+  BlitRect inlineClips[kInlineClips];
+  std::vector<BlitRect> moreClips;
+  BlitRect* clips = inlineClips;
+  std::size_t clipCount = 0;
+  if (!region) {
+    clips[clipCount++] = d.clip;
+  } else {
+    const BlitRect area = IntersectBlitRect(d.clip, DrawExtent(d));
+    region->ForEachPiece(area, [&](const BlitRect&) { ++clipCount; });
+    if (clipCount == 0) return;
+    if (clipCount > kInlineClips) {
+      moreClips.resize(clipCount);
+      clips = moreClips.data();
+    }
+    BlitRect* out = clips;
+    region->ForEachPiece(area, [&](const BlitRect& piece) { *out++ = piece; });
+  }
   if (paletted)
-    DrawPaletted(d);
+    DrawPaletted(d, clips, clipCount);
   else
-    DrawTrueColour(d);
+    DrawTrueColour(d, clips, clipCount);
 }
 
 BlitRect SpriteDrawRect(BlitTransform* transform) {

@@ -27,6 +27,8 @@
 #include "engine/core/object_transform.h"
 #include "engine/media/blit_types.h"
 
+class DrawRegion;
+
 // Draws image rectangle (srcX, srcY, srcW, srcH) of the pixel block (for
 // frame n of a strip, srcY includes n * frame height) at transform on
 // target, with opacity 0.0 .. 1.0 and tint (kNoTint for none). May store
@@ -34,6 +36,12 @@
 // and writes "256color pic without rgbquad!" to the daily log.
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint);
+// The same draw limited to the region's pieces (none: not limited): every
+// pixel inside them gets the value the whole draw gives it, and no pixel
+// outside them changes. A frame draws its sprites so, only where it shows.
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                const DrawRegion* region);
 
 // The rectangle the sprite covers: at angle 0.0 the width x height
 // rectangle around the centre (left = centre x - (width + 1) / 2), else the
