@@ -5,6 +5,7 @@
 void DrawRegion::Clear() {
   bands_.clear();
   pieces_.clear();
+  area_ = 0;
 }
 
 void DrawRegion::Build(const port::Rect* rects, std::size_t count) {
@@ -16,42 +17,111 @@ void DrawRegion::Build(const port::Rect* rects, std::size_t count) {
   if (rects_.size() == 1) {
     pieces_.push_back(rects_[0]);
     bands_.push_back(Band{rects_[0].top, rects_[0].bottom, 0, 1});
-    return;
+  } else {
+    BuildBands();
   }
+  for (const port::Rect& p : pieces_)
+    area_ += std::int64_t{p.right - p.left} * (p.bottom - p.top);
+}
 
-  // Every row where some rectangle starts or ends begins a band.
-  std::sort(rects_.begin(), rects_.end(),
-            [](const port::Rect& a, const port::Rect& b) { return a.top < b.top; });
-  edges_.clear();
+namespace {
+
+// Joins rectangles of the same columns that overlap or touch from above
+// into one (their union is a rectangle), then those of the same rows side
+// by side: the long strips of the dirty-rectangle merge come in such runs.
+void JoinRuns(std::vector<port::Rect>& rects) {
+  std::sort(rects.begin(), rects.end(), [](const port::Rect& a, const port::Rect& b) {
+    return a.left != b.left ? a.left < b.left : a.right != b.right ? a.right < b.right : a.top < b.top;
+  });
+  std::size_t kept = 0;
+  for (const port::Rect& r : rects) {
+    port::Rect& last = rects[kept - (kept > 0 ? 1 : 0)];
+    if (kept > 0 && r.left == last.left && r.right == last.right && r.top <= last.bottom)
+      last.bottom = std::max(last.bottom, r.bottom);
+    else
+      rects[kept++] = r;
+  }
+  rects.resize(kept);
+  std::sort(rects.begin(), rects.end(), [](const port::Rect& a, const port::Rect& b) {
+    return a.top != b.top ? a.top < b.top : a.bottom != b.bottom ? a.bottom < b.bottom : a.left < b.left;
+  });
+  kept = 0;
+  for (const port::Rect& r : rects) {
+    port::Rect& last = rects[kept - (kept > 0 ? 1 : 0)];
+    if (kept > 0 && r.top == last.top && r.bottom == last.bottom && r.left <= last.right)
+      last.right = std::max(last.right, r.right);
+    else
+      rects[kept++] = r;
+  }
+  rects.resize(kept);
+}
+
+}  // namespace
+
+void DrawRegion::BuildBands() {
+  JoinRuns(rects_);
+  // The columns are cut at every left and right edge into elementary
+  // spans, each with the number of rectangles over it in the current band.
+  xs_.clear();
   for (const port::Rect& r : rects_) {
-    edges_.push_back(r.top);
-    edges_.push_back(r.bottom);
+    xs_.push_back(r.left);
+    xs_.push_back(r.right);
   }
-  std::sort(edges_.begin(), edges_.end());
-  edges_.erase(std::unique(edges_.begin(), edges_.end()), edges_.end());
+  std::sort(xs_.begin(), xs_.end());
+  xs_.erase(std::unique(xs_.begin(), xs_.end()), xs_.end());
+  cover_.assign(xs_.size(), 0);  // cover_[i]: over xs_[i] .. xs_[i + 1]
+  const auto column = [this](std::int32_t x) {
+    return static_cast<std::size_t>(std::lower_bound(xs_.begin(), xs_.end(), x) - xs_.begin());
+  };
 
-  // Sweep down the edges with the rectangles that hold each band: they
-  // start at or above its top (rects_ is sorted by top) and end below it.
-  std::size_t started = 0;
-  active_.clear();
-  for (std::size_t k = 0; k + 1 < edges_.size(); ++k) {
-    const std::int32_t top = edges_[k];
-    const std::int32_t bottom = edges_[k + 1];
-    while (started < rects_.size() && rects_[started].top <= top) active_.push_back(rects_[started++]);
-    std::erase_if(active_, [top](const port::Rect& r) { return r.bottom <= top; });
-    spans_.clear();
-    for (const port::Rect& r : active_) spans_.push_back(Span{r.left, r.right});
-    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
-    // Overlapping or touching spans become one.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < spans_.size(); ++i) {
-      if (kept > 0 && spans_[i].left <= spans_[kept - 1].right)
-        spans_[kept - 1].right = std::max(spans_[kept - 1].right, spans_[i].right);
-      else
-        spans_[kept++] = spans_[i];
+  // Sweep down the rows where a rectangle starts or ends. The columns of a
+  // band change only when some elementary span gains its first rectangle
+  // or loses its last; otherwise the band above just grows.
+  starts_ = rects_;
+  std::sort(starts_.begin(), starts_.end(),
+            [](const port::Rect& a, const port::Rect& b) { return a.top < b.top; });
+  std::sort(rects_.begin(), rects_.end(),
+            [](const port::Rect& a, const port::Rect& b) { return a.bottom < b.bottom; });
+  std::size_t started = 0, ended = 0;
+  while (ended < rects_.size()) {
+    const std::int32_t y = started < starts_.size() ? std::min(starts_[started].top, rects_[ended].bottom)
+                                                    : rects_[ended].bottom;
+    // (Plain loops over index ranges, which the compiler turns into vector
+    // code: the long strips of the dirty-rectangle merge cross every column.)
+    bool changed = false;
+    for (; ended < rects_.size() && rects_[ended].bottom == y; ++ended) {
+      std::int32_t* first = cover_.data() + column(rects_[ended].left);
+      std::int32_t* last = cover_.data() + column(rects_[ended].right);
+      std::int32_t emptied = 0;
+      for (std::int32_t* c = first; c < last; ++c) --*c;
+      for (std::int32_t* c = first; c < last; ++c) emptied |= *c == 0;
+      changed |= emptied != 0;
     }
-    spans_.resize(kept);
-    if (!spans_.empty()) AddBand(top, bottom, spans_);
+    for (; started < starts_.size() && starts_[started].top == y; ++started) {
+      std::int32_t* first = cover_.data() + column(starts_[started].left);
+      std::int32_t* last = cover_.data() + column(starts_[started].right);
+      std::int32_t filled = 0;
+      for (std::int32_t* c = first; c < last; ++c) filled |= *c == 0;
+      for (std::int32_t* c = first; c < last; ++c) ++*c;
+      changed |= filled != 0;
+    }
+    if (ended == rects_.size()) break;
+    const std::int32_t next = started < starts_.size() ? std::min(starts_[started].top, rects_[ended].bottom)
+                                                       : rects_[ended].bottom;
+    if (!changed && !bands_.empty() && bands_.back().bottom == y) {
+      bands_.back().bottom = next;
+      for (std::uint32_t i = bands_.back().first; i < bands_.back().end; ++i) pieces_[i].bottom = next;
+      continue;
+    }
+    spans_.clear();
+    for (std::size_t i = 0; i + 1 < xs_.size(); ++i) {
+      if (cover_[i] == 0) continue;
+      if (!spans_.empty() && spans_.back().right == xs_[i])
+        spans_.back().right = xs_[i + 1];
+      else
+        spans_.push_back(Span{xs_[i], xs_[i + 1]});
+    }
+    if (!spans_.empty()) AddBand(y, next, spans_);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
@@ -22,6 +23,11 @@ std::size_t PixelCount(std::int32_t width, std::int32_t height) {
 std::int32_t StripRow(std::int32_t y, std::int32_t frame, std::int32_t frameHeight) {
   const std::int64_t row = std::int64_t{y} + std::int64_t{frame} * frameHeight;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX));
+}
+
+bool Contains(const BlitRect& outer, const port::Rect& inner) {
+  return !outer.IsEmpty() && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
 }
 
 }  // namespace
@@ -58,9 +64,11 @@ void GdiPaintModule::FreeBuffers() {
 
 bool GdiPaintModule::AllocateViewBuffers(std::size_t count) {
   constexpr std::size_t kPage = 4096;
-  // Each buffer takes whole pages and half a page more, so that the next
-  // starts half a page further into its page.
-  const std::size_t step = (count * sizeof(std::uint32_t) + kPage - 1) / kPage * kPage + kPage / 2;
+  // Each buffer takes whole pages and about a third of a page more (whole
+  // cache lines), so that the next starts that much further into its page:
+  // any two lie at least a third of a page apart, whichever way round.
+  constexpr std::size_t kStagger = kPage / 3 / 64 * 64;
+  const std::size_t step = (count * sizeof(std::uint32_t) + kPage - 1) / kPage * kPage + kStagger;
   const std::size_t bytes = (3 * step + kPage - 1) / kPage * kPage;
   viewBlock_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kPage, bytes)));
   if (!viewBlock_) return false;
@@ -135,11 +143,26 @@ void GdiPaintModule::RenderFrame(DisplayList* list) {
     // restored, drawn, copied and shown once.
     region_.Build(rects, count);
     const std::vector<port::Rect>& pieces = region_.Pieces();
-    for (port::Rect piece : pieces) RestoreBackground(&piece, background_, composition_);
+    // Where the bottom record overwrites everything (a table's backdrop),
+    // the background would only be drawn over.
+    const BlitRect covered = OpaqueCover(list->first);
+    for (port::Rect piece : pieces)
+      if (!Contains(covered, piece)) RestoreBackground(&piece, background_, composition_);
     frameRegion_ = &region_;
     for (DisplayRecord* record = list->first; record; record = record->next) DrawImageSource(record, record->image);
     frameRegion_ = nullptr;
-    for (port::Rect piece : pieces) RestoreBackground(&piece, composition_, presentation_);
+    // The new pixels go into the finished picture, or, when they are most
+    // of the view, the old pixels go round them and the two buffers change
+    // places: whichever copies less.
+    const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
+    if (2 * region_.Area() > viewArea) {
+      region_.ForEachGap(GetViewWidth(), GetViewHeight(), [&](port::Rect gap) {
+        RestoreBackground(&gap, presentation_, composition_);
+      });
+      std::swap(composition_, presentation_);
+    } else {
+      for (port::Rect piece : pieces) RestoreBackground(&piece, composition_, presentation_);
+    }
     if (ConvertForScreen(pieces.data(), pieces.size()) && presenter_ && !pieces.empty())
       presenter_->Present(ScreenFrame(), pieces.data(), pieces.size());
   }
@@ -162,6 +185,21 @@ void GdiPaintModule::RestoreBackground(port::Rect* rect, const std::uint32_t* fr
     const std::size_t offset = PixelCount(width, y) + static_cast<std::size_t>(rect->left);
     std::memcpy(to + offset, from + offset, columns * sizeof(std::uint32_t));
   }
+}
+
+BlitRect GdiPaintModule::OpaqueCover(DisplayRecord* record) const {
+  if (!record || !record->image) return BlitRect{};
+  ImageFrameCursor* source = record->image;
+  // Only a draw that will surely happen: no header to refresh, not hidden.
+  if (!source->IsHeaderCurrent() || source->IsHidden()) return BlitRect{};
+  const ImageDesc* desc = source->GetDesc();
+  if (!desc) return BlitRect{};
+  ImageInfo header;
+  source->GetHeader(&header);
+  const PaintSurface target{composition_, GetViewWidth(), GetViewHeight(), bytesPerPixel_, IMAGE_DEFAULT_COLOR_KEY};
+  return OpaqueDrawRect(&target, BuildBlitTransform(*record), *desc, header.x,
+                        StripRow(header.y, header.frame, desc->height), header.width, header.height,
+                        record->transform.alpha);
 }
 
 void GdiPaintModule::DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) {

@@ -22,8 +22,12 @@
 // which may overlap, are first made into a DrawRegion of pieces that do
 // not, and every step works on those pieces only. A record is drawn only
 // inside them, since the composition buffer is scratch everywhere else; the
-// screen gets the same pixels as from drawing every record whole. The
-// three view buffers lie half a page apart in one block, so that the row
+// screen gets the same pixels as from drawing every record whole. Where the
+// bottom record is an opaque copy (a backdrop), the background is not
+// restored under it; when most of the view is new, the old pixels around
+// it are copied into the composition buffer, which then changes places with
+// the presentation buffer, rather than the new ones the other way. The three
+// view buffers lie a third of a page apart in one block, so that the row
 // copies between them never read and write at nearly the same place in a
 // page (which makes the processor's copy several times slower), whatever
 // the heap would have done.
@@ -126,6 +130,9 @@ class GdiPaintModule : public PaintModule {
 
  private:
   bool HasBuffers() const { return background_ != nullptr; }
+  // The part of the composition buffer that the record's draw will set
+  // wholly from its image; empty when that is not sure.
+  BlitRect OpaqueCover(DisplayRecord* record) const;
   // The three view buffers of count pixels each, zero-filled; false when
   // the heap has no room.
   bool AllocateViewBuffers(std::size_t count);

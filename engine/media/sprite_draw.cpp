@@ -1,5 +1,7 @@
 #include "engine/media/sprite_draw.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -71,6 +73,7 @@ struct Draw {
   std::int32_t width, height;  // size drawn
   BlitRect clip;
   Blitter blitter;
+  bool paletted;
   double opacity;
   std::uint32_t tint;
   std::int32_t x, y;         // unrotated blitters: the top-left target pixel
@@ -214,20 +217,15 @@ void DrawPaletted(const Draw& d, const BlitRect* clips, std::size_t clipCount) {
   }
 }
 
-}  // namespace
-
-void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
-                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint) {
-  DrawSprite(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, nullptr);
-}
-
-void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
-                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
-                const DrawRegion* region) {
+// Everything a draw needs to know before it touches the target; false when
+// it draws nothing. Every field of d is set (zeroing the record first would
+// be a block fill on every draw).
+bool PrepareDraw(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                 bool logFaults, Draw& d) {
   if (!target || !transform || !target->pixels || target->width <= 0 || target->height <= 0 || !image.pixels)
-    return;
-  if (srcX < 0 || srcY < 0) return;
-  Draw d;  // every field is set below: zeroing the record first is a block fill on every draw
+    return false;
+  if (srcX < 0 || srcY < 0) return false;
   d.target = target;
   d.transform = transform;
   d.image = &image;
@@ -242,14 +240,15 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   const std::int32_t askedH = srcH;
   if (srcW > image.width - srcX) srcW = image.width - srcX;
   if (srcH > d.pixelHeight - srcY) srcH = d.pixelHeight - srcY;
-  if (srcW < 0 || srcH < 0) return;
+  if (srcW < 0 || srcH < 0) return false;
 
   const bool paletted = (image.flags & (IMAGE_PPS_BLOCK | IMAGE_PALETTED)) != 0;
   if (paletted && !image.palette) {
-    WriteDailyLog("256color pic without rgbquad!");
-    return;
+    if (logFaults) WriteDailyLog("256color pic without rgbquad!");
+    return false;
   }
-  if (srcW == 0 || srcH == 0) return;
+  d.paletted = paletted;
+  if (srcW == 0 || srcH == 0) return false;
   d.srcX = srcX;
   d.srcY = srcY;
   d.srcW = srcW;
@@ -259,16 +258,16 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   if (transform->angle != 0.0 && transform->radius <= 0)
     transform->radius = RotationRadius(transform->width, transform->height);
   d.scaled = transform->width != askedW || transform->height != askedH;
-  if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return;
+  if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return false;
   d.width = d.scaled ? transform->width : srcW;
   d.height = d.scaled ? transform->height : srcH;
 
   d.clip = (transform->flags & OBJ_CLIPPED) ? ClipBlitRect(*target, *transform)
                                             : BlitRect{0, 0, target->width, target->height};
-  if (d.clip.IsEmpty()) return;
+  if (d.clip.IsEmpty()) return false;
 
   d.blitter = ChooseBlitter(image.flags, transform->flags, transform->angle, opacity, paletted);
-  if (d.blitter == Blitter::kNone) return;
+  if (d.blitter == Blitter::kNone) return false;
   if (IsUnrotated(d.blitter)) {
     d.x = transform->centreX - (transform->width + 1) / 2;
     d.y = transform->centreY - (transform->height + 1) / 2;
@@ -279,9 +278,26 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
     d.cornerY = transform->centreY - transform->radius;
     d.x = d.y = 0;
   }
+  return true;
+}
 
-  // The clip rectangles: the transform's own, or its pieces inside the
-  // region that the sprite can reach.
+}  // namespace
+
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint) {
+  DrawSprite(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, nullptr);
+}
+
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                const DrawRegion* region) {
+  Draw d;
+  if (!PrepareDraw(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, true, d)) return;
+  const bool paletted = d.paletted;
+
+  // The clip rectangles: the transform's own, or the pieces of the region
+  // that the sprite can reach, or the rectangle around them when that
+  // costs less.
   constexpr std::size_t kInlineClips = 16;
   BlitRect inlineClips[kInlineClips];
   std::vector<BlitRect> moreClips;
@@ -291,19 +307,46 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
     clips[clipCount++] = d.clip;
   } else {
     const BlitRect area = IntersectBlitRect(d.clip, DrawExtent(d));
-    region->ForEachPiece(area, [&](const BlitRect&) { ++clipCount; });
+    // What the pieces would cost against one draw over the rectangle
+    // around them, in pixels: each call and each row of a call has a price.
+    constexpr std::int64_t kCallCost = 256;
+    constexpr std::int64_t kRowCost = 16;
+    std::int64_t piecesCost = 0;
+    BlitRect around{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    region->ForEachPiece(area, [&](const BlitRect& piece) {
+      ++clipCount;
+      const std::int64_t rows = piece.bottom - piece.top;
+      piecesCost += kCallCost + rows * (kRowCost + (piece.right - piece.left));
+      around = BlitRect{std::min(around.left, piece.left), std::min(around.top, piece.top),
+                        std::max(around.right, piece.right), std::max(around.bottom, piece.bottom)};
+    });
     if (clipCount == 0) return;
-    if (clipCount > kInlineClips) {
-      moreClips.resize(clipCount);
-      clips = moreClips.data();
+    const std::int64_t aroundRows = around.bottom - around.top;
+    if (clipCount > 1 && kCallCost + aroundRows * (kRowCost + (around.right - around.left)) <= piecesCost) {
+      clips[0] = around;
+      clipCount = 1;
+    } else {
+      if (clipCount > kInlineClips) {
+        moreClips.resize(clipCount);
+        clips = moreClips.data();
+      }
+      BlitRect* out = clips;
+      region->ForEachPiece(area, [&](const BlitRect& piece) { *out++ = piece; });
     }
-    BlitRect* out = clips;
-    region->ForEachPiece(area, [&](const BlitRect& piece) { *out++ = piece; });
   }
   if (paletted)
     DrawPaletted(d, clips, clipCount);
   else
     DrawTrueColour(d, clips, clipCount);
+}
+
+BlitRect OpaqueDrawRect(const PaintSurface* target, BlitTransform transform, const ImageDesc& image,
+                        std::int32_t srcX, std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity) {
+  Draw d;
+  if (!PrepareDraw(target, &transform, image, srcX, srcY, srcW, srcH, opacity, kNoTint, false, d) ||
+      d.blitter != Blitter::kRowCopy)
+    return BlitRect{};
+  return IntersectBlitRect(d.clip, DrawExtent(d));
 }
 
 BlitRect SpriteDrawRect(BlitTransform* transform) {

@@ -1,5 +1,6 @@
 // The area of a frame as pieces that do not overlap: the same pixels as the
-// rectangles it is built from, each once, and the pieces meeting an area.
+// rectangles it is built from, each once, the pieces meeting an area and
+// the gaps around them.
 #include "engine/media/draw_region.h"
 
 #include <gmock/gmock.h>
@@ -29,11 +30,15 @@ port::Rect RandomRect(std::mt19937& rng) {
   return port::Rect{l, t, l + static_cast<int>(rng() % 5) * 6, t + static_cast<int>(rng() % 5) * 5};
 }
 
-TEST(DrawRegion, PiecesCoverTheRectanglesOnceEach) {
+TEST(DrawRegion, PiecesCoverTheRectanglesOnceEachAndGapsTheRest) {
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     std::vector<port::Rect> rects(1 + rng() % 12);
-    for (port::Rect& r : rects) r = RandomRect(rng);
+    for (port::Rect& r : rects) {  // inside the grid, as a frame's are
+      r = RandomRect(rng);
+      r.right = std::min(r.right, kW);
+      r.bottom = std::min(r.bottom, kH);
+    }
     DrawRegion region;
     region.Build(rects.data(), rects.size());
 
@@ -50,13 +55,22 @@ TEST(DrawRegion, PiecesCoverTheRectanglesOnceEach) {
 
     // The pieces meeting an area, cut to it, cover exactly its part of the
     // region.
-    const port::Rect area = RandomRect(rng);
+    const port::Rect cutArea = RandomRect(rng);
     std::vector<port::Rect> cut;
-    region.ForEachPiece(BlitRect{area.left, area.top, area.right, area.bottom}, [&](const BlitRect& b) {
+    region.ForEachPiece(BlitRect{cutArea.left, cutArea.top, cutArea.right, cutArea.bottom}, [&](const BlitRect& b) {
       EXPECT_FALSE(b.IsEmpty());
       cut.push_back(port::Rect{b.left, b.top, b.right, b.bottom});
     });
-    const std::vector<int> inArea = Coverage({area});
+    // The gaps cover the rest of the grid, once each.
+    std::vector<port::Rect> gaps;
+    region.ForEachGap(kW, kH, [&](const port::Rect& r) { gaps.push_back(r); });
+    const std::vector<int> gotGaps = Coverage(gaps);
+    for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(gotGaps[i], want[i] > 0 ? 0 : 1) << "round " << round << " pixel " << i;
+    std::int64_t area = 0;
+    for (int i = 0; i < kW * kH; ++i) area += want[i] > 0 ? 1 : 0;
+    EXPECT_EQ(region.Area(), area);
+
+    const std::vector<int> inArea = Coverage({cutArea});
     const std::vector<int> gotCut = Coverage(cut);
     for (int i = 0; i < kW * kH; ++i)
       ASSERT_EQ(gotCut[i], (want[i] > 0 && inArea[i] > 0) ? 1 : 0) << "round " << round << " pixel " << i;

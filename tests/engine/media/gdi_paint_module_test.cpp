@@ -327,6 +327,7 @@ TEST_F(GdiPaintTest, AFrameShowsInsideItsRectanglesWhatAWholeRedrawShows) {
       {{0, 0, 90, 70}, {20, 20, 30, 30}},                                  // one covers the other
       {{-20, 30, 200, 34}, {44, -9, 47, 99}, {50, 40, 80, 60}},            // past the view
       {{13, 11, 14, 60}, {13, 11, 80, 12}, {52, 25, 58, 47}, {52, 25, 58, 47}},
+      {{0, 0, 60, 70}, {50, 10, 90, 50}, {70, 55, 75, 65}},               // most of the view
   };
   for (const auto& set : sets) {
     Render(List({{0, 0, kW, kH}}));  // the background alone
