@@ -204,24 +204,20 @@ void BM_FullRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
 
-void BM_OneCardMove(benchmark::State& state) {
+// Frames of one motion, checked first, then timed.
+void MovingFrames(benchmark::State& state, const char* name, void (Table::*frame)(std::uint64_t)) {
   Table table;
-  if (!CheckedFrames(state, "one-card move", table, [&](std::uint64_t n) { table.OneCardFrame(n); })) return;
+  if (!CheckedFrames(state, name, table, [&](std::uint64_t n) { (table.*frame)(n); })) return;
   table.screen.pixels = 0;
   std::uint64_t n = 0;
-  for (auto _ : state) table.OneCardFrame(n++);
+  for (auto _ : state) (table.*frame)(n++);
   state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
 }
+
+void BM_OneCardMove(benchmark::State& state) { MovingFrames(state, "one-card move", &Table::OneCardFrame); }
 BENCHMARK(BM_OneCardMove)->Unit(benchmark::kMicrosecond);
 
-void BM_AllCardsMoved(benchmark::State& state) {
-  Table table;
-  if (!CheckedFrames(state, "all cards moved", table, [&](std::uint64_t n) { table.AllCardsFrame(n); })) return;
-  table.screen.pixels = 0;
-  std::uint64_t n = 0;
-  for (auto _ : state) table.AllCardsFrame(n++);
-  state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
-}
+void BM_AllCardsMoved(benchmark::State& state) { MovingFrames(state, "all cards moved", &Table::AllCardsFrame); }
 BENCHMARK(BM_AllCardsMoved)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderPass(benchmark::State& state) {
