@@ -181,6 +181,11 @@ void GdiPaintModule::RestoreBackground(port::Rect* rect, const std::uint32_t* fr
   if (!from || !to) return;
   const std::size_t columns = static_cast<std::size_t>(rect->right - rect->left);
   if (columns == 0) return;
+  if (columns == static_cast<std::size_t>(width)) {  // whole rows lie back to back: one copy
+    const std::size_t offset = PixelCount(width, rect->top);
+    std::memcpy(to + offset, from + offset, PixelCount(width, rect->bottom - rect->top) * sizeof(std::uint32_t));
+    return;
+  }
   for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
     const std::size_t offset = PixelCount(width, y) + static_cast<std::size_t>(rect->left);
     std::memcpy(to + offset, from + offset, columns * sizeof(std::uint32_t));
