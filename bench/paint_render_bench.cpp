@@ -1,32 +1,37 @@
 // Whole frames at 1280 x 800: a table background, 108 card sprites with
 // per-pixel alpha (four hands of 25 and eight cards on the table, every
 // third of those turned by 30 degrees) and 20 canvases with a border and
-// text, drawn by the paint back end into a screen in memory.
+// text, drawn by the object module's render pass and the paint back end
+// into a screen in memory.
 //
-//   BM_RenderPass      the object module's render pass and the paint
-//                      module's frame together, with 10% of the view dirty
-//                      in card-sized areas, or all of it
-//   BM_RenderFrame     the paint module's frame alone, from a display list
-//                      recorded once: the full view, or one card's area
 //   BM_FrameMemcpy     one memcpy of a whole 1280 x 800 frame: the physical
 //                      limit a full frame is measured against
+//   BM_FullRedraw      the whole view redrawn (RedrawAll)
+//   BM_OneCardMove     one card travelling from the bottom hand toward the
+//                      table and back, a step each frame
+//   BM_AllCardsMoved   every card moved a step each frame, to and fro
+//   BM_RenderPass      10% of the view dirty in card-sized areas
 //   BM_ScreenPack      a whole frame converted for a 24- or 16-bit screen
 //
 // The presenter copies the presented rectangles into a screen buffer, as
-// the window surface copy does.
+// the window surface copy does. Before timing, the moving benchmarks check
+// over a number of frames that the screen they keep equals a fresh redraw
+// of the whole view; a difference fails the run. The program ends with the
+// ratios of the times, each from the fastest repetition (the median with
+// --benchmark_report_aggregates_only); --benchmark_repetitions=10 steadies
+// a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
-#include <new>
-#include <memory>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/core/canvas_object.h"
-#include "engine/core/display_list.h"
 #include "engine/core/game_core.h"
-#include "engine/core/memory_pool.h"
 #include "engine/core/object_module.h"
 #include "engine/core/sprite_object.h"
 #include "engine/media/gdi_paint_module.h"
@@ -58,6 +63,7 @@ class ScreenCopy : public port::Presenter {
       pixels += static_cast<std::uint64_t>(r.right - r.left) * (r.bottom - r.top);
     }
   }
+  const std::vector<std::uint32_t>& Screen() const { return screen_; }
   std::uint64_t pixels = 0;
 
  private:
@@ -117,7 +123,7 @@ struct Table {
     objects->SetViewSize(kViewWidth, kViewHeight);
     paint->Resize(kViewWidth, kViewHeight);
     AddSprite(background, kViewWidth / 2, kViewHeight / 2, 0, 0.0);
-    for (const CardPlace& p : CardPlaces()) AddSprite(card, p.x, p.y, p.layer, p.angle);
+    for (const CardPlace& p : CardPlaces()) cards.push_back(AddSprite(card, p.x, p.y, p.layer, p.angle));
     // Name plates and score boxes.
     for (int i = 0; i < kCanvases; ++i) {
       CanvasObject* canvas = objects->CreateCanvas(120, 40, 0x303030, nullptr);
@@ -134,19 +140,89 @@ struct Table {
   }
   ~Table() { core.UnloadAll(); }
 
-  void AddSprite(Image& image, double x, double y, std::uint32_t layer, double angle) {
+  SpriteObject* AddSprite(Image& image, double x, double y, std::uint32_t layer, double angle) {
     SpriteObject* sprite = objects->CreateSprite(image.Header(), nullptr);
     sprite->MoveTo(x, y);
     sprite->SetLayer(layer);
     sprite->SetAngle(angle);
     sprite->Show();
     sprite->NotifyChanged();
+    return sprite;
   }
+
+  void Move(SpriteObject* sprite, double dx, double dy) {
+    ObjectTransform t;
+    sprite->GetTransform(&t);
+    sprite->MoveTo(t.x + dx, t.y + dy);
+    sprite->NotifyChanged();
+  }
+
+  // Frame n of a motion: the travelling card (card 0, in the bottom hand)
+  // goes 40 steps toward the table and 40 back; with every card, all go a
+  // step one way on even frames and back on odd ones.
+  void OneCardFrame(std::uint64_t n) {
+    const double sign = n % 80 < 40 ? 1.0 : -1.0;
+    Move(cards[0], 6.0 * sign, -4.0 * sign);
+    objects->RenderPass();
+  }
+  void AllCardsFrame(std::uint64_t n) {
+    const double sign = n % 2 == 0 ? 1.0 : -1.0;
+    for (SpriteObject* c : cards) Move(c, 3.0 * sign, 2.0 * sign);
+    objects->RenderPass();
+  }
+
+  // Whether the screen kept from frame to frame is what a redraw of the
+  // whole view shows (which then stands).
+  bool ScreenIsWhole() {
+    const std::vector<std::uint32_t> kept = screen.Screen();
+    objects->RedrawAll();
+    return kept == screen.Screen();
+  }
+
+  std::vector<SpriteObject*> cards;
 };
+
+// Runs frames of a motion, comparing the screen with a whole redraw after
+// each; reports a difference and fails the benchmark.
+template <typename Frame>
+bool CheckedFrames(benchmark::State& state, const char* name, Table& table, Frame frame) {
+  for (std::uint64_t n = 0; n < 100; ++n) {
+    frame(n);
+    if (!table.ScreenIsWhole()) {
+      std::fprintf(stderr, "%s: frame %llu differs from a whole redraw\n", name,
+                   static_cast<unsigned long long>(n));
+      state.SkipWithError("the screen differs from a whole redraw");
+      return false;
+    }
+  }
+  return true;
+}
+
+void BM_FullRedraw(benchmark::State& state) {
+  Table table;
+  for (auto _ : state) table.objects->RedrawAll();
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
+
+// Frames of one motion, checked first, then timed.
+void MovingFrames(benchmark::State& state, const char* name, void (Table::*frame)(std::uint64_t)) {
+  Table table;
+  if (!CheckedFrames(state, name, table, [&](std::uint64_t n) { (table.*frame)(n); })) return;
+  table.screen.pixels = 0;
+  std::uint64_t n = 0;
+  for (auto _ : state) (table.*frame)(n++);
+  state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
+}
+
+void BM_OneCardMove(benchmark::State& state) { MovingFrames(state, "one-card move", &Table::OneCardFrame); }
+BENCHMARK(BM_OneCardMove)->Unit(benchmark::kMicrosecond);
+
+void BM_AllCardsMoved(benchmark::State& state) { MovingFrames(state, "all cards moved", &Table::AllCardsFrame); }
+BENCHMARK(BM_AllCardsMoved)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderPass(benchmark::State& state) {
   Table table;
-  const std::vector<port::Rect> areas = DirtyAreas(static_cast<int>(state.range(0)));
+  const std::vector<port::Rect> areas = DirtyAreas(10);
   table.screen.pixels = 0;
   for (auto _ : state) {
     for (const port::Rect& r : areas) table.objects->AddDirtyRect(r);
@@ -154,50 +230,7 @@ void BM_RenderPass(benchmark::State& state) {
   }
   state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_RenderPass)->ArgName("dirty%")->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
-
-// arg 0: the whole view; 1: the area of one turned card on the table.
-void BM_RenderFrame(benchmark::State& state) {
-  Table table;
-  // The same scene's list, recorded by a stand-in that takes the paint
-  // module's place for one pass.
-  table.core.UnloadModule(MODULE_ID_PAINT);
-  auto* recorder = new ListSink;
-  recorder->keep = true;
-  table.core.LoadModule(recorder, true, false);
-  if (state.range(0) == 0)
-    table.objects->AddDirtyRect({0, 0, kViewWidth, kViewHeight});
-  else
-    table.objects->AddDirtyRect({480 - 60, 330 - 60, 480 + 60, 330 + 60});  // the turned card's area
-  table.objects->RenderPass();
-  const std::vector<port::Rect> rects = recorder->last.rects;
-  const std::vector<DisplayRecord> records = recorder->last.records;
-  const std::int32_t centreX = recorder->last.centreX, centreY = recorder->last.centreY;
-  table.core.UnloadModule(MODULE_ID_PAINT);
-
-  ScreenCopy screen;
-  GdiPaintModule paint(&screen);
-  paint.Resize(kViewWidth, kViewHeight);
-  paint.Clear(0x204020);
-  MemoryPool pool;
-  pool.Init(sizeof(DisplayRecord), 64);
-  for (auto _ : state) {
-    auto* list = new DisplayList{centreX, centreY, &pool, new port::Rect[rects.size()],
-                                 static_cast<std::uint32_t>(rects.size()), nullptr};
-    std::copy(rects.begin(), rects.end(), list->rects);
-    DisplayRecord** tail = &list->first;
-    for (const DisplayRecord& r : records) {
-      auto* copy = new (pool.Alloc(sizeof(DisplayRecord))) DisplayRecord{r.transform, r.image, nullptr};
-      *tail = copy;
-      tail = &copy->next;
-    }
-    paint.RenderFrame(list);
-  }
-  state.counters["records"] = static_cast<double>(records.size());
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (rects[0].right - rects[0].left) *
-                          (rects[0].bottom - rects[0].top) * 4);
-}
-BENCHMARK(BM_RenderFrame)->ArgName("one_card")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameMemcpy(benchmark::State& state) {
   const std::size_t bytes = std::size_t{kViewWidth} * kViewHeight * 4;
@@ -228,4 +261,52 @@ void BM_ScreenPack(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenPack)->ArgName("depth")->Arg(24)->Arg(16)->Unit(benchmark::kMicrosecond);
 
+// The fastest repetition of each benchmark (other work on the machine only
+// ever slows a run down), or the median of the repetitions when only the
+// aggregates are reported.
+class FastestReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string name = run.run_name.str();
+      const double t = run.GetAdjustedRealTime();
+      if (run.run_type == Run::RT_Iteration) {
+        const auto it = fastest_.find(name);
+        if (it == fastest_.end() || t < it->second) fastest_[name] = t;
+      } else if (run.aggregate_name == "median") {
+        median_[name] = t;
+      }
+    }
+  }
+  double Time(const std::string& name) const {
+    if (const auto it = fastest_.find(name); it != fastest_.end()) return it->second;
+    const auto it = median_.find(name);
+    return it == median_.end() ? 0.0 : it->second;
+  }
+
+ private:
+  std::map<std::string, double> fastest_;
+  std::map<std::string, double> median_;
+};
+
+void PrintRatio(const char* label, double numerator, double denominator) {
+  if (numerator > 0 && denominator > 0) std::printf("%s: %.2f\n", label, numerator / denominator);
+}
+
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  FastestReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double memcpyTime = reporter.Time("BM_FrameMemcpy");
+  const double full = reporter.Time("BM_FullRedraw");
+  std::printf("\n");
+  PrintRatio("full redraw / frame memcpy", full, memcpyTime);
+  PrintRatio("one-card move / frame memcpy", reporter.Time("BM_OneCardMove"), memcpyTime);
+  PrintRatio("all cards moved / full redraw", reporter.Time("BM_AllCardsMoved"), full);
+  return 0;
+}

@@ -12,7 +12,11 @@
 //
 // Cases, each at card size (71 x 96) and at 1280 x 800 (the source size):
 // opaque copy, per-pixel alpha over an opaque target, opacity 0.5, nearest
-// scale x2 and x0.5, bilinear scale x2, rotation by 30 degrees.
+// scale x2 and x0.5, bilinear scale x2, rotation by 30 degrees. A card is
+// drawn as the game draws it: onto a target as wide as the view (1280 x
+// 800), at an inner position, so that its rows lie a view's width apart.
+// Each side gets its fastest fair form: the opacity case gives pixman its
+// opaque-source format (x8r8g8b8) with a solid mask.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -57,7 +61,8 @@ struct Sprite {
   ImageDesc desc;
   pixman_image_t* image = nullptr;
 
-  Sprite(int width, int height, bool pixelAlpha) : w(width), h(height), straight(w * h), premultiplied(w * h) {
+  Sprite(int width, int height, bool pixelAlpha, pixman_format_code_t format)
+      : w(width), h(height), straight(w * h), premultiplied(w * h) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) {
         const std::uint32_t a = pixelAlpha ? CardAlpha(x, y, w, h) : 255;
@@ -73,7 +78,7 @@ struct Sprite {
     desc.colorKey = 0xFF00FF;
     desc.frameCount = 1;
     desc.flags = pixelAlpha ? IMAGE_ALPHA : 0;
-    image = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, premultiplied.data(), w * 4);
+    image = pixman_image_create_bits(format, w, h, premultiplied.data(), w * 4);
   }
   ~Sprite() { pixman_image_unref(image); }
   Sprite(const Sprite&) = delete;
@@ -119,20 +124,32 @@ const Case kCases[] = {
 struct Size {
   const char* name;
   int w, h;
+  bool inView;  // drawn inside a view-sized target
 };
-const Size kSizes[] = {{"card", 71, 96}, {"1280x800", 1280, 800}};
+const Size kSizes[] = {{"card", 71, 96, true}, {"1280x800", 1280, 800, false}};
+
+// The view a card is drawn into, and where its drawn area's top-left
+// corner goes: well inside, on no particular alignment.
+constexpr int kViewW = 1280, kViewH = 800;
+constexpr int kInnerX = 403, kInnerY = 301;
 
 // One case at one size: the sprite, both targets and how to draw.
 class Work {
  public:
-  Work(Kind kind, int w, int h) : kind_(kind), sprite_(w, h, kind == Kind::kPixelAlpha), outW_(w), outH_(h) {
+  Work(Kind kind, int w, int h, bool inView)
+      : kind_(kind),
+        sprite_(w, h, kind == Kind::kPixelAlpha, kind == Kind::kOpacity ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8),
+        outW_(w),
+        outH_(h) {
     if (kind == Kind::kNearestX2 || kind == Kind::kBilinearX2) outW_ = 2 * w, outH_ = 2 * h;
     if (kind == Kind::kNearestHalf) outW_ = w / 2, outH_ = h / 2;
-    int tw = outW_, th = outH_;
+    areaW_ = outW_, areaH_ = outH_;
     if (kind == Kind::kRotate30) {
       radius_ = static_cast<int>(std::sqrt((w / 2.0) * (w / 2.0) + (h / 2.0) * (h / 2.0)));
-      tw = th = 2 * radius_;
+      areaW_ = areaH_ = 2 * radius_;
     }
+    int tw = areaW_, th = areaH_;
+    if (inView) tw = kViewW, th = kViewH, x0_ = kInnerX, y0_ = kInnerY;
     ours_ = new Target(tw, th);
     theirs_ = new Target(tw, th);
     SetUpPixman();
@@ -145,29 +162,30 @@ class Work {
   Work(const Work&) = delete;
   Work& operator=(const Work&) = delete;
 
-  std::int64_t PixelsDrawn() const {
-    return kind_ == Kind::kRotate30 ? std::int64_t{ours_->w} * ours_->h : std::int64_t{outW_} * outH_;
-  }
+  std::int64_t PixelsDrawn() const { return std::int64_t{areaW_} * areaH_; }
 
   void DrawOurs() {
     BlitTransform t;
     t.width = outW_;
     t.height = outH_;
-    t.centreX = (outW_ + 1) / 2;
-    t.centreY = (outH_ + 1) / 2;
+    t.centreX = x0_ + (outW_ + 1) / 2;
+    t.centreY = y0_ + (outH_ + 1) / 2;
     double opacity = 1.0;
     if (kind_ == Kind::kOpacity) opacity = 0.5;
     if (kind_ == Kind::kBilinearX2) t.flags = OBJ_SMOOTH_SCALE;
     if (kind_ == Kind::kRotate30) {
       t.angle = 30.0;
-      t.centreX = t.centreY = radius_;
+      t.centreX = x0_ + radius_;
+      t.centreY = y0_ + radius_;
       t.radius = radius_;
     }
     DrawSprite(&ours_->surface, &t, sprite_.desc, 0, 0, sprite_.w, sprite_.h, opacity, kNoTint);
   }
 
+  // The source is sampled at the drawn area's own coordinates, whatever
+  // place on the target it goes to.
   void DrawPixman() {
-    pixman_image_composite32(op_, sprite_.image, mask_, theirs_->image, 0, 0, 0, 0, 0, 0, theirs_->w, theirs_->h);
+    pixman_image_composite32(op_, sprite_.image, mask_, theirs_->image, 0, 0, 0, 0, x0_, y0_, areaW_, areaH_);
   }
 
   // Channel differences above 2 outside rotated edges; prints the first.
@@ -179,7 +197,7 @@ class Work {
     int bad = 0;
     for (int y = 0; y < ours_->h; ++y)
       for (int x = 0; x < ours_->w; ++x) {
-        if (kind_ == Kind::kRotate30 && NearRotatedEdge(x, y)) continue;
+        if (kind_ == Kind::kRotate30 && NearRotatedEdge(x - x0_, y - y0_)) continue;
         const std::uint32_t a = ours_->pixels[static_cast<std::size_t>(y) * ours_->w + x];
         const std::uint32_t b = theirs_->pixels[static_cast<std::size_t>(y) * theirs_->w + x];
         for (int c = 0; c < 32; c += 8) {
@@ -259,7 +277,9 @@ class Work {
 
   Kind kind_;
   Sprite sprite_;
-  int outW_, outH_;
+  int outW_, outH_;    // the drawn size
+  int areaW_, areaH_;  // the area drawn over: that size, or the turned sprite's square
+  int x0_ = 0, y0_ = 0;  // its top-left corner on the target
   int radius_ = 0;
   Target* ours_ = nullptr;
   Target* theirs_ = nullptr;
@@ -301,7 +321,7 @@ int main(int argc, char** argv) {
   for (const Size& size : kSizes)
     for (const Case& c : kCases) {
       const std::string base = std::string(c.name) + "/" + size.name;
-      works.push_back(std::make_unique<Work>(c.kind, size.w, size.h));
+      works.push_back(std::make_unique<Work>(c.kind, size.w, size.h, size.inView));
       Work* w = works.back().get();
       ok = w->Check(base.c_str()) && ok;
       benchmark::RegisterBenchmark((base + "/ours").c_str(), [w](benchmark::State& state) {

@@ -3,6 +3,7 @@
 // after the view moves, and the render pass that hands the dirty areas and
 // the objects over them to the paint module.
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/core/display_list.h"
@@ -53,18 +54,24 @@ void ObjectModule::AddDirtyRect(const port::Rect& rect) {
     return;
   }
   // The first stored rectangle that takes it ends the merge; the rectangle
-  // is merged unclipped.
+  // is merged unclipped. Neither it nor any stored rectangle is empty (the
+  // first is the clipped one, the others such rectangles or unions of
+  // them), so their union is rect exactly when rect holds the stored one,
+  // and the stored one when that holds rect: plain comparisons, since a
+  // frame that moves many objects merges hundreds of rectangles.
   for (port::Rect& stored : dirty_) {
-    port::Rect both;
-    port::UnionRect(both, rect, stored);
-    if (both == rect) {
+    const bool holdsLeftRight = rect.left <= stored.left && rect.right >= stored.right;
+    const bool holdsTopBottom = rect.top <= stored.top && rect.bottom >= stored.bottom;
+    if (holdsLeftRight && holdsTopBottom) {
       stored = rect;
       return;
     }
-    if (both == stored) return;
+    const bool insideLeftRight = rect.left >= stored.left && rect.right <= stored.right;
+    const bool insideTopBottom = rect.top >= stored.top && rect.bottom <= stored.bottom;
+    if (insideLeftRight && insideTopBottom) return;
     if ((rect.left == stored.left && rect.right == stored.right) ||
         (rect.top == stored.top && rect.bottom == stored.bottom)) {
-      stored = both;
+      port::UnionRect(stored, rect, stored);
       return;
     }
   }
@@ -104,8 +111,22 @@ bool MeetsAny(const std::vector<port::Rect>& rects, const ObjectTransform& t) {
         return true;
     return false;
   }
-  for (const port::Rect& rect : rects)
+  // Turned, the object and every point the test looks at lie within the
+  // reach of the bounds' farthest corner from the centre (times sqrt 2 for
+  // the turn, plus rounding) in each direction; a rectangle beyond that
+  // square cannot meet it, and needs no test.
+  const port::Rect b = TransformBounds(t);
+  const double cx = std::trunc(t.x), cy = std::trunc(t.y);
+  const double extent = std::max(std::max(std::fabs(b.left - cx), std::fabs(b.right - cx)),
+                                 std::max(std::fabs(b.top - cy), std::fabs(b.bottom - cy)));
+  const double reach = extent * 1.5 + 4.0;
+  const bool bounded = std::isfinite(t.x) && std::isfinite(t.y) && std::isfinite(reach);
+  for (const port::Rect& rect : rects) {
+    if (bounded && (rect.right < cx - reach || rect.left > cx + reach || rect.bottom < cy - reach ||
+                    rect.top > cy + reach))
+      continue;
     if (RotatedRectsIntersect(rect, t)) return true;
+  }
   return false;
 }
 

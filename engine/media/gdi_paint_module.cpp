@@ -1,7 +1,9 @@
 #include "engine/media/gdi_paint_module.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
@@ -21,6 +23,11 @@ std::size_t PixelCount(std::int32_t width, std::int32_t height) {
 std::int32_t StripRow(std::int32_t y, std::int32_t frame, std::int32_t frameHeight) {
   const std::int64_t row = std::int64_t{y} + std::int64_t{frame} * frameHeight;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(row, INT32_MIN, INT32_MAX));
+}
+
+bool Contains(const BlitRect& outer, const port::Rect& inner) {
+  return !outer.IsEmpty() && outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
 }
 
 }  // namespace
@@ -50,10 +57,26 @@ ReturnCode GdiPaintModule::OnMessage(ModuleMessage message, ModuleParam p1, Modu
 // ---- buffers -----------------------------------------------------------------
 
 void GdiPaintModule::FreeBuffers() {
-  background_.reset();
-  composition_.reset();
-  presentation_.reset();
+  viewBlock_.reset();
+  background_ = composition_ = presentation_ = nullptr;
   screen_.reset();
+}
+
+bool GdiPaintModule::AllocateViewBuffers(std::size_t count) {
+  constexpr std::size_t kPage = 4096;
+  // Each buffer takes whole pages and about a third of a page more (whole
+  // cache lines), so that the next starts that much further into its page:
+  // any two lie at least a third of a page apart, whichever way round.
+  constexpr std::size_t kStagger = kPage / 3 / 64 * 64;
+  const std::size_t step = (count * sizeof(std::uint32_t) + kPage - 1) / kPage * kPage + kStagger;
+  const std::size_t bytes = (3 * step + kPage - 1) / kPage * kPage;
+  viewBlock_.reset(static_cast<std::uint8_t*>(std::aligned_alloc(kPage, bytes)));
+  if (!viewBlock_) return false;
+  std::memset(viewBlock_.get(), 0, bytes);
+  background_ = reinterpret_cast<std::uint32_t*>(viewBlock_.get());
+  composition_ = reinterpret_cast<std::uint32_t*>(viewBlock_.get() + step);
+  presentation_ = reinterpret_cast<std::uint32_t*>(viewBlock_.get() + 2 * step);
+  return true;
 }
 
 void GdiPaintModule::Resize(std::int32_t width, std::int32_t height) {
@@ -63,12 +86,10 @@ void GdiPaintModule::Resize(std::int32_t width, std::int32_t height) {
   FreeBuffers();
   bytesPerPixel_ = GetScreenDepth() / 8;
   const std::size_t count = PixelCount(width, height);
-  background_ = CallocBlock<std::uint32_t>(count);
-  composition_ = CallocBlock<std::uint32_t>(count);
-  presentation_ = CallocBlock<std::uint32_t>(count);
+  const bool viewOk = count == 0 || AllocateViewBuffers(count);
   if (bytesPerPixel_ != 4 && bytesPerPixel_ > 0) screen_ = CallocBlock<std::uint8_t>(count * bytesPerPixel_);
   const bool screenOk = bytesPerPixel_ == 4 || bytesPerPixel_ <= 0 || screen_;
-  if (count != 0 && (!background_ || !composition_ || !presentation_ || !screenOk)) {
+  if (count != 0 && (!viewOk || !screenOk)) {
     WriteDailyLog("GdiPaintModule::Resize: no memory for a view of %d x %d", width, height);
     FreeBuffers();
     width = height = 0;
@@ -80,12 +101,12 @@ void GdiPaintModule::Clear(std::uint32_t colour) {
   if (!HasBuffers()) return;
   const std::uint32_t pixel =
       0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
-  std::fill_n(background_.get(), PixelCount(GetViewWidth(), GetViewHeight()), pixel);
+  std::fill_n(background_, PixelCount(GetViewWidth(), GetViewHeight()), pixel);
 }
 
 PaintSurface* GdiPaintModule::GetSurface(PaintSurface* out) {
   if (!out) return out;
-  out->pixels = background_.get();
+  out->pixels = background_;
   out->width = GetViewWidth();
   out->height = GetViewHeight();
   out->depth = GetScreenDepth();
@@ -96,7 +117,7 @@ PaintSurface* GdiPaintModule::GetSurface(PaintSurface* out) {
 void GdiPaintModule::DrawImage(const ImageInfo* info, std::int32_t x, std::int32_t y, std::int32_t width,
                                std::int32_t height, double angle) {
   if (!info || !info->desc || !HasBuffers()) return;
-  const PaintSurface target{background_.get(), GetViewWidth(), GetViewHeight(), bytesPerPixel_,
+  const PaintSurface target{background_, GetViewWidth(), GetViewHeight(), bytesPerPixel_,
                             IMAGE_DEFAULT_COLOR_KEY};
   BlitTransform t;
   t.angle = angle;
@@ -117,15 +138,33 @@ void GdiPaintModule::RenderFrame(DisplayList* list) {
   if (HasBuffers() && list->rects) {
     port::Rect* rects = list->rects;
     const std::uint32_t count = list->rectCount;
-    for (std::uint32_t i = 0; i < count; ++i) RestoreBackground(&rects[i], background_.get(), composition_.get());
+    for (std::uint32_t i = 0; i < count; ++i) RestoreBackground(&rects[i], nullptr, nullptr);  // the clamp
+    // Each step over the pieces of the clamped rectangles: an overlap is
+    // restored, drawn, copied and shown once.
+    region_.Build(rects, count);
+    const std::vector<port::Rect>& pieces = region_.Pieces();
+    // Where the bottom record overwrites everything (a table's backdrop),
+    // the background would only be drawn over.
+    const BlitRect covered = OpaqueCover(list->first);
+    for (port::Rect piece : pieces)
+      if (!Contains(covered, piece)) RestoreBackground(&piece, background_, composition_);
+    frameRegion_ = &region_;
     for (DisplayRecord* record = list->first; record; record = record->next) DrawImageSource(record, record->image);
-    for (std::uint32_t i = 0; i < count; ++i) RestoreBackground(&rects[i], composition_.get(), presentation_.get());
-    // The clamped rectangles that hold pixels are what the screen is told of.
-    shown_.clear();
-    for (std::uint32_t i = 0; i < count; ++i)
-      if (!port::IsRectEmpty(rects[i])) shown_.push_back(rects[i]);
-    if (ConvertForScreen(shown_.data(), shown_.size()) && presenter_ && !shown_.empty())
-      presenter_->Present(ScreenFrame(), shown_.data(), shown_.size());
+    frameRegion_ = nullptr;
+    // The new pixels go into the finished picture, or, when they are most
+    // of the view, the old pixels go round them and the two buffers change
+    // places: whichever copies less.
+    const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
+    if (2 * region_.Area() > viewArea) {
+      region_.ForEachGap(GetViewWidth(), GetViewHeight(), [&](port::Rect gap) {
+        RestoreBackground(&gap, presentation_, composition_);
+      });
+      std::swap(composition_, presentation_);
+    } else {
+      for (port::Rect piece : pieces) RestoreBackground(&piece, composition_, presentation_);
+    }
+    if (ConvertForScreen(pieces.data(), pieces.size()) && presenter_ && !pieces.empty())
+      presenter_->Present(ScreenFrame(), pieces.data(), pieces.size());
   }
   FreeDisplayList(list);
 }
@@ -142,10 +181,30 @@ void GdiPaintModule::RestoreBackground(port::Rect* rect, const std::uint32_t* fr
   if (!from || !to) return;
   const std::size_t columns = static_cast<std::size_t>(rect->right - rect->left);
   if (columns == 0) return;
+  if (columns == static_cast<std::size_t>(width)) {  // whole rows lie back to back: one copy
+    const std::size_t offset = PixelCount(width, rect->top);
+    std::memcpy(to + offset, from + offset, PixelCount(width, rect->bottom - rect->top) * sizeof(std::uint32_t));
+    return;
+  }
   for (std::int32_t y = rect->top; y < rect->bottom; ++y) {
     const std::size_t offset = PixelCount(width, y) + static_cast<std::size_t>(rect->left);
     std::memcpy(to + offset, from + offset, columns * sizeof(std::uint32_t));
   }
+}
+
+BlitRect GdiPaintModule::OpaqueCover(DisplayRecord* record) const {
+  if (!record || !record->image) return BlitRect{};
+  ImageFrameCursor* source = record->image;
+  // Only a draw that will surely happen: no header to refresh, not hidden.
+  if (!source->IsHeaderCurrent() || source->IsHidden()) return BlitRect{};
+  const ImageDesc* desc = source->GetDesc();
+  if (!desc) return BlitRect{};
+  ImageInfo header;
+  source->GetHeader(&header);
+  const PaintSurface target{composition_, GetViewWidth(), GetViewHeight(), bytesPerPixel_, IMAGE_DEFAULT_COLOR_KEY};
+  return OpaqueDrawRect(&target, BuildBlitTransform(*record), *desc, header.x,
+                        StripRow(header.y, header.frame, desc->height), header.width, header.height,
+                        record->transform.alpha);
 }
 
 void GdiPaintModule::DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) {
@@ -157,7 +216,7 @@ void GdiPaintModule::DrawImageSource(DisplayRecord* record, ImageFrameCursor* so
 
 void GdiPaintModule::DrawTransformed(DisplayRecord* record, ImageFrameCursor* source) {
   if (!record || !source || !HasBuffers()) return;
-  const PaintSurface target{composition_.get(), GetViewWidth(), GetViewHeight(), bytesPerPixel_,
+  const PaintSurface target{composition_, GetViewWidth(), GetViewHeight(), bytesPerPixel_,
                             IMAGE_DEFAULT_COLOR_KEY};
   ImageInfo header;
   source->GetHeader(&header);
@@ -165,7 +224,7 @@ void GdiPaintModule::DrawTransformed(DisplayRecord* record, ImageFrameCursor* so
   if (!desc) return;
   BlitTransform t = BuildBlitTransform(*record);
   DrawSprite(&target, &t, *desc, header.x, StripRow(header.y, header.frame, desc->height), header.width,
-             header.height, record->transform.alpha, header.tint);
+             header.height, record->transform.alpha, header.tint, frameRegion_);
 }
 
 bool GdiPaintModule::IsScreenDepthKnown() const {
@@ -185,7 +244,7 @@ bool GdiPaintModule::ConvertForScreen(const port::Rect* rects, std::size_t count
     const port::Rect& r = rects[i];
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
       const std::size_t first = PixelCount(width, y) + static_cast<std::size_t>(r.left);
-      const std::uint32_t* row = presentation_.get() + first;
+      const std::uint32_t* row = presentation_ + first;
       std::uint8_t* out = screen_.get() + first * bytes;
       if (bytesPerPixel_ == 3)
         PackRow24(row, r.right - r.left, out);
@@ -198,7 +257,7 @@ bool GdiPaintModule::ConvertForScreen(const port::Rect* rects, std::size_t count
 
 port::PresentFrame GdiPaintModule::ScreenFrame() const {
   port::PresentFrame frame;
-  frame.pixels = GetScreenDepth() == 32 ? static_cast<const void*>(presentation_.get()) : screen_.get();
+  frame.pixels = GetScreenDepth() == 32 ? static_cast<const void*>(presentation_) : screen_.get();
   frame.width = GetViewWidth();
   frame.height = GetViewHeight();
   frame.bitsPerPixel = GetScreenDepth();

@@ -12,11 +12,25 @@
 //                 format; none on a 32-bit screen
 //
 // A frame (RenderFrame, from the object module's render pass) restores the
-// background under the dirty rectangles, draws each display record whole
-// into the composition buffer, copies the rectangles into the presentation
-// buffer, converts them for the screen and hands the converted view with the
+// background under the dirty rectangles, draws each display record into the
+// composition buffer, copies the rectangles into the presentation buffer,
+// converts them for the screen and hands the converted view with the
 // rectangles to the presenter, which shows them. MODMSG_PAINT_PRESENT (the
 // host window's paint) presents the whole view again.
+//
+// The cost of a frame follows the area that changed: the dirty rectangles,
+// which may overlap, are first made into a DrawRegion of pieces that do
+// not, and every step works on those pieces only. A record is drawn only
+// inside them, since the composition buffer is scratch everywhere else; the
+// screen gets the same pixels as from drawing every record whole. Where the
+// bottom record is an opaque copy (a backdrop), the background is not
+// restored under it; when most of the view is new, the old pixels around
+// it are copied into the composition buffer, which then changes places with
+// the presentation buffer, rather than the new ones the other way. The three
+// view buffers lie a third of a page apart in one block, so that the row
+// copies between them never read and write at nearly the same place in a
+// page (which makes the processor's copy several times slower), whatever
+// the heap would have done.
 //
 // The presenter is the window's (port/presenter.h); the module does not own
 // it, and reads its screen depth once, in Init. Before the first Resize the
@@ -31,8 +45,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "engine/media/draw_region.h"
 #include "engine/media/malloc_block.h"
 #include "engine/media/paint_module.h"
 #include "port/presenter.h"
@@ -75,14 +89,16 @@ class GdiPaintModule : public PaintModule {
 
   // ---- frame ----
   // Draws and consumes one display list (FreeDisplayList); the list's
-  // rectangles are clamped to the view in place.
+  // rectangles are clamped to the view in place. The presenter gets the
+  // area they cover as rectangles that do not overlap.
   void RenderFrame(DisplayList* list) override;
   // Nothing for none. A stale header is refreshed (UpdateAnimatedImage)
   // and, when that answers 0, not drawn this frame; a hidden source is not
   // drawn; otherwise DrawTransformed.
   void DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) override;
   // The record's frame onto the composition buffer with DrawSprite, at the
-  // record's transform and opacity and the header's tint.
+  // record's transform and opacity and the header's tint; inside a frame
+  // only where the frame's rectangles are.
   virtual void DrawTransformed(DisplayRecord* record, ImageFrameCursor* source);
   // Shows the whole converted view through target (none: the module's
   // presenter). Nothing before the first Resize or on a screen depth the
@@ -102,9 +118,9 @@ class GdiPaintModule : public PaintModule {
 
   // The buffers, none before the first Resize (and the screen buffer on a
   // 32-bit screen).
-  const std::uint32_t* GetBackground() const { return background_.get(); }
-  const std::uint32_t* GetComposition() const { return composition_.get(); }
-  const std::uint32_t* GetPresentation() const { return presentation_.get(); }
+  const std::uint32_t* GetBackground() const { return background_; }
+  const std::uint32_t* GetComposition() const { return composition_; }
+  const std::uint32_t* GetPresentation() const { return presentation_; }
   const std::uint8_t* GetScreenBuffer() const { return screen_.get(); }
   std::int32_t GetBytesPerScreenPixel() const { return bytesPerPixel_; }
 
@@ -114,17 +130,25 @@ class GdiPaintModule : public PaintModule {
 
  private:
   bool HasBuffers() const { return background_ != nullptr; }
+  // The part of the composition buffer that the record's draw will set
+  // wholly from its image; empty when that is not sure.
+  BlitRect OpaqueCover(DisplayRecord* record) const;
+  // The three view buffers of count pixels each, zero-filled; false when
+  // the heap has no room.
+  bool AllocateViewBuffers(std::size_t count);
   // 32, 24 or 16: the depths the module can convert to.
   bool IsScreenDepthKnown() const;
   void FreeBuffers();
   // The converted view as the presenter takes it.
   port::PresentFrame ScreenFrame() const;
 
-  MallocBlock<std::uint32_t> background_;
-  MallocBlock<std::uint32_t> composition_;
-  MallocBlock<std::uint32_t> presentation_;
+  MallocBlock<std::uint8_t> viewBlock_;  // holds the three view buffers
+  std::uint32_t* background_ = nullptr;
+  std::uint32_t* composition_ = nullptr;
+  std::uint32_t* presentation_ = nullptr;
   MallocBlock<std::uint8_t> screen_;
   std::int32_t bytesPerPixel_ = 4;
-  std::vector<port::Rect> shown_;  // the non-empty rectangles of the current frame
+  DrawRegion region_;                        // the area of the current frame
+  const DrawRegion* frameRegion_ = nullptr;  // set while a frame draws its records
   port::Presenter* presenter_;
 };

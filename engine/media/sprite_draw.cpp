@@ -1,8 +1,11 @@
 #include "engine/media/sprite_draw.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
@@ -10,6 +13,7 @@
 #include "engine/media/blit32.h"
 #include "engine/media/blit_paletted.h"
 #include "engine/media/blit_rows.h"
+#include "engine/media/draw_region.h"
 #include "engine/media/image_scale.h"
 #include "engine/media/paint_module.h"
 #include "engine/media/rotation_map.h"
@@ -69,13 +73,29 @@ struct Draw {
   std::int32_t width, height;  // size drawn
   BlitRect clip;
   Blitter blitter;
+  bool paletted;
   double opacity;
   std::uint32_t tint;
   std::int32_t x, y;         // unrotated blitters: the top-left target pixel
   std::int32_t cornerX, cornerY;  // rotated ones: the square's corner
 };
 
-void DrawTrueColour(const Draw& d) {
+// The draw, once for each clip rectangle (which do not overlap); whatever
+// the clips, a pixel gets the same value.
+// Every target pixel the chosen blitter can write: the drawn rectangle of
+// the unrotated ones, the square of the rotated ones.
+BlitRect DrawExtent(const Draw& d) {
+  std::int64_t left, top, width, height;
+  if (IsUnrotated(d.blitter)) {
+    left = d.x, top = d.y, width = d.width, height = d.height;
+  } else {
+    left = d.cornerX, top = d.cornerY;
+    width = height = 2 * std::int64_t{RotationRadius(d.width, d.height)};
+  }
+  return BlitRect{ClampToInt32(left), ClampToInt32(top), ClampToInt32(left + width), ClampToInt32(top + height)};
+}
+
+void DrawTrueColour(const Draw& d, const BlitRect* clips, std::size_t clipCount) {
   const auto* pixels = reinterpret_cast<const std::uint32_t*>(d.image->pixels);
   const std::int32_t stride = d.image->width;
   const std::uint32_t drawFlags = d.transform->flags;
@@ -91,16 +111,20 @@ void DrawTrueColour(const Draw& d) {
     }
     // Scaled rows are made on the fly, only for the target rows and
     // columns left after clipping.
+    const SimdLevel level = BestSimdLevel();
     if (!d.scaled) {
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op,
-                      pixels + static_cast<std::ptrdiff_t>(d.srcY) * stride + d.srcX, stride, BestSimdLevel());
+      const std::uint32_t* origin = pixels + static_cast<std::ptrdiff_t>(d.srcY) * stride + d.srcX;
+      for (std::size_t i = 0; i < clipCount; ++i)
+        BlitUnrotated32(target, d.x, d.y, clips[i], d.width, d.height, op, origin, stride, level);
     } else if (drawFlags & OBJ_SMOOTH_SCALE) {
       BilinearRows32 rows(SampleImage{pixels, stride, d.pixelHeight, 4}, d.srcX, d.srcY, d.srcW, d.srcH,
                           d.width, d.height);
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+      for (std::size_t i = 0; i < clipCount; ++i)
+        BlitUnrotated32(target, d.x, d.y, clips[i], d.width, d.height, op, rows, level);
     } else {
       NearestRows32 rows(pixels, stride, d.srcX, d.srcY, d.srcW, d.srcH, d.width, d.height);
-      BlitUnrotated32(target, d.x, d.y, d.clip, d.width, d.height, op, rows, BestSimdLevel());
+      for (std::size_t i = 0; i < clipCount; ++i)
+        BlitUnrotated32(target, d.x, d.y, clips[i], d.width, d.height, op, rows, level);
     }
     return;
   }
@@ -117,26 +141,29 @@ void DrawTrueColour(const Draw& d) {
     source = Source32{block.get(), d.width, d.height, 0, 0, d.width, d.height};
   }
   const double angle = d.transform->angle;
-  switch (d.blitter) {
-    case Blitter::kInverse:
-      Blit32Inverse(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity);
-      break;
-    case Blitter::kRotated:
-      Blit32Rotated(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kRotatedAlpha:
-      Blit32RotatedPixelAlpha(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kFiltered:
-      Blit32RotatedFiltered(target, SampleImage{source.pixels, source.stride, source.rows, 4}, d.clip, d.cornerX,
-                            d.cornerY, source.x, source.y, source.width, source.height, angle, d.opacity);
-      break;
-    default:
-      break;
+  for (std::size_t i = 0; i < clipCount; ++i) {
+    const BlitRect& clip = clips[i];
+    switch (d.blitter) {
+      case Blitter::kInverse:
+        Blit32Inverse(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity);
+        break;
+      case Blitter::kRotated:
+        Blit32Rotated(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kRotatedAlpha:
+        Blit32RotatedPixelAlpha(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kFiltered:
+        Blit32RotatedFiltered(target, SampleImage{source.pixels, source.stride, source.rows, 4}, clip, d.cornerX,
+                              d.cornerY, source.x, source.y, source.width, source.height, angle, d.opacity);
+        break;
+      default:
+        break;
+    }
   }
 }
 
-void DrawPaletted(const Draw& d) {
+void DrawPaletted(const Draw& d, const BlitRect* clips, std::size_t clipCount) {
   const std::uint32_t imageFlags = d.image->flags;
   const std::int32_t pixelBytes = (imageFlags & IMAGE_ALPHA) ? 2 : 1;
   HeapBlock<std::uint8_t> block;
@@ -157,44 +184,48 @@ void DrawPaletted(const Draw& d) {
   const PaintSurface& target = *d.target;
   const double angle = d.transform->angle;
   const bool alpha = pixelBytes == 2;
-  switch (d.blitter) {
-    case Blitter::kInverse:
-      BlitIndexedInverse(target, d.cornerX, d.cornerY, d.clip, source, angle);
-      break;
-    case Blitter::kUnrotated:
-      BlitIndexed(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
-      break;
-    case Blitter::kRotated:
-      BlitIndexedRotated(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kRotatedAlpha:
-      BlitIndexedRotatedPixelAlpha(target, d.cornerX, d.cornerY, d.clip, source, angle, d.opacity, d.tint);
-      break;
-    case Blitter::kFiltered:
-      if (alpha)
-        BlitIndexedRotatedFilteredPixelAlpha(target, source, d.clip, d.cornerX, d.cornerY, angle, d.opacity);
-      else
-        BlitIndexedRotatedFiltered(target, source, d.clip, d.cornerX, d.cornerY, angle, d.opacity);
-      break;
-    case Blitter::kAlphaOverOpaque:
-      BlitIndexedPixelAlphaOverOpaque(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
-      break;
-    case Blitter::kAlpha:
-      BlitIndexedPixelAlpha(target, d.x, d.y, d.clip, source, d.opacity, d.tint);
-      break;
-    default:
-      break;
+  for (std::size_t i = 0; i < clipCount; ++i) {
+    const BlitRect& clip = clips[i];
+    switch (d.blitter) {
+      case Blitter::kInverse:
+        BlitIndexedInverse(target, d.cornerX, d.cornerY, clip, source, angle);
+        break;
+      case Blitter::kUnrotated:
+        BlitIndexed(target, d.x, d.y, clip, source, d.opacity, d.tint);
+        break;
+      case Blitter::kRotated:
+        BlitIndexedRotated(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kRotatedAlpha:
+        BlitIndexedRotatedPixelAlpha(target, d.cornerX, d.cornerY, clip, source, angle, d.opacity, d.tint);
+        break;
+      case Blitter::kFiltered:
+        if (alpha)
+          BlitIndexedRotatedFilteredPixelAlpha(target, source, clip, d.cornerX, d.cornerY, angle, d.opacity);
+        else
+          BlitIndexedRotatedFiltered(target, source, clip, d.cornerX, d.cornerY, angle, d.opacity);
+        break;
+      case Blitter::kAlphaOverOpaque:
+        BlitIndexedPixelAlphaOverOpaque(target, d.x, d.y, clip, source, d.opacity, d.tint);
+        break;
+      case Blitter::kAlpha:
+        BlitIndexedPixelAlpha(target, d.x, d.y, clip, source, d.opacity, d.tint);
+        break;
+      default:
+        break;
+    }
   }
 }
 
-}  // namespace
-
-void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
-                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint) {
+// Everything a draw needs to know before it touches the target; false when
+// it draws nothing. Every field of d is set (zeroing the record first would
+// be a block fill on every draw).
+bool PrepareDraw(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                 bool logFaults, Draw& d) {
   if (!target || !transform || !target->pixels || target->width <= 0 || target->height <= 0 || !image.pixels)
-    return;
-  if (srcX < 0 || srcY < 0) return;
-  Draw d;  // every field is set below: zeroing the record first is a block fill on every draw
+    return false;
+  if (srcX < 0 || srcY < 0) return false;
   d.target = target;
   d.transform = transform;
   d.image = &image;
@@ -209,14 +240,15 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   const std::int32_t askedH = srcH;
   if (srcW > image.width - srcX) srcW = image.width - srcX;
   if (srcH > d.pixelHeight - srcY) srcH = d.pixelHeight - srcY;
-  if (srcW < 0 || srcH < 0) return;
+  if (srcW < 0 || srcH < 0) return false;
 
   const bool paletted = (image.flags & (IMAGE_PPS_BLOCK | IMAGE_PALETTED)) != 0;
   if (paletted && !image.palette) {
-    WriteDailyLog("256color pic without rgbquad!");
-    return;
+    if (logFaults) WriteDailyLog("256color pic without rgbquad!");
+    return false;
   }
-  if (srcW == 0 || srcH == 0) return;
+  d.paletted = paletted;
+  if (srcW == 0 || srcH == 0) return false;
   d.srcX = srcX;
   d.srcY = srcY;
   d.srcW = srcW;
@@ -226,16 +258,16 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
   if (transform->angle != 0.0 && transform->radius <= 0)
     transform->radius = RotationRadius(transform->width, transform->height);
   d.scaled = transform->width != askedW || transform->height != askedH;
-  if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return;
+  if (d.scaled && (transform->width <= 0 || transform->height <= 0)) return false;
   d.width = d.scaled ? transform->width : srcW;
   d.height = d.scaled ? transform->height : srcH;
 
   d.clip = (transform->flags & OBJ_CLIPPED) ? ClipBlitRect(*target, *transform)
                                             : BlitRect{0, 0, target->width, target->height};
-  if (d.clip.IsEmpty()) return;
+  if (d.clip.IsEmpty()) return false;
 
   d.blitter = ChooseBlitter(image.flags, transform->flags, transform->angle, opacity, paletted);
-  if (d.blitter == Blitter::kNone) return;
+  if (d.blitter == Blitter::kNone) return false;
   if (IsUnrotated(d.blitter)) {
     d.x = transform->centreX - (transform->width + 1) / 2;
     d.y = transform->centreY - (transform->height + 1) / 2;
@@ -246,10 +278,75 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
     d.cornerY = transform->centreY - transform->radius;
     d.x = d.y = 0;
   }
+  return true;
+}
+
+}  // namespace
+
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint) {
+  DrawSprite(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, nullptr);
+}
+
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                const DrawRegion* region) {
+  Draw d;
+  if (!PrepareDraw(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, true, d)) return;
+  const bool paletted = d.paletted;
+
+  // The clip rectangles: the transform's own, or the pieces of the region
+  // that the sprite can reach, or the rectangle around them when that
+  // costs less.
+  constexpr std::size_t kInlineClips = 16;
+  BlitRect inlineClips[kInlineClips];
+  std::vector<BlitRect> moreClips;
+  BlitRect* clips = inlineClips;
+  std::size_t clipCount = 0;
+  if (!region) {
+    clips[clipCount++] = d.clip;
+  } else {
+    const BlitRect area = IntersectBlitRect(d.clip, DrawExtent(d));
+    // What the pieces would cost against one draw over the rectangle
+    // around them, in pixels: each call and each row of a call has a price.
+    constexpr std::int64_t kCallCost = 256;
+    constexpr std::int64_t kRowCost = 16;
+    std::int64_t piecesCost = 0;
+    BlitRect around{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    region->ForEachPiece(area, [&](const BlitRect& piece) {
+      ++clipCount;
+      const std::int64_t rows = piece.bottom - piece.top;
+      piecesCost += kCallCost + rows * (kRowCost + (piece.right - piece.left));
+      around = BlitRect{std::min(around.left, piece.left), std::min(around.top, piece.top),
+                        std::max(around.right, piece.right), std::max(around.bottom, piece.bottom)};
+    });
+    if (clipCount == 0) return;
+    const std::int64_t aroundRows = around.bottom - around.top;
+    if (clipCount > 1 && kCallCost + aroundRows * (kRowCost + (around.right - around.left)) <= piecesCost) {
+      clips[0] = around;
+      clipCount = 1;
+    } else {
+      if (clipCount > kInlineClips) {
+        moreClips.resize(clipCount);
+        clips = moreClips.data();
+      }
+      BlitRect* out = clips;
+      region->ForEachPiece(area, [&](const BlitRect& piece) { *out++ = piece; });
+    }
+  }
   if (paletted)
-    DrawPaletted(d);
+    DrawPaletted(d, clips, clipCount);
   else
-    DrawTrueColour(d);
+    DrawTrueColour(d, clips, clipCount);
+}
+
+BlitRect OpaqueDrawRect(const PaintSurface* target, BlitTransform transform, const ImageDesc& image,
+                        std::int32_t srcX, std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity) {
+  Draw d;
+  if (!PrepareDraw(target, &transform, image, srcX, srcY, srcW, srcH, opacity, kNoTint, false, d) ||
+      d.blitter != Blitter::kRowCopy)
+    return BlitRect{};
+  return IntersectBlitRect(d.clip, DrawExtent(d));
 }
 
 BlitRect SpriteDrawRect(BlitTransform* transform) {

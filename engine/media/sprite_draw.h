@@ -27,6 +27,8 @@
 #include "engine/core/object_transform.h"
 #include "engine/media/blit_types.h"
 
+class DrawRegion;
+
 // Draws image rectangle (srcX, srcY, srcW, srcH) of the pixel block (for
 // frame n of a strip, srcY includes n * frame height) at transform on
 // target, with opacity 0.0 .. 1.0 and tint (kNoTint for none). May store
@@ -34,6 +36,21 @@
 // and writes "256color pic without rgbquad!" to the daily log.
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint);
+// The same draw limited to the region (none: not limited): every pixel
+// inside it gets the value the whole draw gives it; outside it a pixel
+// either keeps its value or gets that one too (when drawing the rectangle
+// around a few pieces costs less than drawing them one by one). A frame
+// draws its sprites so, where it shows them.
+void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
+                std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
+                const DrawRegion* region);
+
+// The part of the target that the same draw (at any tint) sets from the
+// image alone, whatever the target held there: the whole drawn rectangle of
+// an opaque copy, cut to its clip; empty for every draw that mixes, keys or
+// turns. Nothing is drawn.
+BlitRect OpaqueDrawRect(const PaintSurface* target, BlitTransform transform, const ImageDesc& image,
+                        std::int32_t srcX, std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity);
 
 // The rectangle the sprite covers: at angle 0.0 the width x height
 // rectangle around the centre (left = centre x - (width + 1) / 2), else the

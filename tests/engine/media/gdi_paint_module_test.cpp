@@ -223,7 +223,7 @@ TEST_F(GdiPaintTest, AFrameRestoresDrawsAndPresentsOnlyTheDirtyRectangles) {
   EXPECT_EQ(Presented(5, 5), 0xFF00FF00u);   // the card
   EXPECT_EQ(Presented(9, 14), 0xFF00FF00u);
   EXPECT_EQ(Presented(10, 10), 0u);          // outside the rectangle: not copied
-  EXPECT_EQ(paint_->GetComposition()[10 * 40 + 12], 0xFF00FF00u);  // though drawn whole
+  EXPECT_EQ(paint_->GetComposition()[10 * 40 + 12], 0u);  // nor drawn there: never shown
   ASSERT_EQ(presenter_.Calls().size(), 1u);
   EXPECT_THAT(presenter_.Calls()[0].rects, ElementsAre(port::Rect{0, 0, 10, 20}));
   EXPECT_EQ(presenter_.PixelAt(5, 5), 0xFF00FF00u);
@@ -272,6 +272,75 @@ TEST_F(GdiPaintTest, RecordsAreDrawnWithTheirTransformAlphaAndTint) {
   old.SetHeader(stale);
   Render(List({{0, 0, 20, 20}}, {{At(14, 14, 4, 4), &old}}));
   EXPECT_EQ(Presented(14, 14), 0xFF000000u);
+}
+
+// Records are drawn only inside the frame's rectangles, yet the screen is
+// the one a redraw of the whole view gives, over rectangles that overlap,
+// cover one another or reach past the view, with turned, scaled, smooth and
+// per-pixel-alpha sprites overlapping each other.
+TEST_F(GdiPaintTest, AFrameShowsInsideItsRectanglesWhatAWholeRedrawShows) {
+  constexpr std::int32_t kW = 90, kH = 70;
+  paint_->Resize(kW, kH);
+  TestImage backdrop(kW, kH);
+  for (std::int32_t i = 0; i < kW * kH; ++i) backdrop.Pixels()[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+  const ImageInfo backdropInfo = backdrop.Header();
+  paint_->DrawImage(&backdropInfo, 0, 0, kW, kH, 0.0);
+  TestImage card(13, 17, 1, IMAGE_ALPHA);
+  for (std::int32_t i = 0; i < 13 * 17; ++i) {  // clear, half and opaque pixels
+    const std::uint32_t alpha = i % 5 == 0 ? 0x00u : i % 3 == 0 ? 0x80u : 0xFFu;
+    card.Pixels()[i] = alpha << 24 | (static_cast<std::uint32_t>(i) * 40503u & 0xFFFFFFu);
+  }
+  TestImage plain(9, 7);
+  plain.Fill(0xFF3060C0);
+  ImageFrameCursor cardCursor, plainCursor;
+  cardCursor.SetHeader(card.Header());
+  plainCursor.SetHeader(plain.Header());
+
+  auto records = [&] {
+    std::vector<std::pair<ObjectTransform, ImageFrameCursor*>> r;
+    r.push_back({At(20, 20, 13, 17), &cardCursor});
+    ObjectTransform turned = At(30, 28, 13, 17, 0.8);
+    turned.angle = 30.0;
+    r.push_back({turned, &cardCursor});
+    ObjectTransform smooth = At(55, 35, 30, 22);
+    smooth.angle = 200.0;
+    smooth.flags = OBJ_SMOOTH_ROTATE | OBJ_SMOOTH_SCALE;
+    r.push_back({smooth, &cardCursor});
+    ObjectTransform scaled = At(60, 50, 25, 11);
+    scaled.flags = OBJ_SMOOTH_SCALE;
+    r.push_back({scaled, &plainCursor});
+    ObjectTransform big = At(70, 20, 20, 26);
+    r.push_back({big, &cardCursor});
+    ObjectTransform tilted = At(45, 60, 18, 14);
+    tilted.angle = 77.0;
+    r.push_back({tilted, &plainCursor});
+    return r;
+  };
+  Render(List({{0, 0, kW, kH}}, records()));
+  std::vector<std::uint32_t> whole;
+  for (std::int32_t y = 0; y < kH; ++y)
+    for (std::int32_t x = 0; x < kW; ++x) whole.push_back(presenter_.PixelAt(x, y));
+
+  const std::vector<std::vector<port::Rect>> sets = {
+      {{10, 10, 40, 40}},
+      {{15, 12, 35, 30}, {25, 20, 60, 45}, {5, 5, 12, 70}},                // overlapping
+      {{0, 0, 90, 70}, {20, 20, 30, 30}},                                  // one covers the other
+      {{-20, 30, 200, 34}, {44, -9, 47, 99}, {50, 40, 80, 60}},            // past the view
+      {{13, 11, 14, 60}, {13, 11, 80, 12}, {52, 25, 58, 47}, {52, 25, 58, 47}},
+      {{0, 0, 60, 70}, {50, 10, 90, 50}, {70, 55, 75, 65}},               // most of the view
+  };
+  for (const auto& set : sets) {
+    Render(List({{0, 0, kW, kH}}));  // the background alone
+    Render(List(set, records()));
+    for (std::int32_t y = 0; y < kH; ++y)
+      for (std::int32_t x = 0; x < kW; ++x) {
+        bool inside = false;
+        for (const port::Rect& r : set) inside = inside || port::PtInRect(r, x, y);
+        const std::uint32_t want = inside ? whole[static_cast<std::size_t>(y) * kW + x] : Background(x, y);
+        ASSERT_EQ(presenter_.PixelAt(x, y), want) << "set of " << set.size() << " at " << x << "," << y;
+      }
+  }
+  EXPECT_EQ(pool_.FreeBytes(), pool_.TotalBytes());
 }
 
 class NoticeTest : public GdiPaintTest {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/media/blit32.h"
+#include "engine/media/draw_region.h"
 #include "engine/media/image_scale.h"
 #include "tests/engine/core/engine_fixture.h"
 #include "tests/engine/media/blit_reference.h"
@@ -345,6 +346,74 @@ TEST(DrawSprite, PalettedScaledAndKeyed) {
   // 4 -> 2 takes columns 0 and 2; index 3 is the key.
   EXPECT_EQ(t.at(0, 0), 0xFF010000u);
   EXPECT_EQ(t.at(1, 0), 0u);
+}
+
+// A draw limited to a region gives every pixel inside it the value of the
+// whole draw, and every other pixel that value or its own, for every
+// blitter: plain, keyed and per-pixel-alpha 32-bit images and one- and
+// two-byte paletted ones, unrotated, turned, scaled, smooth, inverse and
+// clipped, under regions of overlapping rectangles.
+TEST(DrawSprite, InsideARegionEveryPixelIsAsInTheWholeDraw) {
+  std::mt19937 rng(19);
+  Image32 img(23, 17, 2, 0);
+  for (auto& p : img.pixels) p = blit_test::InterestingWord(rng);
+  std::vector<std::uint8_t> palette(256 * 3);
+  for (auto& b : palette) b = static_cast<std::uint8_t>(rng());
+  std::vector<std::uint8_t> indexed(23 * 34 * 2);
+  for (auto& b : indexed) b = static_cast<std::uint8_t>(rng() % 4 == 0 ? 7 : rng());
+
+  const std::uint32_t kinds[] = {0, IMAGE_COLOR_KEYED, IMAGE_ALPHA, IMAGE_PALETTED | IMAGE_COLOR_KEYED,
+                                 IMAGE_PALETTED | IMAGE_ALPHA};
+  const double angles[] = {0.0, 0.5, 30.0, 90.0, 211.0};
+  const std::uint32_t drawFlags[] = {0, OBJ_SMOOTH_ROTATE, OBJ_OVER_OPAQUE, OBJ_INVERSE, OBJ_CLIPPED};
+  const int sizes[][2] = {{23, 17}, {40, 29}, {11, 9}};  // as the source, scaled up, scaled down
+  for (int round = 0; round < 600; ++round) {
+    const std::uint32_t kind = kinds[rng() % 5];
+    ImageDesc desc = img.desc;
+    if (kind & IMAGE_PALETTED) {
+      desc.pixels = indexed.data();
+      desc.palette = palette.data();
+      desc.colorKey = 7;
+    }
+    desc.flags = kind;
+    const auto& size = sizes[rng() % 3];
+    std::uint32_t flags = drawFlags[rng() % 5];
+    if (rng() % 2) flags |= OBJ_SMOOTH_SCALE;
+    BlitTransform placed = Placed(static_cast<int>(rng() % 60) - 5, static_cast<int>(rng() % 50) - 5, size[0],
+                                  size[1], angles[rng() % 5], flags);
+    placed.positionX = placed.centreX + 3;
+    placed.positionY = placed.centreY - 2;
+    placed.clip = BlitRect{placed.centreX - 12, placed.centreY - 9, placed.centreX + 8, placed.centreY + 14};
+    const double opacity = rng() % 3 == 0 ? 0.6 : 1.0;
+    const std::uint32_t tint = rng() % 4 == 0 ? 0x40306090 : kNoTint;
+
+    std::vector<port::Rect> rects(1 + rng() % 5);
+    for (port::Rect& r : rects) {
+      const int l = static_cast<int>(rng() % 60) - 4, t = static_cast<int>(rng() % 50) - 4;
+      r = port::Rect{l, t, l + 1 + static_cast<int>(rng() % 30), t + 1 + static_cast<int>(rng() % 25)};
+    }
+    DrawRegion region;
+    region.Build(rects.data(), rects.size());
+
+    Surface before(56, 44);
+    for (auto& p : before.pixels) p = blit_test::InterestingWord(rng);
+    Surface whole = before, limited = before;
+    whole.surface.pixels = whole.pixels.data();
+    limited.surface.pixels = limited.pixels.data();
+    BlitTransform a = placed, b = placed;
+    DrawSprite(&whole.surface, &a, desc, 0, 17, 23, 17, opacity, tint);
+    DrawSprite(&limited.surface, &b, desc, 0, 17, 23, 17, opacity, tint, &region);
+
+    for (int y = 0; y < 44; ++y)
+      for (int x = 0; x < 56; ++x) {
+        bool inside = false;
+        for (const port::Rect& r : rects) inside = inside || port::PtInRect(r, x, y);
+        if (!inside && limited.at(x, y) == before.at(x, y)) continue;  // left alone
+        ASSERT_EQ(limited.at(x, y), whole.at(x, y))
+            << "round " << round << " pixel " << x << "," << y << " kind " << kind << " flags " << flags
+            << " angle " << placed.angle << " size " << size[0] << "x" << size[1];
+      }
+  }
 }
 
 }  // namespace
