@@ -1,0 +1,1 @@
+add_fuzz_target(lobby_command_line SOURCES lobby_command_line_fuzz.cpp DEPENDS platform)
