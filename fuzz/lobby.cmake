@@ -1,1 +1,2 @@
 add_fuzz_target(lobby_command_line SOURCES lobby_command_line_fuzz.cpp DEPENDS platform)
+add_fuzz_target(launch_data SOURCES launch_data_fuzz.cpp DEPENDS platform)
