@@ -53,6 +53,24 @@ int CheckedPlayers(const std::uint8_t* data, std::size_t length, std::size_t cou
 
 }  // namespace
 
+std::string WriteLaunchData(RoomInfo room, TableInfo table, const std::vector<UserInfo>& players,
+                            const std::vector<UserInfo>& lookers, const std::vector<std::string>& titles) {
+  room.textListFlag = titles.empty() ? 0 : 1;
+  table.playerCount = static_cast<std::int32_t>(players.size());
+  table.lookerCount = static_cast<std::int32_t>(lookers.size());
+  std::string out(reinterpret_cast<const char*>(&room), sizeof room);
+  out.append(reinterpret_cast<const char*>(&table), sizeof table);
+  for (const UserInfo& u : players) out.append(reinterpret_cast<const char*>(&u), sizeof u);
+  for (const UserInfo& u : lookers) out.append(reinterpret_cast<const char*>(&u), sizeof u);
+  if (!titles.empty()) {
+    std::string list;
+    for (const std::string& title : titles) list += (list.empty() ? "" : "|") + title;
+    list.resize(LAUNCH_TEXT_LIST_SIZE, '\0');
+    out += list;
+  }
+  return out;
+}
+
 CPlatformTables::CPlatformTables(LobbyCommandLine& line, int chairCount, bool matchMode)
     : line_(line), chairCount_(std::clamp(chairCount, 0, MAX_PLAYER_SLOTS)), matchMode_(matchMode) {}
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/lobby_command_line.h"
 #include "platform/platform_records.h"
@@ -37,6 +38,12 @@ class PlatformTablesListener {
 };
 
 constexpr int SCORE_HISTORY_GAMES = 30;
+
+// Normal launch data as the lobby writes it: the room (its text-list flag
+// set when there are titles), the table with the two counts, the players,
+// the lookers and the text list of the titles.
+std::string WriteLaunchData(RoomInfo room, TableInfo table, const std::vector<UserInfo>& players,
+                            const std::vector<UserInfo>& lookers, const std::vector<std::string>& titles);
 
 class CPlatformTables {
  public:

@@ -29,23 +29,12 @@ std::string MakeLaunch(const std::vector<UserInfo>& players, const std::vector<U
   RoomInfo room{};
   room.roomId = 9;
   room.roomConfigs = configs;
-  room.textListFlag = textList != nullptr;
   std::strcpy(room.advertHost, "ads.example");
   TableInfo table{};
   table.tableNo = 3;
-  table.playerCount = static_cast<std::int32_t>(players.size());
-  table.lookerCount = static_cast<std::int32_t>(lookers.size());
-  std::string out;
-  Append(out, room);
-  Append(out, table);
-  for (const UserInfo& u : players) Append(out, u);
-  for (const UserInfo& u : lookers) Append(out, u);
-  if (textList) {
-    std::string list(textList);
-    list.resize(LAUNCH_TEXT_LIST_SIZE, '\0');
-    out += list;
-  }
-  return out;
+  std::vector<std::string> titles;
+  if (textList) titles.push_back(textList);
+  return WriteLaunchData(room, table, players, lookers, titles);
 }
 
 class PlatformTablesTest : public ::testing::Test {
