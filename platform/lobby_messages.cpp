@@ -89,7 +89,9 @@ bool DecodeLobbyCopyData(std::uint32_t type, std::string_view data, const std::u
 
 bool ReadLobbyUser(const LobbyInbound& in, UserInfo& out) {
   if (in.type != COPYDATA_LOOKER_ENTER && in.type != COPYDATA_SHOW_PLAYER) return false;
-  return ReadFront(in, in.type, out);
+  if (!ReadFront(in, in.type, out)) return false;
+  EndTexts(out);
+  return true;
 }
 
 bool ReadLobbySeat(const LobbyInbound& in, LobbySeatRecord& out) { return ReadFront(in, COPYDATA_201120, out); }

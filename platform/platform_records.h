@@ -221,3 +221,18 @@ struct GameResultRecord {
 };
 static_assert(sizeof(GameResultRecord) == 432);
 static_assert(offsetof(GameResultRecord, chairMask) == 420);
+
+// Records from a peer may fill a text field to its last byte; the last byte
+// becomes the end, so that no reader runs past the field.
+inline void EndTexts(UserInfo& user) {
+  user.userName[sizeof user.userName - 1] = '\0';
+  user.secondName[sizeof user.secondName - 1] = '\0';
+  user.levelTitle[sizeof user.levelTitle - 1] = '\0';
+}
+
+inline void EndTexts(RoomInfo& room) {
+  room.roomName[sizeof room.roomName - 1] = '\0';
+  room.advertHost[sizeof room.advertHost - 1] = '\0';
+  room.noticeServer[sizeof room.noticeServer - 1] = '\0';
+  room.roomLocation[sizeof room.roomLocation - 1] = '\0';
+}

@@ -100,6 +100,7 @@ int CPlatformTables::ParseLaunchData(const void* data, std::size_t length) {
     return 0;
   }
   room_ = room;
+  EndTexts(room_);
   table_ = table;
   std::memset(players_, 0, sizeof players_);
   std::memset(lookers_, 0, sizeof lookers_);
@@ -110,11 +111,14 @@ int CPlatformTables::ParseLaunchData(const void* data, std::size_t length) {
     UserInfo user = ReadRecord<UserInfo>(bytes + LAUNCH_NORMAL_USERS_AT + i * sizeof(UserInfo));
     if (dropKind12 && user.chairNo != line_.chairNo && user.userKind == USER_KIND_12) continue;
     if (!ValidChair(user.chairNo)) continue;
+    EndTexts(user);
     players_[user.chairNo] = user;
     ++placed;
   }
-  for (std::int64_t i = 0; i < std::min<std::int64_t>(lookers, MAX_LOOKER_SLOTS); ++i)
+  for (std::int64_t i = 0; i < std::min<std::int64_t>(lookers, MAX_LOOKER_SLOTS); ++i) {
     lookers_[i] = ReadRecord<UserInfo>(bytes + lookersAt + i * sizeof(UserInfo));
+    EndTexts(lookers_[i]);
+  }
 
   textList_.clear();
   if (room_.textListFlag) {
@@ -145,14 +149,16 @@ int CPlatformTables::ParseMatchLaunchData(const void* data, std::size_t length) 
     return 0;
   }
   room_ = ReadRecord<RoomInfo>(bytes);
+  EndTexts(room_);
   table_ = ReadRecord<TableInfo>(bytes + MATCH_ROOM_RECORD_SIZE);
   std::memset(players_, 0, sizeof players_);
   players_[0] = ReadRecord<UserInfo>(bytes + MATCH_ROOM_RECORD_SIZE + sizeof(TableInfo));
+  EndTexts(players_[0]);
   matchInfo_ = ReadRecord<MatchInfo>(bytes + MATCH_ROOM_RECORD_SIZE + sizeof(TableInfo) + sizeof(UserInfo));
+  matchInfo_.matchName[sizeof matchInfo_.matchName - 1] = '\0';
+  matchInfo_.matchString[sizeof matchInfo_.matchString - 1] = '\0';
   line_.chairNo = 0;
-  char title[sizeof matchInfo_.matchName];
-  CopyText(title, matchInfo_.matchName);
-  listener_->SetWindowTitle(title);
+  listener_->SetWindowTitle(matchInfo_.matchName);
   return 1;
 }
 

@@ -113,6 +113,19 @@ TEST_F(PlatformTablesTest, ShortOrBoastfulLaunchDataIsRefused) {
   EXPECT_EQ(tables_.FindUser(164), nullptr);
 }
 
+TEST_F(PlatformTablesTest, FullTextFieldsEndInsideTheirRecords) {
+  UserInfo own = MakeUser(55, 2);
+  std::memset(own.userName, 'n', sizeof own.userName);
+  std::memset(own.secondName, 's', sizeof own.secondName);
+  RoomInfo room{};
+  std::memset(room.roomName, 'r', sizeof room.roomName);
+  TableInfo table{};
+  std::string launch = WriteLaunchData(room, table, {own}, {}, {});
+  ASSERT_EQ(tables_.ParseLaunchData(launch.data(), launch.size()), 1);
+  EXPECT_EQ(std::string(tables_.room().roomName), std::string(63, 'r'));
+  EXPECT_EQ(tables_.GetUserDisplayName(55), std::string(31, 'n') + "[" + std::string(15, 's') + "]");
+}
+
 TEST_F(PlatformTablesTest, TextListStopsAtTheFirstEmptyEntry) {
   std::string launch = MakeLaunch({MakeUser(55, 2)}, {}, 0, "novice|expert||master");
   ASSERT_EQ(tables_.ParseLaunchData(launch.data(), launch.size()), 1);
