@@ -182,7 +182,7 @@ struct MatchState {
   std::int32_t carried[14];
 };
 static_assert(sizeof(MatchState) == 68);
-constexpr std::size_t MATCH_WAIT_REPLY_SIZE = 300;
+constexpr std::size_t MATCH_WAIT_REPLY_SIZE = 260 + sizeof(MatchState);  // match record 0, then the state
 
 struct MatchRankingEntry {
   std::int32_t userId;

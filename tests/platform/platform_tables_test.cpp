@@ -280,6 +280,25 @@ TEST_F(PlatformTablesTest, MatchSilverGrowsFromTheOldSilver) {
   EXPECT_EQ(match.matchPlayer(0).matchSilver, 540);
 }
 
+TEST_F(PlatformTablesTest, MatchWaitReply) {
+  CPlatformTables match(line_, 4, true);
+  std::string reply(MATCH_WAIT_REPLY_SIZE, '\0');
+  std::int32_t words[] = {55, 0, 0, 0, 0};
+  std::memcpy(reply.data(), words, sizeof words);
+  std::int32_t stage = 550, word66 = 1234;
+  std::memcpy(&reply[260 + 8], &stage, 4);
+  std::memcpy(&reply[296], &word66, 4);
+  EXPECT_EQ(match.ApplyMatchWaitReply(reply.data(), reply.size() - 1), 0);
+  ASSERT_EQ(match.ApplyMatchWaitReply(reply.data(), reply.size()), 1);
+  EXPECT_TRUE(match.IsMatchRunning());
+  EXPECT_FALSE(match.IsMatchOver());
+  std::int32_t stored;
+  std::memcpy(&stored, reinterpret_cast<const char*>(&match.matchPlayer(0)) + 66 * 4, 4);
+  EXPECT_EQ(stored, 1234);
+  EXPECT_EQ(match.Player(0)->userId, 55);
+  EXPECT_EQ(match.Player(0)->tableNo, 3);
+}
+
 TEST_F(PlatformTablesTest, MatchLaunch) {
   Calls calls;
   CPlatformTables match(line_, 4, true);
