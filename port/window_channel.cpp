@@ -188,6 +188,7 @@ bool Deliver(ChannelHandle to, const ChannelHeader& header, std::string_view dat
 WindowChannelEndpoint::~WindowChannelEndpoint() { Close(); }
 
 void WindowChannelEndpoint::RequireSender(ChannelHandle sender, Filter applies) {
+  std::lock_guard<std::mutex> lock(filterLock_);
   trustedSender_ = sender;
   restricted_ = std::move(applies);
 }
@@ -315,8 +316,13 @@ void WindowChannelEndpoint::ServeConnection(int connection) {
   if (!ReadFull(connection, message.data.data(), message.data.size(), deadline)) return;
   if (header.from != 0 && ServingProcess(header.from) == peer.pid) message.from = header.from;
 
+  bool refused;
+  {
+    std::lock_guard<std::mutex> lock(filterLock_);
+    refused = restricted_ && restricted_(message) && message.from != trustedSender_;
+  }
   ChannelReply reply{};
-  if (restricted_ && restricted_(message) && message.from != trustedSender_) {
+  if (refused) {
     std::fprintf(stderr, "window %08x: dropped message %u from a sender that may not send it\n", handle_,
                  header.message);
     WriteFull(connection, &reply, sizeof reply, NowMs() + kReadTimeoutMs);

@@ -63,7 +63,7 @@ class WindowChannelEndpoint {
   ChannelHandle handle() const { return handle_; }
 
   // Messages for which `applies` answers true are dropped (and logged)
-  // unless they come from `sender`. Set before Open.
+  // unless they come from `sender`. May be changed while serving.
   void RequireSender(ChannelHandle sender, Filter applies);
 
  private:
@@ -71,6 +71,7 @@ class WindowChannelEndpoint {
   void ServeConnection(int connection);
 
   Handler handler_;
+  std::mutex filterLock_;
   Filter restricted_;
   ChannelHandle trustedSender_ = 0;
   ChannelHandle handle_ = 0;

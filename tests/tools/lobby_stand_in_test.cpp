@@ -247,7 +247,6 @@ TEST_F(LobbyStandInTest, AnswersForAnotherUserOrNoQueryAreDropped) {
     return 0;
   }));
   client_->fields().lobbyWnd = silent.handle();
-  client_->link().Guard(client_->window());  // the guard follows the lobby window named now
   auto answer = [&](std::int32_t user, std::uint32_t token) {
     LobbyQueryReply reply{};
     reply.userId = user;
