@@ -236,10 +236,10 @@ TEST_F(LobbyStandInTest, QueriesAndSignedUrls) {
 TEST_F(LobbyStandInTest, AnswersForAnotherUserOrNoQueryAreDropped) {
   ASSERT_NO_FATAL_FAILURE(Launch());
   // A window that swallows queries: the test answers them itself.
-  port::WindowChannelEndpoint silent;
   std::vector<std::uint32_t> tokens;
   std::mutex tokenLock;
   std::condition_variable asked;
+  port::WindowChannelEndpoint silent;
   ASSERT_TRUE(silent.Open([&](const port::ChannelMessage& m) -> std::intptr_t {
     std::lock_guard<std::mutex> lock(tokenLock);
     tokens.push_back(static_cast<std::uint32_t>(m.lParam));
@@ -268,13 +268,19 @@ TEST_F(LobbyStandInTest, AnswersForAnotherUserOrNoQueryAreDropped) {
   EXPECT_EQ(client_->link().QueryLobby(), "");
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   other.join();
-  answer(55, tokens[0]);  // late: dropped
+  std::uint32_t first;
+  {
+    std::lock_guard<std::mutex> lock(tokenLock);
+    first = tokens[0];
+  }
+  answer(55, first);  // late: dropped
   client_->link().OnQueryReply("short");
 
   // A query nobody answers ends empty after its time.
   start = std::chrono::steady_clock::now();
   EXPECT_EQ(client_->link().QueryLobby(), "");
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(LOBBY_QUERY_TIMEOUT_MS));
+  silent.Close();
 }
 
 TEST_F(LobbyStandInTest, StandAloneAndMatchRegistration) {
