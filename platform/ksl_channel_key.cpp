@@ -31,10 +31,10 @@ void KslDefaultChannelKey(std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
   std::memcpy(key, KSL_KEY_TABLE, KSL_CHANNEL_KEY_SIZE);
 }
 
-bool KslLoadChannelKey(const std::string& iniPath, std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
-  KslDefaultChannelKey(key);
+bool KslLoadKeySetting(const std::string& iniPath, const char* section, const char* name,
+                       std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
   if (iniPath.empty()) return false;
-  std::string text = port::GetProfileString(KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME, "", iniPath);
+  std::string text = port::GetProfileString(section, name, "", iniPath);
   if (text.empty()) return false;
   std::uint8_t parsed[KSL_CHANNEL_KEY_SIZE];
   bool ok = text.size() == 2 * KSL_CHANNEL_KEY_SIZE;
@@ -45,10 +45,14 @@ bool KslLoadChannelKey(const std::string& iniPath, std::uint8_t key[KSL_CHANNEL_
     if (ok) parsed[i] = static_cast<std::uint8_t>(high << 4 | low);
   }
   if (!ok) {
-    KslLog("[%s] %s is not 32 hexadecimal digits; the built-in channel key is used", KSL_CHANNEL_KEY_SECTION,
-           KSL_CHANNEL_KEY_NAME);
+    KslLog("[%s] %s is not 32 hexadecimal digits; the built-in key is used", section, name);
     return false;
   }
   std::memcpy(key, parsed, KSL_CHANNEL_KEY_SIZE);
   return true;
+}
+
+bool KslLoadChannelKey(const std::string& iniPath, std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
+  KslDefaultChannelKey(key);
+  return KslLoadKeySetting(iniPath, KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME, key);
 }

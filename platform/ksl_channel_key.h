@@ -23,5 +23,11 @@ extern const std::uint8_t KSL_KEY_TABLE[KSL_KEY_TABLE_SIZE];
 // (without its value).
 bool KslLoadChannelKey(const std::string& iniPath, std::uint8_t key[KSL_CHANNEL_KEY_SIZE]);
 
+// Reads a key of 32 hexadecimal digits from [section] name of iniPath into
+// key. A missing setting leaves key alone and answers false; a malformed one
+// too, and is logged without its value.
+bool KslLoadKeySetting(const std::string& iniPath, const char* section, const char* name,
+                       std::uint8_t key[KSL_CHANNEL_KEY_SIZE]);
+
 // The default key.
 void KslDefaultChannelKey(std::uint8_t key[KSL_CHANNEL_KEY_SIZE]);

@@ -1,0 +1,3 @@
+add_fuzz_target(lobby_command_line SOURCES lobby_command_line_fuzz.cpp DEPENDS platform)
+add_fuzz_target(launch_data SOURCES launch_data_fuzz.cpp DEPENDS platform)
+add_fuzz_target(lobby_message SOURCES lobby_message_fuzz.cpp DEPENDS platform)
