@@ -7,12 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
+#include "input_steps.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -36,16 +36,11 @@ class SoundProbeButton : public Button {
 
 // One step of a mouse or key sequence and what the button shows after it.
 struct Step {
-  std::function<void(InputModule&)> input;
+  InputAction input;
   std::int32_t frame;
   int clicks;  // clicks heard so far
   std::vector<std::string> sounds;  // played by this step
 };
-
-auto Move(int x, int y) { return [=](InputModule& in) { in.OnMouseMove(x, y, 0); }; }
-auto Down(int x, int y) { return [=](InputModule& in) { in.OnLButtonDown(x, y, 0); }; }
-auto Up(int x, int y) { return [=](InputModule& in) { in.OnLButtonUp(x, y, 0); }; }
-auto Key(std::uint32_t key) { return [=](InputModule& in) { in.OnKeyDown(key, 1, 0); }; }
 
 class ButtonTest : public WidgetTest {
  protected:
