@@ -4,6 +4,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
+#include "engine/widgets/pointer_hooks.h"
 #include "port/window.h"
 
 namespace {
@@ -164,21 +165,8 @@ void Button::OnClick() {
 }
 
 std::uint32_t Button::OnEvent(const EventRecord& record) {
+  if (RoutePointerEvent(*this, record)) return 0;
   switch (record.type) {
-    case EV_MOUSE_ENTER:
-      OnMouseEnter();
-      return 0;
-    case EV_MOUSE_LEAVE:
-      OnMouseLeave();
-      return 0;
-    case EV_LBUTTON_DOWN:
-      OnMouseDown();
-      return 0;
-    case EV_LBUTTON_CLICK:
-      if (const InputState* state = StateOf(record);
-          state && HitTestContent(state->x, state->y) && IsInputEnabled())
-        OnClick();
-      return 0;
     case EV_KEY_DOWN:
       if (const InputState* state = StateOf(record); state && state->keyDown == 13 && IsInputEnabled()) OnClick();
       return 0;

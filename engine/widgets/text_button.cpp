@@ -2,6 +2,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/pointer_hooks.h"
 
 namespace {
 
@@ -124,21 +125,8 @@ void TextButton::OnClick() {
 }
 
 std::uint32_t TextButton::OnEvent(const EventRecord& record) {
+  if (RoutePointerEvent(*this, record)) return 0;
   switch (record.type) {
-    case EV_MOUSE_ENTER:
-      OnMouseEnter();
-      return 0;
-    case EV_MOUSE_LEAVE:
-      OnMouseLeave();
-      return 0;
-    case EV_LBUTTON_DOWN:
-      OnMouseDown();
-      return 0;
-    case EV_LBUTTON_CLICK:
-      if (const auto* state = FromParam<const InputState>(record.param2);
-          state && HitTestContent(state->x, state->y) && IsInputEnabled())
-        OnClick();
-      return 0;
     case EV_ENABLED:
     case EV_DISABLED: {
       CanvasObject* canvas = GetCanvas();

@@ -63,17 +63,11 @@ class ButtonTest : public WidgetTest {
     button->SetSound(BTN_SOUND_ENTER, "Snd_Enter");
     button->SetSound(BTN_SOUND_PRESS, "Snd_Press");
     button->SetSound(BTN_SOUND_SPARE, "Snd_Spare");
-    button->MoveTo(200, 100);
-    button->Show();
-    button->NotifyChanged();
+    ShowAt(button, 200, 100);
     Tick();
     return button;
   }
-  int Clicks() {
-    int n = 0;
-    for (const EventRecord& r : widget_->heard) n += r.type == kClicked ? 1 : 0;
-    return n;
-  }
+  int Clicks() { return CountOf(widget_->heard, kClicked); }
   void Run(SoundProbeButton* button, const std::vector<Step>& steps) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
       SCOPED_TRACE("step " + std::to_string(i));

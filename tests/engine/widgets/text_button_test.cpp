@@ -29,17 +29,11 @@ class TextButtonTest : public WidgetTest {
     const EventRecord click = MakeEvent(widget_->GetId(), kClicked, 0, 0);
     CanvasObject* canvas = button->Create(caption, 80, 24, 12, kKey, border, &click);
     EXPECT_EQ(canvas, button->GetCanvas());
-    button->MoveTo(200, 100);
-    button->Show();
-    button->NotifyChanged();
+    ShowAt(button, 200, 100);
     Tick();
     return button;
   }
-  int Clicks() {
-    int n = 0;
-    for (const EventRecord& r : widget_->heard) n += r.type == kClicked ? 1 : 0;
-    return n;
-  }
+  int Clicks() { return CountOf(widget_->heard, kClicked); }
   // The colours of the opaque pixels inside the border.
   static std::set<std::uint32_t> Ink(const CanvasObject& canvas) {
     std::set<std::uint32_t> colours;
