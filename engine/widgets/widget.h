@@ -185,9 +185,11 @@ class Widget : public SceneObject {
   // Refused for more than kMaxCallbackData bytes.
   virtual std::uint64_t StartCallbackEffect(EffectFunction function, const void* data, std::size_t size);
 
- private:
+ protected:
   // Fills and posts a task; the key, or 0 without a task.
   std::uint64_t PostTask(SceneObject* object, std::uint32_t interval, EffectCallback tick, const void* params,
                          std::size_t size, const EventRecord* completion);
+
+ private:
   void PostToObjects(ModuleMessage message, ModuleParam p1, ModuleParam p2);
 };

@@ -2,7 +2,8 @@
 // core on a headless desktop window with the resource, object, paint,
 // music and input modules loaded in the window's order, a 640 x 480 view,
 // a fake clock and a temporary program folder. The paint module draws
-// nothing and records the direct draws it is asked for. Widgets are driven
+// nothing and records the direct draws it is asked for; canvases draw
+// images into their own surfaces with the sprite renderer, as in the window. Widgets are driven
 // by ticks of the core and by input fed to the input module.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "engine/media/music_module.h"
 #include "engine/media/paint_module.h"
 #include "engine/media/resource_module.h"
+#include "engine/media/sprite_canvas_blitter.h"
 #include "engine/widgets/content_widget.h"
 #include "port/audio.h"
 #include "port/clock.h"
@@ -102,6 +104,7 @@ class WidgetTest : public ::testing::Test {
     paint_->Resize(kViewWidth, kViewHeight);
     objects_->SetViewCentre(kViewWidth / 2, kViewHeight / 2);
     objects_->SetViewSize(kViewWidth, kViewHeight);
+    objects_->SetCanvasBlitter(&canvasBlitter_);  // canvases draw images as in the window
     widget_ = Register(new ProbeWidget);
   }
   ~WidgetTest() override {
@@ -170,6 +173,7 @@ class WidgetTest : public ::testing::Test {
   port::ScopedWindowBackend desktopScope_{desktop_};
   port::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
+  SpriteCanvasBlitter canvasBlitter_;  // outlives the core's canvases
   port::Window window_;
   GameCore core_;
   ResourceModule* resources_ = nullptr;  // the modules are the core's
