@@ -258,10 +258,6 @@ class RichTextBox : public ContentWidget {
   void DetachObjects();
   RichTextObject* FindObject(ObjectId id) const;
   std::int32_t GetTextFontHeight() const;
-  // Creates, shows, hides and sets the scroll bars; the scroll bar widget
-  // plugs in here.
-  virtual SceneObject* MakeScrollBar(bool vertical);
-  virtual void SetScrollBarRange(SceneObject* bar, double position, double page, double range, double step);
 
   // ---- members ----
   ObjectId backgroundId_ = 0;

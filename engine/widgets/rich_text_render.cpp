@@ -7,6 +7,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/widgets/rich_text_box.h"
+#include "engine/widgets/scroll_bar.h"
 
 namespace {
 
@@ -15,6 +16,13 @@ constexpr std::uint32_t kObjectLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | L
 constexpr std::uint32_t kCaretLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | LINK_SIZE | LINK_CLIP | LINK_Z | LINK_MOVE;
 constexpr std::uint32_t kRenderWait = 5;     // ms in which redraw requests are merged
 constexpr std::uint32_t kCaretBlink = 500;  // ms
+constexpr std::uint32_t kBarLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | LINK_SIZE | LINK_SHOW_HIDE | LINK_Z | LINK_MOVE;
+// The string settings naming the part images of a vertical and of a
+// horizontal bar (track, thumb part, thumb, two buttons).
+constexpr std::int32_t kVerticalBarSettings = 22;
+constexpr std::int32_t kHorizontalBarSettings = 27;
+// The thickness of a bar drawn plainly, without a track image.
+constexpr std::int32_t kPlainBarThickness = 16;
 
 }  // namespace
 
@@ -252,18 +260,34 @@ void RichTextBox::SetCaretColor(std::uint32_t colour) {
 
 // ---- scroll bars -------------------------------------------------------------------------
 
-SceneObject* RichTextBox::MakeScrollBar(bool) { return nullptr; }
-
-void RichTextBox::SetScrollBarRange(SceneObject*, double, double, double, double) {}
-
 void RichTextBox::CreateScrollBars() {
   const bool single = (styleFlags_ & RTS_SINGLE_LINE) != 0;
   ObjectId& id = single ? hbarId_ : vbarId_;
-  if (id != 0 && FindObjectById(id)) return;
-  SceneObject* bar = MakeScrollBar(!single);
-  if (!bar) return;
+  CanvasObject* background = GetBackgroundCanvas();
+  if ((id != 0 && FindObjectById(id)) || !background) return;
+  // The part images: track, thumb part, thumb, then the two buttons.
+  const std::int32_t firstSetting = single ? kHorizontalBarSettings : kVerticalBarSettings;
+  ImageInfo images[5];
+  for (std::int32_t i = 0; i < 5; ++i)
+    if (const char* name = GetStringSetting(firstSetting + i)) GetImageInfo(&images[i], name, 0);
+  auto* bar = new ScrollBar;
+  RegisterObject(bar);
+  if (single)
+    bar->Create(GetId(), 100, images[0].desc ? images[0].height : kPlainBarThickness, 0, 0);
+  else
+    bar->Create(GetId(), images[0].desc ? images[0].width : kPlainBarThickness, 100, 1, 0);
+  background->AddChild(bar, kBarLink);
+  const auto apply = [&](std::int32_t i, void (ScrollBar::*set)(const ImageInfo&)) {
+    if (images[i].desc) (bar->*set)(images[i]);
+  };
+  apply(0, &ScrollBar::SetTrackPartImage);
+  apply(1, &ScrollBar::SetThumbPartImage);
+  apply(2, &ScrollBar::SetThumbImage);
+  apply(3, single ? &ScrollBar::CreateLeftButton : &ScrollBar::CreateUpButton);
+  apply(4, single ? &ScrollBar::CreateRightButton : &ScrollBar::CreateDownButton);
   id = bar->GetId();
   bar->Hide();
+  bar->NotifyChanged();
   (single ? hbarShown_ : vbarShown_) = false;
 }
 
@@ -271,7 +295,7 @@ void RichTextBox::UpdateScrollBars() {
   if (!(styleFlags_ & RTS_SCROLL_BAR)) return;
   CanvasObject* background = GetBackgroundCanvas();
   const double backgroundZ = background ? background->GetZ() : GetZ();
-  if (SceneObject* bar = vbarId_ ? FindObjectById(vbarId_) : nullptr) {
+  if (auto* bar = vbarId_ ? dynamic_cast<ScrollBar*>(FindObjectById(vbarId_)) : nullptr) {
     const double position = scrollY_ - firstLineTop_;
     double page = contentHeight_, range = contentHeight_;
     if (static_cast<std::uint32_t>(contentHeight_) > textHeight_) {
@@ -290,9 +314,9 @@ void RichTextBox::UpdateScrollBars() {
       bar->NotifyChanged();
       SetBoxSize(static_cast<std::int32_t>(textWidth_ + bar->GetWidth()), static_cast<std::int32_t>(textHeight_));
     }
-    SetScrollBarRange(bar, position, page, range, GetTextFontHeight());
+    bar->SetScrollRange(position, page, range, GetTextFontHeight());
   }
-  if (SceneObject* bar = hbarId_ ? FindObjectById(hbarId_) : nullptr) {
+  if (auto* bar = hbarId_ ? dynamic_cast<ScrollBar*>(FindObjectById(hbarId_)) : nullptr) {
     const double position = scrollX_;
     double page = contentWidth_, range = contentWidth_;
     if (static_cast<std::uint32_t>(contentWidth_) > textWidth_) {
@@ -310,7 +334,7 @@ void RichTextBox::UpdateScrollBars() {
       bar->NotifyChanged();
       SetBoxSize(static_cast<std::int32_t>(textWidth_), static_cast<std::int32_t>(textHeight_ + bar->GetHeight()));
     }
-    SetScrollBarRange(bar, position, page, range, GetTextFontHeight());
+    bar->SetScrollRange(position, page, range, GetTextFontHeight());
   }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/rich_text_box.h"
+#include "engine/widgets/scroll_bar.h"
 #include "tests/engine/widgets/widget_fixture.h"
 
 namespace widget_test {
@@ -430,6 +431,26 @@ TEST_F(RichTextTest, PasswordBoxDrawsStars) {
   CanvasObject* b = stars->GetTextCanvas();
   const std::size_t count = static_cast<std::size_t>(a->GetSurfaceWidth()) * a->GetSurfaceHeight();
   EXPECT_TRUE(std::equal(a->GetPixels(), a->GetPixels() + count, b->GetPixels()));
+}
+
+TEST_F(RichTextTest, ScrollBarShowsWhileTheContentOverflowsAndNarrowsTheText) {
+  RichTextBox* box = MakeBox(100, 40, kDefaultStyle | RTS_SCROLL_BAR);
+  EXPECT_EQ(box->GetBoxWidth(), 100);
+  for (int i = 0; i < 6; ++i) box->AppendText("line\n");
+  Tick();
+  Tick();
+  auto* bar = dynamic_cast<ScrollBar*>(box->GetBackgroundCanvas()->Children().back().child);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->IsShown());
+  EXPECT_EQ(box->GetBoxWidth(), 100 - static_cast<std::int32_t>(bar->GetWidth()));
+  EXPECT_EQ(box->GetVerticalScroll(), box->GetContentHeight() - 40);
+  // The bar's position comes back as a scroll.
+  double values[3] = {0, 40, 0};
+  box->OnEvent(MakeEvent(box->GetId(), EV_SCROLL_POSITION, reinterpret_cast<EventParam>(values), 0));
+  EXPECT_EQ(box->GetVerticalScroll(), 0);
+  box->Clear();
+  EXPECT_FALSE(bar->IsShown());
+  EXPECT_EQ(box->GetBoxWidth(), 100);
 }
 
 }  // namespace
