@@ -1,0 +1,1 @@
+add_project_bench(bench_rich_text SOURCES rich_text_bench.cpp DEPENDS engine_widgets)

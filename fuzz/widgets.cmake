@@ -1,0 +1,1 @@
+add_fuzz_target(rich_text_markup SOURCES rich_text_markup_fuzz.cpp DEPENDS engine_widgets)
