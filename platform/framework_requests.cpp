@@ -95,6 +95,16 @@ void CopyInto(std::uint8_t* buffer, std::size_t capacity, const std::uint8_t* da
   std::memcpy(buffer, data, std::min(length, capacity));
 }
 
+// An enter request: false (with the text) when it was not answered; a
+// server's own text stays.
+bool SendEnter(CGameConnection& connection, std::string& text, std::uint32_t id, RequestRecord& record,
+               Answer& answer) {
+  Send(connection, text, id, record, 1, answer);
+  if (answer.ok) return true;
+  if (answer.code != RSP_SERVER_TEXT) text = "服务器未回应登入请求!";
+  return false;
+}
+
 std::string TextOf(const std::uint8_t* data, std::size_t length) {
   if (!data) return {};
   const auto* begin = reinterpret_cast<const char*>(data);
@@ -102,7 +112,6 @@ std::string TextOf(const std::uint8_t* data, std::size_t length) {
 }
 
 const char* const kTextObjectNotFound = "对象不存在。";
-const char* const kTextNoEnterAnswer = "服务器未回应登入请求!";
 const char* const kTextForbiddenHere = "系统禁止在【%s】里存放银子。";
 const char* const kTextAboveRoomMax = "高于房间最高银子限制【%d两】。";
 
@@ -275,11 +284,7 @@ int CGameConnection::EnterGame(std::string& text) {
   std::memcpy(record.data(), &request, sizeof request);
   if (withHead) std::memcpy(record.data() + sizeof request, &head, sizeof head);
   Answer answer;
-  Send(*this, text, REQ_ENTER_GAME, record, 1, answer);
-  if (!answer.ok) {
-    if (answer.code != RSP_SERVER_TEXT) text = kTextNoEnterAnswer;
-    return 0;
-  }
+  if (!SendEnter(*this, text, REQ_ENTER_GAME, record, answer)) return 0;
   switch (answer.code) {
     case RSP_ENTER_NEW:
       app.SetRejoined(false);
@@ -314,11 +319,7 @@ int CGameConnection::EnterMatch(std::string& text) {
   RequestRecord record(sizeof request);
   std::memcpy(record.data(), &request, sizeof request);
   Answer answer;
-  Send(*this, text, REQ_ENTER_MATCH, record, 1, answer);
-  if (!answer.ok) {
-    if (answer.code != RSP_SERVER_TEXT) text = kTextNoEnterAnswer;
-    return 0;
-  }
+  if (!SendEnter(*this, text, REQ_ENTER_MATCH, record, answer)) return 0;
   switch (answer.code) {
     case RSP_MATCH_WAIT:
     case RSP_MATCH_NO_SIGN_UP:
