@@ -198,9 +198,7 @@ int CGameConnection::ProcoessRequest(std::string& text, std::uint32_t requestId,
 
   if (waitFlag == 1) {
     std::uint32_t elapsed = port::CurrentClock().TickCount() - started;
-    stats_.count += 1;
-    stats_.totalMs += elapsed;
-    if (elapsed > stats_.longestMs) stats_.longestMs = elapsed;
+    RecordRequestTime(elapsed);
   }
 
   if (dataLength) *dataLength = response.dataLength;
@@ -255,4 +253,10 @@ int CGameConnection::CheckVersion(std::string& text, int* serverMajor, int* serv
     if (serverMinor) *serverMinor = minor;
   }
   return 0;
+}
+
+void CGameConnection::RecordRequestTime(std::uint32_t ms) {
+  stats_.count += 1;
+  stats_.totalMs += ms;
+  if (ms > stats_.longestMs) stats_.longestMs = ms;
 }

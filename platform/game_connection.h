@@ -6,12 +6,14 @@
 // with a time-out that depends on the request id and turns failures and
 // response codes into texts.
 //
-// Sections: settings / connecting / requests / version check.
+// Sections: settings / connecting / requests / version check / framework
+// requests (framework_requests.cpp).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "platform/framework_requests.h"
 #include "platform/ksl_channel_key.h"
 #include "platform/ksl_proxy_socket.h"
 #include "platform/ksl_socket.h"
@@ -84,11 +86,63 @@ class CGameConnection : public CKslSocket {
   // versions agree.
   virtual int CheckVersion(std::string& text, int* serverMajor, int* serverMinor);
 
+  // ---- framework requests ----
+  // The application the builders read their identity from and report to.
+  void SetApp(RequestHost* app) { app_ = app; }
+  virtual RequestHost* GetApp() const { return app_; }
+
+  // Each answers 1 or 0; `text` carries what the user is told.
+  virtual int QueryLeave(std::string& text);
+  virtual int GetTableInfo(std::string& text);
+  virtual int EnterMatch(std::string& text);
+  virtual int EnterGame(std::string& text);
+  virtual int StartGameAlt(std::string& text);
+  virtual int GetSilverReward(std::string& text, std::int32_t amount);
+  virtual int StartGame(std::string& text);
+  virtual int SendRequest201161(std::string& text);
+  virtual int SendRequest201120(std::int32_t userId, std::int32_t chair);
+  virtual int LeaveGame(std::string& text, std::int32_t userId, std::int32_t chair);
+  virtual int SendRequest201210(const char* text);
+  virtual int SendChat(const char* text);
+  virtual int CallPlayer(std::int32_t userId);
+  virtual int SendRequest201180(std::int32_t value);
+  virtual int SendPulse();
+  virtual int SendRequest201221();
+  // handlerWords: the four words of the notification handler.
+  virtual int ReportNoticeFailure(std::int32_t noticeId, const void* data, std::uint32_t length,
+                                  const std::int32_t handlerWords[4]);
+  virtual int GetUserDetail(std::int32_t userId);
+  virtual int MatchSignUp();
+  virtual int MatchWithdraw();
+  virtual int ForceQuit(const char* reason);
+  virtual int AnswerQuit(std::int32_t first, std::int32_t second);
+  virtual int AnswerViewCards(std::int32_t first, std::int32_t second);
+  virtual int SendRequest214102();
+  virtual int FillEnterHead(ServerPlayerRecord& out);
+  virtual int FillEnterRequest(EnterRequest& out);
+  virtual int FillEnterMatchRequest(EnterMatchRequest& out);
+  virtual void CheckEnterReplyUsers(const std::uint8_t* data, std::uint32_t length);
+  virtual void StoreEnterReply210210(const std::uint8_t* data, std::uint32_t length);
+  virtual void StoreEnterReply210220(const std::uint8_t* data, std::uint32_t length);
+  virtual int ChangeTable(std::string& text);
+  virtual int SendRequest201302(std::string& text);
+  virtual int OpenSafeBox(std::string& text, SafeBoxInfo* info);
+  virtual int SaveDeposit(std::string& text, std::int32_t* amount, std::uint32_t* code);
+  virtual int TakeDeposit(std::string& text, std::int32_t amount, std::int32_t answer);
+  virtual int QueryProtection(std::string& text, std::uint8_t reply[PROTECTION_REPLY_SIZE], std::uint32_t* code);
+  virtual void GetSafeBoxErrorText(std::string& text, std::uint32_t code) const { ::GetSafeBoxErrorText(text, code); }
+  virtual void GetErrorText(std::string& text, std::uint32_t code) const { ::GetErrorText(text, code); }
+  virtual int GetReliefConfig(std::string& text, std::int32_t value, std::uint8_t reply[RELIEF_CONFIG_SIZE]);
+  virtual int ClaimRelief(std::string& text, std::int32_t value, std::int32_t kind, std::int32_t* amount);
+  virtual int ClaimReliefEx(std::string& text, std::int32_t value, std::int32_t kind, std::int32_t* amount);
+
   const std::string& GetServerHost() const { return host_; }
   std::uint16_t GetServerPort() const { return port_; }
   const std::string& GetName() const { return name_; }
 
  protected:
+  // Adds a waited request's time to the statistics.
+  void RecordRequestTime(std::uint32_t ms);
   // Seconds the proxy handshake may take.
   std::uint32_t proxyWaitSeconds_ = 10;
 
@@ -111,6 +165,7 @@ class CGameConnection : public CKslSocket {
   KslRequestStats stats_;
 
   std::uint8_t channelKey_[KSL_CHANNEL_KEY_SIZE];
+  RequestHost* app_ = nullptr;
   int clientMajor_ = 0;
   int clientMinor_ = 0;
 };

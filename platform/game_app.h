@@ -1,0 +1,153 @@
+// CGameApp: the client's application object. It starts the client from the
+// lobby's command line (logger, command line, communication thread,
+// connection and version check), makes the main window, enters the table
+// with one request and keeps the 60 s keep-alive going; at exit it closes
+// the connection, joins the communication thread and closes the logger last.
+// It is the one host of the request builders (RequestHost).
+//
+// Sections: construction / start-up / entering / identity / exit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/client_settings.h"
+#include "platform/comm_thread.h"
+#include "platform/framework_requests.h"
+#include "platform/game_connection.h"
+#include "platform/lobby_command_line.h"
+#include "platform/lobby_link.h"
+#include "platform/platform_tables.h"
+#include "port/window.h"
+
+constexpr std::uintptr_t PULSE_TIMER_ID = 1;
+constexpr std::uint32_t PULSE_INTERVAL_MS = 60000;
+
+// The main window until the frame fills it: it ends the program when it is
+// closed, sends the keep-alive on its pulse timer and frees the notices the
+// communication thread relays to it.
+class CGameMainWnd : public port::Window {
+ public:
+  explicit CGameMainWnd(CGameConnection& connection) : connection_(connection) {}
+  ~CGameMainWnd() override { Destroy(); }
+  std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void OnUndeliveredMessage(const port::QueuedMessage& message) override;
+
+ private:
+  CGameConnection& connection_;
+};
+
+class CGameApp : public RequestHost, public LobbyLinkHost {
+ public:
+  // ---- construction ----
+  // name: the game (its ini is "<name>.ini"); port: the server port when
+  // the command line gives none; major, minor: the client's version.
+  CGameApp(std::string name, int port, int major, int minor);
+  ~CGameApp() override;
+  CGameApp(const CGameApp&) = delete;
+  CGameApp& operator=(const CGameApp&) = delete;
+
+  // Where the wait dialog shows (before InitInstance; the terminal by default).
+  void SetWaitView(WaitDialogView* view) { waitView_ = view; }
+
+  // ---- start-up ----
+  // 1 when the client is connected and its version agrees.
+  virtual int InitInstance(std::string_view commandLine);
+  int StartCommThread();
+  void StopCommThread();
+  int ConnectServer();
+  virtual int CreateMainFrame();
+  // Shows the wait dialog with the text (show 1) or hides it (show 0).
+  void ShowWaitText(const char* text, int show);
+  void ShowWaitTextFor(const char* text, int seconds);
+
+  // ---- entering ----
+  virtual int Enter();
+  virtual int EnterNormalGame();
+  virtual int EnterMatchGame();
+
+  // ---- identity ----
+  std::int32_t GetUserID() const override { return launch_.fields().userId; }
+  std::int32_t GetRoomID() const override { return tables_.room().roomId; }
+  std::int32_t GetTableNO() const override { return launch_.fields().tableNo; }
+  std::int32_t GetChairNO() const override { return launch_.fields().chairNo; }
+  std::int32_t GetGameID() const override { return launch_.fields().gameId; }
+  bool IsLookOn() const override { return launch_.fields().lookOn != 0; }
+  std::int32_t GetMatchID() const override { return tables_.GetMatchId(); }
+  std::int32_t GetRoomOptions() const { return tables_.room().roomOptions; }
+  std::int32_t GetRoomConfigs() const override { return tables_.room().roomConfigs; }
+  std::int32_t GetRoomWord74() const override { return tables_.room().roomWord74; }
+  std::int32_t GetRoomWord76() const override { return tables_.room().roomWord76; }
+  std::string GetTitleText() const override { return launch_.fields().title; }
+  const UserInfo* FindOwnUser() const override { return tables_.FindUser(GetUserID()); }
+  std::int32_t GetUserChairNO(std::int32_t userId) const override { return tables_.GetUserChairNO(userId); }
+  void ConvertUserRecord(ServerPlayerRecord& out, const UserInfo& user) const override {
+    tables_.ConvertUserRecord(out, user);
+  }
+  bool HasRoomConfigBit24() const override;
+  bool IsRandomTableRoom() const override;
+  void SetRejoined(bool on) override { rejoined_ = on; }
+  void ApplyTablePlayers(const void* data, std::size_t length) override { tables_.ApplyTablePlayers(data, length); }
+  void RelayEvent11(const void* data, std::size_t length) override;
+  void RelayEvent12(const void* data, std::size_t length) override;
+  void RelayEvent13(const void* data, std::size_t length) override;
+  void ShowTextAndClose(const std::string& text) override;
+  void ShowWaitText(const std::string& text, int seconds) override { ShowWaitTextFor(text.c_str(), seconds); }
+
+  bool IsSoloMode() const { return soloMode_; }
+  void SetSoloMode(bool on) { soloMode_ = on; }
+  bool IsMatch() const { return matchMode_; }
+  bool IsStateFlagSet() const { return gameRunning_; }
+  bool IsRejoined() const { return rejoined_; }
+  bool IsSmallScreen() const { return smallScreen_; }
+  int GetMajorVersion() const { return major_; }
+  int GetMinorVersion() const { return minor_; }
+  int GetFailedMajor() const { return failedMajor_; }
+  int GetFailedMinor() const { return failedMinor_; }
+  const std::string& GetGameName() const { return name_; }
+  virtual CGameConnection* GetConnection() { return &connection_; }
+  CPlatformTables& Tables() { return tables_; }
+  LobbyCommandLine& CommandLine() { return launch_.fields(); }
+  CGameCommThread* CommThread() { return comm_.get(); }
+  port::Window* MainWindow() { return mainWnd_.get(); }
+  const CClientSettings& Settings() const { return settings_; }
+
+  // ---- exit ----
+  // Closes the connection, joins the communication thread, closes the
+  // logger last.
+  virtual int ExitInstance();
+  void CloseConnection();
+
+ protected:
+  // The waits of the failure paths (the wait dialog shows meanwhile).
+  virtual void Pause(std::uint32_t ms);
+  // Tells the lobby that this client ends (code 0).
+  virtual void NotifyLobbyOfFailure();
+
+ private:
+  void RelayEnter(bool setsRunning);
+
+  std::string name_;
+  int port_;
+  int major_;
+  int minor_;
+  CClientSettings settings_;
+  CLobbyLaunch launch_;
+  CPlatformTables tables_;
+  CGameConnection connection_;
+  std::unique_ptr<CLobbyLink> link_;
+  std::unique_ptr<CGameCommThread> comm_;
+  std::unique_ptr<WaitDialogView> ownView_;
+  WaitDialogView* waitView_ = nullptr;
+  std::unique_ptr<CGameMainWnd> mainWnd_;
+  bool soloMode_ = false;
+  bool matchMode_ = false;
+  bool smallScreen_ = false;
+  bool gameRunning_ = false;
+  bool rejoined_ = false;
+  bool loggerOpen_ = false;
+  int failedMajor_ = 0;
+  int failedMinor_ = 0;
+};

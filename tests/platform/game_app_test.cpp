@@ -1,0 +1,142 @@
+// The application's start-up against the game-server stand-in: connecting,
+// the version check and its failure texts, entering, and an orderly exit.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/game_app.h"
+#include "tools/game_server/game_server.h"
+
+namespace {
+
+class RecordingView : public WaitDialogView {
+ public:
+  void Show(const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    shown_.push_back(text);
+  }
+  void Hide() override {}
+  void Paint(const CWaitBar&) override {}
+  std::vector<std::string> Shown() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return shown_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> shown_;
+};
+
+class TestApp : public CGameApp {
+ public:
+  TestApp() : CGameApp("StartUpTest", 0, 2, 2) {}
+  std::vector<std::uint32_t> pauses;
+  int lobbyNotices = 0;
+
+ protected:
+  void Pause(std::uint32_t ms) override { pauses.push_back(ms); }
+  void NotifyLobbyOfFailure() override { ++lobbyNotices; }
+};
+
+std::string Line(int port) { return "\"30|127.0.0.1|0|0|0|55|3|2|0|0|Table|" + std::to_string(port) + "\""; }
+
+struct StartCase {
+  int serverMajor, serverMinor;
+  int result;
+  std::string text;
+  int failedMajor, failedMinor;
+};
+
+TEST(GameAppStartUp, VersionCheckPassesOrShowsWhyAndTellsTheLobby) {
+  std::vector<StartCase> cases = {
+      {2, 2, 1, "", 0, 0},
+      {3, 0, 0, "您的游戏程序太旧了,必须下载新的程序才能玩游戏。", 3, 0},
+      {2, 5, 0, "您的游戏程序需要更新。", 0, 5},
+      {2, 1, 0, "服务正在更新中，请稍候再试。", 0, 0},
+      {1, 9, 0, "服务正在更新中，请稍候再试。", 0, 0},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.serverMajor) + "." + std::to_string(c.serverMinor));
+    GameServerConfig config;
+    config.port = 0;
+    config.versionMajor = c.serverMajor;
+    config.versionMinor = c.serverMinor;
+    GameServer server(config);
+    ASSERT_TRUE(server.Start());
+    RecordingView view;
+    TestApp app;
+    app.SetWaitView(&view);
+    EXPECT_EQ(app.InitInstance(Line(server.port())), c.result);
+    EXPECT_EQ(app.GetFailedMajor(), c.failedMajor);
+    EXPECT_EQ(app.GetFailedMinor(), c.failedMinor);
+    app.ExitInstance();  // joins the thread: every text has been shown
+    std::vector<std::string> shown = view.Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), "正在连接游戏服务器......");
+    if (c.result) {
+      EXPECT_TRUE(app.pauses.empty());
+      EXPECT_EQ(app.lobbyNotices, 0);
+    } else {
+      EXPECT_EQ(shown.back(), c.text);
+      EXPECT_EQ(app.pauses, std::vector<std::uint32_t>{3000});
+      EXPECT_EQ(app.lobbyNotices, 1);
+    }
+    server.Stop();
+  }
+}
+
+TEST(GameAppStartUp, NoServerGivesThePlainConnectText) {
+  GameServerConfig config;
+  config.port = 0;
+  GameServer server(config);
+  ASSERT_TRUE(server.Start());
+  int port = server.port();
+  server.Stop();  // nobody listens there now
+  RecordingView view;
+  TestApp app;
+  app.SetWaitView(&view);
+  EXPECT_EQ(app.InitInstance(Line(port)), 0);
+  app.ExitInstance();
+  EXPECT_EQ(view.Shown().back(), "无法连接游戏服务器，请稍后再试。");
+  EXPECT_EQ(app.pauses, std::vector<std::uint32_t>{2000});
+  EXPECT_EQ(app.lobbyNotices, 1);
+}
+
+TEST(GameAppStartUp, SoloModeNeedsNoServer) {
+  TestApp app;
+  RecordingView view;
+  app.SetWaitView(&view);
+  app.SetSoloMode(true);
+  EXPECT_EQ(app.InitInstance(""), 1);
+  EXPECT_EQ(app.Enter(), 1);
+  EXPECT_EQ(app.lobbyNotices, 0);
+}
+
+TEST(GameAppStartUp, EnterFailsWithoutTheOwnUserAndClosesTheWindow) {
+  GameServerConfig config;
+  config.port = 0;
+  GameServer server(config);
+  ASSERT_TRUE(server.Start());
+  RecordingView view;
+  TestApp app;
+  app.SetWaitView(&view);
+  ASSERT_EQ(app.InitInstance(Line(server.port())), 1);
+  ASSERT_EQ(app.CreateMainFrame(), 1);
+  EXPECT_EQ(app.Enter(), 0);  // no launch data yet: the own user is unknown
+  EXPECT_EQ(app.pauses, std::vector<std::uint32_t>{2000});
+  app.ExitInstance();
+  EXPECT_EQ(view.Shown().back(), "对象不存在。");
+  server.Stop();
+}
+
+TEST(GameAppStartUp, FreshAppRelayMovesTheChairAndStartsTheGame) {
+  TestApp app;
+  EXPECT_EQ(app.GetChairNO(), -1);
+  app.RelayEvent12(nullptr, 0);
+  EXPECT_EQ(app.GetChairNO(), 0);
+  EXPECT_TRUE(app.IsStateFlagSet());
+}
+
+}  // namespace
