@@ -104,6 +104,8 @@ void EngineMessageBox::FadeOutAndClose() {
   // The countdown's wait names no object: it is stopped by its key.
   if (tickKey_) CancelEffect(tickKey_);
   tickKey_ = 0;
+  // A fade-in still running would hold the fade-out back for ever.
+  CancelObjectEffects(GetId());
   BeginEffectGroup();
   StartFadeEffect(this, -kFadeStep, 0.0, GetMinEffectInterval(), nullptr);
   NextEffectGroup();
