@@ -16,6 +16,7 @@
 //   input                SubscribeKeyListener .. GetInputState  (widget.cpp)
 //   sound                PlaySound .. SetSoundMuted             (widget.cpp)
 //   effects              groups, cancelling, the starters       (widget_effects.cpp)
+//   overlays             ShowMessageBox .. CreateShadow         (widget_overlays.cpp)
 #pragma once
 
 #include <cstddef>
@@ -184,6 +185,30 @@ class Widget : public SceneObject {
                                         const EventRecord* completion);
   // Refused for more than kMaxCallbackData bytes.
   virtual std::uint64_t StartCallbackEffect(EffectFunction function, const void* data, std::size_t size);
+
+  // ---- overlays (widget_overlays.cpp) ----
+  // An EngineMessageBox sized to the text, with a button for each record
+  // given and a countdown above 0, centred in the view and faded in.
+  virtual void ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                              std::int32_t countdown);
+  // A button-less box of engine figures, centred and faded in.
+  virtual void ShowSystemDetail();
+  // Shows the top-most note of engine figures, refreshed once a second, or
+  // hides it.
+  virtual void ShowSystemNote(std::int32_t show);
+  // Shows the board with the text (none: as it was), centred and faded in;
+  // with seconds >= 1 it hides itself after that time. Showing it again
+  // restarts its timer.
+  virtual void ShowSystemBoard(const char* text, std::int32_t seconds);
+  // Stops the board's effects and hides it; nothing without a board.
+  virtual void HideSystemBoard();
+  virtual SceneObject* GetSystemBoard() const;
+  // Sends {notice object, notice event, param1, param2} at once when both
+  // settings are non-zero.
+  virtual void SendSystemNotice(EventParam param1, EventParam param2);
+  // A blurred black silhouette of the object's image one pixel right of and
+  // below it, following the object; none for an object without an image.
+  virtual CanvasObject* CreateShadow(SceneObject* object);
 
  protected:
   // Fills and posts a task; the key, or 0 without a task.
