@@ -5,18 +5,18 @@
 
 #include "engine/media/midi_stream_player.h"
 #include "port/midi_stream.h"
-#include "tests/support/midi_builder.h"
+#include "tools/packaging/midi_writer.h"
 
 namespace {
 
 std::vector<std::uint8_t> Tune(int notes, int tracks) {
-  std::vector<testing_support::MidiTrack> all(tracks);
+  std::vector<packaging::MidiTrack> all(tracks);
   all[0].Tempo(0, 500000);
   for (int t = 0; t < tracks; ++t) {
     for (int i = 0; i < notes; ++i) all[t].NoteOn(i == 0 ? 0 : 1, t, 40 + (i + t) % 60).Delta(23).Bytes({40 + (i + t) % 60, 0});
     all[t].End();
   }
-  return testing_support::MidiFileBytes(1, 96, all);
+  return packaging::MidiFileBytes(1, 96, all);
 }
 
 // Open, play and step a whole tune through a silent stream.

@@ -13,6 +13,8 @@ packages=(
   zlib1g-dev
   libsdl2-dev
   libsdl2-mixer-dev
+  libvorbis-dev
+  libogg-dev
   libfluidsynth-dev
   timgm6mb-soundfont
   libpng-dev

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/midi_builder.h"
+#include "tools/packaging/midi_writer.h"
 
 namespace {
 
-using testing_support::MidiFileBytes;
-using testing_support::MidiTrack;
+using packaging::MidiFileBytes;
+using packaging::MidiTrack;
 
 MidiTrackState TrackOf(const std::string& bytes) {
   MidiTrackState t;

@@ -9,13 +9,13 @@
 #include "platform/ksl_log.h"
 #include "port/clock.h"
 #include "port/files.h"
-#include "tests/support/midi_builder.h"
+#include "tools/packaging/midi_writer.h"
 #include "tests/support/recording_midi_sink.h"
 
 namespace {
 
-using testing_support::MidiFileBytes;
-using testing_support::MidiTrack;
+using packaging::MidiFileBytes;
+using packaging::MidiTrack;
 using testing_support::RecordingMidiSink;
 
 std::uint32_t On(int channel, int key, int velocity = 100) { return 0x90 | channel | key << 8 | velocity << 16; }
@@ -284,7 +284,7 @@ TEST_F(MidiPlayerTest, AChannelVolumeControllerIsReported) {
 TEST_F(MidiPlayerTest, MalformedFilesAreRefusedWithTheirLogText) {
   auto withTrack = [](const std::string& data) {
     std::string f("MThd\0\0\0\x06\0\0\0\x01\0\x64MTrk", 18);
-    testing_support::PutBigEndian(f, static_cast<std::uint32_t>(data.size()), 4);
+    packaging::PutBigEndian(f, static_cast<std::uint32_t>(data.size()), 4);
     return f + data;
   };
   struct Case {

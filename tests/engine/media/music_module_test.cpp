@@ -14,7 +14,7 @@
 #include "port/files.h"
 #include "port/midi_stream.h"
 #include "tests/engine/core/scene_fixture.h"
-#include "tests/support/midi_builder.h"
+#include "tools/packaging/midi_writer.h"
 #include "tests/support/recording_midi_sink.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wave.h"
@@ -23,8 +23,8 @@ namespace media_test {
 namespace {
 
 using engine_test::RecordingObject;
-using testing_support::MidiFileBytes;
-using testing_support::MidiTrack;
+using packaging::MidiFileBytes;
+using packaging::MidiTrack;
 
 constexpr EventType kSoundEnded = 80000009;
 constexpr std::uint32_t kDuration = 250;  // how long every sound of the null output lasts

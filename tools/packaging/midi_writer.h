@@ -1,4 +1,5 @@
-// Builds Standard MIDI Files byte by byte, for tests.
+// Builds Standard MIDI Files byte by byte: the skin builder's music and the
+// tests' MIDI input.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testing_support {
+namespace packaging {
 
 // The bytes of one track chunk's data.
 class MidiTrack {
@@ -76,4 +77,4 @@ inline std::vector<std::uint8_t> MidiFileBytes(std::uint16_t format, std::uint16
   return std::vector<std::uint8_t>(f.begin(), f.end());
 }
 
-}  // namespace testing_support
+}  // namespace packaging

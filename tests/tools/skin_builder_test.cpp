@@ -1,0 +1,332 @@
+// The skin builder: the package writer against the engine's reader, every
+// resource of the generated skin through the engine's modules, the cards'
+// looks, and equal bytes from two builds.
+#include <gtest/gtest.h>
+
+#include <vorbis/vorbisfile.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+
+#include "engine/core/object_module.h"
+#include "engine/media/midi_file.h"
+#include "engine/media/music_module.h"
+#include "port/audio.h"
+#include "tests/engine/media/paint_fixture.h"
+#include "tools/packaging/qmr_writer.h"
+#include "tools/skin_builder/art.h"
+#include "tools/skin_builder/image_file.h"
+#include "tools/skin_builder/skin_builder.h"
+
+namespace {
+
+using skin::ItemKind;
+using skin::SkinItem;
+
+// ---- The package writer ----------------------------------------------------------
+
+TEST(QmrWriter, RoundTripsThroughTheResourceModuleUnderTheKeysItLooksUp) {
+  packaging::QmrWriter writer;
+  ASSERT_TRUE(writer.AddResource("btnThrow", ".pps", "PPS"));
+  ASSERT_TRUE(writer.AddResource("woman_姊妹对", ".ogg", "OggS"));
+  ASSERT_TRUE(writer.AddResource("表情索引", ".txt", "a=1|"));
+  EXPECT_FALSE(writer.AddResource("odd", ".xyz", "x"));  // no category: not added
+  const std::string bytes = writer.Build();
+
+  ResourceModule resources;
+  ASSERT_EQ(resources.LoadPackageFromMemory(bytes.data(), bytes.size()), 3);
+  const std::map<std::string, std::string> expected = {
+      {"btnThrow.imge", "PPS"}, {"woman_姊妹对.sound", "OggS"}, {"表情索引.text", "a=1|"}};
+  for (const auto& [keyText, data] : expected) {
+    ResourceRecord* record = resources.GetRecord(packaging::KeyOfText(keyText));
+    ASSERT_NE(record, nullptr) << keyText;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data.get()), record->size), data);
+  }
+  EXPECT_EQ(resources.GetRecord(packaging::KeyOfText("btnThrow.imge"))->type, HashName(".pps"));
+}
+
+TEST(QmrWriter, FindsADuplicateKeyAndRefusesNothingElse) {
+  packaging::QmrWriter writer;
+  writer.Add("a.imge", ".png", "1").Add("b.imge", ".png", "2");
+  EXPECT_FALSE(writer.FirstDuplicate());
+  writer.AddResource("a", ".pps", "3");
+  EXPECT_EQ(writer.FirstDuplicate(), std::optional<std::string>("a.imge"));
+}
+
+TEST(QmrWriter, ReplacesAFileWithoutLeavingAPartialOne) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ksl_qmr_writer_test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string error;
+  const std::string path = (dir / "p.qmr").string();
+  ASSERT_TRUE(packaging::WriteFileReplacing(path, "old", error)) << error;
+  ASSERT_TRUE(packaging::WriteFileReplacing(path, "new bytes", error)) << error;
+  EXPECT_EQ(std::filesystem::file_size(path), 9u);
+  EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  EXPECT_FALSE(packaging::WriteFileReplacing((dir / "missing" / "p.qmr").string(), "x", error));
+  EXPECT_FALSE(error.empty());
+  std::filesystem::remove_all(dir);
+}
+
+// ---- The generated skin through the engine -----------------------------------------
+
+const std::string kSkinDir = KSL_PROGRAM_DIR "/skins/";
+
+class GeneratedSkinTest : public media_test::PaintModuleTest {
+ protected:
+  GeneratedSkinTest() {
+    audio_.SetDefaultDuration(100);
+    objects_ = new ObjectModule;
+    music_ = new MusicModule;
+    EXPECT_EQ(core_.LoadModule(objects_, true, false), KESTRION_RETURN_OK);
+    EXPECT_EQ(core_.LoadModule(music_, true, false), KESTRION_RETURN_OK);
+    for (const skin::SkinPackage& package : skin::SkinManifest())
+      EXPECT_GT(resources_->LoadPackage(kSkinDir + package.file), 0) << package.file;
+  }
+  // The modules go before the audio output they use.
+  ~GeneratedSkinTest() override { core_.UnloadAll(); }
+
+  int FrameCount(const std::string& name) {
+    ImageInfo info;
+    paint_->GetImageInfo(&info, name.c_str(), 0);
+    return info.desc ? info.desc->frameCount : 0;
+  }
+  std::string Bytes(const std::string& keyText) {
+    ResourceRecord* record = resources_->GetRecord(packaging::KeyOfText(keyText));
+    return record && record->data ? std::string(reinterpret_cast<const char*>(record->data.get()), record->size) : "";
+  }
+
+  port::NullAudio audio_;
+  port::ScopedAudio audioScope_{audio_};
+  ObjectModule* objects_ = nullptr;  // owned by the core
+  MusicModule* music_ = nullptr;
+};
+
+// The frames an item's image must have.
+int ExpectedFrames(const SkinItem& item) {
+  switch (item.kind) {
+    case ItemKind::Button: return 4;
+    case ItemKind::Digits: return 10 + static_cast<int>(item.caption.size());
+    case ItemKind::Glyphs: {
+      int n = 0;
+      for (std::size_t i = 0; i < item.caption.size(); ++n)
+        i += static_cast<unsigned char>(item.caption[i]) >= 0x81 ? 2 : 1;
+      return n;
+    }
+    default: return item.frames;
+  }
+}
+
+// Seconds of an Ogg Vorbis file, or -1 when it does not decode.
+double OggSeconds(const std::string& bytes) {
+  struct Source {
+    const std::string* bytes;
+    std::size_t at = 0;
+  } source{&bytes};
+  ov_callbacks callbacks{};
+  callbacks.read_func = [](void* out, std::size_t size, std::size_t count, void* data) -> std::size_t {
+    auto* s = static_cast<Source*>(data);
+    const std::size_t n = std::min(size * count, s->bytes->size() - s->at);
+    std::memcpy(out, s->bytes->data() + s->at, n);
+    s->at += n;
+    return size ? n / size : 0;
+  };
+  OggVorbis_File file;
+  if (ov_open_callbacks(&source, &file, nullptr, 0, callbacks) != 0) return -1;
+  // Decode it all, so a broken stream shows.
+  char buffer[4096];
+  int section = 0;
+  long samples = 0, got = 0;
+  while ((got = ov_read(&file, buffer, sizeof buffer, 0, 2, 1, &section)) > 0) samples += got / 2;
+  const double seconds = got < 0 ? -1 : static_cast<double>(samples) / ov_info(&file, -1)->rate;
+  ov_clear(&file);
+  return seconds;
+}
+
+TEST_F(GeneratedSkinTest, EveryNameLoadsThroughTheEngine) {
+  std::set<std::string> effects;
+  for (const skin::SkinPackage& package : skin::SkinManifest()) {
+    for (const SkinItem& item : package.items) {
+      SCOPED_TRACE(package.file + ": " + item.name);
+      switch (item.kind) {
+        case ItemKind::Effect: {
+          const std::string wav = Bytes(item.name + ".sound");
+          ASSERT_GE(wav.size(), 44u);
+          EXPECT_LT(wav.size() - 44, 22050u * 2);  // under a second of 16-bit mono
+          EXPECT_TRUE(effects.insert(wav.substr(44)).second) << "sounds like another effect";
+          EXPECT_NE(music_->PlayFile(item.name, 1, nullptr), 0u);
+          break;
+        }
+        case ItemKind::Voice: {
+          const double seconds = OggSeconds(Bytes(item.name + ".sound"));
+          EXPECT_GT(seconds, 0.1);
+          EXPECT_LT(seconds, 5.0);
+          EXPECT_NE(music_->PlayFile(item.name + ".ogg", 1, nullptr), 0u);
+          break;
+        }
+        case ItemKind::Music: {
+          const std::string midi = Bytes(item.name + ".sound");
+          MidiFileHeader header;
+          std::vector<MidiTrackState> tracks;
+          std::string reason;
+          EXPECT_TRUE(ParseMidiFile(reinterpret_cast<const std::uint8_t*>(midi.data()), midi.size(), header, tracks,
+                                    reason))
+              << reason;
+          EXPECT_EQ(resources_->GetRecord(packaging::KeyOfText("default.sound"))->type, HashName(".mid"));
+          break;
+        }
+        case ItemKind::Text: EXPECT_EQ(Bytes(item.name + ".text"), item.caption); break;
+        default: EXPECT_EQ(FrameCount(item.name), ExpectedFrames(item)); break;
+      }
+    }
+  }
+}
+
+TEST_F(GeneratedSkinTest, TheNamesTheTableAsksForAreThere) {
+  for (const char* name :
+       {"牌正面50x68", "牌正面71x96", "牌正面82x110", "牌正面98x132", "牌背面50x68", "牌背面98x132", "牌角", "牌_标记",
+        "digit_Clock", "ScoreDigitMatch", "左上角_庄_数字_绿", "btn_StartGame", "btn_埋底", "定主方块", "复选框",
+        "TablePatten", "TableCornerRB", "PlayerBoardSmall", "等待玩家准备", "请选择花色，进行亮牌", "无人亮主，重新发牌",
+        "bit_SystemBar", "SystemChatBox2", "墩动画", "animation_Ready", "qmf猪头", "qmfs嗯哈", "放大版_digit_base",
+        "Frame_Top", "GameIcon", "箭头左"})
+    EXPECT_GT(FrameCount(name), 0) << name;
+  // Voices as the throw code names them, in both voices.
+  for (const char* word : {"姊妹对", "14", "对2", "对大王", "调主", "我联邦怎么是这户的呢"})
+    for (const char* format : {"woman_%s.ogg", "man_%s.ogg"}) {
+      char file[128];
+      std::snprintf(file, sizeof file, format, word);
+      EXPECT_NE(music_->PlayFile(file, 1, nullptr), 0u) << file;
+    }
+  EXPECT_NE(Bytes("表情索引.text").find("猪头=76|"), std::string::npos);
+  EXPECT_EQ(FrameCount("没有这张图"), 0);
+}
+
+// ---- Cards ---------------------------------------------------------------------------
+
+bool IsDark(skin::Rgba c) { return c.a > 200 && c.r < 90 && c.g < 90 && c.b < 90; }
+bool IsRed(skin::Rgba c) { return c.a > 200 && c.r > 150 && c.g < 80 && c.b < 80; }
+
+TEST(CardArt, EachSuitShowsItsRankAndColourInTheCornerAtTheSmallestSize) {
+  std::vector<skin::Bitmap> sheet;
+  for (int suit = 0; suit < 4; ++suit) {
+    // The rank 7 in its suit: red for diamonds and hearts, dark for clubs and spades.
+    const skin::Bitmap face = skin::CardFace(50, 68, suit * 13 + 5);
+    int dark = 0, red = 0;
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 20; ++x) {
+        dark += IsDark(face.At(x, y));
+        red += IsRed(face.At(x, y));
+      }
+    const bool redSuit = suit == 0 || suit == 2;
+    EXPECT_GT(redSuit ? red : dark, 20) << "suit " << suit;
+    EXPECT_EQ(redSuit ? dark : red, 0) << "suit " << suit;
+    sheet.push_back(face);
+  }
+  // The jokers differ from each other and from every other face; the back
+  // from every face.
+  const skin::Bitmap back = skin::CardBack(50, 68);
+  std::vector<std::vector<std::uint8_t>> seen;
+  for (int f = 0; f < skin::kCardFrames; ++f) {
+    std::vector<std::uint8_t> bytes;
+    skin::CardFace(50, 68, f).AppendBgra(bytes);
+    for (const auto& other : seen) EXPECT_NE(bytes, other) << "frame " << f;
+    seen.push_back(bytes);
+  }
+  std::vector<std::uint8_t> backBytes;
+  back.AppendBgra(backBytes);
+  for (const auto& face : seen) EXPECT_NE(backBytes, face);
+
+  // A contact sheet for the eye: every size's faces of one suit, the jokers, the backs.
+  std::vector<skin::Bitmap> rows;
+  for (auto [w, h] : {std::pair{50, 68}, {71, 96}, {82, 110}, {98, 132}}) {
+    std::vector<skin::Bitmap> row;
+    for (int f : {0, 8, 12, 13 + 9, 26 + 10, 39 + 11, 52, 53}) row.push_back(skin::CardFace(w, h, f));
+    row.push_back(skin::CardBack(w, h));
+    rows.push_back(skin::JoinFrames(row, 4, skin::MakeRgb(0x1F6B3A)));
+  }
+  std::vector<skin::Bitmap> corners;
+  for (int f = 0; f < skin::kCardFrames; f += 5) corners.push_back(skin::CardCorner(f));
+  rows.push_back(skin::JoinFrames(corners, 4, skin::MakeRgb(0x1F6B3A)));
+  rows.push_back(skin::JoinFrames(skin::ButtonFrames(80, 32, "出牌", skin::MakeRgb(0x2E7D4F)), 4,
+                                  skin::MakeRgb(0x1F6B3A)));
+  int width = 0, height = 0;
+  for (const skin::Bitmap& r : rows) {
+    width = std::max(width, r.Width());
+    height += r.Height();
+  }
+  skin::Bitmap contact(width, height, skin::MakeRgb(0x1F6B3A));
+  int y = 0;
+  for (const skin::Bitmap& r : rows) {
+    contact.Draw(r, 0, y);
+    y += r.Height();
+  }
+  const std::string png = skin::EncodePng(contact);
+  ASSERT_FALSE(png.empty());
+  std::string error;
+  EXPECT_TRUE(packaging::WriteFileReplacing(KSL_BUILD_DIR "/skin_contact_sheet.png", png, error)) << error;
+}
+
+TEST(CardArt, DigitsAreTenDistinctFrames) {
+  const std::vector<skin::Bitmap> digits = skin::DigitStrip(12, 16, skin::MakeRgb(0xFFFFFF));
+  ASSERT_EQ(digits.size(), 10u);
+  std::set<std::vector<std::uint8_t>> distinct;
+  for (const skin::Bitmap& d : digits) {
+    std::vector<std::uint8_t> bytes;
+    d.AppendBgra(bytes);
+    distinct.insert(bytes);
+  }
+  EXPECT_EQ(distinct.size(), 10u);
+}
+
+// ---- Builds --------------------------------------------------------------------------
+
+std::string ReadNative(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SkinBuild, ASecondBuildGivesTheSameBytesAndAllFiles) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ksl_skin_build_test";
+  std::filesystem::remove_all(dir);
+  std::string error;
+  ASSERT_TRUE(skin::BuildSkin(dir.string(), (dir / "platform").string(), error)) << error;
+  int packages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(KSL_PROGRAM_DIR "/skins")) {
+    const std::filesystem::path again = dir / "skins" / entry.path().filename();
+    ASSERT_TRUE(std::filesystem::exists(again)) << again;
+    EXPECT_TRUE(ReadNative(entry.path()) == ReadNative(again)) << entry.path();
+    packages += entry.path().extension() == ".qmr";
+  }
+  EXPECT_EQ(packages, 8);
+  for (int id : skin::FigureIds())
+    for (const skin::FigureSize& size : skin::FigureSizes())
+      EXPECT_TRUE(std::filesystem::exists(dir / "platform/Share/Image/Character" / std::to_string(id) / size.file));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SkinBuild, AFaultyManifestStopsWithAMessage) {
+  std::string bytes, error;
+  auto Item = [](std::string name, ItemKind kind) {
+    SkinItem item;
+    item.name = std::move(name);
+    item.kind = kind;
+    return item;
+  };
+  skin::SkinPackage twice{"t.qmr", {Item("a", ItemKind::CardMark), Item("a", ItemKind::CardMark)}};
+  EXPECT_FALSE(skin::BuildPackage(twice, bytes, error));
+  EXPECT_NE(error.find("a.imge"), std::string::npos) << error;
+  error.clear();
+  skin::SkinPackage nameless{"t.qmr", {Item("", ItemKind::CardMark)}};
+  EXPECT_FALSE(skin::BuildPackage(nameless, bytes, error));
+  EXPECT_FALSE(error.empty());
+  error.clear();
+  skin::SkinPackage empty{"t.qmr", {Item("x", ItemKind::Panel)}};  // nothing to draw: no encode
+  EXPECT_FALSE(skin::BuildPackage(empty, bytes, error));
+  EXPECT_NE(error.find("x"), std::string::npos) << error;
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// What the skin holds: the eight packages in the order the client loads them
+// and every named resource in each, with how it is made. The names are the
+// ones the client asks for; sizes, frame counts and looks are the skin's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace skin {
+
+enum class ItemKind {
+  CardFaces,    // a 54-frame strip of card faces (w x h)
+  CardBack,     // one card back (w x h)
+  CardCorners,  // the 54 card corners
+  CardMark,     // the mark of a marked card
+  Digits,       // a strip 0..9 (h the digit height), then the glyphs of `caption`
+  Levels,       // 15 frames: frame n shows the card level n (2..10, J, Q, K, A)
+  Glyphs,       // one frame per GBK character of `caption`, h high
+  Button,       // four state frames with `caption`
+  Panel,        // `frames` shaded plates with `caption`
+  Pattern,      // a repeating tile
+  Animation,    // `frames` frames with `caption`
+  ChatFace,     // a chat face of `frames` frames (w the size, h the face index)
+  Effect,       // a short WAV effect
+  Voice,        // an Ogg voice; caption the word, h 1 for the female voice
+  Music,        // the MIDI piece
+  Text,         // a text file: caption the content, ext its extension
+};
+
+struct SkinItem {
+  std::string name;  // the resource name (GBK)
+  ItemKind kind = ItemKind::Panel;
+  int w = 0, h = 0, frames = 1;
+  std::string caption;       // GBK
+  std::uint32_t colour = 0;  // 0xRRGGBB
+  std::string ext;           // file extension for Text items
+};
+
+struct SkinPackage {
+  std::string file;  // the name under the skins folder, GBK ("frame.qmr")
+  std::vector<SkinItem> items;
+};
+
+// The packages in load order.
+std::vector<SkinPackage> SkinManifest();
+
+// The figure values the character folder is filled for, and the character
+// images' file names of the three sizes with their pixel sizes.
+struct FigureSize {
+  const char* file;
+  int w, h;
+};
+std::vector<int> FigureIds();
+std::vector<FigureSize> FigureSizes();
+
+// The voice words: the throw words and the quick phrases.
+std::vector<std::string> VoiceWords();
+// The chat-face names (without "#"), in table order.
+std::vector<std::string> ChatFaceNames();
+
+// The skin ini file's text.
+std::string SkinIniText();
+
+}  // namespace skin
