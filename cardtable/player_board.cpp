@@ -7,6 +7,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
+#include "port/text.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr const char* kBoardImage = "PlayerBoardSmall";
 constexpr double kPulseStep = 0.1;
 constexpr std::int32_t kPulseTurns = 3;
 constexpr std::uint32_t kPulseInterval = 200;
-
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 
 }  // namespace
 
@@ -264,7 +263,7 @@ void CPlayerBoard::ShortenName(const char* source, char* out) const {
   // Walk whole characters: a lead byte takes the next byte with it.
   std::size_t keep = 0;
   while (keep < 8) {
-    const std::size_t size = IsLeadByte(static_cast<unsigned char>(source[keep])) ? 2 : 1;
+    const std::size_t size = port::IsGbkLeadByte(static_cast<unsigned char>(source[keep])) ? 2 : 1;
     if (keep + size > 8) break;
     keep += size;
   }
