@@ -1,0 +1,81 @@
+// CCardGameApp: the card-game level of the application chain. It adds what
+// every trick-taking card game shares: the replay file type and its
+// association, a replay file named on the command line, the advert area's
+// colours, the program's own sounds, the per-game values the table view
+// asks for, the large-layout flag and the network-failure text.
+//
+// Sections: construction / start-up and exit / replay / values / failure.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/game_app.h"
+
+class CCardGameApp : public CGameApp {
+ public:
+  // Default colours of the advert area (0x00BBGGRR).
+  static constexpr std::uint32_t kDefaultAdvBk = 0xDDEFE9;
+  static constexpr std::uint32_t kDefaultAdvGrid = 0xCEE5DD;
+  static constexpr const char* kNetworkFailureText = "您的网络出现了异常，请重新登录大厅。";
+
+  CCardGameApp(std::string name, int port, int major, int minor);
+  ~CCardGameApp() override = default;
+
+  // ---- start-up and exit ----
+  int InitInstance(std::string_view commandLine) override;
+  int ExitInstance() override;
+  // Writes the replay file type's association for this user; failures are skipped.
+  void RegisterReplayFileType();
+  // The command line of the program and its arguments, arguments with
+  // blanks or quotes in double quotes.
+  static std::string BuildCommandLine(const std::string& programPath, const std::vector<std::string>& arguments);
+  // The program's full path.
+  static std::string ProgramPath();
+
+  // ---- replay ----
+  virtual void CheckCommandLineReplay(std::string_view commandLine);
+  const std::string& GetReplayPath() const { return m_strReplayPath; }
+  virtual void SetReplayMode(std::int32_t on) { replayMode_ = on; }
+  virtual std::int32_t IsReplayMode() const { return replayMode_; }
+
+  // ---- values ----
+  virtual std::int32_t HasLaunchFlagBit17() const { return 0; }
+  virtual std::int32_t RejectsViewRequests() const { return 0; }
+  virtual std::int32_t GetBidEndSeconds() const { return 20; }
+  virtual std::int32_t GetTrumpDecidedSeconds() const { return 20; }
+  virtual std::int32_t GetTrumpSuit() const { return 3; }
+  virtual std::int32_t GetTrumpRank() const { return 0; }
+  virtual std::int32_t GetMaxHandCards() const { return 64; }
+  virtual std::int32_t IsLargeLayout() const { return m_bLargeLayout; }
+  virtual void SetLargeLayout(std::int32_t value) { m_bLargeLayout = value; }
+  std::uint32_t GetAdvBkColor() const { return advBk_; }
+  std::uint32_t GetAdvGridColor() const { return advGrid_; }
+  // Plays one of the program's own waves unless the game mutes them
+  // (GetGameGlobal); 1 when a wave started.
+  virtual int PlayProgramSound(int resourceId, std::uint32_t flags);
+  virtual std::int32_t GetGameGlobal() const { return 0; }
+
+  // ---- failure ----
+  // Outside stand-alone mode: the table is cleared and resumed, lobby
+  // notices stop and the failure text is shown.
+  virtual void OnNetworkFailure();
+
+  std::string m_strReplayPath;
+  std::int32_t m_bEndedByLeave = 0;
+  std::int32_t m_bLargeLayout = 0;
+
+ protected:
+  // The table view's and the frame's parts of the failure, replaced by the game.
+  virtual void ClearTableView() {}
+  virtual void ResumeTableView() {}
+  virtual void DisableLobbyNotice(std::int32_t) {}
+  virtual void ShowConfirmBox(const char*, std::int32_t) {}
+
+ private:
+  std::int32_t replayMode_ = 0;
+  std::uint32_t advBk_ = kDefaultAdvBk;
+  std::uint32_t advGrid_ = kDefaultAdvGrid;
+};
