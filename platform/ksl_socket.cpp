@@ -173,13 +173,13 @@ bool CKslSocket::ConnectSocket(const char* host, std::uint16_t port, std::uint32
   port::SocketHandle s = socket_.load();
   if (s == port::kInvalidSocket) return false;
   if (alreadyConnected) return port::SetNonBlocking(s, true);
-  sockaddr_in address;
+  port::SocketAddress address;
   if (KslMakeSockAddr(host, port, &address) != 0) return false;
   return port::ConnectSocket(s, address, connectSeconds * 1000);
 }
 
 bool CKslSocket::BindSocket(const char* host, std::uint16_t port) {
-  sockaddr_in address;
+  port::SocketAddress address;
   if (KslMakeSockAddr(host, port, &address) != 0) return false;
   return port::BindSocket(socket_.load(), address);
 }

@@ -1,7 +1,5 @@
 #include "tools/game_server/game_server.h"
 
-#include <arpa/inet.h>
-
 #include "platform/ksl_log.h"
 
 namespace {
@@ -27,10 +25,7 @@ GameServer::~GameServer() { Stop(); }
 bool GameServer::Start() {
   if (running_) return true;
   listener_ = port::OpenTcpSocket();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(config_.port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
+  port::SocketAddress address = port::LoopbackAddress(config_.port);  // this machine only
   if (listener_ == port::kInvalidSocket || !port::BindSocket(listener_, address) ||
       !port::ListenSocket(listener_, kBacklog)) {
     KslLog("game server: cannot listen on port %d", static_cast<int>(config_.port));
