@@ -45,6 +45,7 @@ class GameConnectionTest : public ::testing::Test {
   void StartServer(GameServerConfig config) {
     if (server_) server_->Stop();
     config.port = 0;
+    config.keepReceived = 16;  // what the tests inspect
     server_ = std::make_unique<GameServer>(config);
     ASSERT_TRUE(server_->Start());
   }

@@ -81,6 +81,7 @@ class GameServerTest : public ::testing::Test {
   void SetUp() override { Start(GameServerConfig()); }
   void Start(GameServerConfig config) {
     config.port = 0;
+    config.keepReceived = 16;  // what the tests inspect
     server_ = std::make_unique<GameServer>(config);
     ASSERT_TRUE(server_->Start());
   }
@@ -151,7 +152,7 @@ TEST_F(GameServerTest, AWrongGreetingIsRefused) {
     EXPECT_TRUE(IsConnectionEnd(n.messageId)) << c.what;
     EXPECT_TRUE(server_->WaitForSessions(0, kWaitMs)) << c.what;
   }
-  EXPECT_TRUE(server_->Received().empty()) << "nothing from a refused client is handled";
+  EXPECT_EQ(server_->ReceivedCount(), 0u) << "nothing from a refused client is handled";
 }
 
 TEST_F(GameServerTest, ABrokenFrameEndsTheSession) {
