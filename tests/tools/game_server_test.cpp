@@ -14,8 +14,11 @@
 #include "platform/game_connection.h"
 #include "platform/ksl_codec_flags.h"
 #include "port/process.h"
+#include "port/profile.h"
 #include "tests/platform/wire_test_support.h"
 #include "tests/support/loopback.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/game_server_process.h"
 #include "tools/game_server/socks4a_relay.h"
 
 namespace {
@@ -244,19 +247,13 @@ TEST_F(GameServerTest, HandlersActForTheSessionARequestCameOnWhateverItClaims) {
   EXPECT_EQ(actedFor, (std::vector<std::uint32_t>{idB, idA}));
 }
 
-TEST(GameServerProgram, ServesOnItsPortUntilStopped) {
-  std::uint16_t port = testing_support::FreeLoopbackPort();
-  int pid = port::StartProcess(GAME_SERVER_PROGRAM, {"--port", std::to_string(port), "--version", "4.1"}, false);
-  ASSERT_GT(pid, 0);
-  bool ready = testing_support::WaitUntilAccepting(
-      port, kWaitMs, [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; });
-  if (!ready) {
-    port::StopProcess(pid);
-    FAIL() << "game_server did not come up on port " << port;
-  }
+TEST(GameServerProgram, ServesOnThePortItReportsUntilStopped) {
+  server_test::GameServerProcess server;
+  std::string why;
+  ASSERT_TRUE(server.Start({"--version", "4.1"}, &why)) << why;
   {
     Client c;
-    ASSERT_TRUE(c.Connect(port));
+    ASSERT_TRUE(c.Connect(server.port()));
     Client::Outcome o = c.Ask(REQ_CHECK_VERSION, {});
     EXPECT_EQ(o.code, RSP_ACCEPTED);
     ASSERT_EQ(o.data.size(), KSL_VERSION_REPLY_SIZE);
@@ -264,8 +261,41 @@ TEST(GameServerProgram, ServesOnItsPortUntilStopped) {
     EXPECT_EQ(U32At(o.data, 4), 1u);
   }
   Clock::time_point start = Clock::now();
-  EXPECT_TRUE(port::StopProcess(pid, kWaitMs));
+  EXPECT_TRUE(server.Stop());
   EXPECT_LT(MsSince(start), 2000) << "it stops when asked";
+}
+
+TEST(GameServerProgram, UsesTheChannelKeyOfItsIniAndRefusesOneItCannotRead) {
+  testing_support::TempDir dir;
+  std::string good = dir.path() + "good.ini";
+  std::string bad = dir.path() + "bad.ini";
+  const char* key = "00112233445566778899aabbccddeeff";
+  port::WriteProfileString(KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME, key, good);
+  port::WriteProfileString(KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME, "0011", bad);
+  for (const std::string& ini : {bad, dir.path() + "missing.ini"}) {
+    int pid = port::StartProcess(GAME_SERVER_PROGRAM, {"--port", "0", "--ini", ini}, false);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(port::WaitProcessFor(pid, kWaitMs), 1) << ini;
+  }
+
+  server_test::GameServerProcess server;
+  std::string why;
+  ASSERT_TRUE(server.Start({"--ini", good}, &why)) << why;
+  std::uint8_t channelKey[KSL_CHANNEL_KEY_SIZE];
+  ASSERT_TRUE(KslLoadChannelKey(good, channelKey));
+  CKslSocket client(channelKey, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT);
+  port::MessageReceiver owner;
+  ASSERT_TRUE(client.Create("127.0.0.1", server.port(), 2, 0, owner.handle(), KSL_MODE_FIRST_MESSAGE, KSL_GREETING,
+                            KSL_GREETING_SIZE, 0));
+  OwnedMessage request(REQ_CHECK_VERSION, {});
+  OwnedMessage response;
+  KslPacketInfo info{client.GetSocket(), 0, 1, 0, {0, 0}};
+  bool timedOut = false;
+  EXPECT_TRUE(client.Request(&info, request.get(), response.get(), &timedOut, kWaitMs, 0, 0, true))
+      << "both ends use the key of the ini";
+  EXPECT_EQ((*response).header.messageId, RSP_ACCEPTED);
+  client.Close();
+  wire_test::FreeLeftNotifies(owner);
 }
 
 TEST(GameServerProgram, RefusesBadArguments) {
