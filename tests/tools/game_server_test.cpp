@@ -19,10 +19,12 @@
 #include "tests/support/loopback.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/game_server_process.h"
+#include "tests/tools/wire_client.h"
 #include "tools/game_server/socks4a_relay.h"
 
 namespace {
 
+using server_test::Client;
 using wire_test::Bytes;
 using wire_test::Notify;
 using wire_test::OwnedMessage;
@@ -38,46 +40,6 @@ bool IsConnectionEnd(std::uint32_t event) { return event == KSL_EVENT_CLOSED || 
 long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
-
-// A client speaking the wire protocol with the default channel key.
-class Client {
- public:
-  Client() = default;
-  ~Client() {
-    socket_.Close();
-    wire_test::FreeLeftNotifies(owner_);
-  }
-
-  bool Connect(std::uint16_t port, const void* greeting = KSL_GREETING, std::size_t length = KSL_GREETING_SIZE) {
-    return socket_.Create("127.0.0.1", port, 2, 0, owner_.handle(), KSL_MODE_FIRST_MESSAGE, greeting, length, 0);
-  }
-
-  struct Outcome {
-    bool ok = false;
-    bool timedOut = false;
-    std::uint32_t code = 0;
-    Bytes data;
-  };
-  Outcome Ask(std::uint32_t id, const Bytes& data, bool wanted = true, std::uint32_t waitMs = kWaitMs) {
-    OwnedMessage request(id, data);
-    OwnedMessage response;
-    KslPacketInfo info{socket_.GetSocket(), 0, wanted ? 1u : 0u, 0, {0, 0}};
-    Outcome o;
-    o.ok = socket_.Request(&info, request.get(), response.get(), &o.timedOut, waitMs, 0, 0, true);
-    o.code = (*response).header.messageId;
-    o.data = response.data();
-    return o;
-  }
-
-  bool TakeNotice(Notify& n, std::uint32_t timeoutMs = kWaitMs) { return TakeNotify(owner_, n, timeoutMs); }
-  port::SocketHandle handle() const { return socket_.GetSocket(); }
-
- private:
-  // The built-in channel key (the socket keeps a pointer to it).
-  const std::uint8_t* key_ = KSL_KEY_TABLE;
-  CKslSocket socket_{key_, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT};
-  port::MessageReceiver owner_;
-};
 
 class GameServerTest : public ::testing::Test {
  protected:
