@@ -141,7 +141,9 @@ TEST(PacketCodec, ACompressionEnvelopeInflatesOnlyUpToTheOutputLimit) {
     int result = -1;
     Bytes decoded = Code(decoder, encoded, KSL_CODEC_MODE_DECODE, &result);
     EXPECT_EQ(result, c.result) << c.limit;
-    if (c.result) EXPECT_EQ(decoded, Bytes(size, 0));
+    if (c.result) {
+      EXPECT_EQ(decoded, Bytes(size, 0));
+    }
   }
 }
 

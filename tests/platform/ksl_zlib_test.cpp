@@ -116,7 +116,9 @@ TEST(ZlibPumps, DecompressionStopsAtItsLimit) {
     std::unique_ptr<std::uint8_t[]> out;
     std::size_t outLength = 0;
     EXPECT_EQ(ZlibDecompressBuffer(packed.get(), packedLength, out, outLength, c.limit), c.result) << c.size;
-    if (c.result) EXPECT_EQ(outLength, c.size);
+    if (c.result) {
+      EXPECT_EQ(outLength, c.size);
+    }
   }
 }
 

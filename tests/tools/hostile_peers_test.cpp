@@ -25,19 +25,22 @@ using server_test::GameServerProcess;
 using wire_test::Bytes;
 using Clock = std::chrono::steady_clock;
 
-// Sanitizer builds keep freed memory in quarantine: their resident size
-// says nothing about what the server holds.
+// Sanitizer builds keep freed memory in quarantine, so their resident size
+// says nothing about what the server holds, and they run several times
+// slower (the leak check at exit included): their time bounds are wider.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kMeasureMemory = false;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kMeasureMemory = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kMeasureMemory = true;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kMeasureMemory = true;
+constexpr bool kSanitized = false;
 #endif
+constexpr bool kMeasureMemory = !kSanitized;
+constexpr std::uint32_t kPromptMs = kSanitized ? 3000 : 1000;
 
 // What a peer may make the server hold beyond its resting size.
 constexpr long kMemoryAllowanceKb = 32 * 1024;
@@ -51,13 +54,6 @@ long long MsSince(Clock::time_point start) {
 Bytes RequestFrames(std::uint32_t messageId, const Bytes& data, bool wanted, std::uint32_t compression = 0) {
   wire_test::OwnedMessage m(messageId, data);
   return wire_test::MessageFrames(KSL_FRAME_REQUEST, 1, *m, wanted, KSL_MAX_SEGMENT, KSL_KEY_TABLE, compression);
-}
-
-Bytes Repeat(const Bytes& bytes, std::size_t times) {
-  Bytes out;
-  out.reserve(bytes.size() * times);
-  for (std::size_t i = 0; i < times; ++i) wire_test::Append(out, bytes);
-  return out;
 }
 
 // A peer that speaks the wire by hand and does what it likes.
@@ -156,7 +152,7 @@ void ExpectResponsive(std::uint16_t serverPort, const std::string& what) {
   Client probe;
   ASSERT_TRUE(probe.Connect(serverPort)) << what;
   Clock::time_point start = Clock::now();
-  Client::Outcome o = probe.Ask(REQ_CHECK_VERSION, {}, true, 1000);
+  Client::Outcome o = probe.Ask(REQ_CHECK_VERSION, {}, true, kPromptMs);
   EXPECT_TRUE(o.ok) << what << ": a second connection waited " << MsSince(start) << " ms";
   EXPECT_EQ(o.code, RSP_ACCEPTED) << what;
 }
@@ -224,8 +220,11 @@ TEST(HostilePeers, NoPeerStallsTheServerOrMakesItHoldWithoutBound) {
     ASSERT_TRUE(peer.Connect(server.port())) << c.what;
     c.act(peer);
     ExpectResponsive(server.port(), c.what);
-    if (c.ending == HostileCase::Ending::kClosedByServer) EXPECT_TRUE(peer.WaitForEnd(1000)) << c.what;
-    if (c.ending == HostileCase::Ending::kStaysOpen) EXPECT_FALSE(peer.WaitForEnd(100)) << c.what;
+    if (c.ending == HostileCase::Ending::kClosedByServer) {
+      EXPECT_TRUE(peer.WaitForEnd(kPromptMs)) << c.what;
+    } else if (c.ending == HostileCase::Ending::kStaysOpen) {
+      EXPECT_FALSE(peer.WaitForEnd(100)) << c.what;
+    }
     if (kMeasureMemory) {
       long peakKb = server.PeakResidentKb();
       EXPECT_LT(peakKb - restingKb, kMemoryAllowanceKb)
@@ -234,7 +233,7 @@ TEST(HostilePeers, NoPeerStallsTheServerOrMakesItHoldWithoutBound) {
 
     Clock::time_point stopping = Clock::now();
     EXPECT_TRUE(server.Stop()) << c.what;
-    EXPECT_LT(MsSince(stopping), 1000) << c.what << ": the server stops within a second, the peer still connected";
+    EXPECT_LT(MsSince(stopping), kPromptMs) << c.what << ": the server stops at once, the peer still connected";
   }
 }
 
