@@ -2,7 +2,8 @@
 // joined message unpacked. Byte 0 picks the size of the reads (1..256),
 // byte 1 the request id a response may answer (0 = no request waits); the
 // rest is the stream. Frames whose CRC flag is clear skip the CRC check, so
-// the fuzzer reaches the joining without forging checksums.
+// the fuzzer reaches the joining without forging checksums. The message
+// limit is set low so that the fuzzer meets it within short inputs.
 #include <cstdint>
 
 #include "platform/ksl_codec_flags.h"
@@ -10,6 +11,8 @@
 #include "wire_fuzz_key.h"
 
 namespace {
+
+constexpr std::size_t kMessageLimit = 3 * KSL_MIN_MESSAGE_LIMIT;
 
 class UnpackingSink : public IKslFrameSink {
  public:
@@ -25,7 +28,9 @@ class UnpackingSink : public IKslFrameSink {
   static void Unpack(const std::uint8_t* joined, std::size_t size) {
     KslPacketInfoPtr info;
     KslMessagePtr message;
-    if (KslUnpackMessage(joined, size, info, message, kWireFuzzKey, 128, KSL_CODEC_AES, 0, KSL_MAX_SEGMENT) &&
+    if (size > kMessageLimit) __builtin_trap();  // the reader never joins past its limit
+    if (KslUnpackMessage(joined, size, info, message, kWireFuzzKey, 128, KSL_CODEC_AES, 0, KSL_MAX_SEGMENT,
+                         kMessageLimit) &&
         message->dataLength && !message->data)
       __builtin_trap();
   }
@@ -42,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   UnpackingSink sink;
   CKslFrameReader reader(sink, KSL_MAX_SEGMENT);
+  reader.SetMessageLimit(kMessageLimit);
   reader.SetIdentity(3, 1);
   KslConnection connection;
   if (pending) connection.BeginPendingResponse(pending);

@@ -3,7 +3,8 @@
 // the unpacker, which joins the segments, decrypts, decodes the compression
 // envelope and reads the message. Byte 0 chooses: even = the rest is the
 // plaintext under the cipher envelope; odd = the rest is a joined buffer
-// (packet info and segment list) as it stands.
+// (packet info and segment list) as it stands. A compression envelope may
+// inflate to 64 KB at most, so a bomb among the inputs stays cheap.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -39,9 +40,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   KslPacketInfoPtr info;
   KslMessagePtr message;
+  constexpr std::size_t kMessageLimit = 65536;
   if (KslUnpackMessage(joined.GetData(), joined.GetSize(), info, message, kWireFuzzKey, 128, KSL_CODEC_AES, 0,
-                       KSL_MAX_SEGMENT)) {
+                       KSL_MAX_SEGMENT, kMessageLimit)) {
     if (message->dataLength && !message->data) __builtin_trap();
+    // Never more than the input or what an envelope may inflate to.
+    if (message->dataLength > (size > kMessageLimit ? size : kMessageLimit)) __builtin_trap();
     if (message->dataLength) std::memset(message->data, 0, message->dataLength);  // every byte is owned
   }
   return 0;

@@ -8,9 +8,11 @@ constexpr std::size_t kBlock = 1024;
 
 void CKslBuffer::Reserve(std::size_t size) {
   if (size <= capacity_ && capacity_ != 0) return;
-  std::size_t capacity = (size + kBlock - 1) / kBlock * kBlock;
+  // At least double, so that appending piece by piece costs linear time.
+  std::size_t wanted = size > 2 * capacity_ ? size : 2 * capacity_;
+  std::size_t capacity = (wanted + kBlock - 1) / kBlock * kBlock;
   if (capacity < kBlock) capacity = kBlock;
-  auto data = std::make_unique<std::uint8_t[]>(capacity);
+  auto data = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
   if (size_) std::memcpy(data.get(), data_.get(), size_);
   data_ = std::move(data);
   capacity_ = capacity;

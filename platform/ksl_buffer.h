@@ -1,5 +1,8 @@
 // The socket library's growable byte buffer. Capacity is kept a multiple of
-// 1024 bytes (at least 1024 once used) and never shrinks.
+// 1024 bytes (at least 1024 once used), at least doubles when it grows (so
+// appending piece by piece costs linear time) and never shrinks. The buffer
+// itself sets no limit: what a peer may make it hold is bounded by its
+// users (the frame reader's message limit, the codec's output limit).
 #pragma once
 
 #include <cstddef>

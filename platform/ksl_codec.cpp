@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/ksl_log.h"
 #include "platform/ksl_zlib.h"
 
 namespace {
@@ -46,10 +47,10 @@ std::uint32_t DecodeFlags(std::uint32_t flags) { return (flags & ~kDirectionBits
 }  // namespace
 
 int CZlibStage::Process(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out,
-                        std::size_t& outLength, std::uint32_t flags) const {
+                        std::size_t& outLength, std::uint32_t flags, std::size_t limit) const {
   if (!(flags & KSL_CODEC_ZLIB)) return 0;
   if (flags & KSL_CODEC_ENCODE) return ZlibCompressBuffer(input, n, out, outLength);
-  if (flags & KSL_CODEC_DECODE) return ZlibDecompressBuffer(input, n, out, outLength);
+  if (flags & KSL_CODEC_DECODE) return ZlibDecompressBuffer(input, n, out, outLength, limit);
   return 0;
 }
 
@@ -90,7 +91,11 @@ int CPacketCodec::CompressionStage(CKslBuffer& buffer, int mode) {
   if (opened != Opened::kApply) return opened == Opened::kPlain ? 1 : 0;
   std::unique_ptr<std::uint8_t[]> out;
   std::size_t outLength = 0;
-  if (!zlib_.Process(buffer.GetData(sizeof e), e.encodedLength, out, outLength, DecodeFlags(e.flags))) return 0;
+  if (!zlib_.Process(buffer.GetData(sizeof e), e.encodedLength, out, outLength, DecodeFlags(e.flags), outputLimit_)) {
+    KslLog("packet inflate error! len = %ld, limit = %ld", static_cast<long>(e.encodedLength),
+           static_cast<long>(outputLimit_));
+    return 0;
+  }
   buffer.Clear();
   buffer.Append(out.get(), outLength);
   return 1;

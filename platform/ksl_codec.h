@@ -13,6 +13,7 @@
 #include "platform/ksl_aes.h"
 #include "platform/ksl_buffer.h"
 #include "platform/ksl_codec_flags.h"
+#include "platform/ksl_limits.h"
 
 // Modes of CPacketCodec::Process.
 constexpr int KSL_CODEC_MODE_ENCODE = 1;
@@ -30,11 +31,12 @@ static_assert(sizeof(KslCodecEnvelope) == 20, "codec envelope is 20 bytes on the
 
 // Compresses (KSL_CODEC_ENCODE) or decompresses (KSL_CODEC_DECODE) when the
 // flags hold KSL_CODEC_ZLIB; answers 1 with a new block, else 0.
+// Decompression gives at most `limit` bytes and answers 0 past it.
 class CZlibStage {
  public:
   virtual ~CZlibStage() = default;
   int Process(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out, std::size_t& outLength,
-              std::uint32_t flags) const;
+              std::uint32_t flags, std::size_t limit = KSL_DEFAULT_MESSAGE_LIMIT) const;
 };
 
 class CPacketCodec {
@@ -54,11 +56,17 @@ class CPacketCodec {
   virtual int CompressionStage(CKslBuffer& buffer, int mode);
   virtual int CipherStage(CKslBuffer& buffer, int mode);
 
+  // The most a compression envelope may inflate to when decoding (the
+  // message limit); an envelope that would give more fails the message.
+  void SetOutputLimit(std::size_t limit) { outputLimit_ = limit; }
+  std::size_t GetOutputLimit() const { return outputLimit_; }
+
  private:
   const std::uint8_t* key_ = nullptr;
   int keyBits_ = 0;
   std::uint32_t cipherFlags_ = 0;
   std::uint32_t compressionFlags_ = 0;
+  std::size_t outputLimit_ = KSL_DEFAULT_MESSAGE_LIMIT;
   CZlibStage zlib_;
   CAesStage aes_;
 };

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ksl_crc32.h"
+#include "platform/ksl_log.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ std::uint32_t Load32(const std::uint8_t* p) {
 
 CKslFrameReader::CKslFrameReader(IKslFrameSink& sink, std::size_t segmentLimit)
     : sink_(sink), segmentLimit_(segmentLimit == 0 || segmentLimit > KSL_MAX_SEGMENT ? KSL_MAX_SEGMENT : segmentLimit) {}
+
+void CKslFrameReader::SetMessageLimit(std::size_t limit) {
+  messageLimit_ = limit < KSL_MIN_MESSAGE_LIMIT ? KSL_MIN_MESSAGE_LIMIT : limit;
+}
 
 bool CKslFrameReader::LengthAccepted(std::uint32_t length) const {
   return length == kHeaderPrefixLength || (length > KSL_FRAME_OVERHEAD && length <= segmentLimit_ + KSL_FRAME_OVERHEAD);
@@ -93,7 +98,12 @@ bool CKslFrameReader::ReassembleNotice(const KslFrameHeader& header, const std::
     c.noticeJoin.Clear();
     return true;
   }
-  AppendSegment(c.noticeJoin, header, segment, n);
+  if (!AppendSegment(c.noticeJoin, header, segment, n)) {
+    c.noticeRequestId = 0;
+    c.noticeLastIndex = 0;
+    c.noticeJoin.Clear();
+    return false;
+  }
   c.noticeLastIndex = index;
   if (header.lastSegment) {
     sink_.OnNoticeJoined(c, c.noticeJoin.GetData(), c.noticeJoin.GetSize());
@@ -116,19 +126,30 @@ bool CKslFrameReader::ReassembleResponse(const KslFrameHeader& header, const std
     return false;
   }
   if (index <= c.pendingLastIndex) return true;  // a repeated segment
-  AppendSegment(c.responseJoin, header, segment, n);
+  if (!AppendSegment(c.responseJoin, header, segment, n)) {
+    c.ResetPendingResponse(0);
+    return false;
+  }
   c.pendingLastIndex = index;
   if (header.lastSegment) sink_.OnResponseJoined(c, c.responseJoin.GetData(), c.responseJoin.GetSize());
   return true;
 }
 
-void CKslFrameReader::AppendSegment(CKslBuffer& join, const KslFrameHeader& header, const std::uint8_t* segment,
+bool CKslFrameReader::AppendSegment(CKslBuffer& join, const KslFrameHeader& header, const std::uint8_t* segment,
                                     std::uint32_t n) const {
   if (header.segmentIndex == 1) {
     join.Clear();
     KslPacketInfo info{socket_, header.requestId, header.responseWanted, tag_, {0, 0}};
     join.Append(&info, sizeof info);
   }
+  std::size_t joined = join.GetSize() + 4 + n;
+  if (joined > messageLimit_) {
+    KslLog("message too long! request id = %ld, segment = %ld, len = %ld, limit = %ld",
+           static_cast<long>(header.requestId), static_cast<long>(header.segmentIndex), static_cast<long>(joined),
+           static_cast<long>(messageLimit_));
+    return false;
+  }
   join.Append(&n, 4);
   join.Append(segment, n);
+  return true;
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/ksl_connection.h"
+#include "platform/ksl_limits.h"
 #include "platform/ksl_wire.h"
 
 // Receives what the reader has joined.
@@ -27,6 +28,12 @@ class CKslFrameReader {
   // The segment limit is clamped to 1..KSL_MAX_SEGMENT.
   CKslFrameReader(IKslFrameSink& sink, std::size_t segmentLimit);
 
+  // The most one message may join to (packet info and segment list),
+  // KSL_DEFAULT_MESSAGE_LIMIT unless set; raised to KSL_MIN_MESSAGE_LIMIT
+  // when below. A segment that would pass it is a protocol error.
+  void SetMessageLimit(std::size_t limit);
+  std::size_t GetMessageLimit() const { return messageLimit_; }
+
   // What the joined packet infos carry besides the frame's own fields.
   void SetIdentity(std::int32_t socket, std::uint32_t tag) {
     socket_ = socket;
@@ -35,8 +42,8 @@ class CKslFrameReader {
 
   // Handles every complete frame buffered in connection.receiveBuffer and
   // consumes it. False on a protocol error (a bad length, CRC, kind, id,
-  // index or segment length, or an unexpected response); the processing of
-  // the buffered bytes stops there.
+  // index or segment length, an unexpected response, or a message past the
+  // message limit); the processing of the buffered bytes stops there.
   bool ProcessBuffered(KslConnection& connection);
 
   // Whether a frame length passes: 24, or 57 up to the limit + 56.
@@ -54,12 +61,14 @@ class CKslFrameReader {
   bool ReassembleResponse(const KslFrameHeader& header, const std::uint8_t* segment, std::uint32_t n,
                           KslConnection& connection);
   // Appends u32 n and the segment; for index 1 the join buffer is cleared
-  // and the packet info written first.
-  void AppendSegment(CKslBuffer& join, const KslFrameHeader& header, const std::uint8_t* segment,
+  // and the packet info written first. False (logged, nothing appended)
+  // when the message would pass the message limit.
+  bool AppendSegment(CKslBuffer& join, const KslFrameHeader& header, const std::uint8_t* segment,
                      std::uint32_t n) const;
 
   IKslFrameSink& sink_;
   std::size_t segmentLimit_;
+  std::size_t messageLimit_ = KSL_DEFAULT_MESSAGE_LIMIT;
   std::int32_t socket_ = -1;
   std::uint32_t tag_ = 0;
 };

@@ -1,11 +1,10 @@
 #include "platform/ksl_proxy_handshake.h"
 
-#include <arpa/inet.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "platform/ksl_base64.h"
+#include "port/socket.h"
 
 namespace {
 
@@ -58,10 +57,7 @@ bool IsPlainHostName(const std::string& host) {
 std::string HttpHost(const KslProxyTarget& target) {
   if (!target.host.empty()) return target.host;
   if (target.address == 0) return "";
-  char dotted[INET_ADDRSTRLEN] = "";
-  in_addr a{target.address};
-  inet_ntop(AF_INET, &a, dotted, sizeof dotted);
-  return dotted;
+  return port::FormatIpv4(port::NetworkToHost32(target.address));
 }
 
 }  // namespace
@@ -126,8 +122,8 @@ bool CProxyHandshake::BuildRequest(std::vector<std::uint8_t>& request) {
       std::string host = HttpHost(target_);
       if (host.empty() || !IsPlainHostName(host)) return false;
       char line[400];
-      std::snprintf(line, sizeof line, "CONNECT %s:%d HTTP/1.1\r\nHost: %s:%d\r\n", host.c_str(), ntohs(target.port),
-                    host.c_str(), ntohs(target.port));
+      std::snprintf(line, sizeof line, "CONNECT %s:%d HTTP/1.1\r\nHost: %s:%d\r\n", host.c_str(), port::NetworkToHost16(target.port),
+                    host.c_str(), port::NetworkToHost16(target.port));
       std::string text = line;
       if (useCredentials_) {
         // Standard one-line Base64: a header value must not break its line.

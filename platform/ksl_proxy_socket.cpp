@@ -1,7 +1,5 @@
 #include "platform/ksl_proxy_socket.h"
 
-#include <arpa/inet.h>
-
 #include <chrono>
 
 #include "platform/ksl_utils.h"
@@ -34,12 +32,12 @@ void CProxySocket::SetProxyAuth(int type, const std::string& proxyHost, std::uin
   SetProxyType(type);
 }
 
-int CProxySocket::ResolveHost(const std::string& host, std::uint16_t port, sockaddr_in* out) {
+int CProxySocket::ResolveHost(const std::string& host, std::uint16_t port, port::SocketAddress* out) {
   return KslMakeSockAddr(host.c_str(), port, out);
 }
 
 bool CProxySocket::Connect(const std::string& host, std::uint16_t port) {
-  sockaddr_in address{};
+  port::SocketAddress address{};
   bool resolved = ResolveHost(host, port, &address) == 0;
   if (proxyType_ == KSL_PROXY_NONE) {
     if (!resolved) {
@@ -55,33 +53,33 @@ bool CProxySocket::Connect(const std::string& host, std::uint16_t port) {
   }
   KslProxyTarget target;
   target.host = host;
-  target.address = resolved ? address.sin_addr.s_addr : 0;
-  target.port = htons(port);
+  target.address = resolved ? port::HostToNetwork32(port::SocketAddressIpv4(address)) : 0;
+  target.port = port::HostToNetwork16(port);
   return ConnectToProxy(KSL_PROXY_OP_CONNECT, target);
 }
 
-bool CProxySocket::ConnectAddr(const sockaddr_in& address) {
+bool CProxySocket::ConnectAddr(const port::SocketAddress& address) {
   if (proxyType_ == KSL_PROXY_NONE) return port::AsyncSocket::ConnectAddr(address);
   KslProxyTarget target;
-  target.address = address.sin_addr.s_addr;
-  target.port = address.sin_port;
+  target.address = port::HostToNetwork32(port::SocketAddressIpv4(address));
+  target.port = port::HostToNetwork16(port::SocketAddressPort(address));
   return ConnectToProxy(KSL_PROXY_OP_CONNECT, target);
 }
 
-bool CProxySocket::ListenViaProxy(const sockaddr_in& address) {
+bool CProxySocket::ListenViaProxy(const port::SocketAddress& address) {
   // Only the SOCKS protocols know a bind.
   if (proxyType_ == KSL_PROXY_NONE || proxyType_ == KSL_PROXY_HTTP) {
     SetLastError(port::kAsyncInvalid);
     return false;
   }
   KslProxyTarget target;
-  target.address = address.sin_addr.s_addr;
+  target.address = port::HostToNetwork32(port::SocketAddressIpv4(address));
   target.port = 0;
   return ConnectToProxy(KSL_PROXY_OP_LISTEN, target);
 }
 
 bool CProxySocket::ConnectToProxy(int operation, const KslProxyTarget& target) {
-  sockaddr_in proxy{};
+  port::SocketAddress proxy{};
   if (ResolveHost(proxyHost_, proxyPort_, &proxy) != 0) {
     lastProxyError_ = KSL_PROXY_ERROR_CONNECT;
     SetLastError(port::kAsyncInvalid);
@@ -182,8 +180,8 @@ void CProxySocket::OnReceive(int error) {
         break;
       case CProxyHandshake::Outcome::kListening: {
         std::uint32_t address = outcome.boundAddress;
-        sockaddr_in peer{};
-        if (address == 0 && GetPeerName(&peer)) address = peer.sin_addr.s_addr;  // the proxy's own address
+        port::SocketAddress peer{};
+        if (address == 0 && GetPeerName(&peer)) address = port::HostToNetwork32(port::SocketAddressIpv4(peer));  // the proxy's own address
         OnListenFinished(address, outcome.boundPort);
         break;
       }

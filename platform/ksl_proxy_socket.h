@@ -9,8 +9,6 @@
 // ran out; the game connection then takes the socket over (Detach).
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstdint>
 #include <string>
 
@@ -36,10 +34,10 @@ class CProxySocket : public port::AsyncSocket {
   // Like every asynchronous connect it answers false with kAsyncWouldBlock
   // while it runs on.
   virtual bool Connect(const std::string& host, std::uint16_t port);
-  bool ConnectAddr(const sockaddr_in& address) override;
+  bool ConnectAddr(const port::SocketAddress& address) override;
   // Asks the SOCKS proxy to listen for a peer from `address` (a SOCKS bind);
   // OnListenFinished tells where, OnAccept when the peer came.
-  virtual bool ListenViaProxy(const sockaddr_in& address);
+  virtual bool ListenViaProxy(const port::SocketAddress& address);
   bool Listen(int backlog = 5) override;
   // Through a proxy the bound connection itself goes to `into`.
   bool Accept(port::AsyncSocket& into) override;
@@ -59,7 +57,7 @@ class CProxySocket : public port::AsyncSocket {
   // Network byte order, as the proxy reported them.
   virtual void OnListenFinished(std::uint32_t /*address*/, std::uint16_t /*port*/) {}
   // Resolves a host locally; 0 or KSL_ERROR_INVALID_ADDRESS.
-  virtual int ResolveHost(const std::string& host, std::uint16_t port, sockaddr_in* out);
+  virtual int ResolveHost(const std::string& host, std::uint16_t port, port::SocketAddress* out);
 
  private:
   // Connects to the proxy for an operation on the handshake's target.

@@ -1,5 +1,6 @@
 #include "platform/ksl_socket.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,15 @@ int CKslSocket::SetCodec(const std::uint8_t* key, int keyBits, std::uint32_t cip
   std::lock_guard<std::mutex> lock(codecLock_);
   codec_ = CodecSettings{key, keyBits, cipherFlags, compressionFlags};
   return 1;
+}
+
+void CKslSocket::SetMessageLimit(std::size_t limit) { reader_.SetMessageLimit(limit); }
+
+void CKslSocket::QueueSends(std::size_t limit) { sendQueueLimit_ = limit; }
+
+std::size_t CKslSocket::QueuedSendBytes() const {
+  std::lock_guard<std::mutex> lock(sendQueueLock_);
+  return sendQueue_.size() - sendQueueFront_;
 }
 
 CKslSocket::CodecSettings CKslSocket::Codec() const {
@@ -166,6 +176,10 @@ void CKslSocket::Close() {
   port::CloseSocket(s);
   RemoveAllConnections();
   inUse_ = 0;
+  std::lock_guard<std::mutex> lock(sendQueueLock_);
+  sendQueue_.clear();
+  sendQueue_.shrink_to_fit();
+  sendQueueFront_ = 0;
 }
 
 bool CKslSocket::ConnectSocket(const char* host, std::uint16_t port, std::uint32_t connectSeconds,
@@ -173,13 +187,13 @@ bool CKslSocket::ConnectSocket(const char* host, std::uint16_t port, std::uint32
   port::SocketHandle s = socket_.load();
   if (s == port::kInvalidSocket) return false;
   if (alreadyConnected) return port::SetNonBlocking(s, true);
-  sockaddr_in address;
+  port::SocketAddress address;
   if (KslMakeSockAddr(host, port, &address) != 0) return false;
   return port::ConnectSocket(s, address, connectSeconds * 1000);
 }
 
 bool CKslSocket::BindSocket(const char* host, std::uint16_t port) {
-  sockaddr_in address;
+  port::SocketAddress address;
   if (KslMakeSockAddr(host, port, &address) != 0) return false;
   return port::BindSocket(socket_.load(), address);
 }
@@ -316,8 +330,20 @@ void CKslSocket::ThreadProc() {
   bool watching = true;  // the socket is watched until it closes or fails
   for (;;) {
     port::SocketHandle s = watching ? socket_.load() : port::kInvalidSocket;
-    int found = port::PollSocket(s, true, false, &wake_, port::kInfinite);
-    if (found & port::kPollWoken) break;
+    bool queued = sendQueueLimit_.load() != 0;
+    int found = port::PollSocket(s, true, queued && QueuedSendBytes() > 0, &wake_, port::kInfinite);
+    if (found & port::kPollWoken) {
+      if (!queued) break;
+      // With queued sends the signal also tells of new bytes to write:
+      // reset first, then look for Close (which sets quit before the signal).
+      wake_.Reset();
+      if (quit_.IsSet()) break;
+    }
+    if (watching && (found & port::kPollWritable) && !DrainSendQueue()) {
+      OnSocketError();
+      watching = false;
+      continue;
+    }
     if (!(found & (port::kPollReadable | port::kPollHangup | port::kPollError))) continue;
     ReadResult result = OnRead();
     if (result == ReadResult::kError) {
@@ -374,7 +400,7 @@ void CKslSocket::DeliverNotice(KslConnection&, const std::uint8_t* joined, std::
   KslPacketInfoPtr info;
   KslMessagePtr message;
   if (!KslUnpackMessage(joined, size, info, message, codec.key, codec.keyBits, codec.cipherFlags,
-                        codec.compressionFlags, segmentLimit_))
+                        codec.compressionFlags, segmentLimit_, reader_.GetMessageLimit()))
     return;  // dropped (logged by the unpacker)
   PostToOwner(info.release(), message.release());
 }
@@ -384,18 +410,20 @@ void CKslSocket::CompleteResponse(KslConnection& record, const std::uint8_t* joi
   KslPacketInfoPtr info;
   KslMessagePtr message;
   if (!KslUnpackMessage(joined, size, info, message, codec.key, codec.keyBits, codec.cipherFlags,
-                        codec.compressionFlags, segmentLimit_))
+                        codec.compressionFlags, segmentLimit_, reader_.GetMessageLimit()))
     return;  // not completed: the waiting request ends by its time-out
   record.StoreResponse(*message);
   record.ResetPendingResponse(0);
   record.responseEvent.Set();
 }
 
-void CKslSocket::PostToOwner(KslPacketInfo* info, KslMessage* message) {
+bool CKslSocket::PostToOwner(KslPacketInfo* info, KslMessage* message) {
   port::MessageTarget target = ownerWindow_ ? ownerWindow_ : ownerThread_;
-  if (!target || !port::PostMessage(target, WM_KSL_NOTIFY, reinterpret_cast<std::uintptr_t>(info),
-                                    reinterpret_cast<std::intptr_t>(message)))
-    KslFreeNotify(info, message);
+  if (target && port::PostMessage(target, WM_KSL_NOTIFY, reinterpret_cast<std::uintptr_t>(info),
+                                  reinterpret_cast<std::intptr_t>(message)))
+    return true;
+  KslFreeNotify(info, message);
+  return false;
 }
 
 void CKslSocket::PostConnectionEvent(std::uint32_t event) {
@@ -446,6 +474,7 @@ bool CKslSocket::SendSegments(KslConnection& record, const CKslBuffer& segments,
 bool CKslSocket::SendFrame(const std::uint8_t* segment, std::size_t n, const KslFrameHeader& header, bool forceCrc) {
   CKslBuffer frame;
   KslBuildFrame(header, segment, n, forceCrc || crc_, frame);
+  if (sendQueueLimit_.load() != 0) return EnqueueSend(frame.GetData(), frame.GetSize());
   return SendAll(frame.GetData(), frame.GetSize()) == frame.GetSize();
 }
 
@@ -453,7 +482,42 @@ bool CKslSocket::SendRaw(const void* bytes, std::size_t n) {
   CKslBuffer raw;
   KslBuildRaw(bytes, n, raw);
   std::lock_guard<std::mutex> lock(sendLock_);
+  if (sendQueueLimit_.load() != 0) return EnqueueSend(raw.GetData(), raw.GetSize());
   return SendAll(raw.GetData(), raw.GetSize()) == raw.GetSize();
+}
+
+bool CKslSocket::EnqueueSend(const std::uint8_t* bytes, std::size_t n) {
+  bool wasEmpty;
+  {
+    std::lock_guard<std::mutex> lock(sendQueueLock_);
+    std::size_t waiting = sendQueue_.size() - sendQueueFront_;
+    if (n > sendQueueLimit_.load() - std::min(waiting, sendQueueLimit_.load())) {
+      KslLog("send queue full on socket %d: %ld bytes wait, %ld more refused", static_cast<int>(socket_.load()),
+             static_cast<long>(waiting), static_cast<long>(n));
+      return false;
+    }
+    if (sendQueueFront_ > 0 && sendQueueFront_ >= waiting) {  // keep the written part from piling up
+      sendQueue_.erase(sendQueue_.begin(), sendQueue_.begin() + static_cast<std::ptrdiff_t>(sendQueueFront_));
+      sendQueueFront_ = 0;
+    }
+    wasEmpty = waiting == 0;
+    sendQueue_.insert(sendQueue_.end(), bytes, bytes + n);
+  }
+  if (wasEmpty) wake_.Set();  // the worker now watches for room to write
+  return true;
+}
+
+bool CKslSocket::DrainSendQueue() {
+  std::lock_guard<std::mutex> lock(sendQueueLock_);
+  while (sendQueueFront_ < sendQueue_.size()) {
+    long r = port::SendSome(socket_.load(), sendQueue_.data() + sendQueueFront_, sendQueue_.size() - sendQueueFront_);
+    if (r == port::kWouldBlock) return true;
+    if (r <= 0) return false;
+    sendQueueFront_ += static_cast<std::size_t>(r);
+  }
+  sendQueue_.clear();
+  sendQueueFront_ = 0;
+  return true;
 }
 
 std::size_t CKslSocket::SendAll(const std::uint8_t* bytes, std::size_t n) {

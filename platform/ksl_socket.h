@@ -14,7 +14,13 @@
 // The serving end of a connection uses the same class: Attach an accepted
 // socket, take the peer's raw first message in OnRawData, receive requests
 // as notices (their packet info tells the request id and whether a
-// response is wanted) and answer them with Respond.
+// response is wanted) and answer them with Respond. A serving end that must
+// never wait for one peer queues its sends (QueueSends): the worker writes
+// them as the socket takes them.
+//
+// What a peer can make the socket hold is bounded: one joined message by
+// the message limit (SetMessageLimit), the bytes read before they are cut
+// into frames by 64 chunks, the send queue by its own limit.
 //
 // Sections: construction and settings / start and close / requests /
 // connection map / worker thread / sending.
@@ -27,6 +33,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/ksl_connection.h"
 #include "platform/ksl_frame_reader.h"
@@ -63,6 +70,22 @@ class CKslSocket : private IKslFrameSink {
   // Replaces the codec settings; answers 1.
   virtual int SetCodec(const std::uint8_t* key, int keyBits, std::uint32_t cipherFlags,
                        std::uint32_t compressionFlags);
+
+  // The most one received message may join to and decode to
+  // (KSL_DEFAULT_MESSAGE_LIMIT unless set; at least KSL_MIN_MESSAGE_LIMIT).
+  // A message past it is a protocol error (connection event 2). Set it
+  // before the start.
+  void SetMessageLimit(std::size_t limit);
+  std::size_t GetMessageLimit() const { return reader_.GetMessageLimit(); }
+
+  // From now on frames are not written by the sending thread: they are
+  // queued (at most `limit` bytes waiting) and the worker writes them as
+  // the socket takes them, so a send never waits for the peer. A message
+  // that does not fit fails its send (logged); the caller then closes the
+  // connection. 0 switches back to direct sending. Set it before the start.
+  void QueueSends(std::size_t limit);
+  // Bytes waiting in the send queue.
+  std::size_t QueuedSendBytes() const;
 
   port::SocketHandle GetSocket() const { return socket_.load(); }
   std::uint32_t GetTag() const { return tag_.load(); }
@@ -145,6 +168,11 @@ class CKslSocket : private IKslFrameSink {
   virtual void CompleteResponse(KslConnection& record, const std::uint8_t* joined, std::size_t size);
   virtual void OnSocketError();
   virtual void OnSocketClose();
+  // Posts the two blocks to the owner window, else the owner thread; when
+  // that fails they are freed here. Answers whether they were posted.
+  virtual bool PostToOwner(KslPacketInfo* info, KslMessage* message);
+  // Set once Close has begun (a worker-side wait watches it too).
+  port::Event& QuitEvent() { return quit_; }
 
   // ---- sending ----
   // Numbers and frames the segments of one message: a requestId of 0 takes
@@ -169,9 +197,11 @@ class CKslSocket : private IKslFrameSink {
   // Lays out, encodes and cuts a message into segments.
   bool EncodeMessage(const KslMessage& message, std::uint32_t cipherFlags, std::uint32_t compressionFlags,
                      CKslBuffer& segments) const;
-  // Posts the two blocks to the owner, or frees them when that fails.
-  void PostToOwner(KslPacketInfo* info, KslMessage* message);
   void PostConnectionEvent(std::uint32_t event);
+  // Queued sending: appends whole bytes (false when they do not fit) / the
+  // worker writes what the socket takes (false on a socket error).
+  bool EnqueueSend(const std::uint8_t* bytes, std::size_t n);
+  bool DrainSendQueue();
 
   // IKslFrameSink
   void OnNoticeJoined(KslConnection& record, const std::uint8_t* joined, std::size_t size) override {
@@ -206,4 +236,11 @@ class CKslSocket : private IKslFrameSink {
   std::atomic<std::uint32_t> tag_{0};
   std::mutex sendLock_;  // one message's frames go out together
   CKslFrameReader reader_;
+
+  // Queued sending (limit 0 = off). The sending threads append, the worker
+  // writes from the front.
+  std::atomic<std::size_t> sendQueueLimit_{0};
+  mutable std::mutex sendQueueLock_;
+  std::vector<std::uint8_t> sendQueue_;
+  std::size_t sendQueueFront_ = 0;  // bytes at the front already written
 };

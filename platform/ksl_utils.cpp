@@ -1,44 +1,24 @@
 #include "platform/ksl_utils.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <sys/socket.h>
-
 #include <cstring>
 
 #include "port/files.h"
 #include "port/random.h"
 #include "port/text.h"
 
-int KslMakeSockAddr(const char* host, std::uint16_t port, sockaddr_in* out) {
-  std::memset(out, 0, sizeof *out);
-  out->sin_family = AF_INET;
-  out->sin_port = htons(port);
-  if (!host || !*host) {
-    out->sin_addr.s_addr = htonl(INADDR_ANY);
-    return 0;
-  }
+int KslMakeSockAddr(const char* host, std::uint16_t port, port::SocketAddress* out) {
+  *out = port::MakeSocketAddress(port::kIpv4Any, port);
+  if (!host || !*host) return 0;
   char name[128];
   std::strncpy(name, host, sizeof name - 1);
   name[sizeof name - 1] = '\0';
-  if (inet_pton(AF_INET, name, &out->sin_addr) == 1) return 0;
-
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* result = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return KSL_ERROR_INVALID_ADDRESS;
-  out->sin_addr = reinterpret_cast<sockaddr_in*>(result->ai_addr)->sin_addr;
-  freeaddrinfo(result);
+  std::uint32_t ipv4 = 0;
+  if (!port::ResolveIpv4(name, &ipv4)) return KSL_ERROR_INVALID_ADDRESS;
+  *out = port::MakeSocketAddress(ipv4, port);
   return 0;
 }
 
-bool IsSocketAlive(int socket) {
-  if (socket < 0) return false;
-  sockaddr_storage peer{};
-  socklen_t len = sizeof peer;
-  return getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &len) == 0;
-}
+bool IsSocketAlive(int socket) { return port::IsSocketConnected(socket); }
 
 std::uint32_t GetOsFlags() { return KSL_OS_NT_LATEST | KSL_OS_WORKSTATION; }
 

@@ -2,11 +2,11 @@
 // liveness, system flags, paths, hexadecimal and random texts.
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "port/socket.h"
 
 // Error code of an address that cannot be resolved (the Windows socket
 // error number, kept for callers that report it).
@@ -15,7 +15,7 @@ constexpr int KSL_ERROR_INVALID_ADDRESS = 10022;
 // An IPv4 address: an empty host is the any-address, a dotted address is
 // used as it is, another name is resolved and its first address taken.
 // Answers 0, or KSL_ERROR_INVALID_ADDRESS. Hosts are at most 127 characters.
-int KslMakeSockAddr(const char* host, std::uint16_t port, sockaddr_in* out);
+int KslMakeSockAddr(const char* host, std::uint16_t port, port::SocketAddress* out);
 
 // Whether a socket handle is open and connected.
 bool IsSocketAlive(int socket);

@@ -115,7 +115,7 @@ void KslBuildRaw(const void* bytes, std::size_t n, CKslBuffer& out) {
 
 bool KslUnpackMessage(const std::uint8_t* joined, std::size_t size, KslPacketInfoPtr& info, KslMessagePtr& message,
                       const std::uint8_t* key, int keyBits, std::uint32_t cipherFlags,
-                      std::uint32_t compressionFlags, std::size_t segmentLimit) {
+                      std::uint32_t compressionFlags, std::size_t segmentLimit, std::size_t messageLimit) {
   if (size < sizeof(KslPacketInfo)) return false;
   auto newInfo = std::make_unique<KslPacketInfo>();
   std::memcpy(newInfo.get(), joined, sizeof(KslPacketInfo));
@@ -125,6 +125,7 @@ bool KslUnpackMessage(const std::uint8_t* joined, std::size_t size, KslPacketInf
   if (!PacketDecompose(joined + sizeof(KslPacketInfo), size - sizeof(KslPacketInfo), bytes, segmentLimit))
     return false;
   CPacketCodec codec(key, keyBits, cipherFlags, compressionFlags);
+  codec.SetOutputLimit(messageLimit);
   if (!codec.Process(bytes, KSL_CODEC_MODE_DECODE)) {
     KslLog("packet decode error! len = %ld", static_cast<long>(bytes.GetSize()));
     return false;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/ksl_buffer.h"
+#include "platform/ksl_limits.h"
 
 static_assert(std::endian::native == std::endian::little, "wire records are laid out little-endian");
 
@@ -116,7 +117,9 @@ void KslBuildRaw(const void* bytes, std::size_t n, CKslBuffer& out);
 // Unpacks the joined bytes of one message (a KslPacketInfo followed by the
 // segment list): joins the segments, decodes them with the packet codec and
 // reads the message. On success both new records are handed out; on any
-// failure (logged) nothing is.
+// failure (logged) nothing is. A compression envelope may inflate to at
+// most messageLimit bytes.
 bool KslUnpackMessage(const std::uint8_t* joined, std::size_t size, KslPacketInfoPtr& info, KslMessagePtr& message,
                       const std::uint8_t* key, int keyBits, std::uint32_t cipherFlags,
-                      std::uint32_t compressionFlags, std::size_t segmentLimit);
+                      std::uint32_t compressionFlags, std::size_t segmentLimit,
+                      std::size_t messageLimit = KSL_DEFAULT_MESSAGE_LIMIT);

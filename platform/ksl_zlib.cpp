@@ -44,6 +44,11 @@ std::int32_t CMemReadStream::Read(void* bytes, std::uint32_t n, std::uint32_t* d
 }
 
 std::int32_t CByteArrayWriteStream::Write(const void* bytes, std::uint32_t n, std::uint32_t* done) {
+  if (n > limit_ - array_.size()) {
+    overflowed_ = true;
+    if (done) *done = 0;
+    return KSL_E_OUTOFMEMORY;
+  }
   const auto* p = static_cast<const std::uint8_t*>(bytes);
   array_.insert(array_.end(), p, p + n);
   if (done) *done = n;
@@ -121,10 +126,11 @@ bool ZlibCompressMemory(std::vector<std::uint8_t>& out, const std::uint8_t* inpu
   return ZlibDeflateStream(sink, in);
 }
 
-bool ZlibDecompressMemory(std::vector<std::uint8_t>& out, const std::uint8_t* input, std::size_t n) {
+bool ZlibDecompressMemory(std::vector<std::uint8_t>& out, const std::uint8_t* input, std::size_t n,
+                          std::size_t limit) {
   CMemReadStream in(input, n);
-  CByteArrayWriteStream sink(out);
-  return ZlibInflateStream(sink, in);
+  CByteArrayWriteStream sink(out, limit == SIZE_MAX ? SIZE_MAX : out.size() + limit);
+  return ZlibInflateStream(sink, in) && !sink.Overflowed();
 }
 
 int ZlibCompressBuffer(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out,
@@ -135,8 +141,8 @@ int ZlibCompressBuffer(const std::uint8_t* input, std::size_t n, std::unique_ptr
 }
 
 int ZlibDecompressBuffer(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out,
-                         std::size_t& outLength) {
+                         std::size_t& outLength, std::size_t limit) {
   std::vector<std::uint8_t> bytes;
-  bool ok = ZlibDecompressMemory(bytes, input, n);
+  bool ok = ZlibDecompressMemory(bytes, input, n, limit);
   return ToBlock(ok, bytes, out, outLength);
 }

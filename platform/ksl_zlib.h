@@ -12,6 +12,7 @@
 // Results of the stream calls.
 constexpr std::int32_t KSL_S_OK = 0;
 constexpr std::int32_t KSL_E_ACCESSDENIED = static_cast<std::int32_t>(0x80070005u);
+constexpr std::int32_t KSL_E_OUTOFMEMORY = static_cast<std::int32_t>(0x8007000Eu);
 
 // A stream that can be read or written in order.
 class ISequentialStream {
@@ -35,15 +36,21 @@ class CMemReadStream : public ISequentialStream {
   std::size_t position_ = 0;
 };
 
-// Appends what is written to a byte array; refuses reads.
+// Appends what is written to a byte array; refuses reads. With a limit, a
+// write that would make the array longer than the limit is refused whole
+// (KSL_E_OUTOFMEMORY) and Overflowed() tells it.
 class CByteArrayWriteStream : public ISequentialStream {
  public:
-  explicit CByteArrayWriteStream(std::vector<std::uint8_t>& array) : array_(array) {}
+  explicit CByteArrayWriteStream(std::vector<std::uint8_t>& array, std::size_t limit = SIZE_MAX)
+      : array_(array), limit_(limit) {}
   std::int32_t Read(void*, std::uint32_t, std::uint32_t*) override { return KSL_E_ACCESSDENIED; }
   std::int32_t Write(const void* bytes, std::uint32_t n, std::uint32_t* done) override;
+  bool Overflowed() const { return overflowed_; }
 
  private:
   std::vector<std::uint8_t>& array_;
+  std::size_t limit_;
+  bool overflowed_ = false;
 };
 
 // The pumps: read everything from `in`, write the result to `out`. A zlib
@@ -54,12 +61,16 @@ bool ZlibInflateStream(ISequentialStream& out, ISequentialStream& in);
 
 // The same into a byte array (appended).
 bool ZlibCompressMemory(std::vector<std::uint8_t>& out, const std::uint8_t* input, std::size_t n);
-bool ZlibDecompressMemory(std::vector<std::uint8_t>& out, const std::uint8_t* input, std::size_t n);
+// Decompression stops as soon as the output would pass `limit` bytes and
+// then answers false: a small input cannot make it produce more.
+bool ZlibDecompressMemory(std::vector<std::uint8_t>& out, const std::uint8_t* input, std::size_t n,
+                          std::size_t limit = SIZE_MAX);
 
 // One buffer into a new block: answer 1 with the block and its length when
 // the pump succeeded and the output is not empty, else 0 (an empty input
-// therefore answers 0).
+// therefore answers 0). Decompression answers 0 too when the output would
+// pass `limit` bytes.
 int ZlibCompressBuffer(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out,
                        std::size_t& outLength);
 int ZlibDecompressBuffer(const std::uint8_t* input, std::size_t n, std::unique_ptr<std::uint8_t[]>& out,
-                         std::size_t& outLength);
+                         std::size_t& outLength, std::size_t limit = SIZE_MAX);

@@ -22,12 +22,7 @@ int MapErrno(int error) {
   }
 }
 
-int PendingSocketError(SocketHandle s) {
-  int error = 0;
-  socklen_t len = sizeof error;
-  if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return kAsyncFailed;
-  return MapErrno(error);
-}
+int PendingError(SocketHandle s) { return MapErrno(PendingSocketError(s)); }
 
 }  // namespace
 
@@ -58,7 +53,7 @@ bool AsyncSocket::Create() {
   return true;
 }
 
-bool AsyncSocket::ConnectAddr(const sockaddr_in& address) {
+bool AsyncSocket::ConnectAddr(const SocketAddress& address) {
   if (socket_ == kInvalidSocket || connecting_) {
     lastError_ = kAsyncInvalid;
     return false;
@@ -77,7 +72,7 @@ bool AsyncSocket::ConnectAddr(const sockaddr_in& address) {
   return false;
 }
 
-bool AsyncSocket::Bind(const sockaddr_in& address) {
+bool AsyncSocket::Bind(const SocketAddress& address) {
   if (socket_ == kInvalidSocket || !BindSocket(socket_, address)) {
     lastError_ = socket_ == kInvalidSocket ? kAsyncInvalid : MapErrno(errno);
     return false;
@@ -164,15 +159,9 @@ SocketHandle AsyncSocket::Detach() {
   return s;
 }
 
-bool AsyncSocket::GetPeerName(sockaddr_in* out) const {
-  socklen_t len = sizeof *out;
-  return socket_ != kInvalidSocket && ::getpeername(socket_, reinterpret_cast<sockaddr*>(out), &len) == 0;
-}
+bool AsyncSocket::GetPeerName(SocketAddress* out) const { return PeerAddress(socket_, out); }
 
-bool AsyncSocket::GetSockName(sockaddr_in* out) const {
-  socklen_t len = sizeof *out;
-  return socket_ != kInvalidSocket && ::getsockname(socket_, reinterpret_cast<sockaddr*>(out), &len) == 0;
-}
+bool AsyncSocket::GetSockName(SocketAddress* out) const { return LocalAddress(socket_, out); }
 
 bool AsyncSocket::Pump(std::uint32_t timeoutMs, const WakeSignal* wake) {
   // A closed socket, or one whose peer has gone, only waits.
@@ -189,7 +178,7 @@ bool AsyncSocket::Pump(std::uint32_t timeoutMs, const WakeSignal* wake) {
   if (connecting_) {
     if (!(socketFound & (kPollWritable | kPollHangup | kPollError))) return false;
     connecting_ = false;
-    int error = PendingSocketError(socket_);
+    int error = PendingError(socket_);
     if (error != kAsyncOk) {
       lastError_ = error;
       OnConnect(error);
@@ -222,7 +211,7 @@ bool AsyncSocket::Pump(std::uint32_t timeoutMs, const WakeSignal* wake) {
   // The peer is gone: tell it once, after a read found the end of the data
   // (or at once to a handler that stopped reading).
   if (!listening_ && (closeSeen_ || ((socketFound & (kPollHangup | kPollError)) && !readArmed_))) {
-    int error = (socketFound & kPollError) ? PendingSocketError(socket_) : kAsyncOk;
+    int error = (socketFound & kPollError) ? PendingError(socket_) : kAsyncOk;
     peerClosed_ = true;
     OnClose(error);
     handled = true;

@@ -16,8 +16,6 @@
 // - OnClose once when the peer has closed the connection.
 #pragma once
 
-#include <netinet/in.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -46,8 +44,8 @@ class AsyncSocket {
   bool Create();
   // Starts a connect. False with LastError() kAsyncWouldBlock while it runs
   // on (OnConnect tells the end); true when it was made at once.
-  virtual bool ConnectAddr(const sockaddr_in& address);
-  bool Bind(const sockaddr_in& address);
+  virtual bool ConnectAddr(const SocketAddress& address);
+  bool Bind(const SocketAddress& address);
   virtual bool Listen(int backlog = 5);
   // Hands an accepted peer to `into` (which must not be open).
   virtual bool Accept(AsyncSocket& into);
@@ -65,8 +63,8 @@ class AsyncSocket {
   bool IsOpen() const { return socket_ != kInvalidSocket; }
   int LastError() const { return lastError_; }
   void SetLastError(int error) { lastError_ = error; }
-  bool GetPeerName(sockaddr_in* out) const;
-  bool GetSockName(sockaddr_in* out) const;
+  bool GetPeerName(SocketAddress* out) const;
+  bool GetSockName(SocketAddress* out) const;
 
   // Waits up to timeoutMs for an event of this socket (or for `wake`, which
   // may be null) and calls its handlers. Answers true when a handler ran.

@@ -1,6 +1,8 @@
 #include "port/socket.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -30,6 +32,55 @@ int PollRetrying(pollfd* fds, nfds_t n, int timeout) {
 
 }  // namespace
 
+// ===========================================================================
+// Addresses
+// ===========================================================================
+
+SocketAddress MakeSocketAddress(std::uint32_t ipv4, std::uint16_t port) {
+  SocketAddress a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  a.sin_addr.s_addr = htonl(ipv4);
+  return a;
+}
+
+std::uint32_t SocketAddressIpv4(const SocketAddress& address) { return ntohl(address.sin_addr.s_addr); }
+std::uint16_t SocketAddressPort(const SocketAddress& address) { return ntohs(address.sin_port); }
+std::uint32_t HostToNetwork32(std::uint32_t v) { return htonl(v); }
+std::uint16_t HostToNetwork16(std::uint16_t v) { return htons(v); }
+std::uint32_t NetworkToHost32(std::uint32_t v) { return ntohl(v); }
+std::uint16_t NetworkToHost16(std::uint16_t v) { return ntohs(v); }
+
+bool ParseIpv4(const char* text, std::uint32_t* ipv4) {
+  in_addr a{};
+  if (!text || inet_pton(AF_INET, text, &a) != 1) return false;
+  *ipv4 = ntohl(a.s_addr);
+  return true;
+}
+
+std::string FormatIpv4(std::uint32_t ipv4) {
+  char dotted[INET_ADDRSTRLEN] = "";
+  in_addr a{htonl(ipv4)};
+  inet_ntop(AF_INET, &a, dotted, sizeof dotted);
+  return dotted;
+}
+
+bool ResolveIpv4(const char* name, std::uint32_t* ipv4) {
+  if (ParseIpv4(name, ipv4)) return true;
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  if (!name || getaddrinfo(name, nullptr, &hints, &result) != 0 || !result) return false;
+  *ipv4 = ntohl(reinterpret_cast<const sockaddr_in*>(result->ai_addr)->sin_addr.s_addr);
+  freeaddrinfo(result);
+  return true;
+}
+
+// ===========================================================================
+// Sockets
+// ===========================================================================
+
 SocketHandle OpenTcpSocket() {
   int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   return s < 0 ? kInvalidSocket : s;
@@ -56,9 +107,7 @@ bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t tim
   if (errno != EINPROGRESS && errno != EINTR) return false;
   pollfd p{s, POLLOUT, 0};
   if (PollRetrying(&p, 1, PollTimeout(timeoutMs)) <= 0) return false;
-  int error = 0;
-  socklen_t len = sizeof error;
-  return ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0;
+  return PendingSocketError(s) == 0;
 }
 
 bool BindSocket(SocketHandle s, const sockaddr_in& address) {
@@ -77,10 +126,32 @@ SocketHandle AcceptSocket(SocketHandle listener, std::uint32_t timeoutMs) {
 }
 
 std::uint16_t LocalPort(SocketHandle s) {
-  sockaddr_in address{};
-  socklen_t len = sizeof address;
-  if (::getsockname(s, reinterpret_cast<sockaddr*>(&address), &len) != 0) return 0;
-  return ntohs(address.sin_port);
+  SocketAddress address{};
+  return LocalAddress(s, &address) ? SocketAddressPort(address) : 0;
+}
+
+bool LocalAddress(SocketHandle s, SocketAddress* out) {
+  socklen_t len = sizeof *out;
+  return s >= 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(out), &len) == 0;
+}
+
+bool PeerAddress(SocketHandle s, SocketAddress* out) {
+  socklen_t len = sizeof *out;
+  return s >= 0 && ::getpeername(s, reinterpret_cast<sockaddr*>(out), &len) == 0;
+}
+
+bool IsSocketConnected(SocketHandle s) {
+  if (s < 0) return false;
+  sockaddr_storage peer{};
+  socklen_t len = sizeof peer;
+  return ::getpeername(s, reinterpret_cast<sockaddr*>(&peer), &len) == 0;
+}
+
+int PendingSocketError(SocketHandle s) {
+  int error = 0;
+  socklen_t len = sizeof error;
+  if (::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &len) != 0) return errno ? errno : EBADF;
+  return error;
 }
 
 long SendSome(SocketHandle s, const void* bytes, std::size_t n) {

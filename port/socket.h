@@ -8,11 +8,36 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace port {
 
 using SocketHandle = int;
 constexpr SocketHandle kInvalidSocket = -1;
+
+// ---- addresses ----
+// An IPv4 address and port as the socket calls take them. Build and read it
+// with the functions below (host byte order), not by its fields.
+using SocketAddress = sockaddr_in;
+constexpr std::uint32_t kIpv4Any = 0;
+constexpr std::uint32_t kIpv4Loopback = 0x7F000001;  // 127.0.0.1
+
+SocketAddress MakeSocketAddress(std::uint32_t ipv4, std::uint16_t port);
+inline SocketAddress LoopbackAddress(std::uint16_t port) { return MakeSocketAddress(kIpv4Loopback, port); }
+std::uint32_t SocketAddressIpv4(const SocketAddress& address);
+std::uint16_t SocketAddressPort(const SocketAddress& address);
+// Byte order of the wire records that carry addresses (network order).
+std::uint32_t HostToNetwork32(std::uint32_t v);
+std::uint16_t HostToNetwork16(std::uint16_t v);
+std::uint32_t NetworkToHost32(std::uint32_t v);
+std::uint16_t NetworkToHost16(std::uint16_t v);
+// The dotted form only ("127.0.0.1"); false for anything else.
+bool ParseIpv4(const char* text, std::uint32_t* ipv4);
+std::string FormatIpv4(std::uint32_t ipv4);
+// The first IPv4 address of a host name (or of a dotted address).
+bool ResolveIpv4(const char* name, std::uint32_t* ipv4);
+
+// ---- sockets ----
 
 // A new IPv4 stream socket, or kInvalidSocket.
 SocketHandle OpenTcpSocket();
@@ -30,6 +55,13 @@ bool ListenSocket(SocketHandle s, int backlog);
 SocketHandle AcceptSocket(SocketHandle listener, std::uint32_t timeoutMs);
 // The local port a socket is bound to (0 when it is not).
 std::uint16_t LocalPort(SocketHandle s);
+// The two ends of a socket; false when there is none (not bound, not connected).
+bool LocalAddress(SocketHandle s, SocketAddress* out);
+bool PeerAddress(SocketHandle s, SocketAddress* out);
+// Whether the socket is open and connected to a peer.
+bool IsSocketConnected(SocketHandle s);
+// The error pending on a socket (0 = none; an errno value otherwise).
+int PendingSocketError(SocketHandle s);
 
 // SendSome and ReceiveSome answer a byte count (ReceiveSome: 0 = the peer
 // closed the connection) or one of these.

@@ -45,6 +45,7 @@ class GameConnectionTest : public ::testing::Test {
   void StartServer(GameServerConfig config) {
     if (server_) server_->Stop();
     config.port = 0;
+    config.keepReceived = 16;  // what the tests inspect
     server_ = std::make_unique<GameServer>(config);
     ASSERT_TRUE(server_->Start());
   }
@@ -218,19 +219,6 @@ TEST_F(GameConnectionTest, AServerTextFailsTheRequestAndBecomesItsText) {
 // Time-outs and failures
 // ---------------------------------------------------------------------------
 
-TEST(GameConnectionTimeouts, TableByRequestId) {
-  CGameConnection conn;
-  struct Case {
-    std::uint32_t request;
-    int seconds;
-  } cases[] = {
-      {REQ_ENTER_GAME, 30}, {REQ_ENTER_MATCH, 30},   {REQ_CLAIM_RELIEF, 30}, {REQ_CLAIM_RELIEF_EX, 30},
-      {REQ_GET_RELIEF_CONFIG, 30}, {REQ_CHECK_VERSION, 15}, {REQ_QUERY_LEAVE, 5}, {REQ_SOME, 10},
-      {0, 10}, {222050, 10},
-  };
-  for (const Case& c : cases) EXPECT_EQ(conn.GetRequestTimeout(c.request), c.seconds) << c.request;
-}
-
 // A connection whose socket part only records what it is asked: each
 // request "waits" the given time on a fake clock and then times out or is
 // answered.
@@ -269,7 +257,9 @@ TEST(GameConnectionTimeouts, EachRequestGivesUpAfterItsOwnTime) {
   struct Case {
     std::uint32_t request;
     std::uint32_t waitMs;
-  } cases[] = {{REQ_QUERY_LEAVE, 5000}, {REQ_CHECK_VERSION, 15000}, {REQ_ENTER_GAME, 30000}, {REQ_SOME, 10000}};
+  } cases[] = {{REQ_QUERY_LEAVE, 5000},        {REQ_CHECK_VERSION, 15000},   {REQ_ENTER_GAME, 30000},
+               {REQ_ENTER_MATCH, 30000},       {REQ_CLAIM_RELIEF, 30000},    {REQ_CLAIM_RELIEF_EX, 30000},
+               {REQ_GET_RELIEF_CONFIG, 30000}, {REQ_SOME, 10000},            {222050, 10000}};
   for (const Case& c : cases) {
     Answer a = Ask(conn, c.request, {}, 1, "before");
     EXPECT_EQ(conn.lastWaitMs, c.waitMs) << c.request;

@@ -45,4 +45,26 @@ TEST(KslBuffer, ConsumeTakesFromTheFrontAndRefusesMoreThanCapacity) {
   EXPECT_EQ(b.GetSize(), 4u);
 }
 
+TEST(KslBuffer, AppendingPieceByPieceGrowsGeometricallyAndKeepsTheBytes) {
+  // A message joined segment by segment: each growth at least doubles, so
+  // the copying stays linear in what was appended.
+  CKslBuffer b;
+  std::vector<std::uint8_t> piece(4004);
+  std::size_t capacity = 0;
+  int growths = 0;
+  for (int i = 0; i < 1000; ++i) {
+    piece.assign(piece.size(), static_cast<std::uint8_t>(i));
+    b.Append(piece.data(), piece.size());
+    if (b.GetCapacity() != capacity) {
+      ++growths;
+      EXPECT_GE(b.GetCapacity(), 2 * capacity);
+      capacity = b.GetCapacity();
+    }
+  }
+  EXPECT_EQ(b.GetSize(), 4004000u);
+  EXPECT_LE(growths, 13);  // 4 KB to 4 MB
+  EXPECT_EQ(capacity % 1024, 0u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(b.GetData()[std::size_t(i) * 4004 + 4003], static_cast<std::uint8_t>(i));
+}
+
 }  // namespace

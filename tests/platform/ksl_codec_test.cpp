@@ -124,4 +124,27 @@ TEST(PacketCodec, UnknownModeFailsAndCompressionFailureSendsPlain) {
   EXPECT_EQ(wire_test::ToBytes(empty), Bytes(20, 0));
 }
 
+TEST(PacketCodec, ACompressionEnvelopeInflatesOnlyUpToTheOutputLimit) {
+  // A peer's message of 2 MB of zeros travels in some 2 KB; decoding it
+  // needs a limit of its whole size.
+  CPacketCodec encoder(wire_test::kKey, 128, KSL_CODEC_AES, KSL_CODEC_ZLIB);
+  const std::size_t size = 2u << 20;
+  Bytes encoded = Code(encoder, Bytes(size, 0), KSL_CODEC_MODE_ENCODE);
+  ASSERT_LT(encoded.size(), 8192u);
+  struct Case {
+    std::size_t limit;
+    int result;
+  } cases[] = {{KSL_DEFAULT_MESSAGE_LIMIT, 0}, {size - 1, 0}, {size, 1}};
+  for (const Case& c : cases) {
+    CPacketCodec decoder(wire_test::kKey, 128, KSL_CODEC_AES, 0);
+    decoder.SetOutputLimit(c.limit);
+    int result = -1;
+    Bytes decoded = Code(decoder, encoded, KSL_CODEC_MODE_DECODE, &result);
+    EXPECT_EQ(result, c.result) << c.limit;
+    if (c.result) {
+      EXPECT_EQ(decoded, Bytes(size, 0));
+    }
+  }
+}
+
 }  // namespace

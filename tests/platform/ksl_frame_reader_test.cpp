@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ksl_log.h"
+#include "port/clock.h"
+#include "port/files.h"
 #include "wire_test_support.h"
 
 namespace {
@@ -277,6 +280,107 @@ TEST_F(FrameReaderTest, HandledFramesAreConsumedAndAPartialOneStays) {
   ASSERT_TRUE(Feed(Bytes(next.begin() + 30, next.end())));
   EXPECT_EQ(Buffered(), 0u);
   EXPECT_EQ(sink_.received.size(), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// The message limit
+// ---------------------------------------------------------------------------
+
+// Counts what was joined, whatever it holds.
+class CountingSink : public IKslFrameSink {
+ public:
+  void OnNoticeJoined(KslConnection&, const std::uint8_t*, std::size_t size) override { sizes.push_back(size); }
+  void OnResponseJoined(KslConnection& c, const std::uint8_t*, std::size_t size) override {
+    sizes.push_back(size);
+    c.ResetPendingResponse(0);
+  }
+  std::vector<std::size_t> sizes;
+};
+
+// The log goes to a file in memory.
+class CapturedLog {
+ public:
+  CapturedLog() : folder_(port::ProgramFolder()) {
+    port::SetProgramFolder("/prog/");
+    clock_.SetLocalTime(2015, 1, 20, 9, 5, 7);
+    KslLogInit("Wire", KSL_LOG_FILE);
+  }
+  ~CapturedLog() {
+    KslLogInit(nullptr, KSL_LOG_CRLF);
+    port::SetProgramFolder(folder_);
+  }
+  std::string Text() {
+    std::string text;
+    fs_.ReadWholeFile("/prog/Wire20150120.log", text);
+    return text;
+  }
+
+ private:
+  std::string folder_;
+  port::MemoryFileSystem fs_;
+  port::ScopedFileSystem fsScope_{fs_};
+  port::FakeClock clock_;
+  port::ScopedClock clockScope_{clock_};
+};
+
+TEST(FrameReaderLimit, AMessageMayJoinToExactlyTheLimitAndNoFurther) {
+  // Joined form: packet info (24) + per segment u32 length and its bytes.
+  // With a limit of 8192, segments of 4000, 4000 and 156 bytes fill it
+  // exactly; one byte more is a protocol error, for notices and responses.
+  constexpr std::size_t kLimit = 8192;
+  struct Case {
+    const char* what;
+    std::uint32_t kind;
+    std::size_t lastSegment;
+    bool joined;
+  } cases[] = {
+      {"notice at the limit", KSL_FRAME_REQUEST, 156, true},
+      {"notice past the limit", KSL_FRAME_REQUEST, 157, false},
+      {"response at the limit", KSL_FRAME_RESPONSE, 156, true},
+      {"response past the limit", KSL_FRAME_RESPONSE, 157, false},
+  };
+  for (const Case& c : cases) {
+    CapturedLog log;
+    CountingSink sink;
+    CKslFrameReader reader(sink, KSL_MAX_SEGMENT);
+    reader.SetMessageLimit(kLimit);
+    KslConnection connection;
+    if (c.kind == KSL_FRAME_RESPONSE) connection.BeginPendingResponse(7);
+    const std::size_t sizes[] = {4000, 4000, c.lastSegment};
+    Bytes stream;
+    for (std::uint32_t k = 1; k <= 3; ++k) {
+      FrameSpec spec{c.kind, 7, k, k == 3, false, true, k};
+      wire_test::Append(stream, Frame(spec, wire_test::Pattern(sizes[k - 1], k)));
+    }
+    connection.receiveBuffer.Append(stream.data(), stream.size());
+    EXPECT_EQ(reader.ProcessBuffered(connection), c.joined) << c.what;
+    if (c.joined) {
+      EXPECT_EQ(sink.sizes, std::vector<std::size_t>{kLimit}) << c.what;
+      EXPECT_EQ(log.Text(), "") << c.what;
+    } else {
+      EXPECT_TRUE(sink.sizes.empty()) << c.what;
+      EXPECT_NE(log.Text().find("message too long! request id = 7, segment = 3, len = 8193, limit = 8192"),
+                std::string::npos)
+          << c.what << ": " << log.Text();
+      EXPECT_EQ(connection.noticeJoin.GetSize(), 0u) << c.what << ": the partial message is let go";
+      std::int32_t pending = -1, last = -1;
+      connection.GetPendingSegment(&pending, &last);
+      EXPECT_EQ(pending, 0) << c.what;
+    }
+  }
+}
+
+TEST(FrameReaderLimit, ALimitSettingNeverGoesBelowOneWholeSegment) {
+  CountingSink sink;
+  CKslFrameReader reader(sink, KSL_MAX_SEGMENT);
+  reader.SetMessageLimit(100);
+  EXPECT_EQ(reader.GetMessageLimit(), KSL_MIN_MESSAGE_LIMIT);
+  // One whole segment with its packet info and length word still joins.
+  KslConnection connection;
+  Bytes frame = Frame(FrameSpec{}, wire_test::Pattern(KSL_MAX_SEGMENT));
+  connection.receiveBuffer.Append(frame.data(), frame.size());
+  EXPECT_TRUE(reader.ProcessBuffered(connection));
+  EXPECT_EQ(sink.sizes, std::vector<std::size_t>{24 + 4 + KSL_MAX_SEGMENT});
 }
 
 }  // namespace

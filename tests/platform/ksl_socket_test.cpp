@@ -300,6 +300,11 @@ TEST_F(KslSocketTest, ProtocolErrorsAndThePeersCloseBecomeConnectionEvents) {
   OwnedMessage m(60031, wire_test::ToBytes("x"));
   Bytes flipped = wire_test::MessageFrames(KSL_FRAME_REQUEST, 1, *m);
   flipped.back() ^= 1;
+  client_.SetMessageLimit(8192);
+  Bytes tooLong;  // three segments of 4000 bytes join to more than 8192
+  for (std::uint32_t k = 1; k <= 3; ++k)
+    wire_test::Append(tooLong, wire_test::Frame(wire_test::FrameSpec{KSL_FRAME_REQUEST, 1, k, false, false, true, k},
+                                                wire_test::Pattern(4000, k)));
   struct Case {
     const char* what;
     Bytes bytes;
@@ -311,6 +316,7 @@ TEST_F(KslSocketTest, ProtocolErrorsAndThePeersCloseBecomeConnectionEvents) {
       {"a response while no request waits", wire_test::MessageFrames(KSL_FRAME_RESPONSE, 1, *m), false,
        KSL_EVENT_ERROR},
       {"a frame length below the header", Bytes{30, 0, 0, 0, 0}, false, KSL_EVENT_ERROR},
+      {"a notice past the message limit", tooLong, false, KSL_EVENT_ERROR},
       {"the peer closes", Bytes(), true, KSL_EVENT_CLOSED},
   };
   std::uint32_t previousTag = 0;

@@ -97,4 +97,42 @@ TEST(ZlibStreams, AFailedWriteEndsThePumpAndWhatWasWrittenStands) {
   EXPECT_EQ(out.kept.size(), 4096u);
 }
 
+TEST(ZlibPumps, DecompressionStopsAtItsLimit) {
+  // 32 MB of zeros pack into some 32 KB; the output may reach the limit
+  // exactly and not one byte further, however small the input.
+  struct Case {
+    std::size_t size, limit;
+    int result;
+  } cases[] = {
+      {100000, 100000, 1},
+      {100000, 99999, 0},
+      {32u << 20, 1u << 20, 0},
+  };
+  for (const Case& c : cases) {
+    Bytes zeros(c.size, 0);
+    std::unique_ptr<std::uint8_t[]> packed;
+    std::size_t packedLength = 0;
+    ASSERT_EQ(ZlibCompressBuffer(zeros.data(), zeros.size(), packed, packedLength), 1);
+    std::unique_ptr<std::uint8_t[]> out;
+    std::size_t outLength = 0;
+    EXPECT_EQ(ZlibDecompressBuffer(packed.get(), packedLength, out, outLength, c.limit), c.result) << c.size;
+    if (c.result) {
+      EXPECT_EQ(outLength, c.size);
+    }
+  }
+}
+
+TEST(ZlibStreams, ALimitedByteArrayRefusesAWriteThatWouldPassIt) {
+  Bytes array;
+  CByteArrayWriteStream s(array, 5);
+  std::uint32_t done = 9;
+  EXPECT_EQ(s.Write("abc", 3, &done), KSL_S_OK);
+  EXPECT_EQ(s.Write("de", 2, &done), KSL_S_OK);
+  EXPECT_FALSE(s.Overflowed());
+  EXPECT_EQ(s.Write("f", 1, &done), KSL_E_OUTOFMEMORY);
+  EXPECT_EQ(done, 0u);
+  EXPECT_TRUE(s.Overflowed());
+  EXPECT_EQ(array, wire_test::ToBytes("abcde"));
+}
+
 }  // namespace

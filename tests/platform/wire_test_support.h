@@ -102,8 +102,9 @@ inline Bytes Frame(const FrameSpec& s, const Bytes& segment) {
 
 // Every frame of one message: the encoded bytes cut at `limit`.
 inline Bytes MessageFrames(std::uint32_t kind, std::uint32_t requestId, const KslMessage& message,
-                           bool wanted = false, std::size_t limit = KSL_MAX_SEGMENT) {
-  Bytes encoded = Encode(message);
+                           bool wanted = false, std::size_t limit = KSL_MAX_SEGMENT, const std::uint8_t* key = kKey,
+                           std::uint32_t compression = kGameCompression) {
+  Bytes encoded = Encode(message, kGameCipher, compression, key);
   Bytes all;
   std::size_t count = (encoded.size() + limit - 1) / limit;
   for (std::size_t i = 0; i < count; ++i) {

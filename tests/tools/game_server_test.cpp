@@ -14,12 +14,17 @@
 #include "platform/game_connection.h"
 #include "platform/ksl_codec_flags.h"
 #include "port/process.h"
+#include "port/profile.h"
 #include "tests/platform/wire_test_support.h"
 #include "tests/support/loopback.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/game_server_process.h"
+#include "tests/tools/wire_client.h"
 #include "tools/game_server/socks4a_relay.h"
 
 namespace {
 
+using server_test::Client;
 using wire_test::Bytes;
 using wire_test::Notify;
 using wire_test::OwnedMessage;
@@ -36,51 +41,12 @@ long long MsSince(Clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// A client speaking the wire protocol with the default channel key.
-class Client {
- public:
-  Client() = default;
-  ~Client() {
-    socket_.Close();
-    wire_test::FreeLeftNotifies(owner_);
-  }
-
-  bool Connect(std::uint16_t port, const void* greeting = KSL_GREETING, std::size_t length = KSL_GREETING_SIZE) {
-    return socket_.Create("127.0.0.1", port, 2, 0, owner_.handle(), KSL_MODE_FIRST_MESSAGE, greeting, length, 0);
-  }
-
-  struct Outcome {
-    bool ok = false;
-    bool timedOut = false;
-    std::uint32_t code = 0;
-    Bytes data;
-  };
-  Outcome Ask(std::uint32_t id, const Bytes& data, bool wanted = true, std::uint32_t waitMs = kWaitMs) {
-    OwnedMessage request(id, data);
-    OwnedMessage response;
-    KslPacketInfo info{socket_.GetSocket(), 0, wanted ? 1u : 0u, 0, {0, 0}};
-    Outcome o;
-    o.ok = socket_.Request(&info, request.get(), response.get(), &o.timedOut, waitMs, 0, 0, true);
-    o.code = (*response).header.messageId;
-    o.data = response.data();
-    return o;
-  }
-
-  bool TakeNotice(Notify& n, std::uint32_t timeoutMs = kWaitMs) { return TakeNotify(owner_, n, timeoutMs); }
-  port::SocketHandle handle() const { return socket_.GetSocket(); }
-
- private:
-  // The built-in channel key (the socket keeps a pointer to it).
-  const std::uint8_t* key_ = KSL_KEY_TABLE;
-  CKslSocket socket_{key_, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT};
-  port::MessageReceiver owner_;
-};
-
 class GameServerTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(GameServerConfig()); }
   void Start(GameServerConfig config) {
     config.port = 0;
+    config.keepReceived = 16;  // what the tests inspect
     server_ = std::make_unique<GameServer>(config);
     ASSERT_TRUE(server_->Start());
   }
@@ -151,7 +117,7 @@ TEST_F(GameServerTest, AWrongGreetingIsRefused) {
     EXPECT_TRUE(IsConnectionEnd(n.messageId)) << c.what;
     EXPECT_TRUE(server_->WaitForSessions(0, kWaitMs)) << c.what;
   }
-  EXPECT_TRUE(server_->Received().empty()) << "nothing from a refused client is handled";
+  EXPECT_EQ(server_->ReceivedCount(), 0u) << "nothing from a refused client is handled";
 }
 
 TEST_F(GameServerTest, ABrokenFrameEndsTheSession) {
@@ -243,19 +209,13 @@ TEST_F(GameServerTest, HandlersActForTheSessionARequestCameOnWhateverItClaims) {
   EXPECT_EQ(actedFor, (std::vector<std::uint32_t>{idB, idA}));
 }
 
-TEST(GameServerProgram, ServesOnItsPortUntilStopped) {
-  std::uint16_t port = testing_support::FreeLoopbackPort();
-  int pid = port::StartProcess(GAME_SERVER_PROGRAM, {"--port", std::to_string(port), "--version", "4.1"}, false);
-  ASSERT_GT(pid, 0);
-  bool ready = testing_support::WaitUntilAccepting(
-      port, kWaitMs, [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; });
-  if (!ready) {
-    port::StopProcess(pid);
-    FAIL() << "game_server did not come up on port " << port;
-  }
+TEST(GameServerProgram, ServesOnThePortItReportsUntilStopped) {
+  server_test::GameServerProcess server;
+  std::string why;
+  ASSERT_TRUE(server.Start({"--version", "4.1"}, &why)) << why;
   {
     Client c;
-    ASSERT_TRUE(c.Connect(port));
+    ASSERT_TRUE(c.Connect(server.port()));
     Client::Outcome o = c.Ask(REQ_CHECK_VERSION, {});
     EXPECT_EQ(o.code, RSP_ACCEPTED);
     ASSERT_EQ(o.data.size(), KSL_VERSION_REPLY_SIZE);
@@ -263,8 +223,41 @@ TEST(GameServerProgram, ServesOnItsPortUntilStopped) {
     EXPECT_EQ(U32At(o.data, 4), 1u);
   }
   Clock::time_point start = Clock::now();
-  EXPECT_TRUE(port::StopProcess(pid, kWaitMs));
+  EXPECT_TRUE(server.Stop());
   EXPECT_LT(MsSince(start), 2000) << "it stops when asked";
+}
+
+TEST(GameServerProgram, UsesTheChannelKeyOfItsIniAndRefusesOneItCannotRead) {
+  testing_support::TempDir dir;
+  std::string good = dir.path() + "good.ini";
+  std::string bad = dir.path() + "bad.ini";
+  const char* key = "00112233445566778899aabbccddeeff";
+  port::WriteProfileString(KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME, key, good);
+  port::WriteProfileString(KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME, "0011", bad);
+  for (const std::string& ini : {bad, dir.path() + "missing.ini"}) {
+    int pid = port::StartProcess(GAME_SERVER_PROGRAM, {"--port", "0", "--ini", ini}, false);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(port::WaitProcessFor(pid, kWaitMs), 1) << ini;
+  }
+
+  server_test::GameServerProcess server;
+  std::string why;
+  ASSERT_TRUE(server.Start({"--ini", good}, &why)) << why;
+  std::uint8_t channelKey[KSL_CHANNEL_KEY_SIZE];
+  ASSERT_TRUE(KslLoadChannelKey(good, channelKey));
+  CKslSocket client(channelKey, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT);
+  port::MessageReceiver owner;
+  ASSERT_TRUE(client.Create("127.0.0.1", server.port(), 2, 0, owner.handle(), KSL_MODE_FIRST_MESSAGE, KSL_GREETING,
+                            KSL_GREETING_SIZE, 0));
+  OwnedMessage request(REQ_CHECK_VERSION, {});
+  OwnedMessage response;
+  KslPacketInfo info{client.GetSocket(), 0, 1, 0, {0, 0}};
+  bool timedOut = false;
+  EXPECT_TRUE(client.Request(&info, request.get(), response.get(), &timedOut, kWaitMs, 0, 0, true))
+      << "both ends use the key of the ini";
+  EXPECT_EQ((*response).header.messageId, RSP_ACCEPTED);
+  client.Close();
+  wire_test::FreeLeftNotifies(owner);
 }
 
 TEST(GameServerProgram, RefusesBadArguments) {

@@ -1,7 +1,5 @@
 #include "tools/game_server/game_server.h"
 
-#include <arpa/inet.h>
-
 #include "platform/ksl_log.h"
 
 namespace {
@@ -27,10 +25,7 @@ GameServer::~GameServer() { Stop(); }
 bool GameServer::Start() {
   if (running_) return true;
   listener_ = port::OpenTcpSocket();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(config_.port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // this machine only
+  port::SocketAddress address = port::LoopbackAddress(config_.port);  // this machine only
   if (listener_ == port::kInvalidSocket || !port::BindSocket(listener_, address) ||
       !port::ListenSocket(listener_, kBacklog)) {
     KslLog("game server: cannot listen on port %d", static_cast<int>(config_.port));
@@ -54,6 +49,7 @@ void GameServer::Stop() {
   acceptThread_.join();
   port::CloseSocket(listener_);
   listener_ = port::kInvalidSocket;
+  quitting_ = true;  // the loop ends after the message in hand, whatever is still queued
   port::PostMessage(service_->handle(), WM_SERVER_QUIT, 0, 0);
   serviceThread_.join();
   running_ = false;
@@ -105,8 +101,11 @@ void GameServer::Script(std::uint32_t requestId, const ScriptedAnswer& answer) {
 bool GameServer::SendNotice(std::uint32_t sessionId, std::uint32_t noticeId, std::vector<std::uint8_t> data) {
   return PostTask([this, sessionId, noticeId, data = std::move(data)] {
     auto it = sessions_.find(sessionId);
-    if (it == sessions_.end() || !it->second->SendNotice(noticeId, data))
-      KslLog("game server: notice %u to session %u not sent", noticeId, sessionId);
+    if (it == sessions_.end()) {
+      KslLog("game server: notice %u not sent, session %u is gone", noticeId, sessionId);
+    } else if (!it->second->SendNotice(noticeId, data)) {
+      SendFailed(sessionId, "notice", noticeId);
+    }
   });
 }
 
@@ -130,12 +129,17 @@ bool GameServer::WaitForSessions(std::size_t count, std::uint32_t timeoutMs) con
 
 std::vector<ReceivedRequest> GameServer::Received() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return received_;
+  return std::vector<ReceivedRequest>(received_.begin(), received_.end());
+}
+
+std::size_t GameServer::ReceivedCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return receivedCount_;
 }
 
 bool GameServer::WaitForReceived(std::size_t count, std::uint32_t timeoutMs) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return received_.size() >= count; });
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return receivedCount_ >= count; });
 }
 
 // ===========================================================================
@@ -162,7 +166,6 @@ void GameServer::ServiceLoop() {
           break;
         }
         case WM_SERVER_QUIT:
-          quitting_ = true;
           break;
         default:
           break;
@@ -175,7 +178,8 @@ void GameServer::ServiceLoop() {
 }
 
 void GameServer::OnAccepted(port::SocketHandle s) {
-  auto session = std::make_unique<ServerSession>(config_.channelKey, service_->handle());
+  auto session = std::make_unique<ServerSession>(config_.channelKey, service_->handle(), config_.messageLimit,
+                                                 config_.sendQueueLimit);
   if (!session->Serve(s)) {
     KslLog("game server: an accepted connection could not be served");
     return;  // Serve closed the socket
@@ -197,6 +201,7 @@ void GameServer::OnNotify(KslPacketInfo* info, KslMessage* message) {
     DropSession(info->tag);
     return;
   }
+  it->second->RequestTaken();
   IncomingRequest request;
   request.messageId = message->header.messageId;
   request.responseWanted = info->responseWanted != 0;
@@ -211,7 +216,11 @@ void GameServer::HandleRequest(ServerSession& session, IncomingRequest request) 
   ScriptedAnswer answer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    received_.push_back(ReceivedRequest{sessionId, request.messageId, request.responseWanted, request.data});
+    ++receivedCount_;
+    if (config_.keepReceived) {
+      if (received_.size() == config_.keepReceived) received_.pop_front();
+      received_.push_back(ReceivedRequest{sessionId, request.messageId, request.responseWanted, request.data});
+    }
     auto it = scripts_.find(request.messageId);
     if (it != scripts_.end() && !it->second.empty()) {
       answer = it->second.front();
@@ -250,8 +259,12 @@ void GameServer::SendReply(std::uint32_t sessionId, const KslPacketInfo& info, c
   response.header.messageId = reply.code;
   response.dataLength = static_cast<std::uint32_t>(reply.data.size());
   response.data = const_cast<std::uint8_t*>(reply.data.data());  // read only
-  if (!it->second->Respond(info, response, true))
-    KslLog("game server: reply %u to session %u not sent", reply.code, sessionId);
+  if (!it->second->Respond(info, response, true)) SendFailed(sessionId, "reply", reply.code);
+}
+
+void GameServer::SendFailed(std::uint32_t sessionId, const char* what, std::uint32_t id) {
+  KslLog("game server: %s %u to session %u not sent; session closed", what, id, sessionId);
+  DropSession(sessionId);
 }
 
 void GameServer::DropSession(std::uint32_t sessionId) {

@@ -7,7 +7,13 @@
 // Tests script it: a request id can be given answers that replace the
 // handler's once each, in order (a reply of their choice, a late reply, no
 // reply, or the connection closed); notices of any size can be sent to a
-// session; a session can be closed; what arrived can be inspected.
+// session; a session can be closed; what arrived can be counted, and kept
+// for inspection when the configuration asks for it.
+//
+// No peer can stall it or make it hold without bound: every send is queued
+// per session (a session whose queue overflows is closed and logged), a
+// request may join to at most the message limit, and Stop returns within a
+// second whatever the peers do.
 //
 // Sections: configuration / lifecycle / scripting and notices / what
 // arrived / service thread.
@@ -27,6 +33,7 @@
 #include <vector>
 
 #include "platform/ksl_channel_key.h"
+#include "platform/ksl_limits.h"
 #include "port/message_queue.h"
 #include "port/socket.h"
 #include "tools/game_server/request_dispatch.h"
@@ -39,6 +46,12 @@ struct GameServerConfig {
   std::uint8_t channelKey[KSL_CHANNEL_KEY_SIZE];
   int versionMajor = 2;
   int versionMinor = 2;
+  // The most one request may join to (see platform/ksl_limits.h).
+  std::size_t messageLimit = KSL_DEFAULT_MESSAGE_LIMIT;
+  // The most that may wait unsent per session: a few of the largest messages.
+  std::size_t sendQueueLimit = 4 * KSL_DEFAULT_MESSAGE_LIMIT;
+  // How many received requests Received() keeps (the latest); 0 = none.
+  std::size_t keepReceived = 0;
 
   GameServerConfig() { KslDefaultChannelKey(channelKey); }
 };
@@ -91,7 +104,10 @@ class GameServer {
   std::vector<std::uint32_t> Sessions() const;
   // Waits until exactly `count` sessions are open.
   bool WaitForSessions(std::size_t count, std::uint32_t timeoutMs) const;
+  // The latest requests kept (at most config.keepReceived), oldest first.
   std::vector<ReceivedRequest> Received() const;
+  // Requests handled since the start, kept or not.
+  std::size_t ReceivedCount() const;
   // Waits until at least `count` requests have arrived.
   bool WaitForReceived(std::size_t count, std::uint32_t timeoutMs) const;
 
@@ -107,6 +123,9 @@ class GameServer {
   void OnNotify(KslPacketInfo* info, KslMessage* message);
   void HandleRequest(ServerSession& session, IncomingRequest request);
   void SendReply(std::uint32_t sessionId, const KslPacketInfo& info, const Reply& reply);
+  // A send that failed (its queue is full, or the connection is gone)
+  // closes the session.
+  void SendFailed(std::uint32_t sessionId, const char* what, std::uint32_t id);
   void DropSession(std::uint32_t sessionId);
   void After(std::uint32_t delayMs, Task task);
   void RunDueTimers();
@@ -128,12 +147,13 @@ class GameServer {
   // Service thread only.
   std::map<std::uint32_t, std::unique_ptr<ServerSession>> sessions_;
   std::multimap<TimePoint, Task> timers_;
-  bool quitting_ = false;
+  std::atomic<bool> quitting_{false};  // set by Stop; the service loop ends
 
   // Shared with the other threads.
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::map<std::uint32_t, std::deque<ScriptedAnswer>> scripts_;
   std::vector<std::uint32_t> sessionIds_;
-  std::vector<ReceivedRequest> received_;
+  std::deque<ReceivedRequest> received_;
+  std::size_t receivedCount_ = 0;
 };

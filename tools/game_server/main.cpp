@@ -1,12 +1,16 @@
 // game_server: the local game-server stand-in as a program.
 //
-//   game_server [--port N] [--ini FILE] [--version MAJOR.MINOR] [--socks4a PORT]
+//   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
+//               [--message-limit BYTES] [--socks4a PORT]
 //
-// --port     loopback port to listen on (21548 by default; 0 = any)
-// --ini      ini file whose [Server] ChannelKey gives the channel key
-//            (the client's own ini, so that both ends agree)
-// --version  the version the version check answers (2.2 by default)
-// --socks4a  also run a SOCKS4/4a relay on this loopback port
+// --port           loopback port to listen on (21548 by default; 0 = any free one)
+// --port-file      once listening, write the port (a line) into this file
+// --ini            ini file whose [Server] ChannelKey gives the channel key
+//                  (the client's own ini, so that both ends agree); the
+//                  server refuses to start when the key cannot be read
+// --version        the version the version check answers (2.2 by default)
+// --message-limit  the most one request may join to (1048576 by default)
+// --socks4a        also run a SOCKS4/4a relay on this loopback port
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
@@ -15,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "port/files.h"
 #include "port/process.h"
 #include "tools/game_server/game_server.h"
 #include "tools/game_server/socks4a_relay.h"
@@ -33,8 +38,18 @@ bool ParseVersion(const char* text, int& major, int& minor) {
   return std::sscanf(text, "%d.%d", &major, &minor) == 2 && major >= 0 && minor >= 0;
 }
 
+bool ParseLimit(const char* text, std::size_t& out) {
+  char* end = nullptr;
+  unsigned long long v = std::strtoull(text, &end, 10);
+  if (!end || *end || *text == '-' || v < KSL_MIN_MESSAGE_LIMIT || v > (std::size_t{1} << 30)) return false;
+  out = static_cast<std::size_t>(v);
+  return true;
+}
+
 int Usage() {
-  std::fprintf(stderr, "usage: game_server [--port N] [--ini FILE] [--version MAJOR.MINOR] [--socks4a PORT]\n");
+  std::fprintf(stderr,
+               "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
+               "                   [--message-limit BYTES] [--socks4a PORT]\n");
   return 2;
 }
 
@@ -44,14 +59,24 @@ int main(int argc, char** argv) {
   GameServerConfig config;
   bool relay = false;
   std::uint16_t relayPort = 0;
+  std::string portFile;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (option == "--port") {
       if (!ParsePort(value, config.port)) return Usage();
+    } else if (option == "--port-file") {
+      portFile = value;
     } else if (option == "--ini") {
-      KslLoadChannelKey(value, config.channelKey);
+      if (!KslLoadChannelKey(value, config.channelKey)) {
+        std::fprintf(stderr, "game_server: no channel key in %s ([%s] %s, 32 hexadecimal digits)\n", value,
+                     KSL_CHANNEL_KEY_SECTION, KSL_CHANNEL_KEY_NAME);
+        return 1;
+      }
+    } else if (option == "--message-limit") {
+      if (!ParseLimit(value, config.messageLimit)) return Usage();
+      config.sendQueueLimit = 4 * config.messageLimit;
     } else if (option == "--version") {
       if (!ParseVersion(value, config.versionMajor, config.versionMinor)) return Usage();
     } else if (option == "--socks4a") {
@@ -69,6 +94,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("listening on %d\n", server.port());
+  if (!portFile.empty() && !port::WriteWholeFile(portFile, std::to_string(server.port()) + "\n")) {
+    std::fprintf(stderr, "game_server: cannot write the port to %s\n", portFile.c_str());
+    server.Stop();
+    return 1;
+  }
   Socks4aRelay socks;
   if (relay) {
     if (!socks.Start(relayPort)) {

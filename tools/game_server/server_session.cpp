@@ -13,8 +13,12 @@ constexpr std::size_t kGreetingWireSize = 4 + KSL_GREETING_SIZE;
 
 }  // namespace
 
-ServerSession::ServerSession(const std::uint8_t* key, port::MessageTarget service)
-    : CKslSocket(key, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT), service_(service) {}
+ServerSession::ServerSession(const std::uint8_t* key, port::MessageTarget service, std::size_t messageLimit,
+                             std::size_t sendQueueLimit)
+    : CKslSocket(key, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT), service_(service) {
+  SetMessageLimit(messageLimit);
+  QueueSends(sendQueueLimit);
+}
 
 ServerSession::~ServerSession() { Close(); }  // OnRawData uses this object's members
 
@@ -42,6 +46,26 @@ std::size_t ServerSession::OnRawData(KslConnection&, const std::uint8_t* bytes, 
   KslLog("session %u: wrong greeting, connection refused", GetTag());
   port::PostMessage(service_, WM_SESSION_REJECTED, GetTag(), 0);
   return n;
+}
+
+void ServerSession::DeliverNotice(KslConnection& record, const std::uint8_t* joined, std::size_t size) {
+  // Waits for the service thread to catch up; a closing session drops the rest.
+  while (queuedRequests_.load() >= kMaxQueuedRequests)
+    if (port::WaitForAny({&QuitEvent(), &requestTaken_}, port::kInfinite) == 0) return;
+  CKslSocket::DeliverNotice(record, joined, size);
+}
+
+bool ServerSession::PostToOwner(KslPacketInfo* info, KslMessage* message) {
+  bool request = info && info->requestId != 0;  // read before the blocks change owner
+  if (request) ++queuedRequests_;
+  bool posted = CKslSocket::PostToOwner(info, message);
+  if (request && !posted) --queuedRequests_;
+  return posted;
+}
+
+void ServerSession::RequestTaken() {
+  --queuedRequests_;
+  requestTaken_.Set();
 }
 
 bool ServerSession::SendNotice(std::uint32_t noticeId, const std::vector<std::uint8_t>& data) {

@@ -4,6 +4,12 @@
 // greeting is wrong. Frames are cut, checked and joined by the socket
 // library; complete requests and connection events reach the server's
 // service thread as WM_KSL_NOTIFY messages.
+//
+// One peer cannot hold the server up: replies and notices go into the
+// session's bounded send queue, which its worker writes as the client
+// reads; and at most kMaxQueuedRequests of its requests wait for the
+// service thread at a time (its worker stops reading until the service
+// thread has taken one, so a flood stays in the network).
 #pragma once
 
 #include <atomic>
@@ -12,6 +18,7 @@
 
 #include "platform/ksl_socket.h"
 #include "port/message_queue.h"
+#include "port/sync.h"
 
 // Posted to the service thread when a session's greeting is wrong: wParam
 // is the session's tag.
@@ -28,7 +35,12 @@ struct SessionSeat {
 
 class ServerSession : public CKslSocket {
  public:
-  ServerSession(const std::uint8_t* key, port::MessageTarget service);
+  static constexpr std::int32_t kMaxQueuedRequests = 64;
+
+  // key: the channel key (must outlive the session). messageLimit: the most
+  // one request may join to; sendQueueLimit: the most that may wait unsent.
+  ServerSession(const std::uint8_t* key, port::MessageTarget service, std::size_t messageLimit,
+                std::size_t sendQueueLimit);
   ~ServerSession() override;
 
   // Starts serving an accepted socket (the session owns it from now on).
@@ -42,8 +54,13 @@ class ServerSession : public CKslSocket {
   // Sends a notice (a message that wants no response).
   bool SendNotice(std::uint32_t noticeId, const std::vector<std::uint8_t>& data);
 
+  // The service thread has taken one of this session's requests.
+  void RequestTaken();
+
  protected:
   std::size_t OnRawData(KslConnection& record, const std::uint8_t* bytes, std::size_t n) override;
+  void DeliverNotice(KslConnection& record, const std::uint8_t* joined, std::size_t size) override;
+  bool PostToOwner(KslPacketInfo* info, KslMessage* message) override;
 
  private:
   enum : int { kGreetingPending, kGreetingGood, kGreetingBad };
@@ -53,4 +70,6 @@ class ServerSession : public CKslSocket {
   std::vector<std::uint8_t> greeting_;  // worker thread only
   std::atomic<int> greetingState_{kGreetingPending};
   SessionSeat seat_;
+  std::atomic<std::int32_t> queuedRequests_{0};  // posted, not yet taken
+  port::Event requestTaken_{false, false};
 };

@@ -1,12 +1,8 @@
 #include "tools/game_server/socks4a_relay.h"
 
-#include <arpa/inet.h>
-
-#include <cstring>
 #include <string>
 
 #include "platform/ksl_log.h"
-#include "platform/ksl_utils.h"
 #include "port/sync.h"
 
 namespace {
@@ -17,7 +13,7 @@ constexpr std::size_t kTextLimit = 255;
 constexpr std::uint8_t kGranted = 90;
 constexpr std::uint8_t kRejected = 91;
 
-bool IsLoopback(std::uint32_t networkOrder) { return (ntohl(networkOrder) >> 24) == 127; }
+bool IsLoopback(std::uint32_t ipv4) { return (ipv4 >> 24) == 127; }
 
 }  // namespace
 
@@ -25,10 +21,7 @@ Socks4aRelay::~Socks4aRelay() { Stop(); }
 
 bool Socks4aRelay::Start(std::uint16_t port) {
   listener_ = port::OpenTcpSocket();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port);
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  port::SocketAddress address = port::LoopbackAddress(port);
   if (listener_ == port::kInvalidSocket || !port::BindSocket(listener_, address) || !port::ListenSocket(listener_, 8)) {
     port::CloseSocket(listener_);
     listener_ = port::kInvalidSocket;
@@ -115,18 +108,13 @@ void Socks4aRelay::Serve(port::SocketHandle client) {
   std::uint8_t reply[8] = {0, kRejected, 0, 0, 0, 0, 0, 0};
   bool ok = ReadExactly(client, head, sizeof head) && head[0] == 4 && head[1] == 1 && ReadText(client, user, kTextLimit);
   if (ok) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    std::memcpy(&address.sin_port, head + 2, 2);
-    std::memcpy(&address.sin_addr.s_addr, head + 4, 4);
-    std::uint32_t a = ntohl(address.sin_addr.s_addr);
+    // The target port and address, most significant byte first.
+    std::uint16_t targetPort = static_cast<std::uint16_t>(head[2] << 8 | head[3]);
+    std::uint32_t a = std::uint32_t{head[4]} << 24 | std::uint32_t{head[5]} << 16 | std::uint32_t{head[6]} << 8 | head[7];
     bool byName = a != 0 && a < 256;  // 0.0.0.x: the name follows
-    if (byName) {
-      sockaddr_in resolved{};
-      ok = ReadText(client, name, kTextLimit) && KslMakeSockAddr(name.c_str(), ntohs(address.sin_port), &resolved) == 0;
-      address.sin_addr = resolved.sin_addr;
-    }
-    ok = ok && IsLoopback(address.sin_addr.s_addr);
+    if (byName) ok = ReadText(client, name, kTextLimit) && port::ResolveIpv4(name.c_str(), &a);
+    ok = ok && IsLoopback(a);
+    port::SocketAddress address = port::MakeSocketAddress(a, targetPort);
     if (ok) {
       target = port::OpenTcpSocket();
       ok = port::ConnectSocket(target, address, kConnectWaitMs);

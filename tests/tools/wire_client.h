@@ -1,0 +1,61 @@
+// A client of the game-server stand-in for its tests: the socket library's
+// connection with the built-in channel key, asking requests and taking
+// notices.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/game_connection.h"
+#include "platform/ksl_channel_key.h"
+#include "platform/ksl_codec_flags.h"
+#include "platform/ksl_socket.h"
+#include "tests/platform/wire_test_support.h"
+
+namespace server_test {
+
+class Client {
+ public:
+  static constexpr std::uint32_t kWaitMs = 5000;
+
+  Client() = default;
+  ~Client() {
+    socket_.Close();
+    wire_test::FreeLeftNotifies(owner_);
+  }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool Connect(std::uint16_t port, const void* greeting = KSL_GREETING, std::size_t length = KSL_GREETING_SIZE) {
+    return socket_.Create("127.0.0.1", port, 2, 0, owner_.handle(), KSL_MODE_FIRST_MESSAGE, greeting, length, 0);
+  }
+
+  struct Outcome {
+    bool ok = false;
+    bool timedOut = false;
+    std::uint32_t code = 0;
+    wire_test::Bytes data;
+  };
+  Outcome Ask(std::uint32_t id, const wire_test::Bytes& data, bool wanted = true, std::uint32_t waitMs = kWaitMs) {
+    wire_test::OwnedMessage request(id, data);
+    wire_test::OwnedMessage response;
+    KslPacketInfo info{socket_.GetSocket(), 0, wanted ? 1u : 0u, 0, {0, 0}};
+    Outcome o;
+    o.ok = socket_.Request(&info, request.get(), response.get(), &o.timedOut, waitMs, 0, 0, true);
+    o.code = (*response).header.messageId;
+    o.data = response.data();
+    return o;
+  }
+
+  bool TakeNotice(wire_test::Notify& n, std::uint32_t timeoutMs = kWaitMs) {
+    return wire_test::TakeNotify(owner_, n, timeoutMs);
+  }
+  port::SocketHandle handle() const { return socket_.GetSocket(); }
+
+ private:
+  // The built-in channel key (the socket keeps a pointer to it).
+  const std::uint8_t* key_ = KSL_KEY_TABLE;
+  CKslSocket socket_{key_, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT};
+  port::MessageReceiver owner_;
+};
+
+}  // namespace server_test
