@@ -388,6 +388,9 @@ void RichTextBox::PasteClipboard() {
 // ---- focus -------------------------------------------------------------------------------
 
 void RichTextBox::OnKillFocus() {
+  // A press elsewhere in the box queues the loss before the box takes the
+  // focus back; by delivery the loss is stale.
+  if (GetFlags() & OBJ_FOCUSED) return;
   caret_ = nullptr;
   HideCaret();
   if (styleFlags_ & RTS_HIDE_ON_FOCUS_LOSS) {
