@@ -9,7 +9,7 @@
 #include "engine/widgets/rich_edit_box.h"
 #include "port/clipboard.h"
 #include "tests/engine/widgets/input_steps.h"
-#include "tests/engine/widgets/widget_fixture.h"
+#include "tests/engine/widgets/rich_text_fixture.h"
 
 namespace widget_test {
 namespace {
@@ -22,10 +22,9 @@ InputAction Type(std::string text) {
   };
 }
 
-class RichEditBoxTest : public WidgetTest {
+class RichEditBoxTest : public RichTextInputTest {
  protected:
   RichEditBoxTest() {
-    widget_->SetIntSetting(5, 12);
     widget_->onEvent = [this](const EventRecord& r) {
       if (r.type != kSubmitted) return;
       char* text = reinterpret_cast<char*>(r.param1);
@@ -41,18 +40,6 @@ class RichEditBoxTest : public WidgetTest {
     box->Activate();
     return box;
   }
-  void Run(const std::vector<InputAction>& actions) {
-    for (const InputAction& a : actions) {
-      a(*input_);
-      Tick();
-      Tick();
-    }
-  }
-  void CtrlKey(std::uint32_t key) {
-    desktop_.SetModifiers(port::kModControl);
-    Run({Key(key)});
-    desktop_.SetModifiers(0);
-  }
   static std::string TextOf(RichEditBox* box) {
     char* text = box->GetText();
     std::string out(text);
@@ -60,8 +47,6 @@ class RichEditBoxTest : public WidgetTest {
     return out;
   }
 
-  port::FakeClipboard clipboard_;
-  port::ScopedClipboard clipboardScope_{clipboard_};
   std::vector<std::string> submitted;
 };
 

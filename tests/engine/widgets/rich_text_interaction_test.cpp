@@ -10,7 +10,7 @@
 #include "port/clipboard.h"
 #include "port/open_url.h"
 #include "tests/engine/widgets/input_steps.h"
-#include "tests/engine/widgets/widget_fixture.h"
+#include "tests/engine/widgets/rich_text_fixture.h"
 
 namespace widget_test {
 namespace {
@@ -40,10 +40,9 @@ InputAction DragHeld(int x, int y, int x2, int y2) {
   };
 }
 
-class RichTextInteractionTest : public WidgetTest {
+class RichTextInteractionTest : public RichTextInputTest {
  protected:
   RichTextInteractionTest() {
-    widget_->SetIntSetting(5, 12);
     AddImage("a", 10, 12);
     port::SetUrlOpener([this](const std::string& url) {
       opened.push_back(url);
@@ -64,22 +63,7 @@ class RichTextInteractionTest : public WidgetTest {
     box->Create(200, 60, flags, 512);
     return ShowAt(box, 320, 240);
   }
-  // Feeds the actions, each followed by two ticks (delivery, then posts).
-  void Run(const std::vector<InputAction>& actions) {
-    for (const InputAction& a : actions) {
-      a(*input_);
-      Tick();
-      Tick();
-    }
-  }
-  void CtrlKey(std::uint32_t key) {
-    desktop_.SetModifiers(port::kModControl);
-    Run({Key(key)});
-    desktop_.SetModifiers(0);
-  }
 
-  port::FakeClipboard clipboard_;
-  port::ScopedClipboard clipboardScope_{clipboard_};
   std::vector<std::string> opened;
 };
 
