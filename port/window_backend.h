@@ -125,6 +125,8 @@ class WindowBackend {
   // Keeps pointer events coming to the window outside it (0: stop).
   virtual void CaptureNative(WindowHandle window) = 0;
   virtual void SetTextInput(WindowHandle window, bool enabled, const Rect* area) = 0;
+  // The kMod keys held now.
+  virtual std::uint32_t ModifiersHeld() { return 0; }
   // The cursor confinement of this desktop, installed with the back end;
   // none keeps the one in use.
   virtual CursorClipService* CursorClip() { return nullptr; }

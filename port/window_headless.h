@@ -40,7 +40,10 @@ class HeadlessWindowBackend : public WindowBackend {
   void Key(std::uint32_t virtualKey, bool down, bool repeat = false);
   // Text typed or committed by an input method (UTF-8).
   void Type(std::string_view utf8);
-  void SetModifiers(std::uint32_t modifiers) { modifiers_ = modifiers; }
+  void SetModifiers(std::uint32_t modifiers) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    modifiers_ = modifiers;
+  }
   // The desktop gives the window the focus (taking it from the one that
   // had it) or takes it away.
   void GiveFocus(WindowHandle window);
@@ -89,6 +92,7 @@ class HeadlessWindowBackend : public WindowBackend {
   void SetCursorVisible(bool visible) override;
   void CaptureNative(WindowHandle window) override;
   void SetTextInput(WindowHandle window, bool enabled, const Rect* area) override;
+  std::uint32_t ModifiersHeld() override { return Read(modifiers_); }
 
  private:
   struct Native {

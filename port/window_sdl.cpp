@@ -268,6 +268,8 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
     }
   }
 
+  std::uint32_t ModifiersHeld() override { return Modifiers(static_cast<Uint16>(SDL_GetModState())); }
+
   CursorClipService* CursorClip() override { return this; }
 
   // ---- cursor clip ----

@@ -17,6 +17,8 @@
 //   rich_text_layout.cpp   LayoutElements, SetBoxSize, UpdateView, scrolling
 //   rich_text_render.cpp   redraw requests, Render, DrawElement, background,
 //                          caret, scroll bars
+//   rich_text_interaction.cpp  events, hit tests, links and the pointer,
+//                          selection, copy and paste, caret movement
 #pragma once
 
 #include <cstdint>
@@ -62,8 +64,16 @@ constexpr std::uint32_t RTS_HISTORY = 0x40000;
 constexpr std::uint32_t RTS_HIDE_ON_FOCUS_LOSS = 0x80000;
 constexpr std::uint32_t RTS_SUBMIT_ON_CHANGE = 0x100000;
 
-// The box's internal event of a deferred render.
+// The box's internal events: a deferred render, copy, the point hook,
+// clear, and a heap text to append and free.
 constexpr EventType kRichTextRender = 80000002;
+constexpr EventType kRichTextCopy = 80000003;
+constexpr EventType kRichTextPointHook = 80000004;
+constexpr EventType kRichTextClear = 80000005;
+constexpr EventType kRichTextAppendAndFree = 80000008;
+// Virtual-key codes the box and the edit box use.
+constexpr std::uint32_t kVkCopyLetter = 0x43;   // C
+constexpr std::uint32_t kVkPasteLetter = 0x56;  // V
 
 struct RichTextElement {
   std::int32_t x;
@@ -198,6 +208,47 @@ class RichTextBox : public ContentWidget {
   void SetDraggable(std::int32_t enable) override;
   std::uint32_t OnEvent(const EventRecord& record) override;
 
+  // ---- interaction (rich_text_interaction.cpp) ----
+  // Points are in view coordinates.
+  virtual void OnMouseMoveAt(std::int32_t x, std::int32_t y);
+  virtual void OnMouseDownAt(std::int32_t x, std::int32_t y);
+  virtual void OnMouseUpAt(std::int32_t x, std::int32_t y);
+  virtual void OnDragAt(std::int32_t x, std::int32_t y);
+  virtual void OnDoubleClickAt(std::int32_t x, std::int32_t y);
+  virtual void OnPointHook(std::int32_t, std::int32_t) {}
+  virtual void HandleCopyKey(std::uint32_t key, std::uint32_t flags);
+  virtual void OnKillFocus();
+  virtual void RestoreCursor();
+  virtual void ShowHoverCursor();
+  virtual void ToTextCoords(Point& p) const;
+  // Hands an http or https address to the desktop's browser.
+  virtual void OpenUrl(const char* url);
+  // Hit tests, in content coordinates.
+  RichTextElement* HitTestElement(std::int32_t x, std::int32_t y) const;
+  // The element the caret goes before at the point; none: the end.
+  RichTextElement* CaretElementAt(std::int32_t x, std::int32_t y) const;
+  RichTextElement* SelectionEndAt(std::int32_t x, std::int32_t y) const;
+  RichTextElement* LastElementOfLine(RichTextElement* e) const;
+  RichTextElement* GetLastElement() const { return last_; }
+  RichTextLink* FindLinkOfElement(const RichTextElement* e) const;
+  // Selection: from start up to, not including, end (none: the end).
+  virtual void HighlightRange(RichTextElement* start, RichTextElement* end);
+  virtual void UpdateSelectionFromPoints();
+  virtual void SelectWordAt(std::int32_t x, std::int32_t y);
+  virtual void SelectAll();
+  virtual void ClearSelection();
+  // The painted selection as text: characters, and an object's kind text.
+  std::string SelectedText() const;
+  virtual void CopySelection();
+  virtual void PasteClipboard();
+  virtual void MoveCaretLeft();
+  virtual void MoveCaretRight();
+  virtual void MoveCaretUp();
+  virtual void MoveCaretDown();
+  bool IsSelecting() const { return selecting_; }
+  Point AnchorPoint() const { return anchor_; }
+  Point CurrentPoint() const { return current_; }
+
   // ---- queries for tests, derived boxes and the interaction ----
   RichTextElement* FirstElement() const { return first_; }
   RichTextElement* CaretElement() const { return caret_; }
@@ -239,7 +290,6 @@ class RichTextBox : public ContentWidget {
   RichTextElement* ElementAt(std::int32_t index) const;
   // Forgets the caret, selection and hovered link that point at e.
   void ForgetElement(const RichTextElement* e);
-  void ClearSelection() { selStart_ = selEnd_ = nullptr; }
   // Removes the selected elements; the caret stays where they were.
   void RemoveSelection();
 
@@ -252,7 +302,19 @@ class RichTextBox : public ContentWidget {
   RichTextElement* NextVisibleElement(RichTextElement* e) const;
   void PlaceLine(RichTextElement* start, RichTextElement* end, std::int32_t x, std::int32_t y,
                  std::int32_t lineHeight, std::int32_t oldHeight);
-  RichTextElement* HitTestElement(std::int32_t x, std::int32_t y) const;
+  // The first visible element on the line at `lineTop` that ends right of x.
+  RichTextElement* LineElementAt(std::int32_t x, std::int32_t lineTop) const;
+
+  // ---- interaction helpers (rich_text_interaction.cpp) ----
+  // The bottom of the element's line extent: the gap below its line counts.
+  std::int32_t ExtentBottom(const RichTextElement* e) const;
+  bool InLineExtent(const RichTextElement* e, std::int32_t y) const;
+  RichTextElement* ElementBefore(const RichTextElement* e) const;
+  // Whether a comes before b in the list (none is the end, after all).
+  bool ComesBefore(const RichTextElement* a, const RichTextElement* b) const;
+  // Tells the window's input method where the caret stands.
+  void PlaceComposition(std::int32_t left, std::int32_t top, std::int32_t height);
+  bool CaretShown() const;
 
   // ---- drawing helpers (rich_text_render.cpp) ----
   void DetachObjects();
@@ -304,6 +366,9 @@ class RichTextBox : public ContentWidget {
   std::int32_t lastDrawnX_ = 0;
   std::int32_t lastDrawnY_ = 0;
   ObjectId hoveredLink_ = 0;
+  Point anchor_{0, 0};   // of a mouse selection, content coordinates
+  Point current_{0, 0};
+  bool selecting_ = false;
   char faces_[kMaxFaces][32] = {};
   std::int32_t faceCount_ = 0;
   ObjectId vbarId_ = 0;

@@ -30,7 +30,7 @@ RichTextElement* RichTextBox::FindElementAtY(std::int32_t y) const {
   return nullptr;
 }
 
-RichTextElement* RichTextBox::HitTestElement(std::int32_t x, std::int32_t y) const {
+RichTextElement* RichTextBox::LineElementAt(std::int32_t x, std::int32_t y) const {
   for (RichTextElement* e = first_; e; e = e->next)
     if (!e->Hidden() && e->lineTop == y && x < e->x + e->advance) return e;
   return nullptr;
@@ -41,7 +41,7 @@ void RichTextBox::PlaceLine(RichTextElement* start, RichTextElement* end, std::i
   if (x != 0 && lineHeight > oldHeight) {
     // The line an earlier append began grew taller: place all of it again
     // and have the next render draw it anew.
-    if (RichTextElement* lineStart = HitTestElement(0, y)) {
+    if (RichTextElement* lineStart = LineElementAt(0, y)) {
       start = lineStart;
       lastDrawnX_ = 0;
       lastDrawnY_ = y - 1;

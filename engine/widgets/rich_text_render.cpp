@@ -1,6 +1,6 @@
 // RichTextBox: redraw requests, rendering (incremental from the snapshot of
-// the previous render), embedded objects, background, caret, scroll bars
-// and the box's own events.
+// the previous render), embedded objects, background, caret (which also
+// places the input method's composition window) and scroll bars.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +240,7 @@ void RichTextBox::UpdateCaret(RichTextElement* c) {
   caret->NotifyChanged();
   CancelObjectEffects(caret->GetId());
   StartPulseEffect(caret, 1.0, -1, kCaretBlink, 1.0, 0, nullptr);
+  PlaceComposition(left, top, height);
 }
 
 void RichTextBox::HideCaret() {
@@ -338,32 +339,8 @@ void RichTextBox::UpdateScrollBars() {
   }
 }
 
-// ---- events ------------------------------------------------------------------------------
+// ---- dragging ------------------------------------------------------------------------------
 
 void RichTextBox::SetDraggable(std::int32_t) {
   if (CanvasObject* background = GetBackgroundCanvas()) background->SubscribeTo(EV_LBUTTON_DRAG, GetId(), EV_MOVE_BY, 0, 0);
-}
-
-std::uint32_t RichTextBox::OnEvent(const EventRecord& record) {
-  switch (record.type) {
-    case kRichTextRender:
-      Render(1);
-      return 1;
-    case EV_SCROLL_POSITION:
-      if (record.param1)
-        ScrollTo(firstLineTop_ + static_cast<std::int32_t>(*reinterpret_cast<const double*>(record.param1)));
-      return 1;
-    case EV_WHEEL_UP:
-    case EV_SCROLL_UP:
-    case EV_SCROLL_LEFT:
-      ScrollUp();
-      return 1;
-    case EV_WHEEL_DOWN:
-    case EV_SCROLL_DOWN:
-    case EV_SCROLL_RIGHT:
-      ScrollDown();
-      return 1;
-    default:
-      return ContentWidget::OnEvent(record);
-  }
 }
