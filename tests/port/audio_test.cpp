@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "port/clock.h"
+#include "testing/fake_clock.h"
+#include "testing/null_audio.h"
 #include "tests/support/wave.h"
 
 namespace port {
@@ -41,9 +43,9 @@ class NullAudioTest : public ::testing::Test {
     return audio_.StreamCreateFromMemory(wave_.data(), 0, wave_.size(), 0);
   }
 
-  FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   ScopedClock clockScope_{clock_};
-  NullAudio audio_;
+  ksl_testing::NullAudio audio_;
   ScopedAudio audioScope_{audio_};
   std::string wave_ = testing_support::MakeToneWave(10);
 };
@@ -74,7 +76,7 @@ TEST_F(NullAudioTest, RefusesWhatIsNoSound) {
 }
 
 TEST_F(NullAudioTest, NothingBeforeInitOrAfterFree) {
-  NullAudio fresh;
+  ksl_testing::NullAudio fresh;
   EXPECT_EQ(fresh.GetVolume(), -1.0f);
   EXPECT_EQ(fresh.StreamCreateFromMemory(wave_.data(), 0, wave_.size(), 0), 0u);
   fresh.SetInitFails(true);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine_fixture.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "text_test_support.h"
 
 namespace text_test {
@@ -246,7 +247,7 @@ class NoFontTest : public engine_test::EngineTest {
     renderer_.DrawMarkupText(surface.pixels.data(), surface.width, surface.height, x, y, text);
   }
 
-  port::FakeGlyphRasterizer fake_;
+  ksl_testing::FakeGlyphRasterizer fake_;
   port::ScopedGlyphRasterizer scope_{fake_};
   TextRenderer renderer_;
 };
