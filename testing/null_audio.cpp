@@ -18,6 +18,7 @@ bool NullAudio::Init(int, std::uint32_t, std::uint32_t, void*) {
   if (initFails_ || initialised_) return false;
   initialised_ = true;
   started_ = true;
+  volume_ = 1.0f;  // as the real output: every opening starts at full volume
   return true;
 }
 
