@@ -85,64 +85,48 @@ TEST(ServiceSlot, ReadersOnOtherThreadsSeeOneServiceOrTheOther) {
   EXPECT_EQ(&GreeterSlot().Current(), &DefaultGreeter());
 }
 
-// Every service of port/ is installed through its slot and falls back to
-// its default once the scope ends.
+// Installs `replacement` with the service's scope and answers whether it
+// was the one in use meanwhile and the one before came back after.
+template <class Scope, class Service>
+bool InstallsAndPutsBack(Service& (*current)(), Service& replacement) {
+  Service& before = current();
+  bool installed = false;
+  {
+    Scope scope(replacement);
+    installed = &current() == &replacement;
+  }
+  return installed && &current() == &before;
+}
+
+// Every service of port/ goes through its slot, and without one installed
+// its default is in use.
 TEST(ServiceSlot, EachServiceInstallsAndFallsBack) {
-  {
-    ksl_testing::FakeClock clock;
-    ScopedClock scope(clock);
-    EXPECT_EQ(&CurrentClock(), &clock);
-  }
+  ksl_testing::FakeClock clock;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedClock>(CurrentClock, static_cast<Clock&>(clock)));
   EXPECT_EQ(&CurrentClock(), &SystemClock());
-  {
-    ksl_testing::MemoryFileSystem files;
-    ScopedFileSystem scope(files);
-    EXPECT_EQ(&CurrentFileSystem(), &files);
-  }
+  ksl_testing::MemoryFileSystem files;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedFileSystem>(CurrentFileSystem, static_cast<FileSystem&>(files)));
   EXPECT_EQ(&CurrentFileSystem(), &RealFileSystem());
-  {
-    ksl_testing::NullAudio audio;
-    ScopedAudio scope(audio);
-    EXPECT_EQ(&CurrentAudio(), &audio);
-  }
+  ksl_testing::NullAudio audio;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedAudio>(CurrentAudio, static_cast<AudioDevice&>(audio)));
   EXPECT_EQ(&CurrentAudio(), &SystemAudio());
-  {
-    ksl_testing::FakeGlyphRasterizer glyphs;
-    ScopedGlyphRasterizer scope(glyphs);
-    EXPECT_EQ(&CurrentGlyphRasterizer(), &glyphs);
-  }
+  ksl_testing::FakeGlyphRasterizer glyphs;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedGlyphRasterizer>(CurrentGlyphRasterizer, static_cast<GlyphRasterizer&>(glyphs)));
   EXPECT_EQ(&CurrentGlyphRasterizer(), &SystemGlyphRasterizer());
-  {
-    NullMidiSink sink;
-    ksl_testing::ManualMidiDevice midi(sink);
-    ScopedMidiDevice scope(midi);
-    EXPECT_EQ(&CurrentMidiDevice(), &midi);
-  }
+  NullMidiSink sink;
+  ksl_testing::ManualMidiDevice midi(sink);
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedMidiDevice>(CurrentMidiDevice, static_cast<MidiDevice&>(midi)));
   EXPECT_EQ(&CurrentMidiDevice(), &SystemMidiDevice());
-  MessageBoxService& box = CurrentMessageBox();
-  EXPECT_NE(dynamic_cast<HeadlessMessageBox*>(&box), nullptr);
-  {
-    HeadlessMessageBox other;
-    ScopedMessageBox scope(other);
-    EXPECT_EQ(&CurrentMessageBox(), &other);
-  }
-  EXPECT_EQ(&CurrentMessageBox(), &box);
-  CursorClipService& clip = CurrentCursorClip();
-  EXPECT_NE(dynamic_cast<HeadlessCursorClip*>(&clip), nullptr);
-  {
-    HeadlessCursorClip other;
-    ScopedCursorClip scope(other);
-    EXPECT_EQ(&CurrentCursorClip(), &other);
-  }
-  EXPECT_EQ(&CurrentCursorClip(), &clip);
-  WindowBackend& desktop = CurrentWindowBackend();
-  EXPECT_NE(dynamic_cast<HeadlessWindowBackend*>(&desktop), nullptr);
-  {
-    HeadlessWindowBackend other;
-    ScopedWindowBackend scope(other);
-    EXPECT_EQ(&CurrentWindowBackend(), &other);
-  }
-  EXPECT_EQ(&CurrentWindowBackend(), &desktop);
+
+  HeadlessMessageBox box;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedMessageBox>(CurrentMessageBox, static_cast<MessageBoxService&>(box)));
+  EXPECT_NE(dynamic_cast<HeadlessMessageBox*>(&CurrentMessageBox()), nullptr);
+  HeadlessCursorClip clip;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedCursorClip>(CurrentCursorClip, static_cast<CursorClipService&>(clip)));
+  EXPECT_NE(dynamic_cast<HeadlessCursorClip*>(&CurrentCursorClip()), nullptr);
+  HeadlessWindowBackend desktop;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedWindowBackend>(CurrentWindowBackend, static_cast<WindowBackend&>(desktop)));
+  EXPECT_NE(dynamic_cast<HeadlessWindowBackend*>(&CurrentWindowBackend()), nullptr);
 }
 
 }  // namespace
