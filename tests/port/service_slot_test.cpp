@@ -12,10 +12,12 @@
 #include "port/glyphs.h"
 #include "port/message_box.h"
 #include "port/midi_stream.h"
+#include "port/network_adapters.h"
 #include "port/window_backend.h"
 #include "port/window_headless.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_glyph_rasterizer.h"
+#include "testing/fixed_network_adapters.h"
 #include "testing/manual_midi_device.h"
 #include "testing/memory_file_system.h"
 #include "testing/null_audio.h"
@@ -117,6 +119,10 @@ TEST(ServiceSlot, EachServiceInstallsAndFallsBack) {
   ksl_testing::ManualMidiDevice midi(sink);
   EXPECT_TRUE(InstallsAndPutsBack<ScopedMidiDevice>(CurrentMidiDevice, static_cast<MidiDevice&>(midi)));
   EXPECT_EQ(&CurrentMidiDevice(), &SystemMidiDevice());
+  ksl_testing::FixedNetworkAdapters adapters({{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}});
+  auto currentAdapters = +[]() -> NetworkAdapters& { return NetworkAdaptersSlot().Current(); };
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedNetworkAdapters>(currentAdapters, static_cast<NetworkAdapters&>(adapters)));
+  EXPECT_EQ(&NetworkAdaptersSlot().Current(), &SystemNetworkAdapters());
 
   HeadlessMessageBox box;
   EXPECT_TRUE(InstallsAndPutsBack<ScopedMessageBox>(CurrentMessageBox, static_cast<MessageBoxService&>(box)));
