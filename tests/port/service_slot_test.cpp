@@ -6,8 +6,10 @@
 #include <thread>
 
 #include "port/audio.h"
+#include "port/clipboard.h"
 #include "port/clock.h"
 #include "port/cursor_clip.h"
+#include "port/file_types.h"
 #include "port/files.h"
 #include "port/glyphs.h"
 #include "port/message_box.h"
@@ -15,6 +17,7 @@
 #include "port/network_adapters.h"
 #include "port/window_backend.h"
 #include "port/window_headless.h"
+#include "testing/fake_clipboard.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_glyph_rasterizer.h"
 #include "testing/fixed_network_adapters.h"
@@ -123,6 +126,12 @@ TEST(ServiceSlot, EachServiceInstallsAndFallsBack) {
   auto currentAdapters = +[]() -> NetworkAdapters& { return NetworkAdaptersSlot().Current(); };
   EXPECT_TRUE(InstallsAndPutsBack<ScopedNetworkAdapters>(currentAdapters, static_cast<NetworkAdapters&>(adapters)));
   EXPECT_EQ(&NetworkAdaptersSlot().Current(), &SystemNetworkAdapters());
+  ksl_testing::FakeClipboard clipboard;
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedClipboard>(CurrentClipboard, static_cast<Clipboard&>(clipboard)));
+  EXPECT_EQ(&CurrentClipboard(), &SystemClipboard());
+  XdgFileTypeStore fileTypes("/nowhere");
+  EXPECT_TRUE(InstallsAndPutsBack<ScopedFileTypes>(CurrentFileTypes, static_cast<FileTypeStore&>(fileTypes)));
+  EXPECT_EQ(&CurrentFileTypes(), &SystemFileTypes());
 
   HeadlessMessageBox box;
   EXPECT_TRUE(InstallsAndPutsBack<ScopedMessageBox>(CurrentMessageBox, static_cast<MessageBoxService&>(box)));
