@@ -5,6 +5,7 @@
 
 #include "engine/media/midi_stream_player.h"
 #include "port/midi_stream.h"
+#include "testing/manual_midi_device.h"
 #include "tools/packaging/midi_writer.h"
 
 namespace {
@@ -25,7 +26,7 @@ void BM_MidiPlayThrough(benchmark::State& state) {
   const int tracks = 4;
   std::vector<std::uint8_t> file = Tune(notes, tracks);
   port::NullMidiSink sink;
-  port::ManualMidiDevice device(sink);
+  ksl_testing::ManualMidiDevice device(sink);
   port::ScopedMidiDevice scope(device);
   for (auto _ : state) {
     MidiStreamPlayer player;

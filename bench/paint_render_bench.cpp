@@ -40,6 +40,7 @@
 #include "port/glyphs.h"
 #include "port/presenter.h"
 #include "table_scene.h"
+#include "testing/fake_glyph_rasterizer.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ struct Image {
 };
 
 struct Table {
-  port::FakeGlyphRasterizer glyphs;
+  ksl_testing::FakeGlyphRasterizer glyphs;
   port::ScopedGlyphRasterizer glyphScope{glyphs};
   Image background{kViewWidth, kViewHeight, false};
   Image card{kCardWidth, kCardHeight, true};

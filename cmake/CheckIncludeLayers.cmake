@@ -1,6 +1,6 @@
 # Checks that the source folders form a chain: no folder includes a header
-# of a folder above it, none includes the tests, benchmarks or fuzz
-# targets, only port/ includes SDL, and no include climbs out by "../"
+# of a folder above it, none includes the tests, benchmarks, fuzz targets
+# or test doubles (testing/), only port/ includes SDL, and no include climbs out by "../"
 # (which would hide where it leads).
 #
 #   cmake -DSOURCE_DIR=<tree> -DLAYERS=port,platform,... -P CheckIncludeLayers.cmake
@@ -14,7 +14,7 @@ if(NOT SOURCE_DIR OR NOT LAYERS)
 endif()
 string(REPLACE "," ";" layers "${LAYERS}")
 list(LENGTH layers layerCount)
-set(aboveAll tests bench fuzz)
+set(aboveAll tests bench fuzz testing)
 
 # The layer index of an included path ("engine/media/x.h"), -1 when the path
 # names no layer; the longest matching folder wins.

@@ -8,6 +8,7 @@
 #include "engine/media/midi_file.h"
 #include "engine/media/midi_stream_player.h"
 #include "port/midi_stream.h"
+#include "testing/manual_midi_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MidiFileHeader header;
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   port::NullMidiSink sink;
-  port::ManualMidiDevice device(sink);
+  ksl_testing::ManualMidiDevice device(sink);
   port::ScopedMidiDevice scope(device);
   MidiStreamPlayer player;
   std::vector<std::uint8_t> bytes(data, data + size);

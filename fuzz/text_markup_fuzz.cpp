@@ -12,6 +12,7 @@
 
 #include "engine/core/text_renderer.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::int32_t Signed(std::uint8_t byte) { return static_cast<std::int8_t>(byte); 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 12) return 0;
-  static port::FakeGlyphRasterizer fake;
+  static ksl_testing::FakeGlyphRasterizer fake;
   port::ScopedGlyphRasterizer scope(fake);
   const std::int32_t width = data[0] % 64 + 1, height = data[1] % 64 + 1;
   TextRendererFont font;

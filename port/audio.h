@@ -2,14 +2,14 @@
 // played on a channel of its own (the stream handle is the channel), with
 // pause, stop, restart, an activity query and one output volume.
 //
-// The real back end mixes through SDL2_mixer. Tests install a NullAudio
-// through ScopedAudio: its streams make no sound and last as long as the
-// test says, measured on the current clock (a FakeClock in tests).
+// The real back end mixes through SDL2_mixer; tests install a silent one
+// through ScopedAudio.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string_view>
+
+#include "port/service_slot.h"
 
 namespace port {
 
@@ -69,72 +69,10 @@ class AudioDevice {
 // The machine's sound output (SDL2_mixer).
 AudioDevice& SystemAudio();
 
-// The audio device in use: the system's unless a test installed another.
-AudioDevice& CurrentAudio();
-
-// Installs an audio device for the lifetime of this object.
-class ScopedAudio {
- public:
-  explicit ScopedAudio(AudioDevice& device);
-  ~ScopedAudio();
-  ScopedAudio(const ScopedAudio&) = delete;
-  ScopedAudio& operator=(const ScopedAudio&) = delete;
-
- private:
-  AudioDevice* previous_;
-};
-
-// A silent device for tests. A stream plays for its duration on the
-// current clock (kDefaultDuration unless the test sets another) and then
-// reports stopped; a pause holds its position. It accepts the same
-// encodings the real device does, by their first bytes, and refuses others.
-class NullAudio : public AudioDevice {
- public:
-  static constexpr std::uint32_t kDefaultDuration = 1000;
-
-  bool Init(int device, std::uint32_t frequency, std::uint32_t flags, void* window) override;
-  bool Start() override;
-  bool Stop() override;
-  bool Free() override;
-  float GetVolume() override;
-  bool SetVolume(float volume) override;
-  AudioStream StreamCreateFromMemory(const void* data, std::uint64_t offset, std::uint64_t length,
-                                     std::uint32_t flags) override;
-  bool StreamFree(AudioStream stream) override;
-  bool ChannelPlay(AudioStream stream, bool restart) override;
-  bool ChannelPause(AudioStream stream) override;
-  bool ChannelStop(AudioStream stream) override;
-  std::uint32_t ChannelIsActive(AudioStream stream) override;
-
-  // What the test controls and reads.
-  void SetInitFails(bool fails) { initFails_ = fails; }
-  // Duration of the streams made from now on; SetStreamDuration changes one.
-  void SetDefaultDuration(std::uint32_t ms) { defaultDuration_ = ms; }
-  bool SetStreamDuration(AudioStream stream, std::uint32_t ms);
-  bool initialised() const { return initialised_; }
-  bool started() const { return started_; }
-  std::size_t StreamCount() const { return streams_.size(); }
-  // How often the stream was started from its beginning.
-  int StartCount(AudioStream stream) const;
-
- private:
-  struct Stream {
-    std::uint32_t duration = 0;
-    std::uint32_t state = kAudioStopped;
-    std::uint32_t startedAt = 0;  // tick count at which position 0 would have played
-    std::uint32_t pausedAt = 0;   // position when paused
-    int starts = 0;
-  };
-  Stream* Find(AudioStream stream);
-  void Settle(Stream& s);  // a playing stream past its end becomes stopped
-
-  bool initFails_ = false;
-  bool initialised_ = false;
-  bool started_ = false;
-  float volume_ = 1.0f;
-  std::uint32_t defaultDuration_ = kDefaultDuration;
-  AudioStream nextHandle_ = 1;
-  std::map<AudioStream, Stream> streams_;
-};
+// The audio device in use: the system's unless a test installed another
+// (ScopedAudio, for the lifetime of that object).
+ServiceSlot<AudioDevice>& AudioSlot();
+inline AudioDevice& CurrentAudio() { return AudioSlot().Current(); }
+using ScopedAudio = ScopedService<AudioDevice, AudioSlot>;
 
 }  // namespace port

@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <atomic>
-
 #include "port/text.h"
 
 namespace port {
@@ -26,8 +24,6 @@ class SdlClipboard : public Clipboard {
   }
 };
 
-std::atomic<Clipboard*> g_current{nullptr};
-
 }  // namespace
 
 Clipboard& SystemClipboard() {
@@ -35,27 +31,9 @@ Clipboard& SystemClipboard() {
   return clipboard;
 }
 
-Clipboard& CurrentClipboard() {
-  Clipboard* c = g_current.load();
-  return c ? *c : SystemClipboard();
-}
-
-ScopedClipboard::ScopedClipboard(Clipboard& clipboard) : previous_(g_current.exchange(&clipboard)) {}
-ScopedClipboard::~ScopedClipboard() { g_current.store(previous_); }
-
-bool FakeClipboard::SetText(std::string_view gbk) {
-  if (!available) return false;
-  text.assign(gbk);
-  hasText = true;
-  copies.emplace_back(gbk);
-  return true;
-}
-
-bool FakeClipboard::GetText(std::string& gbk) {
-  ++reads;
-  if (!available || !hasText || text.empty()) return false;
-  gbk = text;
-  return true;
+ServiceSlot<Clipboard>& ClipboardSlot() {
+  static constinit ServiceSlot<Clipboard> slot{&SystemClipboard};
+  return slot;
 }
 
 }  // namespace port

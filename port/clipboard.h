@@ -2,13 +2,13 @@
 // desktop's clipboard holds UTF-8, converted here at the edge. The system
 // clipboard is SDL's, which needs SDL's video (a desktop window); without
 // it, or when the clipboard cannot be had, copying and pasting do nothing.
-// Tests install a FakeClipboard through ScopedClipboard.
+// Tests install a clipboard of their own through ScopedClipboard.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "port/service_slot.h"
 
 namespace port {
 
@@ -25,36 +25,13 @@ class Clipboard {
 
 // The desktop's clipboard through SDL.
 Clipboard& SystemClipboard();
-// The clipboard in use: the system clipboard unless a test installed another.
-Clipboard& CurrentClipboard();
-
-// Installs a clipboard for the lifetime of this object.
-class ScopedClipboard {
- public:
-  explicit ScopedClipboard(Clipboard& clipboard);
-  ~ScopedClipboard();
-  ScopedClipboard(const ScopedClipboard&) = delete;
-  ScopedClipboard& operator=(const ScopedClipboard&) = delete;
-
- private:
-  Clipboard* previous_;
-};
+// The clipboard in use: the system clipboard unless a test installed another
+// (ScopedClipboard, for the lifetime of that object).
+ServiceSlot<Clipboard>& ClipboardSlot();
+inline Clipboard& CurrentClipboard() { return ClipboardSlot().Current(); }
+using ScopedClipboard = ScopedService<Clipboard, ClipboardSlot>;
 
 inline bool SetClipboardText(std::string_view gbk) { return CurrentClipboard().SetText(gbk); }
 inline bool GetClipboardText(std::string& gbk) { return CurrentClipboard().GetText(gbk); }
-
-// A clipboard in memory that records every text set on it; `available`
-// false makes it one that cannot be opened.
-class FakeClipboard : public Clipboard {
- public:
-  bool SetText(std::string_view gbk) override;
-  bool GetText(std::string& gbk) override;
-
-  bool available = true;
-  bool hasText = false;
-  std::string text;
-  std::vector<std::string> copies;  // every text set, oldest first
-  std::uint32_t reads = 0;
-};
 
 }  // namespace port

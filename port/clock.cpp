@@ -1,11 +1,9 @@
 #include "port/clock.h"
 
-#include <atomic>
 #include <chrono>
 #include <ctime>
 
 namespace port {
-namespace {
 
 LocalTime ToLocalTime(const std::tm& tm, int millisecond) {
   LocalTime lt;
@@ -19,6 +17,8 @@ LocalTime ToLocalTime(const std::tm& tm, int millisecond) {
   lt.dayOfWeek = tm.tm_wday;
   return lt;
 }
+
+namespace {
 
 class RealClock : public Clock {
  public:
@@ -45,8 +45,6 @@ class RealClock : public Clock {
   std::int64_t UnixTime() override { return static_cast<std::int64_t>(time(nullptr)); }
 };
 
-std::atomic<Clock*> g_current{nullptr};
-
 }  // namespace
 
 Clock& SystemClock() {
@@ -54,38 +52,9 @@ Clock& SystemClock() {
   return clock;
 }
 
-Clock& CurrentClock() {
-  Clock* c = g_current.load(std::memory_order_acquire);
-  return c ? *c : SystemClock();
-}
-
-ScopedClock::ScopedClock(Clock& clock) : previous_(g_current.exchange(&clock)) {}
-ScopedClock::~ScopedClock() { g_current.store(previous_); }
-
-FakeClock::FakeClock() { SetLocalTime(2015, 1, 20, 12, 0, 0); }
-
-void FakeClock::Advance(std::uint32_t ms) {
-  tick_ += ms;
-  counter_ += static_cast<std::uint64_t>(ms) * 1000;
-  unixMs_ += ms;
-}
-
-void FakeClock::SetLocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm tm{};
-  tm.tm_year = year - 1900;
-  tm.tm_mon = month - 1;
-  tm.tm_mday = day;
-  tm.tm_hour = hour;
-  tm.tm_min = minute;
-  tm.tm_sec = second;
-  unixMs_ = static_cast<std::int64_t>(timegm(&tm)) * 1000;
-}
-
-LocalTime FakeClock::Now() {
-  time_t t = static_cast<time_t>(unixMs_ / 1000);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  return ToLocalTime(tm, static_cast<int>(unixMs_ % 1000));
+ServiceSlot<Clock>& ClockSlot() {
+  static constinit ServiceSlot<Clock> slot{&SystemClock};
+  return slot;
 }
 
 }  // namespace port

@@ -1,21 +1,18 @@
 #include "port/cursor_clip.h"
 
-#include <atomic>
-
 namespace port {
 namespace {
 
-std::atomic<CursorClipService*> g_current{nullptr};
+CursorClipService& HeadlessDefault() {
+  static HeadlessCursorClip headless;
+  return headless;
+}
 
 }  // namespace
 
-CursorClipService& CurrentCursorClip() {
-  static HeadlessCursorClip headless;
-  CursorClipService* s = g_current.load(std::memory_order_acquire);
-  return s ? *s : headless;
+ServiceSlot<CursorClipService>& CursorClipSlot() {
+  static constinit ServiceSlot<CursorClipService> slot{&HeadlessDefault};
+  return slot;
 }
-
-ScopedCursorClip::ScopedCursorClip(CursorClipService& service) : previous_(g_current.exchange(&service)) {}
-ScopedCursorClip::~ScopedCursorClip() { g_current.store(previous_); }
 
 }  // namespace port

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "port/rect.h"
+#include "port/service_slot.h"
 
 namespace port {
 
@@ -41,19 +42,10 @@ class HeadlessCursorClip : public CursorClipService {
   Point origin_;
 };
 
-// The back end in use: a headless one unless another was installed.
-CursorClipService& CurrentCursorClip();
-
-// Installs a back end for the lifetime of this object.
-class ScopedCursorClip {
- public:
-  explicit ScopedCursorClip(CursorClipService& service);
-  ~ScopedCursorClip();
-  ScopedCursorClip(const ScopedCursorClip&) = delete;
-  ScopedCursorClip& operator=(const ScopedCursorClip&) = delete;
-
- private:
-  CursorClipService* previous_;
-};
+// The back end in use: a headless one unless another was installed
+// (ScopedCursorClip, for the lifetime of that object).
+ServiceSlot<CursorClipService>& CursorClipSlot();
+inline CursorClipService& CurrentCursorClip() { return CursorClipSlot().Current(); }
+using ScopedCursorClip = ScopedService<CursorClipService, CursorClipSlot>;
 
 }  // namespace port

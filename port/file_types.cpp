@@ -8,8 +8,6 @@
 namespace port {
 namespace {
 
-FileTypeStore* g_current = nullptr;
-
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 std::string XmlEscape(const std::string& text) {
@@ -110,9 +108,9 @@ FileTypeStore& SystemFileTypes() {
   return store;
 }
 
-FileTypeStore& CurrentFileTypes() { return g_current ? *g_current : SystemFileTypes(); }
-
-ScopedFileTypes::ScopedFileTypes(FileTypeStore& store) : previous_(g_current) { g_current = &store; }
-ScopedFileTypes::~ScopedFileTypes() { g_current = previous_; }
+ServiceSlot<FileTypeStore>& FileTypesSlot() {
+  static constinit ServiceSlot<FileTypeStore> slot{&SystemFileTypes};
+  return slot;
+}
 
 }  // namespace port

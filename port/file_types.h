@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "port/service_slot.h"
+
 namespace port {
 
 struct FileTypeInfo {
@@ -43,17 +45,11 @@ class XdgFileTypeStore : public FileTypeStore {
 std::string DesktopExecLine(const std::string& programPathUtf8);
 
 FileTypeStore& SystemFileTypes();
-FileTypeStore& CurrentFileTypes();
 
-class ScopedFileTypes {
- public:
-  explicit ScopedFileTypes(FileTypeStore& store);
-  ~ScopedFileTypes();
-  ScopedFileTypes(const ScopedFileTypes&) = delete;
-  ScopedFileTypes& operator=(const ScopedFileTypes&) = delete;
-
- private:
-  FileTypeStore* previous_;
-};
+// The store in use: the desktop's unless another was installed
+// (ScopedFileTypes, for the lifetime of that object).
+ServiceSlot<FileTypeStore>& FileTypesSlot();
+inline FileTypeStore& CurrentFileTypes() { return FileTypesSlot().Current(); }
+using ScopedFileTypes = ScopedService<FileTypeStore, FileTypesSlot>;
 
 }  // namespace port

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,21 +15,6 @@ namespace port {
 namespace {
 
 unsigned char FoldAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
-
-// Splits "folder/pattern" at the last separator (GBK-aware).
-void SplitLast(std::string_view path, std::string& folder, std::string& last) {
-  std::string p = BackslashesToSlashes(path);
-  std::size_t cut = p.rfind('/');
-  // rfind may land on a trail byte in theory; BackslashesToSlashes left
-  // trail 0x5C alone and 0x2F is never a trail byte, so '/' is safe.
-  if (cut == std::string::npos) {
-    folder = ".";
-    last = p;
-  } else {
-    folder = p.substr(0, cut + 1);
-    last = p.substr(cut + 1);
-  }
-}
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -57,7 +41,7 @@ class PosixFileSystem : public FileSystem {
   }
   std::vector<FoundFile> FindFiles(const std::string& pattern) override {
     std::string folder, last;
-    SplitLast(pattern, folder, last);
+    SplitLastComponent(pattern, folder, last);
     std::vector<FoundFile> found;
     std::string nativeFolder = NativePath(folder);
     DIR* dir = opendir(nativeFolder.c_str());
@@ -98,16 +82,9 @@ class PosixFileSystem : public FileSystem {
   }
 };
 
-std::atomic<FileSystem*> g_current{nullptr};
 std::mutex g_folderLock;
 std::string g_programFolder;
 std::string g_programFileName;
-
-std::string MemoryKey(std::string_view path) {
-  std::string p = BackslashesToSlashes(path);
-  while (p.size() > 1 && p.back() == '/') p.pop_back();
-  return p;
-}
 
 }  // namespace
 
@@ -116,13 +93,10 @@ FileSystem& RealFileSystem() {
   return fs;
 }
 
-FileSystem& CurrentFileSystem() {
-  FileSystem* fs = g_current.load(std::memory_order_acquire);
-  return fs ? *fs : RealFileSystem();
+ServiceSlot<FileSystem>& FileSystemSlot() {
+  static constinit ServiceSlot<FileSystem> slot{&RealFileSystem};
+  return slot;
 }
-
-ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_current.exchange(&fs)) {}
-ScopedFileSystem::~ScopedFileSystem() { g_current.store(previous_); }
 
 std::string NativePath(std::string_view gbkPath) { return GbkToUtf8(BackslashesToSlashes(gbkPath)); }
 
@@ -218,66 +192,18 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-// ---- MemoryFileSystem -------------------------------------------------------
-
-bool MemoryFileSystem::ReadWholeFile(const std::string& path, std::string& out) {
-  auto it = files_.find(MemoryKey(path));
-  if (it == files_.end()) return false;
-  out = it->second;
-  return true;
-}
-
-bool MemoryFileSystem::WriteWholeFile(const std::string& path, std::string_view data) {
-  files_[MemoryKey(path)] = std::string(data);
-  return true;
-}
-
-bool MemoryFileSystem::AppendToFile(const std::string& path, std::string_view data) {
-  files_[MemoryKey(path)].append(data);
-  return true;
-}
-
-bool MemoryFileSystem::Exists(const std::string& path, bool* isDirectory) {
-  std::string key = MemoryKey(path);
-  if (files_.count(key)) {
-    if (isDirectory) *isDirectory = false;
-    return true;
+void SplitLastComponent(std::string_view path, std::string& folder, std::string& last) {
+  std::string p = BackslashesToSlashes(path);
+  std::size_t cut = p.rfind('/');
+  // rfind may land on a trail byte in theory; BackslashesToSlashes left
+  // trail 0x5C alone and 0x2F is never a trail byte, so '/' is safe.
+  if (cut == std::string::npos) {
+    folder = ".";
+    last = p;
+  } else {
+    folder = p.substr(0, cut + 1);
+    last = p.substr(cut + 1);
   }
-  bool dir = dirs_.count(key) > 0;
-  if (!dir) {
-    std::string prefix = key + "/";
-    auto it = files_.lower_bound(prefix);
-    dir = it != files_.end() && it->first.compare(0, prefix.size(), prefix) == 0;
-  }
-  if (dir && isDirectory) *isDirectory = true;
-  return dir;
 }
-
-std::vector<FoundFile> MemoryFileSystem::FindFiles(const std::string& pattern) {
-  std::string folder, last;
-  SplitLast(pattern, folder, last);
-  std::string prefix = folder == "." ? "" : folder;
-  std::vector<FoundFile> found;
-  std::set<std::string> seenDirs;
-  for (const auto& [path, data] : files_) {
-    if (path.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string rest = path.substr(prefix.size());
-    std::size_t slash = rest.find('/');
-    if (slash == std::string::npos) {
-      if (WildcardMatch(last, rest)) found.push_back({rest, false, data.size()});
-    } else {
-      std::string dir = rest.substr(0, slash);
-      if (WildcardMatch(last, dir) && seenDirs.insert(dir).second) found.push_back({dir, true, 0});
-    }
-  }
-  return found;
-}
-
-bool MemoryFileSystem::CreateDirectoryPath(const std::string& path) {
-  dirs_.insert(MemoryKey(path));
-  return true;
-}
-
-bool MemoryFileSystem::RemoveFile(const std::string& path) { return files_.erase(MemoryKey(path)) > 0; }
 
 }  // namespace port

@@ -1,15 +1,15 @@
 // Files and folders. Paths inside the program are GBK texts that may use
 // either separator; they are turned into native UTF-8 paths with '/' only
-// here. The file system in use can be replaced by an in-memory one in tests.
+// here. The file system in use can be replaced (tests keep files in memory).
 #pragma once
 
 #include <cstdio>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "port/service_slot.h"
 
 namespace port {
 
@@ -37,37 +37,12 @@ class FileSystem {
 };
 
 FileSystem& RealFileSystem();
-FileSystem& CurrentFileSystem();
 
-class ScopedFileSystem {
- public:
-  explicit ScopedFileSystem(FileSystem& fs);
-  ~ScopedFileSystem();
-  ScopedFileSystem(const ScopedFileSystem&) = delete;
-  ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
-
- private:
-  FileSystem* previous_;
-};
-
-// An in-memory file system for tests; paths are compared after separator
-// rewriting, folders exist implicitly.
-class MemoryFileSystem : public FileSystem {
- public:
-  bool ReadWholeFile(const std::string& path, std::string& out) override;
-  bool WriteWholeFile(const std::string& path, std::string_view data) override;
-  bool AppendToFile(const std::string& path, std::string_view data) override;
-  bool Exists(const std::string& path, bool* isDirectory = nullptr) override;
-  std::vector<FoundFile> FindFiles(const std::string& pattern) override;
-  bool CreateDirectoryPath(const std::string& path) override;
-  bool RemoveFile(const std::string& path) override;
-
-  const std::map<std::string, std::string>& files() const { return files_; }
-
- private:
-  std::map<std::string, std::string> files_;
-  std::set<std::string> dirs_;
-};
+// The file system in use: the real one unless another was installed
+// (ScopedFileSystem, for the lifetime of that object).
+ServiceSlot<FileSystem>& FileSystemSlot();
+inline FileSystem& CurrentFileSystem() { return FileSystemSlot().Current(); }
+using ScopedFileSystem = ScopedService<FileSystem, FileSystemSlot>;
 
 // Shorthands on the current file system.
 inline bool ReadWholeFile(const std::string& path, std::string& out) {
@@ -114,5 +89,10 @@ void SetProgramFileName(std::string name);
 
 // Wildcard match of a GBK name ('*', '?', ASCII case ignored).
 bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Splits a path or search pattern at its last separator: `folder` keeps
+// the separator ('/' only), `last` is what follows; without a separator the
+// folder is ".".
+void SplitLastComponent(std::string_view path, std::string& folder, std::string& last);
 
 }  // namespace port

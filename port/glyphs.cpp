@@ -14,8 +14,6 @@ constexpr std::size_t kCacheBytes = std::size_t{4} << 20;
 // Face names can come from markup; the remembered styles are bounded too.
 constexpr std::size_t kMaxStyles = 256;
 
-GlyphRasterizer* g_installed = nullptr;
-
 // The Unicode code point of one GBK character, 0 when it has none.
 char32_t DecodeGbk(const char* bytes, std::size_t count) {
   auto lead = static_cast<unsigned char>(bytes[0]);
@@ -32,41 +30,9 @@ void GlyphCell::Reset(int cellWidth, int cellHeight) {
   inkLeft = inkTop = inkRight = inkBottom = 0;
 }
 
-GlyphRasterizer& CurrentGlyphRasterizer() { return g_installed ? *g_installed : SystemGlyphRasterizer(); }
-
-ScopedGlyphRasterizer::ScopedGlyphRasterizer(GlyphRasterizer& rasterizer) : previous_(g_installed) {
-  g_installed = &rasterizer;
-}
-
-ScopedGlyphRasterizer::~ScopedGlyphRasterizer() { g_installed = previous_; }
-
-bool FakeGlyphRasterizer::LoadFace(const GlyphStyle& style, std::string& error) {
-  ++loads_;
-  if (failing_) {
-    error = "no font can be loaded for face \"" + style.face + "\" (test)";
-    return false;
-  }
-  return true;
-}
-
-void FakeGlyphRasterizer::DrawGlyph(const GlyphStyle& style, char32_t code, GlyphCell& cell) {
-  ++draws_;
-  lastStyle_ = style;
-  if (code > 0x20) {
-    auto it = coverage_.find(code);
-    std::uint8_t value = it == coverage_.end() ? 255 : it->second;
-    std::fill(cell.coverage.begin(), cell.coverage.end(), value);
-    if (value != 0) {
-      cell.inkRight = cell.width;
-      cell.inkBottom = cell.height;
-    }
-  }
-  if (style.underline && cell.height > 0) {
-    std::fill(cell.coverage.end() - cell.width, cell.coverage.end(), std::uint8_t{255});
-    if (cell.inkRight == 0) cell.inkTop = cell.height - 1;
-    cell.inkRight = cell.width;
-    cell.inkBottom = cell.height;
-  }
+ServiceSlot<GlyphRasterizer>& GlyphRasterizerSlot() {
+  static constinit ServiceSlot<GlyphRasterizer> slot{&SystemGlyphRasterizer};
+  return slot;
 }
 
 struct GlyphFont::StyleEntry {

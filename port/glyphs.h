@@ -8,8 +8,7 @@
 // rows top to bottom, and never spills outside the cell.
 //
 // The drawing itself comes from a GlyphRasterizer: the system one (FreeType
-// with fontconfig) or a fake with known coverage for tests, installed like
-// the clock with ScopedGlyphRasterizer. GlyphFont caches what it draws by
+// with fontconfig) or one a test installs with ScopedGlyphRasterizer. GlyphFont caches what it draws by
 // style and character, since the same texts are drawn every frame.
 #pragma once
 
@@ -19,6 +18,8 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "port/service_slot.h"
 
 namespace port {
 
@@ -70,43 +71,11 @@ class GlyphRasterizer {
 // CJK), which also serves characters another face lacks.
 GlyphRasterizer& SystemGlyphRasterizer();
 
-// The rasterizer in use: the system one unless a test installed another.
-GlyphRasterizer& CurrentGlyphRasterizer();
-
-// Installs a rasterizer for the lifetime of this object.
-class ScopedGlyphRasterizer {
- public:
-  explicit ScopedGlyphRasterizer(GlyphRasterizer& rasterizer);
-  ~ScopedGlyphRasterizer();
-  ScopedGlyphRasterizer(const ScopedGlyphRasterizer&) = delete;
-  ScopedGlyphRasterizer& operator=(const ScopedGlyphRasterizer&) = delete;
-
- private:
-  GlyphRasterizer* previous_;
-};
-
-// Known coverage for tests: every pixel of a drawn cell gets the character's
-// coverage (255 unless set otherwise); a space and control characters get
-// none; an underline fills the bottom row with 255.
-class FakeGlyphRasterizer : public GlyphRasterizer {
- public:
-  bool LoadFace(const GlyphStyle& style, std::string& error) override;
-  void DrawGlyph(const GlyphStyle& style, char32_t code, GlyphCell& cell) override;
-
-  void SetCoverage(char32_t code, std::uint8_t value) { coverage_[code] = value; }
-  // Makes every LoadFace fail, as on a machine without fonts.
-  void SetFailing(bool failing) { failing_ = failing; }
-  int LoadCount() const { return loads_; }
-  int DrawCount() const { return draws_; }
-  const GlyphStyle& LastStyle() const { return lastStyle_; }
-
- private:
-  std::unordered_map<char32_t, std::uint8_t> coverage_;
-  bool failing_ = false;
-  int loads_ = 0;
-  int draws_ = 0;
-  GlyphStyle lastStyle_;
-};
+// The rasterizer in use: the system one unless a test installed another
+// (ScopedGlyphRasterizer, for the lifetime of that object).
+ServiceSlot<GlyphRasterizer>& GlyphRasterizerSlot();
+inline GlyphRasterizer& CurrentGlyphRasterizer() { return GlyphRasterizerSlot().Current(); }
+using ScopedGlyphRasterizer = ScopedService<GlyphRasterizer, GlyphRasterizerSlot>;
 
 // The text renderer's font: the selected style and the cells drawn in it.
 class GlyphFont {

@@ -1,6 +1,5 @@
 #include "port/message_box.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -9,7 +8,6 @@
 namespace port {
 namespace {
 
-std::atomic<MessageBoxService*> g_current{nullptr};
 std::mutex g_titleLock;
 std::string g_title;
 
@@ -44,14 +42,19 @@ int HeadlessMessageBox::Show(const MessageBoxRequest& request) {
   return DefaultAnswer(request);
 }
 
-MessageBoxService& CurrentMessageBox() {
+namespace {
+
+MessageBoxService& HeadlessDefault() {
   static HeadlessMessageBox headless;
-  MessageBoxService* s = g_current.load(std::memory_order_acquire);
-  return s ? *s : headless;
+  return headless;
 }
 
-ScopedMessageBox::ScopedMessageBox(MessageBoxService& service) : previous_(g_current.exchange(&service)) {}
-ScopedMessageBox::~ScopedMessageBox() { g_current.store(previous_); }
+}  // namespace
+
+ServiceSlot<MessageBoxService>& MessageBoxSlot() {
+  static constinit ServiceSlot<MessageBoxService> slot{&HeadlessDefault};
+  return slot;
+}
 
 void SetApplicationTitle(std::string title) {
   std::lock_guard<std::mutex> lock(g_titleLock);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "port/service_slot.h"
+
 namespace port {
 
 enum class MessageBoxButtons { kOk, kOkCancel, kYesNo, kYesNoCancel, kRetryCancel };
@@ -52,20 +54,11 @@ class HeadlessMessageBox : public MessageBoxService {
   Hook hook_;
 };
 
-// The back end in use: a headless one unless another was installed.
-MessageBoxService& CurrentMessageBox();
-
-// Installs a back end for the lifetime of this object.
-class ScopedMessageBox {
- public:
-  explicit ScopedMessageBox(MessageBoxService& service);
-  ~ScopedMessageBox();
-  ScopedMessageBox(const ScopedMessageBox&) = delete;
-  ScopedMessageBox& operator=(const ScopedMessageBox&) = delete;
-
- private:
-  MessageBoxService* previous_;
-};
+// The back end in use: a headless one unless another was installed
+// (ScopedMessageBox, for the lifetime of that object).
+ServiceSlot<MessageBoxService>& MessageBoxSlot();
+inline MessageBoxService& CurrentMessageBox() { return MessageBoxSlot().Current(); }
+using ScopedMessageBox = ScopedService<MessageBoxService, MessageBoxSlot>;
 
 inline int ShowMessageBox(const MessageBoxRequest& request) { return CurrentMessageBox().Show(request); }
 

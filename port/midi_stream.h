@@ -8,15 +8,17 @@
 // A stream opens paused and plays after Restart. Callbacks never run under
 // the stream's own lock, so a callback may queue the next buffer.
 //
-// Two kinds of stream: a threaded one, whose device thread plays in real
-// time, and a manual one for tests, which plays only when the test
-// advances it, on the test's thread.
+// A device opens streams; the one here plays each on a device thread of
+// its own in real time. Other kinds (a test's, stepped by hand) derive
+// from MidiStream and play through its protected interface.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include "port/service_slot.h"
 
 namespace port {
 
@@ -193,68 +195,11 @@ class ThreadedMidiDevice : public MidiDevice {
   std::unique_ptr<MidiSink> sink_;
 };
 
-class ManualMidiDevice;
-
-// A stream that plays only when the test advances it, and calls back on the
-// test's thread (Stop and Reset report the returned buffers before they
-// return).
-class ManualMidiStream : public MidiStream {
- public:
-  ManualMidiStream(ManualMidiDevice* device, MidiSink& sink, MidiStreamCallback callback, void* instance);
-  ~ManualMidiStream() override;
-
-  // Moves the clock on by `micros` and plays what fell due on the way; the
-  // stream time moves only while the stream runs.
-  void Advance(std::uint64_t micros);
-  // Moves the clock to the next event and plays it (with all that is due at
-  // the same time); false when the stream is paused or nothing is queued.
-  bool PlayNext();
-  std::uint64_t timeMicros();
-
- protected:
-  std::uint64_t ClockMicros() override { return clock_; }
-  void AfterFlush(std::unique_lock<std::mutex>& lock) override { ReportFlushed(lock); }
-
- private:
-  friend class ManualMidiDevice;
-  ManualMidiDevice* device_;
-  std::uint64_t clock_ = 0;
-};
-
-// Opens manual streams over one sink and keeps the one opened last.
-class ManualMidiDevice : public MidiDevice {
- public:
-  explicit ManualMidiDevice(MidiSink& sink) : sink_(sink) {}
-  ~ManualMidiDevice() override;
-  int OpenStream(std::uint32_t deviceId, MidiStreamCallback callback, void* instance,
-                 std::unique_ptr<MidiStream>& out) override;
-  // The stream opened last, while it exists; else none.
-  ManualMidiStream* stream() { return last_; }
-  int openCount() const { return openCount_; }
-  // While set, opening fails with kMidiNoDevice.
-  void SetUnavailable(bool unavailable) { unavailable_ = unavailable; }
-
- private:
-  friend class ManualMidiStream;
-  MidiSink& sink_;
-  ManualMidiStream* last_ = nullptr;
-  int openCount_ = 0;
-  bool unavailable_ = false;
-};
-
-// The MIDI device in use: the system's unless a test installed another.
+// The MIDI device in use: the system's unless a test installed another
+// (ScopedMidiDevice, for the lifetime of that object).
 MidiDevice& SystemMidiDevice();
-MidiDevice& CurrentMidiDevice();
-
-class ScopedMidiDevice {
- public:
-  explicit ScopedMidiDevice(MidiDevice& device);
-  ~ScopedMidiDevice();
-  ScopedMidiDevice(const ScopedMidiDevice&) = delete;
-  ScopedMidiDevice& operator=(const ScopedMidiDevice&) = delete;
-
- private:
-  MidiDevice* previous_;
-};
+ServiceSlot<MidiDevice>& MidiDeviceSlot();
+inline MidiDevice& CurrentMidiDevice() { return MidiDeviceSlot().Current(); }
+using ScopedMidiDevice = ScopedService<MidiDevice, MidiDeviceSlot>;
 
 }  // namespace port

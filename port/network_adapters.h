@@ -1,29 +1,33 @@
 // The hardware addresses of the computer's Ethernet adapters, in the order
-// the system lists its interfaces. Tests replace the list.
+// the system lists its interfaces. The source is replaceable (tests give a
+// list of their own).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "port/service_slot.h"
+
 namespace port {
 
 using HardwareAddress = std::vector<std::uint8_t>;
 
-// Every Ethernet-type interface (loopback excluded) with its address;
-// empty when there is none or the list cannot be read.
-std::vector<HardwareAddress> EthernetAddresses();
-
-// Makes EthernetAddresses answer the given list while it lives.
-class ScopedEthernetAddresses {
+class NetworkAdapters {
  public:
-  explicit ScopedEthernetAddresses(std::vector<HardwareAddress> addresses);
-  ~ScopedEthernetAddresses();
-  ScopedEthernetAddresses(const ScopedEthernetAddresses&) = delete;
-  ScopedEthernetAddresses& operator=(const ScopedEthernetAddresses&) = delete;
-
- private:
-  const std::vector<HardwareAddress>* previous_;
-  std::vector<HardwareAddress> addresses_;
+  virtual ~NetworkAdapters() = default;
+  // Every Ethernet-type interface (loopback excluded) with its address;
+  // empty when there is none or the list cannot be read.
+  virtual std::vector<HardwareAddress> EthernetAddresses() = 0;
 };
+
+// The machine's interfaces.
+NetworkAdapters& SystemNetworkAdapters();
+
+// The source in use: the machine's unless another was installed
+// (ScopedNetworkAdapters, for the lifetime of that object).
+ServiceSlot<NetworkAdapters>& NetworkAdaptersSlot();
+using ScopedNetworkAdapters = ScopedService<NetworkAdapters, NetworkAdaptersSlot>;
+
+inline std::vector<HardwareAddress> EthernetAddresses() { return NetworkAdaptersSlot().Current().EthernetAddresses(); }
 
 }  // namespace port

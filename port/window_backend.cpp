@@ -1,7 +1,6 @@
 // The back end in use, and NativeInput: desktop events into window messages.
 #include "port/window_backend.h"
 
-#include <atomic>
 #include <cstdlib>
 
 #include "port/clock.h"
@@ -11,8 +10,6 @@
 
 namespace port {
 namespace {
-
-std::atomic<WindowBackend*> g_backend{nullptr};
 
 // Half the side of the square a second press must fall in to make a
 // double click.
@@ -61,14 +58,22 @@ Window* InputWindow(WindowHandle window) {
 
 // ---- the back end in use ---------------------------------------------------------------
 
-WindowBackend& CurrentWindowBackend() {
+namespace {
+
+WindowBackend& HeadlessDefault() {
   static HeadlessWindowBackend headless;
-  WindowBackend* backend = g_backend.load(std::memory_order_acquire);
-  return backend ? *backend : headless;
+  return headless;
+}
+
+}  // namespace
+
+ServiceSlot<WindowBackend>& WindowBackendSlot() {
+  static constinit ServiceSlot<WindowBackend> slot{&HeadlessDefault};
+  return slot;
 }
 
 ScopedWindowBackend::ScopedWindowBackend(WindowBackend& backend)
-    : previous_(g_backend.exchange(&backend)), backend_(backend), queue_(detail::ThisThread().queue) {
+    : installed_(backend), backend_(backend), queue_(detail::ThisThread().queue) {
   detail::ThreadState& thread = detail::ThisThread();
   previousAttached_ = thread.attachedBackend;
   thread.attachedBackend = &backend;
@@ -80,7 +85,7 @@ ScopedWindowBackend::~ScopedWindowBackend() {
   clip_.reset();
   backend_.Detach(queue_);
   if (detail::ThreadState* thread = detail::ThisThreadIfAny()) thread->attachedBackend = previousAttached_;
-  g_backend.store(previous_);
+  // installed_ puts the previous back end in use back after this.
 }
 
 // ---- NativeInput ------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "port/cursor_clip.h"
 #include "port/message_queue.h"
 #include "port/rect.h"
+#include "port/service_slot.h"
 #include "port/window.h"
 
 namespace port {
@@ -138,7 +139,8 @@ class WindowBackend {
 };
 
 // The back end in use: a headless one unless another was installed.
-WindowBackend& CurrentWindowBackend();
+ServiceSlot<WindowBackend>& WindowBackendSlot();
+inline WindowBackend& CurrentWindowBackend() { return WindowBackendSlot().Current(); }
 
 // Installs a back end for the lifetime of this object, attached to the
 // calling thread's queue (the thread it serves), with its cursor clip.
@@ -152,7 +154,7 @@ class ScopedWindowBackend {
   ScopedWindowBackend& operator=(const ScopedWindowBackend&) = delete;
 
  private:
-  WindowBackend* previous_;
+  ScopedService<WindowBackend, WindowBackendSlot> installed_;
   WindowBackend& backend_;
   MessageReceiver& queue_;
   WindowBackend* previousAttached_ = nullptr;

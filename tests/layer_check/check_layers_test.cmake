@@ -5,6 +5,7 @@ set(expected
   "engine/core/scene_layer.cpp:3: includes SDL2/SDL_video.h: only port/ reaches SDL"
   "engine/core/scene_layer.cpp:6: includes engine/media/paint_layer.h from engine/media/, which lies above engine/core/"
   "engine/core/scene_layer.cpp:8: includes tests/support/helper.h from tests/"
+  "engine/core/scene_layer.cpp:9: includes testing/fake_clock.h from testing/"
   "engine/media/paint_layer.h:3: includes ../core/scene_layer.h by a relative path: name it from the top of the tree")
 execute_process(
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_CURRENT_LIST_DIR}/tree

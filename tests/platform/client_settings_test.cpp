@@ -5,6 +5,7 @@
 #include "port/files.h"
 #include "port/profile.h"
 #include "port/user_folders.h"
+#include "testing/memory_file_system.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ class ClientSettingsTest : public ::testing::Test {
     port::SetProgramFolder(folder_);
     port::SetUserConfigFolder("");
   }
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem scope_{fs_};
   std::string folder_;
 };

@@ -9,6 +9,9 @@
 #include "port/network_adapters.h"
 #include "port/profile.h"
 #include "port/user_folders.h"
+#include "testing/fixed_network_adapters.h"
+#include "testing/memory_file_system.h"
+#include "testing/null_audio.h"
 #include "tests/support/wave.h"
 
 namespace {
@@ -82,12 +85,12 @@ class MachineIdTest : public ::testing::Test {
  protected:
   void SetUp() override { port::SetUserConfigFolder("/cfg/"); }
   void TearDown() override { port::SetUserConfigFolder(""); }
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem scope_{fs_};
 };
 
 TEST_F(MachineIdTest, FromAdaptersWithoutTouchingTheIni) {
-  port::ScopedEthernetAddresses adapters({{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}});
+  ksl_testing::ScopedEthernetAddresses adapters({{0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}});
   port::WriteProfileString("SYSTEM", "UniqueID", "stored", "/cfg/gvlt.ini");
   char id[MACHINE_ID_SIZE];
   GetUniqueID(id);
@@ -96,14 +99,14 @@ TEST_F(MachineIdTest, FromAdaptersWithoutTouchingTheIni) {
 
 TEST_F(MachineIdTest, ManyAdaptersCountOnlyTheFirst128Bytes) {
   std::vector<port::HardwareAddress> many(30, port::HardwareAddress{1, 2, 3, 4, 5, 6});
-  port::ScopedEthernetAddresses adapters(many);
+  ksl_testing::ScopedEthernetAddresses adapters(many);
   char id[MACHINE_ID_SIZE];
   GetUniqueID(id);
   EXPECT_STREQ(id, "0102030405060102030405060102030");
 }
 
 TEST_F(MachineIdTest, WithoutAdaptersTheStoredValueThenANewOne) {
-  port::ScopedEthernetAddresses none({});
+  ksl_testing::ScopedEthernetAddresses none({});
   port::WriteProfileString("SYSTEM", "UniqueID", "  abc123  ", "/cfg/gvlt.ini");
   char id[MACHINE_ID_SIZE];
   GetUniqueID(id);
@@ -128,7 +131,7 @@ TEST_F(MachineIdTest, PlatformPaths) {
 }
 
 TEST(FrameworkUtils, PlaySoundResourcePlaysOneWaveAtATime) {
-  port::NullAudio audio;
+  ksl_testing::NullAudio audio;
   port::ScopedAudio scope(audio);
   ASSERT_TRUE(audio.Init(-1, 44100, 0, nullptr));
   std::string wave = testing_support::MakeToneWave(50);

@@ -10,6 +10,8 @@
 #include "port/clock.h"
 #include "port/files.h"
 #include "port/profile.h"
+#include "testing/fake_clock.h"
+#include "testing/memory_file_system.h"
 #include "tests/platform/game_connection_support.h"
 #include "tests/support/temp_dir.h"
 #include "tools/game_server/game_server.h"
@@ -242,7 +244,7 @@ class RecordingConnection : public CGameConnection {
     return true;
   }
 
-  port::FakeClock clock;
+  ksl_testing::FakeClock clock;
   std::uint32_t takesMs = 0;
   bool timeOut = false;
   std::uint32_t lastWaitMs = 0;
@@ -500,7 +502,7 @@ TEST(GameConnectionProxySettings, BadSettingsFailTheProxyAtOnceAndTypeZeroAfterT
 
 TEST(GameConnectionProxySettings, ThePasswordIsNeverLogged) {
   std::string folder = port::ProgramFolder();
-  port::MemoryFileSystem fs;
+  ksl_testing::MemoryFileSystem fs;
   port::ScopedFileSystem scope(fs);
   port::SetProgramFolder("/prog/");
   KslLogInit("Game", KSL_LOG_CRLF | KSL_LOG_FILE);

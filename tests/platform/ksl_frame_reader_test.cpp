@@ -5,6 +5,8 @@
 #include "platform/ksl_log.h"
 #include "port/clock.h"
 #include "port/files.h"
+#include "testing/fake_clock.h"
+#include "testing/memory_file_system.h"
 #include "wire_test_support.h"
 
 namespace {
@@ -317,9 +319,9 @@ class CapturedLog {
 
  private:
   std::string folder_;
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem fsScope_{fs_};
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
 };
 

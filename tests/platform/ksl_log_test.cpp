@@ -4,6 +4,8 @@
 
 #include "port/clock.h"
 #include "port/files.h"
+#include "testing/fake_clock.h"
+#include "testing/memory_file_system.h"
 
 namespace {
 
@@ -25,9 +27,9 @@ class KslLogTest : public ::testing::Test {
   }
 
   std::string folder_;
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem fsScope_{fs_};
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
 };
 

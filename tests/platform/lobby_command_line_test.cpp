@@ -8,6 +8,7 @@
 #include "port/message_box.h"
 #include "port/profile.h"
 #include "port/user_folders.h"
+#include "testing/memory_file_system.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ class LobbyLaunchTest : public ::testing::Test {
     port::SetProgramFolder(folder_);
     port::SetProgramFileName("");
   }
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem scope_{fs_};
   std::string folder_;
   RecordingStarter starter_;

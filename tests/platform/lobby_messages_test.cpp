@@ -5,11 +5,12 @@
 #include <cstring>
 
 #include "port/files.h"
+#include "testing/memory_file_system.h"
 
 namespace {
 
 TEST(LobbyMessages, KeyIsASettingWithTheBuiltInDefault) {
-  port::MemoryFileSystem fs;
+  ksl_testing::MemoryFileSystem fs;
   port::ScopedFileSystem scope(fs);
   std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
   LoadLobbyKey("", key);

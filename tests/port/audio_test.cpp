@@ -1,3 +1,7 @@
+// One contract for every sound output: the real one (SDL2_mixer under SDL's
+// dummy driver, which consumes the mix in real time without a sound card)
+// and the silent one tests install. What only one of them can show (exact
+// durations on the fake clock, a truncated file) follows the contract.
 #include "port/audio.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +12,8 @@
 #include <thread>
 
 #include "port/clock.h"
+#include "testing/fake_clock.h"
+#include "testing/null_audio.h"
 #include "tests/support/wave.h"
 
 namespace port {
@@ -33,6 +39,242 @@ TEST(AudioFormat, RecognisedByTheFirstBytes) {
   for (const Case& c : cases) EXPECT_EQ(DetectAudioFormat(c.bytes), c.format) << c.bytes;
 }
 
+}  // namespace
+}  // namespace port
+
+// The devices under the contract, named for the test names.
+namespace audio_contract {
+
+using port::AudioDevice;
+using port::AudioStream;
+using port::kAudioStopped;
+using port::SystemAudio;
+
+// The silent device; time passes on a fake clock.
+class NullDevice {
+ public:
+  AudioDevice& device() { return audio_; }
+  AudioStream Make(const std::string& wave, std::uint32_t ms) {
+    audio_.SetDefaultDuration(ms);
+    return audio_.StreamCreateFromMemory(wave.data(), 0, wave.size(), 0);
+  }
+  void Pass(std::uint32_t ms) { clock_.Advance(ms); }
+  bool AwaitEnd(AudioStream stream, std::uint32_t ms) {
+    clock_.Advance(ms);
+    return audio_.ChannelIsActive(stream) == kAudioStopped;
+  }
+
+ private:
+  ksl_testing::FakeClock clock_;
+  port::ScopedClock clockScope_{clock_};
+  ksl_testing::NullAudio audio_;
+};
+
+// The machine's device; time is real.
+class SdlDevice {
+ public:
+  SdlDevice() { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  ~SdlDevice() { SystemAudio().Free(); }
+  AudioDevice& device() { return SystemAudio(); }
+  AudioStream Make(const std::string& wave, std::uint32_t) {
+    return SystemAudio().StreamCreateFromMemory(wave.data(), 0, wave.size(), 0);
+  }
+  void Pass(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // The mix runs in real time: allow it plenty beyond the sound's length.
+  bool AwaitEnd(AudioStream stream, std::uint32_t ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms + 5000);
+    while (SystemAudio().ChannelIsActive(stream) != kAudioStopped && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return SystemAudio().ChannelIsActive(stream) == kAudioStopped;
+  }
+};
+
+}  // namespace audio_contract
+
+namespace port {
+namespace {
+
+using audio_contract::NullDevice;
+using audio_contract::SdlDevice;
+
+template <class Device>
+class AudioContract : public ::testing::Test {
+ protected:
+  // A short sound ends within a test; a long one outlasts it.
+  static constexpr std::uint32_t kShort = 250;
+  static constexpr std::uint32_t kLong = 20000;
+
+  void SetUp() override { ASSERT_TRUE(audio().Init(-1, 44100, 0, nullptr)); }
+
+  AudioDevice& audio() { return device_.device(); }
+  AudioStream Make(std::uint32_t ms) { return device_.Make(ms == kShort ? shortWave_ : longWave_, ms); }
+
+  Device device_;
+  std::string shortWave_ = testing_support::MakeToneWave(kShort);
+  std::string longWave_ = testing_support::MakeToneWave(kLong, 8000);
+};
+
+using Devices = ::testing::Types<NullDevice, SdlDevice>;
+TYPED_TEST_SUITE(AudioContract, Devices);
+
+// ---- the contract ---------------------------------------------------------------------
+
+TYPED_TEST(AudioContract, OpensOnceAndKeepsItsVolume) {
+  AudioDevice& audio = this->audio();
+  EXPECT_FALSE(audio.Init(-1, 44100, 0, nullptr));
+  EXPECT_FLOAT_EQ(audio.GetVolume(), 1.0f);
+  EXPECT_TRUE(audio.SetVolume(0.25f));
+  EXPECT_FLOAT_EQ(audio.GetVolume(), 0.25f);
+  EXPECT_FALSE(audio.SetVolume(1.5f));
+  EXPECT_FALSE(audio.SetVolume(-0.1f));
+  EXPECT_FLOAT_EQ(audio.GetVolume(), 0.25f);
+  EXPECT_TRUE(audio.Free());
+  EXPECT_FALSE(audio.Free());
+  EXPECT_EQ(audio.GetVolume(), -1.0f);
+  EXPECT_FALSE(audio.SetVolume(0.5f));
+  // Opened again, it starts over at full volume.
+  ASSERT_TRUE(audio.Init(-1, 44100, 0, nullptr));
+  EXPECT_FLOAT_EQ(audio.GetVolume(), 1.0f);
+}
+
+TYPED_TEST(AudioContract, RefusesWhatIsNoSound) {
+  AudioDevice& audio = this->audio();
+  const std::string& wave = this->shortWave_;
+  const std::string midi("MThd\0\0\0\x06", 8);
+  const std::string noise = "not a sound at all";
+  EXPECT_EQ(audio.StreamCreateFromMemory(midi.data(), 0, midi.size(), 0), 0u);
+  EXPECT_EQ(audio.StreamCreateFromMemory(noise.data(), 0, noise.size(), 0), 0u);
+  EXPECT_EQ(audio.StreamCreateFromMemory(wave.data(), 0, 0, 0), 0u);
+  EXPECT_EQ(audio.StreamCreateFromMemory(nullptr, 0, 10, 0), 0u);
+  // The offset is honoured: the bytes start after it.
+  const std::string padded = "xxxx" + wave;
+  EXPECT_NE(audio.StreamCreateFromMemory(padded.data(), 4, wave.size(), 0), 0u);
+  EXPECT_EQ(audio.StreamCreateFromMemory(padded.data(), 0, padded.size(), 0), 0u);
+}
+
+TYPED_TEST(AudioContract, NothingBeforeInitOrAfterFree) {
+  AudioDevice& audio = this->audio();
+  const AudioStream s = this->Make(this->kLong);
+  ASSERT_NE(s, 0u);
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  ASSERT_TRUE(audio.Free());
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioStopped);
+  EXPECT_FALSE(audio.ChannelPlay(s, false));
+  EXPECT_FALSE(audio.StreamFree(s));
+  EXPECT_FALSE(audio.Start());
+  EXPECT_FALSE(audio.Stop());
+  EXPECT_EQ(this->Make(this->kLong), 0u);
+}
+
+TYPED_TEST(AudioContract, ASoundEndsAndPlaysAgainFromItsBeginning) {
+  AudioDevice& audio = this->audio();
+  const AudioStream s = this->Make(this->kShort);
+  ASSERT_NE(s, 0u);
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioStopped);  // made, not yet played
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+  EXPECT_TRUE(this->device_.AwaitEnd(s, this->kShort));
+  // An ended sound plays again, also without restart.
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+  EXPECT_TRUE(this->device_.AwaitEnd(s, this->kShort));
+}
+
+TYPED_TEST(AudioContract, PlayingAgainKeepsItPlaying) {
+  AudioDevice& audio = this->audio();
+  const AudioStream s = this->Make(this->kLong);
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  EXPECT_TRUE(audio.ChannelPlay(s, false));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+  EXPECT_TRUE(audio.ChannelPlay(s, true));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+}
+
+TYPED_TEST(AudioContract, APauseHoldsUntilPlayResumes) {
+  AudioDevice& audio = this->audio();
+  const AudioStream s = this->Make(this->kShort);
+  EXPECT_FALSE(audio.ChannelPause(s));  // not playing
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  ASSERT_TRUE(audio.ChannelPause(s));
+  EXPECT_FALSE(audio.ChannelPause(s));  // already paused
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPaused);
+  this->device_.Pass(2 * this->kShort);  // longer than the whole sound
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPaused);
+  ASSERT_TRUE(audio.ChannelPlay(s, false));  // resumes
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+  EXPECT_TRUE(this->device_.AwaitEnd(s, this->kShort));
+}
+
+TYPED_TEST(AudioContract, RestartLeavesAPause) {
+  AudioDevice& audio = this->audio();
+  const AudioStream s = this->Make(this->kLong);
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  ASSERT_TRUE(audio.ChannelPause(s));
+  ASSERT_TRUE(audio.ChannelPlay(s, true));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+}
+
+TYPED_TEST(AudioContract, StopEndsTheChannelAndPlayStartsItOver) {
+  AudioDevice& audio = this->audio();
+  const AudioStream s = this->Make(this->kLong);
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  ASSERT_TRUE(audio.ChannelStop(s));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioStopped);
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+}
+
+TYPED_TEST(AudioContract, StoppedOutputPlaysNothingUntilStarted) {
+  AudioDevice& audio = this->audio();
+  const AudioStream a = this->Make(this->kLong), b = this->Make(this->kLong);
+  ASSERT_TRUE(audio.ChannelPlay(a, false));
+  ASSERT_TRUE(audio.ChannelPlay(b, false));
+  ASSERT_TRUE(audio.Stop());
+  EXPECT_EQ(audio.ChannelIsActive(a), kAudioStopped);
+  EXPECT_EQ(audio.ChannelIsActive(b), kAudioStopped);
+  EXPECT_FALSE(audio.ChannelPlay(a, false));
+  ASSERT_TRUE(audio.Start());
+  EXPECT_TRUE(audio.ChannelPlay(a, false));
+  EXPECT_EQ(audio.ChannelIsActive(a), kAudioPlaying);
+}
+
+TYPED_TEST(AudioContract, EachStreamIsItsOwnChannelAndAFreedOneIsGone) {
+  AudioDevice& audio = this->audio();
+  const AudioStream a = this->Make(this->kShort), b = this->Make(this->kLong);
+  ASSERT_NE(a, 0u);
+  ASSERT_NE(b, 0u);
+  EXPECT_NE(a, b);
+  ASSERT_TRUE(audio.ChannelPlay(a, false));
+  ASSERT_TRUE(audio.ChannelPlay(b, false));
+  EXPECT_TRUE(this->device_.AwaitEnd(a, this->kShort));
+  EXPECT_EQ(audio.ChannelIsActive(b), kAudioPlaying);
+  ASSERT_TRUE(audio.StreamFree(b));
+  EXPECT_FALSE(audio.StreamFree(b));
+  EXPECT_EQ(audio.ChannelIsActive(b), kAudioStopped);
+  EXPECT_FALSE(audio.ChannelPlay(b, false));
+  EXPECT_FALSE(audio.ChannelStop(b));
+  // No stream at all.
+  EXPECT_EQ(audio.ChannelIsActive(0), kAudioStopped);
+  EXPECT_FALSE(audio.ChannelPlay(0, false));
+  // The other stream is untouched.
+  EXPECT_TRUE(audio.ChannelPlay(a, false));
+}
+
+TYPED_TEST(AudioContract, TheBytesAreNotNeededOnceTheStreamIsMade) {
+  AudioDevice& audio = this->audio();
+  std::string wave = testing_support::MakeToneWave(this->kShort);
+  const AudioStream s = this->device_.Make(wave, this->kShort);
+  ASSERT_NE(s, 0u);
+  wave.assign(wave.size(), '\0');
+  wave.clear();
+  wave.shrink_to_fit();
+  ASSERT_TRUE(audio.ChannelPlay(s, false));
+  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
+  EXPECT_TRUE(this->device_.AwaitEnd(s, this->kShort));
+}
+
+// ---- the silent device on the fake clock: exact times --------------------------------------
+
 class NullAudioTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(audio_.Init(-1, 44100, 0, nullptr)); }
@@ -41,95 +283,48 @@ class NullAudioTest : public ::testing::Test {
     return audio_.StreamCreateFromMemory(wave_.data(), 0, wave_.size(), 0);
   }
 
-  FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   ScopedClock clockScope_{clock_};
-  NullAudio audio_;
-  ScopedAudio audioScope_{audio_};
+  ksl_testing::NullAudio audio_;
   std::string wave_ = testing_support::MakeToneWave(10);
 };
 
-TEST_F(NullAudioTest, IsTheCurrentDeviceWhileInstalled) { EXPECT_EQ(&CurrentAudio(), &audio_); }
-
-TEST_F(NullAudioTest, StartsOnceAndKeepsItsVolume) {
-  EXPECT_FALSE(audio_.Init(-1, 44100, 0, nullptr));
-  EXPECT_FLOAT_EQ(audio_.GetVolume(), 1.0f);
-  EXPECT_TRUE(audio_.SetVolume(0.25f));
-  EXPECT_FLOAT_EQ(audio_.GetVolume(), 0.25f);
-  EXPECT_FALSE(audio_.SetVolume(1.5f));
-  EXPECT_FALSE(audio_.SetVolume(-0.1f));
-  EXPECT_FLOAT_EQ(audio_.GetVolume(), 0.25f);
-  EXPECT_TRUE(audio_.Free());
-  EXPECT_EQ(audio_.GetVolume(), -1.0f);
-}
-
-TEST_F(NullAudioTest, RefusesWhatIsNoSound) {
-  const std::string midi = "MThd\0\0\0\x06";
-  EXPECT_EQ(audio_.StreamCreateFromMemory(midi.data(), 0, midi.size(), 0), 0u);
-  EXPECT_EQ(audio_.StreamCreateFromMemory(wave_.data(), 0, 0, 0), 0u);
-  EXPECT_EQ(audio_.StreamCreateFromMemory(nullptr, 0, 10, 0), 0u);
-  // The offset is honoured: the bytes start after it.
-  std::string padded = "xxxx" + wave_;
-  EXPECT_NE(audio_.StreamCreateFromMemory(padded.data(), 4, wave_.size(), 0), 0u);
-  EXPECT_EQ(audio_.StreamCreateFromMemory(padded.data(), 0, padded.size(), 0), 0u);
-}
-
-TEST_F(NullAudioTest, NothingBeforeInitOrAfterFree) {
-  NullAudio fresh;
-  EXPECT_EQ(fresh.GetVolume(), -1.0f);
-  EXPECT_EQ(fresh.StreamCreateFromMemory(wave_.data(), 0, wave_.size(), 0), 0u);
-  fresh.SetInitFails(true);
-  EXPECT_FALSE(fresh.Init(-1, 44100, 0, nullptr));
-
-  AudioStream s = MakeStream(100);
-  ASSERT_TRUE(audio_.ChannelPlay(s, false));
-  EXPECT_TRUE(audio_.Free());
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);
-  EXPECT_FALSE(audio_.ChannelPlay(s, false));
-}
-
-TEST_F(NullAudioTest, ASoundEndsAfterItsDuration) {
+TEST_F(NullAudioTest, ASoundEndsExactlyAfterItsDuration) {
   AudioStream s = MakeStream(300);
-  ASSERT_NE(s, 0u);
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);  // made, not yet played
   ASSERT_TRUE(audio_.ChannelPlay(s, false));
   clock_.Advance(299);
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPlaying);
   clock_.Advance(1);
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);
-  // An ended sound plays again from its beginning, also without restart.
-  ASSERT_TRUE(audio_.ChannelPlay(s, false));
-  EXPECT_EQ(audio_.StartCount(s), 2);
-  clock_.Advance(299);
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPlaying);
 }
 
-TEST_F(NullAudioTest, PlayWithoutRestartLeavesAPlayingSoundAlone) {
+TEST_F(NullAudioTest, CountsStartsFromTheBeginning) {
   AudioStream s = MakeStream(300);
   audio_.ChannelPlay(s, false);
   clock_.Advance(200);
-  audio_.ChannelPlay(s, false);
+  audio_.ChannelPlay(s, false);  // playing: left alone
   EXPECT_EQ(audio_.StartCount(s), 1);
   clock_.Advance(100);
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);
 
-  audio_.ChannelPlay(s, false);
+  audio_.ChannelPlay(s, false);  // ended: from the beginning
   clock_.Advance(200);
   audio_.ChannelPlay(s, true);  // with restart: from the beginning
   EXPECT_EQ(audio_.StartCount(s), 3);
   clock_.Advance(299);
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPlaying);
+  audio_.ChannelStop(s);
+  audio_.ChannelPlay(s, false);  // stopped: from the beginning
+  EXPECT_EQ(audio_.StartCount(s), 4);
 }
 
 TEST_F(NullAudioTest, APauseHoldsThePosition) {
   AudioStream s = MakeStream(300);
-  EXPECT_FALSE(audio_.ChannelPause(s));  // not playing
   audio_.ChannelPlay(s, false);
   clock_.Advance(100);
   ASSERT_TRUE(audio_.ChannelPause(s));
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPaused);
   clock_.Advance(5000);
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPaused);
-  audio_.ChannelPlay(s, false);  // resumes
+  audio_.ChannelPlay(s, false);
   EXPECT_EQ(audio_.StartCount(s), 1);
   clock_.Advance(199);
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPlaying);
@@ -137,44 +332,21 @@ TEST_F(NullAudioTest, APauseHoldsThePosition) {
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);
 }
 
-TEST_F(NullAudioTest, StopEndsTheChannelAndPlayStartsItOver) {
-  AudioStream s = MakeStream(300);
-  audio_.ChannelPlay(s, false);
-  clock_.Advance(100);
-  ASSERT_TRUE(audio_.ChannelStop(s));
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);
-  audio_.ChannelPlay(s, false);
-  EXPECT_EQ(audio_.StartCount(s), 2);
-  clock_.Advance(299);
-  EXPECT_EQ(audio_.ChannelIsActive(s), kAudioPlaying);
-}
-
-TEST_F(NullAudioTest, StoppedOutputPlaysNothingUntilStarted) {
-  AudioStream a = MakeStream(300), b = MakeStream(300);
-  audio_.ChannelPlay(a, false);
-  audio_.ChannelPlay(b, false);
-  ASSERT_TRUE(audio_.Stop());
-  EXPECT_EQ(audio_.ChannelIsActive(a), kAudioStopped);
-  EXPECT_EQ(audio_.ChannelIsActive(b), kAudioStopped);
-  EXPECT_FALSE(audio_.ChannelPlay(a, false));
-  ASSERT_TRUE(audio_.Start());
-  EXPECT_TRUE(audio_.ChannelPlay(a, false));
-}
-
-TEST_F(NullAudioTest, EachStreamHasItsOwnDurationAndAFreedOneIsGone) {
+TEST_F(NullAudioTest, TheTestSetsDurationsAndFailures) {
   AudioStream a = MakeStream(100), b = MakeStream(100);
   ASSERT_TRUE(audio_.SetStreamDuration(b, 500));
+  EXPECT_FALSE(audio_.SetStreamDuration(99, 500));
   EXPECT_EQ(audio_.StreamCount(), 2u);
   audio_.ChannelPlay(a, false);
   audio_.ChannelPlay(b, false);
   clock_.Advance(100);
   EXPECT_EQ(audio_.ChannelIsActive(a), kAudioStopped);
   EXPECT_EQ(audio_.ChannelIsActive(b), kAudioPlaying);
-  ASSERT_TRUE(audio_.StreamFree(b));
-  EXPECT_FALSE(audio_.StreamFree(b));
-  EXPECT_EQ(audio_.ChannelIsActive(b), kAudioStopped);
-  EXPECT_FALSE(audio_.ChannelPlay(b, false));
-  EXPECT_EQ(audio_.StreamCount(), 1u);
+
+  ksl_testing::NullAudio failing;
+  failing.SetInitFails(true);
+  EXPECT_FALSE(failing.Init(-1, 44100, 0, nullptr));
+  EXPECT_FALSE(failing.initialised());
 }
 
 TEST_F(NullAudioTest, TheTickCountWrapsUnderAPlayingSound) {
@@ -187,67 +359,14 @@ TEST_F(NullAudioTest, TheTickCountWrapsUnderAPlayingSound) {
   EXPECT_EQ(audio_.ChannelIsActive(s), kAudioStopped);
 }
 
-// The real back end under SDL's dummy driver, which consumes the mix in
-// real time without a sound card.
-TEST(SdlAudio, PlaysAGeneratedWaveOnTheDummyDriver) {
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  AudioDevice& audio = SystemAudio();
+// ---- the real device: what it decodes -------------------------------------------------
+
+TEST(SdlAudio, RefusesATruncatedWave) {
+  SdlDevice device;
+  AudioDevice& audio = device.device();
   ASSERT_TRUE(audio.Init(-1, 44100, 0, nullptr));
-  ASSERT_TRUE(audio.Start());
-  EXPECT_FLOAT_EQ(audio.GetVolume(), 1.0f);
-  EXPECT_TRUE(audio.SetVolume(0.5f));
-  EXPECT_FLOAT_EQ(audio.GetVolume(), 0.5f);
-
-  std::string noise = "not a sound at all";
-  EXPECT_EQ(audio.StreamCreateFromMemory(noise.data(), 0, noise.size(), 0), 0u);
-  std::string truncated = testing_support::MakeToneWave(50).substr(0, 30);
+  const std::string truncated = testing_support::MakeToneWave(50).substr(0, 30);
   EXPECT_EQ(audio.StreamCreateFromMemory(truncated.data(), 0, truncated.size(), 0), 0u);
-
-  std::string wave = testing_support::MakeToneWave(50);
-  AudioStream s = audio.StreamCreateFromMemory(wave.data(), 0, wave.size(), 0);
-  AudioStream other = audio.StreamCreateFromMemory(wave.data(), 0, wave.size(), 0);
-  ASSERT_NE(s, 0u);
-  ASSERT_NE(other, 0u);
-  EXPECT_NE(s, other);
-  wave.assign(wave.size(), '\0');  // decoded at creation: the bytes are no longer needed
-
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioStopped);
-  ASSERT_TRUE(audio.ChannelPlay(s, false));
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
-  EXPECT_EQ(audio.ChannelIsActive(other), kAudioStopped);
-  ASSERT_TRUE(audio.ChannelPause(s));
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPaused);
-  ASSERT_TRUE(audio.ChannelPlay(s, false));
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
-
-  auto waitForEnd = [&](AudioStream stream) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (audio.ChannelIsActive(stream) != kAudioStopped && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return audio.ChannelIsActive(stream) == kAudioStopped;
-  };
-  EXPECT_TRUE(waitForEnd(s));
-  // An ended sound plays again without restart.
-  ASSERT_TRUE(audio.ChannelPlay(s, false));
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
-  ASSERT_TRUE(audio.ChannelPause(s));
-  ASSERT_TRUE(audio.ChannelPlay(s, true));  // restart also leaves the pause
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioPlaying);
-  ASSERT_TRUE(audio.ChannelStop(s));
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioStopped);
-
-  ASSERT_TRUE(audio.ChannelPlay(other, false));
-  ASSERT_TRUE(audio.Stop());
-  EXPECT_EQ(audio.ChannelIsActive(other), kAudioStopped);
-  EXPECT_FALSE(audio.ChannelPlay(other, false));
-  ASSERT_TRUE(audio.Start());
-
-  EXPECT_TRUE(audio.StreamFree(s));
-  EXPECT_FALSE(audio.StreamFree(s));
-  EXPECT_EQ(audio.ChannelIsActive(s), kAudioStopped);
-  EXPECT_TRUE(audio.Free());
-  EXPECT_EQ(audio.ChannelIsActive(other), kAudioStopped);
-  EXPECT_EQ(audio.GetVolume(), -1.0f);
 }
 
 }  // namespace

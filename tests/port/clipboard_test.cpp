@@ -9,6 +9,7 @@
 #include "port/key_state.h"
 #include "port/window_backend.h"
 #include "port/window_headless.h"
+#include "testing/fake_clipboard.h"
 
 namespace port {
 namespace {
@@ -21,7 +22,7 @@ TEST(ClipboardTest, WithoutADesktopTheSystemClipboardDoesNothing) {
 }
 
 TEST(ClipboardTest, TheInstalledFakeRecordsAndCanRefuse) {
-  FakeClipboard fake;
+  ksl_testing::FakeClipboard fake;
   {
     ScopedClipboard scope(fake);
     std::string text;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/fake_clock.h"
+
 namespace port {
 namespace {
 
 TEST(Clock, FakeClockReplacesTheSystemClock) {
-  FakeClock fake;
+  ksl_testing::FakeClock fake;
   {
     ScopedClock scope(fake);
     fake.SetTickCount(100);
@@ -18,7 +20,7 @@ TEST(Clock, FakeClockReplacesTheSystemClock) {
 }
 
 TEST(Clock, TickCountWraps) {
-  FakeClock fake;
+  ksl_testing::FakeClock fake;
   ScopedClock scope(fake);
   fake.SetTickCount(0xFFFFFF00u);
   std::uint32_t start = TickCount();
@@ -28,7 +30,7 @@ TEST(Clock, TickCountWraps) {
 }
 
 TEST(Clock, FakeLocalTimeCrossesMidnight) {
-  FakeClock fake;
+  ksl_testing::FakeClock fake;
   fake.SetLocalTime(2015, 12, 31, 23, 59, 59);
   LocalTime t = fake.Now();
   EXPECT_EQ(t.year, 2015);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "testing/memory_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace port {
@@ -56,7 +57,7 @@ TEST(Files, RealFilesWithGbkNamesAndBackslashes) {
 }
 
 TEST(Files, MemoryFileSystemBehavesAlike) {
-  MemoryFileSystem fs;
+  ksl_testing::MemoryFileSystem fs;
   ScopedFileSystem scope(fs);
   ASSERT_TRUE(WriteWholeFile("/p\\skin\\a.qmr", "x"));
   ASSERT_TRUE(WriteWholeFile("/p/skin/sub/b.qmr", "y"));

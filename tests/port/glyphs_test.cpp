@@ -7,6 +7,7 @@
 #include <string>
 
 #include "port/text.h"
+#include "testing/fake_glyph_rasterizer.h"
 
 namespace port {
 namespace {
@@ -22,7 +23,7 @@ int Sum(const GlyphCell& cell) { return std::accumulate(cell.coverage.begin(), c
 // --- The fake back end: what the renderer's layout will see ---------------
 
 TEST(GlyphFont, CellsAreHalfWidthForOneByteAndFullWidthForTwo) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   GlyphFont font(fake);
   struct Case {
     int height;
@@ -42,7 +43,7 @@ TEST(GlyphFont, CellsAreHalfWidthForOneByteAndFullWidthForTwo) {
 }
 
 TEST(GlyphFont, KnownCoverageSpacesUnderlinesAndUndrawableCharacters) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   fake.SetCoverage(U'B', 100);
   GlyphFont font(fake);
   ASSERT_TRUE(font.Select(Style(4)));
@@ -66,7 +67,7 @@ TEST(GlyphFont, KnownCoverageSpacesUnderlinesAndUndrawableCharacters) {
 }
 
 TEST(GlyphFont, CachesCellsByStyleAndCharacter) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   GlyphFont font(fake);
   ASSERT_TRUE(font.Select(Style(12)));
   font.Render("a", 1);
@@ -88,7 +89,7 @@ TEST(GlyphFont, CachesCellsByStyleAndCharacter) {
 }
 
 TEST(GlyphFont, CacheStartsOverWhenFullAndStaysCorrect) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   GlyphFont font(fake);
   ASSERT_TRUE(font.Select(Style(kMaxGlyphHeight)));
   // 90 000 bytes a cell: a hundred of them overflow the cache.
@@ -106,7 +107,7 @@ TEST(GlyphFont, CacheStartsOverWhenFullAndStaysCorrect) {
 }
 
 TEST(GlyphFont, HeightIsHeldToTheLimitAndZeroNeedsNoFont) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   GlyphFont font(fake);
   ASSERT_TRUE(font.Select(Style(500)));
   EXPECT_EQ(font.Style().height, kMaxGlyphHeight);
@@ -122,7 +123,7 @@ TEST(GlyphFont, HeightIsHeldToTheLimitAndZeroNeedsNoFont) {
 }
 
 TEST(GlyphFont, WithoutAFontLayoutStillGetsBlankCells) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   fake.SetFailing(true);
   GlyphFont font(fake);
   EXPECT_FALSE(font.Select(Style(16, "黑体")));
@@ -139,7 +140,7 @@ TEST(GlyphFont, WithoutAFontLayoutStillGetsBlankCells) {
 }
 
 TEST(GlyphFont, ScopedRasterizerReplacesTheSystemOne) {
-  FakeGlyphRasterizer fake;
+  ksl_testing::FakeGlyphRasterizer fake;
   {
     ScopedGlyphRasterizer scope(fake);
     EXPECT_EQ(&CurrentGlyphRasterizer(), &fake);

@@ -12,6 +12,7 @@
 #include "port/files.h"
 #include "port/midi_synth.h"
 #include "port/sync.h"
+#include "testing/manual_midi_device.h"
 #include "tests/support/recording_midi_sink.h"
 
 namespace port {
@@ -81,10 +82,10 @@ class ManualStreamTest : public ::testing::Test {
   }
 
   RecordingMidiSink sink_;
-  ManualMidiDevice device_{sink_};
+  ksl_testing::ManualMidiDevice device_{sink_};
   Calls calls_;
   std::unique_ptr<MidiStream> owned_;
-  ManualMidiStream* stream_ = nullptr;
+  ksl_testing::ManualMidiStream* stream_ = nullptr;
 };
 
 TEST_F(ManualStreamTest, OpensPausedAndPlaysEachEventAtItsTime) {
@@ -144,7 +145,7 @@ TEST_F(ManualStreamTest, DivisionsAndTheirTickLengths) {
   };
   for (const Case& c : cases) {
     RecordingMidiSink sink;
-    ManualMidiDevice device(sink);
+    ksl_testing::ManualMidiDevice device(sink);
     std::unique_ptr<MidiStream> stream;
     ASSERT_EQ(device.OpenStream(kMidiMapper, nullptr, nullptr, stream), kMidiOk);
     EXPECT_EQ(stream->SetTimeDivision(c.division), c.result) << c.division;
@@ -299,7 +300,7 @@ TEST_F(ManualStreamTest, AbsurdDeltasWaitWithoutWrapping) {
 
 TEST(ManualMidiDevice, KeepsTheLastStreamAndCanRefuse) {
   RecordingMidiSink sink;
-  ManualMidiDevice device(sink);
+  ksl_testing::ManualMidiDevice device(sink);
   ScopedMidiDevice scope(device);
   EXPECT_EQ(&CurrentMidiDevice(), &device);
   std::unique_ptr<MidiStream> a, b;

@@ -9,6 +9,7 @@
 #include "port/message_loop.h"
 #include "port/window.h"
 #include "port/window_headless.h"
+#include "testing/fake_clock.h"
 #include "tests/support/recording_window.h"
 
 namespace port {
@@ -38,7 +39,7 @@ class NativeInputTest : public ::testing::Test {
                    WM_SYSKEYDOWN, WM_SYSKEYUP});
   }
 
-  FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   ScopedClock clockScope_{clock_};
   HeadlessWindowBackend desktop_;
   ScopedWindowBackend desktopScope_{desktop_};

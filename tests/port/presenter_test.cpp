@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "port/presenter.h"
+#include "testing/fake_presenter.h"
 
 namespace port {
 namespace {
@@ -28,7 +29,7 @@ std::vector<std::uint32_t> Frame32(std::int32_t w, std::int32_t h, F pixel) {
 }
 
 TEST(FakePresenterTest, TheScreenShowsOnlyThePresentedRectangles) {
-  FakePresenter presenter;
+  ksl_testing::FakePresenter presenter;
   EXPECT_EQ(presenter.ScreenDepth(), 32);
   const auto frame = Frame32(8, 6, [](int x, int y) { return 0xFF000000u | (y * 16 + x); });
   const Rect rects[] = {{1, 1, 3, 2}, {6, 4, 8, 6}};
@@ -59,7 +60,7 @@ TEST(FakePresenterTest, ReadsEachScreenFormat) {
   const std::uint8_t bytes24[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60};
   const std::uint8_t bytes16[] = {0x08, 0xFC, 0x1F, 0x00};
   const Rect both{0, 0, 2, 1};
-  FakePresenter presenter(24);
+  ksl_testing::FakePresenter presenter(24);
   presenter.Present({bytes24, 2, 1, 24}, &both, 1);
   EXPECT_EQ(presenter.PixelAt(1, 0), 0x605040u);
   presenter.Present({bytes16, 2, 1, 16}, &both, 1);
@@ -85,7 +86,7 @@ TEST(FakePresenterTest, ReadsBackColoursOfEachScreenFormat) {
       {16, {0x10, 0x00}, 0x000084u},  // blue 0b10000 -> 0b10000100
   };
   for (const Case& c : cases) {
-    FakePresenter presenter(c.bits);
+    ksl_testing::FakePresenter presenter(c.bits);
     const Rect one{0, 0, 1, 1};
     presenter.Present({c.pixel.data(), 1, 1, c.bits}, &one, 1);
     std::uint32_t colour = 0;
@@ -94,7 +95,7 @@ TEST(FakePresenterTest, ReadsBackColoursOfEachScreenFormat) {
     EXPECT_FALSE(presenter.ReadPixel(1, 0, &colour));
     EXPECT_FALSE(presenter.ReadPixel(0, -1, &colour));
   }
-  EXPECT_FALSE(FakePresenter().ReadPixel(0, 0, nullptr));
+  EXPECT_FALSE(ksl_testing::FakePresenter().ReadPixel(0, 0, nullptr));
 }
 
 // A window of SDL's dummy video driver, whose surface lives in memory.

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "port/files.h"
+#include "testing/memory_file_system.h"
 
 namespace port {
 namespace {
 
 class ProfileTest : public ::testing::Test {
  protected:
-  MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   ScopedFileSystem scope_{fs_};
   const std::string file_ = "/prog/pemk.ini";
 };

@@ -15,6 +15,7 @@
 #include "port/modal_message_box.h"
 #include "port/sync.h"
 #include "port/window_headless.h"
+#include "testing/fake_clock.h"
 #include "tests/support/recording_window.h"
 
 namespace port {
@@ -42,7 +43,7 @@ class WindowTest : public ::testing::Test {
 
 class FakeTimeWindowTest : public WindowTest {
  protected:
-  FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   ScopedClock clockScope_{clock_};
 };
 

@@ -122,7 +122,7 @@ std::int32_t ExpectedLevel(std::int32_t level, std::int32_t steps, bool defender
 
 // ---- the table and its robot users ----
 
-SelfPlayTable::SelfPlayTable(std::uint32_t seed, const SelfPlayRules& rules, port::FakeClock* clock)
+SelfPlayTable::SelfPlayTable(std::uint32_t seed, const SelfPlayRules& rules, ksl_testing::FakeClock* clock)
     : rules_(rules), random_(seed), clock_(clock) {
   table_ = std::make_unique<CPeMkTable>(PeMkTableSetup(kRoom, kTable, rules.options));
   for (std::int32_t c = 0; c < 4; ++c) {
@@ -570,7 +570,7 @@ bool SelfPlayTable::Settle(Round& round) {
 // ---- runs of many hands ----
 
 SelfPlayReport RunSelfPlay(std::uint32_t seed, std::int32_t rounds, std::int32_t roundsPerTable,
-                           port::FakeClock* clock) {
+                           ksl_testing::FakeClock* clock) {
   SelfPlayReport report;
   std::mt19937 rules(seed);
   static const std::uint32_t kBidding[] = {0, RULE_BID_ONCE, RULE_LOW_BID_WINS, RULE_LOW_BID_WINS | RULE_BID_ONCE};

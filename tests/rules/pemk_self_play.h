@@ -19,6 +19,7 @@
 
 #include "port/clock.h"
 #include "rules/pemk_table.h"
+#include "testing/fake_clock.h"
 
 namespace rules_test {
 
@@ -56,7 +57,7 @@ class SelfPlayTable {
   // given rule bits. The robots draw from their own generator (seed); the
   // table's generator is seeded by the table from the clock. A fake clock,
   // when given, is moved on between the steps of a hand.
-  SelfPlayTable(std::uint32_t seed, const SelfPlayRules& rules, port::FakeClock* clock);
+  SelfPlayTable(std::uint32_t seed, const SelfPlayRules& rules, ksl_testing::FakeClock* clock);
   ~SelfPlayTable();
 
   // One hand from the start to the step to the next hand. False when the
@@ -91,13 +92,13 @@ class SelfPlayTable {
   std::unique_ptr<CPeMkTable> table_;
   SelfPlayRules rules_;
   std::mt19937 random_;
-  port::FakeClock* clock_;
+  ksl_testing::FakeClock* clock_;
   GameResult lastResult_{};
 };
 
 // Plays `rounds` hands at tables whose rules are drawn from the seed, a new
 // table every `roundsPerTable` hands.
 SelfPlayReport RunSelfPlay(std::uint32_t seed, std::int32_t rounds, std::int32_t roundsPerTable,
-                           port::FakeClock* clock);
+                           ksl_testing::FakeClock* clock);
 
 }  // namespace rules_test

@@ -4,6 +4,7 @@
 
 #include "port/files.h"
 #include "table_fixture.h"
+#include "testing/fake_clock.h"
 #include "tests/rules/pemk_self_play.h"
 
 namespace rules_test {
@@ -40,7 +41,7 @@ TEST_F(SelfPlay, SeededHandsKeepEveryInvariant) {
 }
 
 TEST_F(SelfPlay, TheSameSeedPlaysTheSameHands) {
-  port::FakeClock other;
+  ksl_testing::FakeClock other;
   other.SetTickCount(50000);
   const SelfPlayReport a = RunSelfPlay(7, 20, 10, &clock_);
   const SelfPlayReport b = [&] {

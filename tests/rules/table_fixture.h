@@ -7,10 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "port/clock.h"
 #include "platform/ksl_log.h"
+#include "port/clock.h"
 #include "port/files.h"
 #include "rules/game_table.h"
+#include "testing/fake_clock.h"
+#include "testing/memory_file_system.h"
 
 namespace rules_test {
 
@@ -65,9 +67,9 @@ class TableTest : public ::testing::Test {
     }
   }
 
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem fsScope_{fs_};
 };
 

@@ -9,6 +9,7 @@
 #include "port/clock.h"
 #include "port/files.h"
 #include "port/profile.h"
+#include "testing/fake_clock.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST(TableFunctions, FlagTestsOverNoWords) {
 }
 
 TEST(TableFunctions, RandomBelowIsReseededFromTheTimeOnEveryCall) {
-  port::FakeClock clock;
+  ksl_testing::FakeClock clock;
   port::ScopedClock scope(clock);
   clock.SetLocalTime(2015, 1, 20, 10, 0, 0);
   const std::int32_t first = RandomBelow(1000);
@@ -117,7 +118,7 @@ TEST(TableFunctions, RandomBelowIsReseededFromTheTimeOnEveryCall) {
 }
 
 TEST(TableFunctions, RandomPermutationInsertsInFront) {
-  port::FakeClock clock;
+  ksl_testing::FakeClock clock;
   port::ScopedClock scope(clock);
   std::vector<std::uint32_t> values = {77, 88};
   EXPECT_EQ(RandomPermutation(values, 108, 3), 1);
@@ -143,7 +144,7 @@ TEST(TableFunctions, RandomPermutationInsertsInFront) {
 }
 
 TEST(TableFunctions, ElapsedSecondsAcrossATickCountThatWraps) {
-  port::FakeClock clock;
+  ksl_testing::FakeClock clock;
   port::ScopedClock scope(clock);
   std::int32_t seconds = -1, minutes = -1;
   EXPECT_EQ(ElapsedSeconds(0, &seconds, &minutes, 1000), 0);

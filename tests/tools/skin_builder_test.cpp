@@ -16,6 +16,7 @@
 #include "engine/media/midi_file.h"
 #include "engine/media/music_module.h"
 #include "port/audio.h"
+#include "testing/null_audio.h"
 #include "tests/engine/media/paint_fixture.h"
 #include "tools/packaging/qmr_writer.h"
 #include "tools/skin_builder/art.h"
@@ -100,7 +101,7 @@ class GeneratedSkinTest : public media_test::PaintModuleTest {
     return record && record->data ? std::string(reinterpret_cast<const char*>(record->data.get()), record->size) : "";
   }
 
-  port::NullAudio audio_;
+  ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
   ObjectModule* objects_ = nullptr;  // owned by the core
   MusicModule* music_ = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/media/sprite_canvas_blitter.h"
 #include "port/glyphs.h"
 #include "scene_fixture.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "tests/support/test_image.h"
 
 namespace engine_test {
@@ -54,7 +55,7 @@ class CanvasTest : public SceneTest {
   }
 
   SpriteCanvasBlitter blitter_;
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

@@ -14,6 +14,8 @@
 #include "port/clock.h"
 #include "port/files.h"
 #include "port/message_box.h"
+#include "testing/fake_clock.h"
+#include "testing/memory_file_system.h"
 
 namespace engine_test {
 
@@ -35,9 +37,9 @@ class EngineTest : public ::testing::Test {
   std::string RunLog() { return Read("/prog/GameRun.log"); }
 
   std::string folder_;
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem fsScope_{fs_};
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
   std::vector<port::MessageBoxRequest> boxes_;
   port::HeadlessMessageBox boxService_{[this](const port::MessageBoxRequest& r) { boxes_.push_back(r); }};

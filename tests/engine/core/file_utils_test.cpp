@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "engine_fixture.h"
+#include "testing/memory_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace engine_test {
@@ -115,12 +116,12 @@ TEST_F(FileUtilsTest, PathExistsTakesPatterns) {
 }
 
 // Records the order in which folders are made; one folder can be refused.
-class RecordingFileSystem : public port::MemoryFileSystem {
+class RecordingFileSystem : public ksl_testing::MemoryFileSystem {
  public:
   bool CreateDirectoryPath(const std::string& path) override {
     if (path == refuse) return false;
     made.push_back(path);
-    return MemoryFileSystem::CreateDirectoryPath(path);
+    return ksl_testing::MemoryFileSystem::CreateDirectoryPath(path);
   }
   std::vector<std::string> made;
   std::string refuse;

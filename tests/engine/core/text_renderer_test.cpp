@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
+#include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine_fixture.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "text_test_support.h"
 
 namespace text_test {
@@ -36,20 +38,30 @@ TEST(TextRenderer, InitZeroesTheRecordAndSetsTheStartColour) {
   EXPECT_EQ(std::memcmp(&font, &zero, sizeof(font)), 0);
 }
 
+// A thread that asks for the renderer while another holds it gets it only
+// after the holder lets go. The steps are ordered by a latch and recorded
+// in turn; no step waits on time.
 TEST(TextRenderer, LockAdmitsOneHolderAtATime) {
   TextRenderer renderer;
+  std::mutex recordLock;
+  std::vector<std::string> record;
+  auto note = [&](const char* step) {
+    std::lock_guard<std::mutex> guard(recordLock);
+    record.push_back(step);
+  };
   renderer.Lock();
-  std::atomic<bool> entered{false};
+  std::latch asking(1);
   std::thread other([&] {
+    asking.count_down();
     renderer.Lock();
-    entered = true;
+    note("second holds");
     renderer.Unlock();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(entered);
+  asking.wait();
+  note("first lets go");
   renderer.Unlock();
   other.join();
-  EXPECT_TRUE(entered);
+  EXPECT_EQ(record, (std::vector<std::string>{"first lets go", "second holds"}));
 }
 
 TEST(TextRenderer, FontStateIsAPlainRecord) {
@@ -246,7 +258,7 @@ class NoFontTest : public engine_test::EngineTest {
     renderer_.DrawMarkupText(surface.pixels.data(), surface.width, surface.height, x, y, text);
   }
 
-  port::FakeGlyphRasterizer fake_;
+  ksl_testing::FakeGlyphRasterizer fake_;
   port::ScopedGlyphRasterizer scope_{fake_};
   TextRenderer renderer_;
 };

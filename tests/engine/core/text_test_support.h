@@ -12,6 +12,7 @@
 #include "engine/core/text_renderer.h"
 #include "port/glyphs.h"
 #include "port/rect.h"
+#include "testing/fake_glyph_rasterizer.h"
 
 namespace text_test {
 
@@ -75,7 +76,7 @@ class FakeTextTest : public ::testing::Test {
     renderer_.DrawMarkupText(surface.pixels.data(), surface.width, surface.height, x, y, text);
   }
 
-  port::FakeGlyphRasterizer fake_;
+  ksl_testing::FakeGlyphRasterizer fake_;
   port::ScopedGlyphRasterizer scope_{fake_};
   TextRenderer renderer_;
 };

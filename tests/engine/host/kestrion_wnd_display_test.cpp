@@ -18,6 +18,7 @@
 #include "port/files.h"
 #include "port/message_loop.h"
 #include "port/window_sdl.h"
+#include "testing/null_audio.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_image.h"
 
@@ -80,7 +81,7 @@ class DisplayEngineTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string folder_;
-  port::NullAudio audio_;
+  ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
   std::unique_ptr<port::WindowBackend> backend_;
   std::unique_ptr<port::ScopedWindowBackend> scope_;

@@ -16,6 +16,8 @@
 #include "port/audio.h"
 #include "port/message_loop.h"
 #include "port/window_headless.h"
+#include "testing/fake_presenter.h"
+#include "testing/null_audio.h"
 #include "tests/engine/core/engine_fixture.h"
 #include "tests/support/test_image.h"
 
@@ -56,7 +58,7 @@ class HostWindowTest : public engine_test::EngineTest {
   // Starts the engine with the scene root and a fake screen.
   void Start(ResourceModule* resources = nullptr) {
     root_ = new SceneRoot(image_.Header(), &rootDead_);
-    auto screen = std::make_unique<port::FakePresenter>();
+    auto screen = std::make_unique<ksl_testing::FakePresenter>();
     screen_ = screen.get();
     window_.SetPresenter(std::move(screen));
     window_.InitEngine(root_, resources);
@@ -80,13 +82,13 @@ class HostWindowTest : public engine_test::EngineTest {
 
   port::HeadlessWindowBackend desktop_;
   port::ScopedWindowBackend desktopScope_{desktop_};
-  port::NullAudio audio_;
+  ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
   testing_support::TestImage image_{kSpriteSize, kSpriteSize};  // outlives the scene
   bool rootDead_ = false;
   ProbeWindow window_;
   SceneRoot* root_ = nullptr;             // the object module's once registered
-  port::FakePresenter* screen_ = nullptr;  // the window's
+  ksl_testing::FakePresenter* screen_ = nullptr;  // the window's
 };
 
 TEST_F(HostWindowTest, StartingTheEngineLoadsTheFiveModulesWithTheirFlags) {

@@ -20,6 +20,8 @@
 #include "media_fixture.h"
 #include "port/glyphs.h"
 #include "port/presenter.h"
+#include "testing/fake_glyph_rasterizer.h"
+#include "testing/fake_presenter.h"
 #include "tests/support/test_image.h"
 
 namespace media_test {
@@ -110,7 +112,7 @@ class GdiPaintTest : public MediaModuleTest {
     return text;
   }
 
-  port::FakePresenter presenter_;
+  ksl_testing::FakePresenter presenter_;
   GdiPaintModule* paint_ = nullptr;  // owned by the core
   MemoryPool pool_;
 };
@@ -124,7 +126,7 @@ TEST_F(GdiPaintTest, InitLogsTheBackEndAndMarksItInUse) {
 
   // Without a resource module the load fails: no log line, the mark is set.
   GameCore bare;
-  port::FakePresenter screen24(24);
+  ksl_testing::FakePresenter screen24(24);
   const std::string before = RunLog();
   EXPECT_EQ(bare.LoadModule(new GdiPaintModule(&screen24), true, true), KESTRION_RETURN_MODULE_INITIAL_FAILD);
   EXPECT_EQ(bare.GetInt(CORE_INT_GDI_PAINT), 1);
@@ -382,7 +384,7 @@ TEST_P(ScreenDepthTest, TheScreenGetsThePresentationInItsFormat) {
   EXPECT_EQ(presenter_.PixelAt(3, 2), 0u);
 
   // The host's paint shows the whole view, here or on the screen it names.
-  port::FakePresenter other(depth);
+  ksl_testing::FakePresenter other(depth);
   core_.SendModuleMessage(MODULE_ID_PAINT, MODMSG_PAINT_PRESENT, ToParam(&other), 0);
   ASSERT_EQ(other.Calls().size(), 1u);
   EXPECT_THAT(other.Calls()[0].rects, ElementsAre(port::Rect{0, 0, 6, 4}));
@@ -425,7 +427,7 @@ class SceneFrameTest : public GdiPaintTest {
   }
   ~SceneFrameTest() override { core_.UnloadAll(); }
 
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
   ObjectModule* objects_ = nullptr;  // owned by the core
 };

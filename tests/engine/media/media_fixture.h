@@ -12,6 +12,7 @@
 #include "engine/media/resource_module.h"
 #include "port/clock.h"
 #include "port/files.h"
+#include "testing/fake_clock.h"
 #include "tests/support/temp_dir.h"
 
 namespace media_test {
@@ -44,7 +45,7 @@ class MediaModuleTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string previousFolder_;
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
   GameCore core_;
   ResourceModule* resources_ = nullptr;  // owned by the core

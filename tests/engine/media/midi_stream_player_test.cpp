@@ -9,6 +9,9 @@
 #include "platform/ksl_log.h"
 #include "port/clock.h"
 #include "port/files.h"
+#include "testing/fake_clock.h"
+#include "testing/manual_midi_device.h"
+#include "testing/memory_file_system.h"
 #include "tools/packaging/midi_writer.h"
 #include "tests/support/recording_midi_sink.h"
 
@@ -64,7 +67,7 @@ class MidiPlayerTest : public ::testing::Test {
     fs_.ReadWholeFile("/prog/Game20150120.log", text);
     return text;
   }
-  port::ManualMidiStream* stream() { return device_.stream(); }
+  ksl_testing::ManualMidiStream* stream() { return device_.stream(); }
   // Plays event by event until the stream has nothing left (bounded).
   void PlayOut() {
     for (int i = 0; i < 100000 && stream() && stream()->PlayNext(); ++i) {
@@ -72,12 +75,12 @@ class MidiPlayerTest : public ::testing::Test {
   }
 
   std::string folder_;
-  port::MemoryFileSystem fs_;
+  ksl_testing::MemoryFileSystem fs_;
   port::ScopedFileSystem fsScope_{fs_};
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
   RecordingMidiSink sink_;
-  port::ManualMidiDevice device_{sink_};
+  ksl_testing::ManualMidiDevice device_{sink_};
   port::ScopedMidiDevice deviceScope_{device_};
   MidiStreamPlayer player_;
 };

@@ -13,6 +13,9 @@
 #include "port/clock.h"
 #include "port/files.h"
 #include "port/midi_stream.h"
+#include "testing/fake_clock.h"
+#include "testing/manual_midi_device.h"
+#include "testing/null_audio.h"
 #include "tests/engine/core/scene_fixture.h"
 #include "tools/packaging/midi_writer.h"
 #include "tests/support/recording_midi_sink.h"
@@ -88,7 +91,7 @@ class MusicModuleTest : public ::testing::Test {
       core_.Update();
     }
   }
-  port::ManualMidiStream* stream() { return device_.stream(); }
+  ksl_testing::ManualMidiStream* stream() { return device_.stream(); }
   // Plays the MIDI stream until it has nothing left (bounded).
   void PlayOut() {
     for (int i = 0; i < 10000 && stream() && stream()->PlayNext(); ++i) {
@@ -102,12 +105,12 @@ class MusicModuleTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string previousFolder_;
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
-  port::NullAudio audio_;
+  ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
   testing_support::RecordingMidiSink sink_;
-  port::ManualMidiDevice device_{sink_};
+  ksl_testing::ManualMidiDevice device_{sink_};
   port::ScopedMidiDevice deviceScope_{device_};
   GameCore core_;
   ResourceModule* resources_ = nullptr;  // the modules and the object are owned by the core
@@ -142,7 +145,7 @@ TEST_F(MusicModuleTest, WithoutResourcesOrAudioOutputTheModuleIsNotLoaded) {
   };
   for (const Case& c : {Case{"no resource module", false, false}, Case{"no audio output", true, true}}) {
     SCOPED_TRACE(c.what);
-    port::NullAudio other;
+    ksl_testing::NullAudio other;
     other.SetInitFails(c.outputFails);
     port::ScopedAudio scope(other);
     GameCore core;

@@ -14,6 +14,7 @@
 #include "engine/widgets/tooltip.h"
 #include "input_steps.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -108,7 +109,7 @@ class TooltipTest : public WidgetTest {
  protected:
   Tooltip* Make() { return Register(new Tooltip); }
 
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

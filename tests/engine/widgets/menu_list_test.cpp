@@ -12,6 +12,7 @@
 #include "engine/core/canvas_object.h"
 #include "input_steps.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -34,7 +35,7 @@ class MenuListTest : public WidgetTest {
     return list->AddItem(caption, &click, 0x000000, 0);
   }
 
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

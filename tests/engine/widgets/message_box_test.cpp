@@ -14,6 +14,7 @@
 #include "engine/widgets/text_button.h"
 #include "input_steps.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -64,7 +65,7 @@ class MessageBoxTest : public WidgetTest {
   }
 
   std::set<ObjectId> seen_;
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -80,7 +81,7 @@ class NineSliceTest : public WidgetTest {
     return text;
   }
 
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

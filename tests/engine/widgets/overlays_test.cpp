@@ -13,6 +13,7 @@
 #include "engine/widgets/engine_message_box.h"
 #include "input_steps.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -26,7 +27,7 @@ class OverlaysTest : public WidgetTest {
     SceneObject* o = objects_->FindByName(name);
     return o ? o->GetId() : 0;
   }
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

@@ -7,6 +7,7 @@
 
 #include "port/clipboard.h"
 #include "port/window_backend.h"
+#include "testing/fake_clipboard.h"
 #include "tests/engine/widgets/input_steps.h"
 #include "tests/engine/widgets/widget_fixture.h"
 
@@ -29,7 +30,7 @@ class RichTextInputTest : public WidgetTest {
     desktop_.SetModifiers(0);
   }
 
-  port::FakeClipboard clipboard_;
+  ksl_testing::FakeClipboard clipboard_;
   port::ScopedClipboard clipboardScope_{clipboard_};
 };
 

@@ -13,6 +13,7 @@
 #include "engine/core/canvas_object.h"
 #include "input_steps.h"
 #include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -49,7 +50,7 @@ class TextButtonTest : public WidgetTest {
     return n;
   }
 
-  port::FakeGlyphRasterizer glyphs_;
+  ksl_testing::FakeGlyphRasterizer glyphs_;
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
 };
 

@@ -29,6 +29,8 @@
 #include "port/files.h"
 #include "port/window.h"
 #include "port/window_headless.h"
+#include "testing/fake_clock.h"
+#include "testing/null_audio.h"
 #include "tests/support/temp_dir.h"
 
 namespace widget_test {
@@ -167,11 +169,11 @@ class WidgetTest : public ::testing::Test {
 
   testing_support::TempDir dir_;
   std::string previousFolder_;
-  port::FakeClock clock_;
+  ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
   port::HeadlessWindowBackend desktop_;
   port::ScopedWindowBackend desktopScope_{desktop_};
-  port::NullAudio audio_;
+  ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
   SpriteCanvasBlitter canvasBlitter_;  // outlives the core's canvases
   port::Window window_;

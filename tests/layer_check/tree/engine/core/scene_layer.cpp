@@ -6,3 +6,4 @@
 #include "engine/media/paint_layer.h"
 #include "port/window_layer.h"
 #include "tests/support/helper.h"
+#include "testing/fake_clock.h"

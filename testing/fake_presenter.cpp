@@ -1,8 +1,8 @@
-#include "port/presenter.h"
+#include "testing/fake_presenter.h"
 
 #include <cstring>
 
-namespace port {
+namespace ksl_testing {
 
 namespace {
 
@@ -10,7 +10,7 @@ bool KnownDepth(std::int32_t bits) { return bits == 32 || bits == 24 || bits == 
 
 }  // namespace
 
-void FakePresenter::Present(const PresentFrame& frame, const Rect* rects, std::size_t count) {
+void FakePresenter::Present(const port::PresentFrame& frame, const port::Rect* rects, std::size_t count) {
   Call call{frame.width, frame.height, frame.bitsPerPixel, {}};
   if (rects) call.rects.assign(rects, rects + count);
   calls_.push_back(call);
@@ -25,10 +25,10 @@ void FakePresenter::Present(const PresentFrame& frame, const Rect* rects, std::s
   const std::size_t pitch = frame.Pitch();
   const std::size_t bytes = static_cast<std::size_t>(bitsPerPixel_ / 8);
   const auto* source = static_cast<const std::uint8_t*>(frame.pixels);
-  const Rect whole{0, 0, width_, height_};
+  const port::Rect whole{0, 0, width_, height_};
   for (std::size_t i = 0; i < count; ++i) {
-    Rect r;
-    if (!IntersectRect(r, rects[i], whole)) continue;
+    port::Rect r;
+    if (!port::IntersectRect(r, rects[i], whole)) continue;
     const std::size_t rowBytes = static_cast<std::size_t>(r.right - r.left) * bytes;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
       const std::size_t offset = static_cast<std::size_t>(y) * pitch + static_cast<std::size_t>(r.left) * bytes;
@@ -60,4 +60,4 @@ bool FakePresenter::ReadPixel(std::int32_t x, std::int32_t y, std::uint32_t* col
   return true;
 }
 
-}  // namespace port
+}  // namespace ksl_testing
