@@ -121,11 +121,19 @@ TEST_F(RichTextTest, MarkupMakesTheElementsOfTheTable) {
     EXPECT_EQ(box->GetElementCount(), static_cast<std::int32_t>(elements.size()));
     if (elements.empty()) continue;
     const RichTextElement* first = elements.front();
-    if (c.firstColour >= 0) EXPECT_EQ(first->colour, static_cast<std::uint32_t>(c.firstColour));
+    if (c.firstColour >= 0) {
+      EXPECT_EQ(first->colour, static_cast<std::uint32_t>(c.firstColour));
+    }
     EXPECT_EQ(first->flags & c.firstFlags, c.firstFlags);
-    if (c.lastColour >= 0) EXPECT_EQ(elements.back()->colour, static_cast<std::uint32_t>(c.lastColour));
-    if (c.firstHeight) EXPECT_EQ(first->height, c.firstHeight);
-    if (c.firstFace) EXPECT_STREQ(box->FaceName(first->face), c.firstFace);
+    if (c.lastColour >= 0) {
+      EXPECT_EQ(elements.back()->colour, static_cast<std::uint32_t>(c.lastColour));
+    }
+    if (c.firstHeight) {
+      EXPECT_EQ(first->height, c.firstHeight);
+    }
+    if (c.firstFace) {
+      EXPECT_STREQ(box->FaceName(first->face), c.firstFace);
+    }
     // The style never outlasts its append.
     EXPECT_EQ(box->CurrentStyle().colour, kStartColour);
     EXPECT_EQ(box->CurrentStyle().styleBits, 0u);
