@@ -127,12 +127,16 @@ TEST_F(MenuListTest, TheMouseDrivesTheItemLooksAndClicks) {
     steps[i].input(*input_);
     Tick();
     EXPECT_EQ(canvas->GetPixelAlpha(0, 0), steps[i].cornerAlpha);
-    if (steps[i].cornerAlpha) EXPECT_EQ(canvas->GetPixel(0, 0), steps[i].corner);
+    if (steps[i].cornerAlpha) {
+      EXPECT_EQ(canvas->GetPixel(0, 0), steps[i].corner);
+    }
     EXPECT_EQ(CountOf(widget_->heard, kPicked), steps[i].clicks);
   }
   ASSERT_EQ(CountOf(widget_->heard, kPicked), 1);
   for (const EventRecord& r : widget_->heard)
-    if (r.type == kPicked) EXPECT_EQ(r.param1, 2u);
+    if (r.type == kPicked) {
+      EXPECT_EQ(r.param1, 2u);
+    }
 
   // Disabled items fade and take no clicks.
   item->EnableInput(0);
