@@ -150,14 +150,11 @@ TEST(GameAppStartUp, LaunchDataFromTheLobbyMakesTheOwnUserKnownAndEnters) {
   GameServerConfig config;
   config.port = 0;
   config.keepReceived = 8;
+  config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
   GameServer server(config);
   ASSERT_TRUE(server.Start());
-  ScriptedAnswer entered;
-  entered.reply = Reply{RSP_ENTER_NEW, {}};
-  server.Script(REQ_ENTER_GAME, entered);
-  LobbySeating seating;
+  LobbySeating seating = config.table;  // the table the server lets the client enter
   seating.serverPort = server.port();
-  seating.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
   std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
   LoadLobbyKey("", key);
   LobbyStandIn lobby(seating, key);

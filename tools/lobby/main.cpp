@@ -2,7 +2,7 @@
 //
 //   lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST]
 //         [--port N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]
-//         [--fields N] [--sign TEXT]
+//         [--fields N] [--sign TEXT] [--table-ini FILE]
 //
 // --client   the game client to start with the lobby's command line; the
 //            stand-in ends when the client ends, with its exit status
@@ -12,6 +12,8 @@
 // --fields   how many command-line fields to give (9 to 15; fewer to try
 //            the client's question)
 // --sign     the answer to the client's queries
+// --table-ini ini file of the table (tools/table), read where it stands
+//            among the options: later options override it
 //
 // It prints "lobby window H" and the command line, then one line per event.
 // Without --client it runs until interrupted or terminated.
@@ -29,7 +31,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST] [--port N]\n"
-               "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n");
+               "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n"
+               "             [--table-ini FILE]\n");
   return 2;
 }
 
@@ -47,7 +50,12 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     std::string value = argv[++i];
     std::int32_t number = ReadDecimal(value.c_str());
-    if (option == "--client") client = value;
+    if (option == "--table-ini") {
+      if (!ReadTableSeating(value, seating)) {
+        std::fprintf(stderr, "lobby: cannot read the table from %s\n", value.c_str());
+        return 1;
+      }
+    } else if (option == "--client") client = value;
     else if (option == "--ini") ini = value;
     else if (option == "--log") log = value;
     else if (option == "--game") seating.gameId = number;
@@ -62,8 +70,10 @@ int main(int argc, char** argv) {
     else return Usage();
   }
   if (seating.fieldCount < 1 || seating.fieldCount > 15) return Usage();
-  seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + 1, (seating.chairNo + 1) % 4, 0, "east"));
-  seating.lookers.push_back(MakeLobbyUser(seating.userId + 2, -1, 1, "watcher"));
+  if (seating.otherPlayers.empty() && seating.lookers.empty()) {
+    seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + 1, (seating.chairNo + 1) % 4, 0, "east"));
+    seating.lookers.push_back(MakeLobbyUser(seating.userId + 2, -1, 1, "watcher"));
+  }
 
   std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
   LoadLobbyKey(ini, key);
