@@ -256,6 +256,7 @@ int CGameApp::EnterNormalGame() {
   ShowWaitText(nullptr, 0);
   if (mainWnd_) port::SetTimer(mainWnd_->handle(), PULSE_TIMER_ID, PULSE_INTERVAL_MS, nullptr);
   entered_ = true;
+  KslLog("entered table %d on chair %d", GetTableNO(), GetChairNO());
   return 1;
 }
 
