@@ -14,8 +14,9 @@ deps:
 
 run: deps
 	@cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
-	@echo "The table client is not runnable yet: the foundation and libraries are built, the client comes later."
+	@cmake --build $(BUILD) -j $(JOBS) --target lobby game_server client skin
+	@KSL_PROGRAM_DIR=$(CURDIR)/$(BUILD)/bin/ $(BUILD)/tools/lobby \
+	  --game-server $(BUILD)/tools/game_server --client $(BUILD)/game/client
 
 test: deps
 	cmake -S . -B $(BUILD) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo

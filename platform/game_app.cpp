@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "platform/ksl_log.h"
@@ -33,16 +35,49 @@ class TerminalWaitView : public WaitDialogView {
 
 // ---- main window ------------------------------------------------------------------
 
+CGameMainWnd::~CGameMainWnd() {
+  channel_.Close();
+  Destroy();
+}
+
+bool CGameMainWnd::OpenLobbyChannel(const CLobbyLink* link, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
+  std::memcpy(key_, key, sizeof key_);
+  if (link) link->Guard(channel_);
+  return channel_.Open([this](const port::ChannelMessage& m) { return OnChannelMessage(m); });
+}
+
+// On the channel's thread: decipher, then hand over to the window's thread.
+std::intptr_t CGameMainWnd::OnChannelMessage(const port::ChannelMessage& m) {
+  if (!m.copyData || m.message != COPYDATA_LAUNCH) return 0;
+  auto record = std::make_unique<LobbyInbound>();
+  if (!DecodeLobbyCopyData(m.message, m.data, key_, *record)) {
+    KslLog("lobby record %u could not be deciphered (%zu bytes)", m.message, m.data.size());
+    return 0;
+  }
+  if (!Post(WM_GAME_LOBBY_RECORD, reinterpret_cast<std::uintptr_t>(record.get()), 0)) return 0;
+  record.release();  // the window's thread owns it now
+  return 1;
+}
+
 std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
     case port::WM_TIMER:
-      if (wParam == PULSE_TIMER_ID) connection_.SendPulse();
+      if (wParam == PULSE_TIMER_ID) app_.GetConnection()->SendPulse();
+      return 0;
+    case WM_GAME_LOBBY_RECORD: {
+      std::unique_ptr<LobbyInbound> record(reinterpret_cast<LobbyInbound*>(wParam));
+      if (record->type == COPYDATA_LAUNCH) app_.OnLaunchData(record->plain.data(), record->length);
+      return 0;
+    }
+    case WM_GAME_INIT_DONE:
+      app_.Enter();
       return 0;
     case WM_KSL_NOTIFY:
       // The frame's notice handling takes these once it exists.
       KslFreeNotify(reinterpret_cast<KslPacketInfo*>(wParam), reinterpret_cast<KslMessage*>(lParam));
       return 0;
     case port::WM_DESTROY:
+      channel_.Close();
       port::KillTimer(handle(), PULSE_TIMER_ID);
       port::PostQuitMessage(0);
       return 0;
@@ -52,6 +87,7 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
 }
 
 void CGameMainWnd::OnUndeliveredMessage(const port::QueuedMessage& message) {
+  if (message.message == WM_GAME_LOBBY_RECORD) delete reinterpret_cast<LobbyInbound*>(message.wParam);
   if (message.message == WM_KSL_NOTIFY)
     KslFreeNotify(reinterpret_cast<KslPacketInfo*>(message.wParam), reinterpret_cast<KslMessage*>(message.lParam));
 }
@@ -82,9 +118,8 @@ int CGameApp::InitInstance(std::string_view commandLine) {
   if (!launch_.ParseCommandLine(commandLine, soloMode_)) return 0;
   LobbyCommandLine& line = launch_.fields();
   tables_.PresetRoomWords(line.roomOptions, line.roomConfigs, line.launchFlags);
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-  LoadLobbyKey(settings_.GetIniPath(), key);
-  link_ = std::make_unique<CLobbyLink>(line, key, *this);
+  LoadLobbyKey(settings_.GetIniPath(), lobbyKey_);
+  link_ = std::make_unique<CLobbyLink>(line, lobbyKey_, *this);
   link_->SetStandAlone(soloMode_);
   link_->SetMatchMode(matchMode_);
   port::SetApplicationTitle(line.title);
@@ -169,22 +204,42 @@ int CGameApp::ConnectServer() {
 }
 
 int CGameApp::CreateMainFrame() {
-  auto window = std::make_unique<CGameMainWnd>(connection_);
+  auto window = std::make_unique<CGameMainWnd>(*this);
   port::Rect screen = port::GetScreenRect();
   port::Rect rect{0, 0, screen.right, screen.bottom - 2 * kCaptionHeight};
   port::WindowClass windowClass;
   windowClass.name = "GameFrame";
   windowClass.background = 0;
   if (!window->Create(windowClass, launch_.fields().title, kMainStyle & ~port::WS_MINIMIZE, rect)) return 0;
+  if (!window->OpenLobbyChannel(link_.get(), lobbyKey_)) {
+    KslLog("the main window's lobby channel cannot be opened");
+    return 0;
+  }
   window->Show(port::SW_SHOW);
   window->Update();
   mainWnd_ = std::move(window);
   // Notices from now on go to the main window.
   if (comm_) port::PostThreadMessage(comm_->ThreadTarget(), WM_COMM_SET_TARGET, mainWnd_->handle(), 0);
+  // The lobby answers with the launch data.
+  if (link_) link_->RegisterGameWindow(mainWnd_->channelHandle());
   return 1;
 }
 
 // ---- entering ------------------------------------------------------------------------------
+
+int CGameApp::OnLaunchData(const void* data, std::size_t length) {
+  int ok = matchMode_ ? tables_.ParseMatchLaunchData(data, length) : tables_.ParseLaunchData(data, length);
+  if (ok) {
+    if (mainWnd_) mainWnd_->Post(WM_GAME_INIT_DONE);
+    return 1;
+  }
+  const char* text = matchMode_ ? "比赛程序初始化失败!" : "游戏程序初始化失败!";
+  KslLog("%s", text);
+  ShowWaitText(text, 1);
+  Pause(2000);
+  if (mainWnd_) mainWnd_->Post(port::WM_CLOSE);
+  return 0;
+}
 
 int CGameApp::Enter() { return matchMode_ ? EnterMatchGame() : EnterNormalGame(); }
 
@@ -200,6 +255,8 @@ int CGameApp::EnterNormalGame() {
   }
   ShowWaitText(nullptr, 0);
   if (mainWnd_) port::SetTimer(mainWnd_->handle(), PULSE_TIMER_ID, PULSE_INTERVAL_MS, nullptr);
+  entered_ = true;
+  KslLog("entered table %d on chair %d", GetTableNO(), GetChairNO());
   return 1;
 }
 
@@ -213,6 +270,7 @@ int CGameApp::EnterMatchGame() {
     return 0;
   }
   ShowWaitText(nullptr, 0);
+  entered_ = true;
   return 1;
 }
 

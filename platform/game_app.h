@@ -24,19 +24,35 @@
 
 constexpr std::uintptr_t PULSE_TIMER_ID = 1;
 constexpr std::uint32_t PULSE_INTERVAL_MS = 60000;
+// Posted to the main window once the launch data is accepted.
+constexpr std::uint32_t WM_GAME_INIT_DONE = 0x85B1;
+// A lobby record deciphered on the channel's thread, handed to the main
+// window's thread (wParam: a LobbyInbound the window frees).
+constexpr std::uint32_t WM_GAME_LOBBY_RECORD = 0x8680;
 
-// The main window until the frame fills it: it ends the program when it is
-// closed, sends the keep-alive on its pulse timer and frees the notices the
-// communication thread relays to it.
+class CGameApp;
+
+// The main window until the frame fills it: the lobby addresses it through
+// its channel endpoint (the launch data), it enters once the launch data is
+// accepted, ends the program when it is closed, sends the keep-alive on its
+// pulse timer and frees the notices the communication thread relays to it.
 class CGameMainWnd : public port::Window {
  public:
-  explicit CGameMainWnd(CGameConnection& connection) : connection_(connection) {}
-  ~CGameMainWnd() override { Destroy(); }
+  explicit CGameMainWnd(CGameApp& app) : app_(app) {}
+  ~CGameMainWnd() override;
+  // Opens the endpoint the lobby sends its records to; records only the
+  // lobby may send are taken only from the lobby's window.
+  bool OpenLobbyChannel(const CLobbyLink* link, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE]);
+  port::ChannelHandle channelHandle() const { return channel_.handle(); }
   std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnUndeliveredMessage(const port::QueuedMessage& message) override;
 
  private:
-  CGameConnection& connection_;
+  std::intptr_t OnChannelMessage(const port::ChannelMessage& message);
+
+  CGameApp& app_;
+  std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
+  port::WindowChannelEndpoint channel_;
 };
 
 class CGameApp : public RequestHost, public LobbyLinkHost {
@@ -67,6 +83,11 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   virtual int Enter();
   virtual int EnterNormalGame();
   virtual int EnterMatchGame();
+  // The lobby's launch data (deciphered): fills the tables; on success the
+  // main window is told to enter, else the client closes.
+  int OnLaunchData(const void* data, std::size_t length);
+  // 1 once the enter request succeeded.
+  bool IsEntered() const { return entered_; }
 
   // ---- identity ----
   std::int32_t GetUserID() const override { return launch_.fields().userId; }
@@ -148,6 +169,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   bool gameRunning_ = false;
   bool rejoined_ = false;
   bool loggerOpen_ = false;
+  bool entered_ = false;
+  std::uint8_t lobbyKey_[KSL_CHANNEL_KEY_SIZE]{};
   int failedMajor_ = 0;
   int failedMinor_ = 0;
 };

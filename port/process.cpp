@@ -24,10 +24,19 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
   for (std::string& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
 
+  // The child starts with no signal blocked, whatever this thread blocks
+  // (a program that waits for its stop signals blocks them).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
   int rc = path.find('/') == std::string::npos
-               ? posix_spawnp(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ)
-               : posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);
+               ? posix_spawnp(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ)
+               : posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   if (rc != 0) return -1;
   if (detached) {
     std::thread([pid] {
@@ -66,6 +75,12 @@ void WaitForStopSignal() {
   int signal = 0;
   while (sigwait(&set, &signal) != 0) {
   }
+}
+
+bool StopSignalArrived(unsigned timeoutMs) {
+  sigset_t set = StopSignals();
+  timespec wait{static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000L};
+  return sigtimedwait(&set, nullptr, &wait) > 0;
 }
 
 int WaitProcessFor(int pid, unsigned timeoutMs) {

@@ -25,6 +25,8 @@ int WaitProcessFor(int pid, unsigned timeoutMs);
 // BlockStopSignals before any thread starts, then WaitForStopSignal.
 void BlockStopSignals();
 void WaitForStopSignal();
+// Waits up to timeoutMs for a stop signal (blocked as above); true when one came.
+bool StopSignalArrived(unsigned timeoutMs);
 
 // Ends such a child: asks it to stop, waits up to graceMs, then ends it by
 // force, and reaps it. Answers false when it was no child of ours.

@@ -2,12 +2,17 @@
 // the version check and its failure texts, entering, and an orderly exit.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/game_app.h"
+#include "platform/game_codes.h"
+#include "port/message_loop.h"
 #include "tools/game_server/game_server.h"
+#include "tools/lobby/lobby_stand_in.h"
 
 namespace {
 
@@ -129,6 +134,67 @@ TEST(GameAppStartUp, EnterFailsWithoutTheOwnUserAndClosesTheWindow) {
   app.ExitInstance();
   EXPECT_EQ(view.Shown().back(), "对象不存在。");
   server.Stop();
+}
+
+// Runs the main window's messages until the app has entered (or the time is up).
+bool PumpUntilEntered(const CGameApp& app, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!app.IsEntered() && std::chrono::steady_clock::now() < end) {
+    port::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return app.IsEntered();
+}
+
+TEST(GameAppStartUp, LaunchDataFromTheLobbyMakesTheOwnUserKnownAndEnters) {
+  GameServerConfig config;
+  config.port = 0;
+  config.keepReceived = 8;
+  config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
+  GameServer server(config);
+  ASSERT_TRUE(server.Start());
+  LobbySeating seating = config.table;  // the table the server lets the client enter
+  seating.serverPort = server.port();
+  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+  LoadLobbyKey("", key);
+  LobbyStandIn lobby(seating, key);
+  ASSERT_TRUE(lobby.Open());
+
+  RecordingView view;
+  TestApp app;
+  app.SetWaitView(&view);
+  ASSERT_EQ(app.InitInstance("\"" + lobby.CommandLine() + "\""), 1);
+  EXPECT_EQ(app.FindOwnUser(), nullptr);
+  ASSERT_EQ(app.CreateMainFrame(), 1);
+  ASSERT_TRUE(lobby.WaitFor(LobbyStandIn::Event::kGameWindow, 5000));
+  ASSERT_TRUE(PumpUntilEntered(app, std::chrono::seconds(10)));
+  ASSERT_NE(app.FindOwnUser(), nullptr);
+  EXPECT_EQ(app.FindOwnUser()->chairNo, 2);
+  EXPECT_EQ(app.Tables().GetUserChairNO(56), 3);
+  std::size_t enters = 0;
+  for (const ReceivedRequest& r : server.Received()) enters += r.messageId == REQ_ENTER_GAME;
+  EXPECT_EQ(enters, 1u);  // one request
+  EXPECT_TRUE(app.pauses.empty());
+  app.ExitInstance();
+  lobby.Close();
+  server.Stop();
+}
+
+TEST(GameAppStartUp, LaunchDataThatLacksTheOwnUserClosesTheWindow) {
+  TestApp app;
+  RecordingView view;
+  app.SetWaitView(&view);
+  app.SetSoloMode(true);
+  ASSERT_EQ(app.InitInstance(""), 1);
+  ASSERT_EQ(app.CreateMainFrame(), 1);
+  LobbySeating other;
+  other.userId = 99;  // not the user of the command line
+  std::string data = BuildLaunchData(other);
+  EXPECT_EQ(app.OnLaunchData(data.data(), data.size()), 0);
+  EXPECT_EQ(app.OnLaunchData(data.data(), 10), 0);  // shorter than it claims
+  EXPECT_EQ(app.pauses, (std::vector<std::uint32_t>{2000, 2000}));
+  app.ExitInstance();
+  EXPECT_EQ(view.Shown().back(), "游戏程序初始化失败!");
 }
 
 TEST(GameAppStartUp, FreshAppRelayMovesTheChairAndStartsTheGame) {

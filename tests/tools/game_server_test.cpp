@@ -21,6 +21,7 @@
 #include "tests/tools/game_server_process.h"
 #include "tests/tools/wire_client.h"
 #include "tools/game_server/socks4a_relay.h"
+#include "tools/game_server/table_requests.h"
 
 namespace {
 
@@ -207,6 +208,119 @@ TEST_F(GameServerTest, HandlersActForTheSessionARequestCameOnWhateverItClaims) {
   EXPECT_EQ(a.Ask(222051, {}).code, RSP_ACCEPTED);
   std::lock_guard<std::mutex> guard(lock);
   EXPECT_EQ(actedFor, (std::vector<std::uint32_t>{idB, idA}));
+}
+
+// An enter request as the client builds it: user, table, chair, onlooker flag.
+Bytes EnterRequest(std::int32_t user, std::int32_t table, std::int32_t chair, std::int32_t lookOn,
+                   std::size_t size = ENTER_REQUEST_SIZE) {
+  Bytes b(size, 0);
+  auto put = [&](std::size_t at, std::int32_t v) {
+    if (at + 4 <= b.size()) std::memcpy(b.data() + at, &v, 4);
+  };
+  put(0, user), put(16, table), put(20, chair), put(56, lookOn);
+  return b;
+}
+
+Bytes LeaveRequest(std::int32_t user) {
+  Bytes b(LEAVE_REQUEST_SIZE, 0);
+  std::memcpy(b.data(), &user, 4);
+  return b;
+}
+
+TEST_F(GameServerTest, EntersOnlyTheDescribedTableOnItsOwnChair) {
+  GameServerConfig config;
+  config.table.userId = 55, config.table.tableNo = 3, config.table.chairNo = 2;
+  config.table.otherPlayers = {MakeLobbyUser(56, 0, 0, "north")};
+  config.table.lookers = {MakeLobbyUser(57, -1, 1, "watcher")};
+  Start(config);
+  struct Case {
+    const char* what;
+    Bytes request;
+    std::uint32_t code;
+  } cases[] = {
+      {"own chair", EnterRequest(55, 3, 2, 0), RSP_ENTER_NEW},
+      {"another player on his chair", EnterRequest(56, 3, 0, 0), RSP_ENTER_NEW},
+      {"a looker looking on", EnterRequest(57, 3, -1, 1), RSP_ENTER_TABLE},
+      {"a looker taking a chair", EnterRequest(57, 3, 1, 0), RSP_OBJECT_NOT_FOUND},
+      {"someone else's chair", EnterRequest(55, 3, 0, 0), RSP_OBJECT_NOT_FOUND},
+      {"another table", EnterRequest(55, 4, 2, 0), RSP_OBJECT_NOT_FOUND},
+      {"a stranger", EnterRequest(99, 3, 1, 0), RSP_OBJECT_NOT_FOUND},
+      {"user id 0", EnterRequest(0, 3, 1, 0), RSP_OBJECT_NOT_FOUND},
+      {"cut short", EnterRequest(55, 3, 2, 0, ENTER_REQUEST_SIZE - 1), RSP_REQUEST_FAILED},
+  };
+  Client client;
+  ConnectClient(client);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client::Outcome o = client.Ask(REQ_ENTER_GAME, c.request);
+    ASSERT_TRUE(o.ok);
+    EXPECT_EQ(o.code, c.code);
+    if (c.code == RSP_ENTER_NEW || c.code == RSP_ENTER_TABLE) {
+      EXPECT_EQ(o.data, BuildEnterReplyData(config.table));
+    }
+  }
+}
+
+TEST(EnterReply, CarriesTheTableAndItsPlayersOnTheirChairs) {
+  LobbySeating table;
+  table.tableNo = 7, table.userId = 55, table.chairNo = 1;
+  table.otherPlayers = {MakeLobbyUser(60, 3, 0, "west")};
+  table.lookers = {MakeLobbyUser(61, -1, 1, "w")};
+  Bytes data = BuildEnterReplyData(table);
+  ASSERT_EQ(data.size(), ENTER_REPLY_HEAD_SIZE + 2 * sizeof(ServerPlayerRecord));
+  EXPECT_EQ(U32At(data, 4), 7u);
+  EXPECT_EQ(U32At(data, 8), 2u);
+  EXPECT_EQ(U32At(data, 12), 1u);
+  ServerPlayerRecord second;
+  std::memcpy(&second, data.data() + ENTER_REPLY_HEAD_SIZE + sizeof second, sizeof second);
+  EXPECT_EQ(second.userId, 60);
+  EXPECT_EQ(second.chairNo, 3);
+  EXPECT_EQ(second.tableNo, 7);
+  EXPECT_STREQ(second.userName, "west");
+}
+
+TEST_F(GameServerTest, KeepAliveLeaveAndChatActForTheSeatedUserOnly) {
+  Client c;
+  ConnectClient(c);
+  Bytes chat(CHAT_REQUEST_SIZE, 0);
+  EXPECT_EQ(c.Ask(REQ_PULSE, Bytes(16, 0)).code, RSP_OBJECT_NOT_FOUND);
+  EXPECT_EQ(c.Ask(REQ_CHAT, chat).code, RSP_OBJECT_NOT_FOUND);
+  EXPECT_EQ(c.Ask(REQ_LEAVE_GAME, LeaveRequest(55)).code, RSP_OBJECT_NOT_FOUND);
+  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, EnterRequest(55, 3, 2, 0)).code, RSP_ENTER_NEW);
+  EXPECT_EQ(c.Ask(REQ_PULSE, Bytes(16, 0)).code, RSP_ACCEPTED);
+  EXPECT_EQ(c.Ask(REQ_CHAT, chat).code, RSP_ACCEPTED);
+  EXPECT_EQ(c.Ask(REQ_CHAT, Bytes(CHAT_REQUEST_SIZE - 1, 0)).code, RSP_REQUEST_FAILED);
+  EXPECT_EQ(c.Ask(REQ_LEAVE_GAME, LeaveRequest(56)).code, RSP_OBJECT_NOT_FOUND);  // not this session's user
+  EXPECT_EQ(c.Ask(REQ_LEAVE_GAME, Bytes(LEAVE_REQUEST_SIZE - 1, 0)).code, RSP_REQUEST_FAILED);
+  EXPECT_EQ(c.Ask(REQ_LEAVE_GAME, LeaveRequest(55)).code, RSP_ACCEPTED);
+  EXPECT_EQ(c.Ask(REQ_PULSE, Bytes(16, 0)).code, RSP_OBJECT_NOT_FOUND);  // left
+}
+
+TEST(TableSeating, BothStandInsReadTheSameTableFromOneIni) {
+  testing_support::TempDir dir;
+  std::string ini = dir.path() + "table.ini";
+  LobbySeating written;
+  written.userId = 70, written.tableNo = 9, written.chairNo = 1, written.title = "Nine";
+  written.roomConfigs = 0x40;
+  written.otherPlayers = {MakeLobbyUser(71, 0, 0, "north"), MakeLobbyUser(72, 3, 0, "west")};
+  written.lookers = {MakeLobbyUser(73, -1, 1, "watcher")};
+  ASSERT_TRUE(WriteTableSeating(ini, written));
+  ASSERT_TRUE(port::WriteProfileString("Player3", "User", "74", ini));  // on the own chair: dropped
+  ASSERT_TRUE(port::WriteProfileString("Player3", "Chair", "1", ini));
+  ASSERT_TRUE(port::WriteProfileString("Player4", "User", "75", ini));  // no chair: dropped
+  LobbySeating read;
+  ASSERT_TRUE(ReadTableSeating(ini, read));
+  EXPECT_EQ(read.userId, 70);
+  EXPECT_EQ(read.tableNo, 9);
+  EXPECT_EQ(read.chairNo, 1);
+  EXPECT_EQ(read.title, "Nine");
+  EXPECT_EQ(read.roomConfigs, 0x40);
+  ASSERT_EQ(read.otherPlayers.size(), 2u);
+  EXPECT_EQ(read.otherPlayers[1].chairNo, 3);
+  EXPECT_STREQ(read.otherPlayers[1].userName, "west");
+  ASSERT_EQ(read.lookers.size(), 1u);
+  EXPECT_EQ(read.lookers[0].userId, 73);
+  EXPECT_FALSE(ReadTableSeating(dir.path() + "missing.ini", read));
 }
 
 TEST(GameServerProgram, ServesOnThePortItReportsUntilStopped) {

@@ -38,6 +38,7 @@
 #include "port/socket.h"
 #include "tools/game_server/request_dispatch.h"
 #include "tools/game_server/server_session.h"
+#include "tools/table/table_seating.h"
 
 constexpr std::uint16_t KSL_GAME_SERVER_PORT = 21548;
 
@@ -52,6 +53,8 @@ struct GameServerConfig {
   std::size_t sendQueueLimit = 4 * KSL_DEFAULT_MESSAGE_LIMIT;
   // How many received requests Received() keeps (the latest); 0 = none.
   std::size_t keepReceived = 0;
+  // The one table clients enter (the lobby stand-in's).
+  LobbySeating table;
 
   GameServerConfig() { KslDefaultChannelKey(channelKey); }
 };

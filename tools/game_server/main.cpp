@@ -1,7 +1,7 @@
 // game_server: the local game-server stand-in as a program.
 //
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
-//               [--message-limit BYTES] [--socks4a PORT]
+//               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -11,6 +11,8 @@
 // --version        the version the version check answers (2.2 by default)
 // --message-limit  the most one request may join to (1048576 by default)
 // --socks4a        also run a SOCKS4/4a relay on this loopback port
+// --table-ini      ini file of the table clients enter (tools/table; the
+//                  lobby stand-in's own)
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
@@ -49,7 +51,7 @@ bool ParseLimit(const char* text, std::size_t& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
-               "                   [--message-limit BYTES] [--socks4a PORT]\n");
+               "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n");
   return 2;
 }
 
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
       config.sendQueueLimit = 4 * config.messageLimit;
     } else if (option == "--version") {
       if (!ParseVersion(value, config.versionMajor, config.versionMinor)) return Usage();
+    } else if (option == "--table-ini") {
+      if (!ReadTableSeating(value, config.table)) {
+        std::fprintf(stderr, "game_server: cannot read the table from %s\n", value);
+        return 1;
+      }
     } else if (option == "--socks4a") {
       if (!ParsePort(value, relayPort)) return Usage();
       relay = true;

@@ -6,16 +6,6 @@
 
 #include "platform/platform_tables.h"
 
-UserInfo MakeLobbyUser(std::int32_t userId, std::int32_t chairNo, std::int32_t lookOn, const std::string& name) {
-  UserInfo user{};
-  user.userId = userId;
-  user.chairNo = chairNo;
-  user.lookOn = lookOn;
-  user.silver = 1000;
-  std::snprintf(user.userName, sizeof user.userName, "%s", name.c_str());
-  return user;
-}
-
 namespace {
 
 template <std::size_t N>

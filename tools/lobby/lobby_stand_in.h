@@ -17,34 +17,7 @@
 #include "platform/lobby_messages.h"
 #include "platform/platform_records.h"
 #include "port/window_channel.h"
-
-// The table the lobby seats the client at.
-struct LobbySeating {
-  std::int32_t gameId = 30;
-  std::string serverAddress = "127.0.0.1";
-  std::int32_t serverPort = 0;  // 0: the client's default port
-  std::int32_t lobbyValue = 0;
-  std::int32_t userId = 55;
-  std::int32_t tableNo = 3;
-  std::int32_t chairNo = 2;
-  std::int32_t lookOn = 0;
-  std::string title = "Table";
-  std::int32_t roomOptions = 0;
-  std::int32_t roomConfigs = 0;
-  std::int32_t launchFlags = 0;
-  int fieldCount = 15;  // 9 to 15 fields on the command line
-  // The other users of the table: players on their chairs, and lookers.
-  std::vector<UserInfo> otherPlayers;
-  std::vector<UserInfo> lookers;
-  std::vector<std::string> levelTitles;  // the launch text list, when not empty
-  std::string advertHost = "127.0.0.1";
-  std::string noticeServer = "127.0.0.1";
-  std::string roomName = "Room";
-  std::string signAnswer = "signature+/=";  // the answer to every query
-};
-
-// The client's record as the lobby seats it.
-UserInfo MakeLobbyUser(std::int32_t userId, std::int32_t chairNo, std::int32_t lookOn, const std::string& name);
+#include "tools/table/table_seating.h"
 
 // The launch data of the seating: room, table, players (the own user on
 // its chair first), lookers, the text list.

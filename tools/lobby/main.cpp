@@ -2,7 +2,7 @@
 //
 //   lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST]
 //         [--port N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]
-//         [--fields N] [--sign TEXT]
+//         [--fields N] [--sign TEXT] [--table-ini FILE] [--game-server PROGRAM]
 //
 // --client   the game client to start with the lobby's command line; the
 //            stand-in ends when the client ends, with its exit status
@@ -12,24 +12,104 @@
 // --fields   how many command-line fields to give (9 to 15; fewer to try
 //            the client's question)
 // --sign     the answer to the client's queries
+// --table-ini ini file of the table (tools/table), read where it stands
+//            among the options: later options override it
+//
+// --game-server  first start this game-server stand-in on a free loopback
+//            port with the same table (and the --ini), and seat the client
+//            at it; it is stopped when the lobby ends
+//
+// With --client the lobby ends when the client ends, or on a stop signal
+// (interrupt or terminate), which it passes on to the client first.
 //
 // It prints "lobby window H" and the command line, then one line per event.
 // Without --client it runs until interrupted or terminated.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/framework_utils.h"
+#include "port/files.h"
 #include "port/process.h"
 #include "tools/lobby/lobby_stand_in.h"
 
 namespace {
 
+constexpr unsigned kClientGraceMs = 10000;
+constexpr unsigned kServerStartMs = 5000;
+
+// The game-server stand-in as a child: a free loopback port it reports in a
+// file, the table in an ini both read, both in a folder of their own.
+class StandInServer {
+ public:
+  ~StandInServer() { Stop(); }
+
+  bool Start(const std::string& program, const LobbySeating& seating, const std::string& channelIni) {
+    std::error_code failed;
+    std::string pattern = (std::filesystem::temp_directory_path(failed) / "lobby-XXXXXX").string();
+    if (failed || !mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "lobby: no temporary folder\n");
+      return false;
+    }
+    folder_ = pattern;
+    std::string table = folder_ + "/table.ini", portFile = folder_ + "/port";
+    if (!WriteTableSeating(table, seating)) {
+      std::fprintf(stderr, "lobby: cannot write %s\n", table.c_str());
+      return false;
+    }
+    std::vector<std::string> args = {"--port", "0", "--port-file", portFile, "--table-ini", table};
+    if (!channelIni.empty()) args.insert(args.end(), {"--ini", channelIni});
+    pid_ = port::StartProcess(program, args, false);
+    if (pid_ <= 0) {
+      std::fprintf(stderr, "lobby: cannot start %s\n", program.c_str());
+      return false;
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (port::WaitProcessFor(pid_, 0) != port::kProcessRunning) {
+        pid_ = -1;  // ended (and reaped)
+        break;
+      }
+      std::string text;
+      if (port::ReadWholeFile(portFile, text) && !text.empty() && text.back() == '\n') {
+        port_ = static_cast<std::int32_t>(ReadDecimal(text.c_str()));
+        std::printf("game server on %d\n", port_);
+        return port_ > 0;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::fprintf(stderr, "lobby: the game server did not report its port\n");
+    return false;
+  }
+
+  void Stop() {
+    if (pid_ > 0) port::StopProcess(pid_, kServerGraceMs);
+    pid_ = -1;
+    if (!folder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+      folder_.clear();
+    }
+  }
+  std::int32_t port() const { return port_; }
+
+ private:
+  static constexpr unsigned kServerGraceMs = 3000;
+  int pid_ = -1;
+  std::int32_t port_ = 0;
+  std::string folder_;
+};
+
 int Usage() {
   std::fprintf(stderr,
                "usage: lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST] [--port N]\n"
-               "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n");
+               "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n"
+               "             [--table-ini FILE] [--game-server PROGRAM]\n");
   return 2;
 }
 
@@ -37,7 +117,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   LobbySeating seating;
-  std::string client, ini, log;
+  std::string client, ini, log, serverProgram;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--look-on") {
@@ -47,7 +127,13 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return Usage();
     std::string value = argv[++i];
     std::int32_t number = ReadDecimal(value.c_str());
-    if (option == "--client") client = value;
+    if (option == "--table-ini") {
+      if (!ReadTableSeating(value, seating)) {
+        std::fprintf(stderr, "lobby: cannot read the table from %s\n", value.c_str());
+        return 1;
+      }
+    } else if (option == "--client") client = value;
+    else if (option == "--game-server") serverProgram = value;
     else if (option == "--ini") ini = value;
     else if (option == "--log") log = value;
     else if (option == "--game") seating.gameId = number;
@@ -62,24 +148,31 @@ int main(int argc, char** argv) {
     else return Usage();
   }
   if (seating.fieldCount < 1 || seating.fieldCount > 15) return Usage();
-  seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + 1, (seating.chairNo + 1) % 4, 0, "east"));
-  seating.lookers.push_back(MakeLobbyUser(seating.userId + 2, -1, 1, "watcher"));
+  if (seating.otherPlayers.empty() && seating.lookers.empty()) {
+    seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + 1, (seating.chairNo + 1) % 4, 0, "east"));
+    seating.lookers.push_back(MakeLobbyUser(seating.userId + 2, -1, 1, "watcher"));
+  }
+
+  port::BlockStopSignals();
+  StandInServer server;
+  if (!serverProgram.empty()) {
+    if (!server.Start(serverProgram, seating, ini)) return 1;
+    seating.serverAddress = "127.0.0.1";
+    seating.serverPort = server.port();
+  }
 
   std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
   LoadLobbyKey(ini, key);
   LobbyStandIn lobby(seating, key);
   std::mutex printLock;
-  lobby.SetEventSink([&](const LobbyStandIn::Event& event) {
-    std::string line = LobbyStandIn::Describe(event) + "\n";
+  auto say = [&](const std::string& text) {
+    std::string line = text + "\n";
     std::lock_guard<std::mutex> lock(printLock);
     std::fputs(line.c_str(), stdout);
     std::fflush(stdout);
-    if (!log.empty())
-      if (std::FILE* f = std::fopen(log.c_str(), "a")) {
-        std::fputs(line.c_str(), f);
-        std::fclose(f);
-      }
-  });
+    if (!log.empty()) port::AppendToFile(log, line);
+  };
+  lobby.SetEventSink([&](const LobbyStandIn::Event& event) { say(LobbyStandIn::Describe(event)); });
   if (!lobby.Open()) {
     std::fprintf(stderr, "lobby: cannot open the lobby window\n");
     return 1;
@@ -89,7 +182,6 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (client.empty()) {
-    port::BlockStopSignals();
     port::WaitForStopSignal();
     return 0;
   }
@@ -98,7 +190,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lobby: cannot start %s\n", client.c_str());
     return 1;
   }
-  int status = port::WaitProcess(pid);
+  say("client pid " + std::to_string(pid));
+  int status = port::kProcessRunning;
+  while (status == port::kProcessRunning) {
+    if (port::StopSignalArrived(100)) {
+      say("stopping");
+      status = port::StopProcess(pid, kClientGraceMs) ? 0 : 1;
+      break;
+    }
+    status = port::WaitProcessFor(pid, 0);
+  }
+  say("client ended with status " + std::to_string(status));
   lobby.Close();
+  server.Stop();
+  say("game server stopped");
   return status;
 }

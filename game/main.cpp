@@ -1,0 +1,77 @@
+// The table client: start-up from the lobby's command line, the main window,
+// entering, and the message loop until the window is closed. A stop signal
+// closes the main window as the user would.
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/game_app.h"
+#include "platform/lobby_command_line.h"
+#include "port/message_loop.h"
+#include "port/process.h"
+#include "port/window_backend.h"
+#include "port/window_sdl.h"
+
+namespace {
+
+constexpr int kDefaultPort = 21548;
+constexpr int kMajorVersion = 2;
+constexpr int kMinorVersion = 2;
+
+// Turns a stop signal into WM_CLOSE of the main window (once it exists).
+class StopSignalRelay {
+ public:
+  explicit StopSignalRelay(std::atomic<port::WindowHandle>& window) : window_(window) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~StopSignalRelay() {
+    done_ = true;
+    thread_.join();
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  void Run() {
+    while (!done_) {
+      if (!port::StopSignalArrived(100)) continue;
+      stopped_ = true;
+      if (port::WindowHandle w = window_.load()) port::PostMessage(w, port::WM_CLOSE, 0, 0);
+    }
+  }
+
+  std::atomic<port::WindowHandle>& window_;
+  std::atomic<bool> done_{false};
+  std::atomic<bool> stopped_{false};
+  std::thread thread_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  port::BlockStopSignals();
+  std::string error;
+  std::unique_ptr<port::WindowBackend> desktop = port::CreateSdlWindowBackend(nullptr, &error);
+  if (!desktop) {
+    std::fprintf(stderr, "client: no desktop: %s\n", error.c_str());
+    return 1;
+  }
+  port::ScopedWindowBackend scope(*desktop);
+  std::atomic<port::WindowHandle> mainWindow{0};
+  StopSignalRelay relay(mainWindow);
+
+  int status = 1;
+  {
+    CGameApp app("pemk", kDefaultPort, kMajorVersion, kMinorVersion);
+    if (app.InitInstance(ProcessCommandLine(argc, argv)) && !relay.Stopped() && app.CreateMainFrame()) {
+      mainWindow = app.MainWindow()->handle();
+      if (relay.Stopped()) app.MainWindow()->Post(port::WM_CLOSE);
+      port::RunMessageLoop();
+      mainWindow = 0;
+      status = 0;
+    }
+    app.ExitInstance();
+  }
+  return status;
+}

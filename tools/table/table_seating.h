@@ -1,0 +1,56 @@
+// The table the stand-ins agree on: the lobby seats the client there and
+// describes it in its launch data; the game server lets the client enter
+// it and answers with its players. Both read it from one ini file:
+//
+//   [Table]  Game, Server, Port, User, Table, Chair, LookOn, Title,
+//            RoomOptions, RoomConfigs
+//   [Player1] ... [Player7]   User, Chair, Name   (the other players)
+//   [Looker1] ... [Looker8]   User, Name          (the lookers)
+//
+// Keys that are missing keep the defaults below.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform_records.h"
+
+struct LobbySeating {
+  std::int32_t gameId = 30;
+  std::string serverAddress = "127.0.0.1";
+  std::int32_t serverPort = 0;  // 0: the client's default port
+  std::int32_t lobbyValue = 0;
+  std::int32_t userId = 55;
+  std::int32_t tableNo = 3;
+  std::int32_t chairNo = 2;
+  std::int32_t lookOn = 0;
+  std::string title = "Table";
+  std::int32_t roomOptions = 0;
+  std::int32_t roomConfigs = 0;
+  std::int32_t launchFlags = 0;
+  int fieldCount = 15;  // 9 to 15 fields on the command line
+  // The other users of the table: players on their chairs, and lookers.
+  std::vector<UserInfo> otherPlayers;
+  std::vector<UserInfo> lookers;
+  std::vector<std::string> levelTitles;  // the launch text list, when not empty
+  std::string advertHost = "127.0.0.1";
+  std::string noticeServer = "127.0.0.1";
+  std::string roomName = "Room";
+  std::string signAnswer = "signature+/=";  // the answer to every query
+};
+
+constexpr int TABLE_MAX_OTHER_PLAYERS = 7;
+constexpr int TABLE_MAX_LOOKERS = 8;
+
+// A user record as the lobby seats it.
+UserInfo MakeLobbyUser(std::int32_t userId, std::int32_t chairNo, std::int32_t lookOn, const std::string& name);
+
+// Reads the table from the ini over `out`; false when the file cannot be
+// read. Chairs outside 0 to 3 and non-positive user ids are dropped.
+bool ReadTableSeating(const std::string& iniPath, LobbySeating& out);
+// Writes the table (the fields ReadTableSeating reads).
+bool WriteTableSeating(const std::string& iniPath, const LobbySeating& seating);
+
+// Whether the user sits at the table, and on which chair (-1 looking on).
+bool FindSeatedUser(const LobbySeating& seating, std::int32_t userId, std::int32_t& chairNo);
