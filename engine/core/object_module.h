@@ -207,6 +207,11 @@ class ObjectModule : public EngineModule {
   void FreeGroup(EffectGroup* group);
 
   void InsertSorted(ObjectRecord* record);
+  // Whether InsertSorted would put the record, taken out of the draw list,
+  // back where it is: it sorts above the node below it and below the node
+  // above it, as they read now. (The walk from the bottom finds that place
+  // whenever the list is in order, which every announced change keeps.)
+  bool StaysInPlace(const ObjectRecord* record) const;
   void UnlinkRecord(ObjectRecord* record);
   // Dirties the area of a visible object, takes it out of the draw list,
   // then deletes the object.
@@ -218,7 +223,7 @@ class ObjectModule : public EngineModule {
 
   ObjectId lastId_ = 0;
   std::map<ObjectId, ObjectRecord> index_;  // id order, which is registration order
-  std::unordered_map<const SceneObject*, ObjectId> byPointer_;
+  std::unordered_map<const SceneObject*, ObjectRecord*> byPointer_;  // into index_
   std::list<ObjectRecord*> drawList_;  // bottom to top
   CriticalLock registryLock_;
   std::unique_ptr<MemoryPool> eventPool_;

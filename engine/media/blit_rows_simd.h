@@ -135,7 +135,24 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
 
   const T all = V::Eq32(zero, zero);
   const T tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
-  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+  std::int32_t r = 0;
+  if (n >= kLanes) {
+    // Two rows at a time, as in VectorCopy: a sprite's rows lie a view's
+    // width apart, and the target lines of both are fetched together.
+    for (; r + 2 <= rows; r += 2, target += 2 * targetStride, source += 2 * sourceStride) {
+      std::uint32_t* const d1 = target + targetStride;
+      const std::uint32_t* const s1 = source + sourceStride;
+      if (n % kLanes != 0) {  // the tails first, as below
+        block(target + n - kLanes, source + n - kLanes, tailLive);
+        block(d1 + n - kLanes, s1 + n - kLanes, tailLive);
+      }
+      for (std::int32_t i = 0; i + kLanes <= n; i += kLanes) {
+        block(target + i, source + i, all);
+        block(d1 + i, s1 + i, all);
+      }
+    }
+  }
+  for (; r < rows; ++r, target += targetStride, source += sourceStride) {
     std::uint32_t* d = target;
     const std::uint32_t* s = source;
     std::int32_t i = 0;
@@ -226,8 +243,29 @@ void CopyRowOfBlock(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, st
 template <class V>
 void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
+  constexpr std::int32_t kLanes = V::kLanes;
   const std::int64_t total = std::int64_t{n} * rows;
-  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+  std::int32_t r = 0;
+  if (total < kLargeCopyPixels && n >= kLanes) {
+    // A sprite's rows lie a view's width apart in the target, so every row
+    // starts on cache lines the core does not hold: two rows at a time
+    // wait for their lines together. A copy may write a pixel twice: the
+    // last whole vector of each row.
+    for (; r + 2 <= rows; r += 2, target += 2 * targetStride, source += 2 * sourceStride) {
+      std::uint32_t* const d1 = target + targetStride;
+      const std::uint32_t* const s1 = source + sourceStride;
+      std::int32_t i = 0;
+      for (; i + kLanes <= n; i += kLanes) {
+        V::Store(target + i, V::Load(source + i));
+        V::Store(d1 + i, V::Load(s1 + i));
+      }
+      if (i < n) {
+        V::Store(target + n - kLanes, V::Load(source + n - kLanes));
+        V::Store(d1 + n - kLanes, V::Load(s1 + n - kLanes));
+      }
+    }
+  }
+  for (; r < rows; ++r, target += targetStride, source += sourceStride)
     CopyRowOfBlock<V>(target, source, n, total);
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
@@ -143,26 +142,26 @@ void GdiPaintModule::RenderFrame(DisplayList* list) {
     // restored, drawn, copied and shown once.
     region_.Build(rects, count);
     const std::vector<port::Rect>& pieces = region_.Pieces();
+    // When the pieces are most of the view, copying them into the finished
+    // picture afterwards (or the old pixels around them into the
+    // composition buffer) would cost nearly a frame's copy: such a frame is
+    // drawn straight into the finished picture, inside the pieces only, and
+    // the pixels around them never move.
+    const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
+    const bool inPlace = 2 * region_.Area() > viewArea;
+    std::uint32_t* target = inPlace ? presentation_ : composition_;
     // Where the bottom record overwrites everything (a table's backdrop),
     // the background would only be drawn over.
     const BlitRect covered = OpaqueCover(list->first);
     for (port::Rect piece : pieces)
-      if (!Contains(covered, piece)) RestoreBackground(&piece, background_, composition_);
+      if (!Contains(covered, piece)) RestoreBackground(&piece, background_, target);
     frameRegion_ = &region_;
+    frameTarget_ = target;
     for (DisplayRecord* record = list->first; record; record = record->next) DrawImageSource(record, record->image);
     frameRegion_ = nullptr;
-    // The new pixels go into the finished picture, or, when they are most
-    // of the view, the old pixels go round them and the two buffers change
-    // places: whichever copies less.
-    const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
-    if (2 * region_.Area() > viewArea) {
-      region_.ForEachGap(GetViewWidth(), GetViewHeight(), [&](port::Rect gap) {
-        RestoreBackground(&gap, presentation_, composition_);
-      });
-      std::swap(composition_, presentation_);
-    } else {
+    frameTarget_ = nullptr;
+    if (!inPlace)
       for (port::Rect piece : pieces) RestoreBackground(&piece, composition_, presentation_);
-    }
     if (ConvertForScreen(pieces.data(), pieces.size()) && presenter_ && !pieces.empty())
       presenter_->Present(ScreenFrame(), pieces.data(), pieces.size());
   }
@@ -216,8 +215,8 @@ void GdiPaintModule::DrawImageSource(DisplayRecord* record, ImageFrameCursor* so
 
 void GdiPaintModule::DrawTransformed(DisplayRecord* record, ImageFrameCursor* source) {
   if (!record || !source || !HasBuffers()) return;
-  const PaintSurface target{composition_, GetViewWidth(), GetViewHeight(), bytesPerPixel_,
-                            IMAGE_DEFAULT_COLOR_KEY};
+  const PaintSurface target{frameTarget_ ? frameTarget_ : composition_, GetViewWidth(), GetViewHeight(),
+                            bytesPerPixel_, IMAGE_DEFAULT_COLOR_KEY};
   ImageInfo header;
   source->GetHeader(&header);
   const ImageDesc* desc = source->GetDesc();

@@ -24,9 +24,9 @@
 // inside them, since the composition buffer is scratch everywhere else; the
 // screen gets the same pixels as from drawing every record whole. Where the
 // bottom record is an opaque copy (a backdrop), the background is not
-// restored under it; when most of the view is new, the old pixels around
-// it are copied into the composition buffer, which then changes places with
-// the presentation buffer, rather than the new ones the other way. The three
+// restored under it; when most of the view is new, the frame is drawn
+// straight into the presentation buffer, inside the pieces only, rather
+// than copied there (or the old pixels around it copied back). The three
 // view buffers lie a third of a page apart in one block, so that the row
 // copies between them never read and write at nearly the same place in a
 // page (which makes the processor's copy several times slower), whatever
@@ -98,7 +98,7 @@ class GdiPaintModule : public PaintModule {
   void DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) override;
   // The record's frame onto the composition buffer with DrawSprite, at the
   // record's transform and opacity and the header's tint; inside a frame
-  // only where the frame's rectangles are.
+  // onto the buffer the frame draws into, only where its rectangles are.
   virtual void DrawTransformed(DisplayRecord* record, ImageFrameCursor* source);
   // Shows the whole converted view through target (none: the module's
   // presenter). Nothing before the first Resize or on a screen depth the
@@ -150,5 +150,6 @@ class GdiPaintModule : public PaintModule {
   std::int32_t bytesPerPixel_ = 4;
   DrawRegion region_;                        // the area of the current frame
   const DrawRegion* frameRegion_ = nullptr;  // set while a frame draws its records
+  std::uint32_t* frameTarget_ = nullptr;     // the buffer they are drawn into then
   port::Presenter* presenter_;
 };
