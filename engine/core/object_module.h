@@ -143,7 +143,11 @@ class ObjectModule : public EngineModule {
   void AddDirtyRect(const port::Rect& rect);
   const std::vector<port::Rect>& GetDirtyRects() const { return dirty_; }
   // Forgets the dirty rectangles, as a render pass that sent them does.
-  void ClearDirtyRects() { dirty_.clear(); }
+  void ClearDirtyRects() {
+    dirty_.clear();
+    changed_.clear();
+    changedKept_ = true;
+  }
   // The screen area of a transform, cut to its clip rectangle when clipped.
   port::Rect* GetDrawBounds(port::Rect* out, const ObjectTransform& transform) const;
   // When anything is dirty and the host window is not minimised: builds the
@@ -235,6 +239,12 @@ class ObjectModule : public EngineModule {
   std::int32_t viewCentreY_ = 0;
   port::Rect view_;
   std::vector<port::Rect> dirty_;
+  // What was added to them, cut to the view, while no more than
+  // kChangedLimit (changedKept_ false past that: a long wait for the next
+  // pass, say while the window is minimised).
+  static constexpr std::size_t kChangedLimit = 4096;
+  std::vector<port::Rect> changed_;
+  bool changedKept_ = true;
   TextRenderer textRenderer_;
   const CanvasBlitter* canvasBlitter_ = nullptr;
   std::int32_t fullViewDirty_ = 0;

@@ -145,18 +145,26 @@ void GdiPaintModule::RenderFrame(DisplayList* list) {
     // When the pieces are most of the view, copying them into the finished
     // picture afterwards (or the old pixels around them into the
     // composition buffer) would cost nearly a frame's copy: such a frame is
-    // drawn straight into the finished picture, inside the pieces only, and
-    // the pixels around them never move.
+    // drawn straight into the finished picture, strictly inside its area
+    // (the pixels around it are the picture), and they never move. There
+    // the pixels that no change touched are right already: with the areas
+    // the changes left, only the tiles they meet are drawn.
     const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
     const bool inPlace = 2 * region_.Area() > viewArea;
     std::uint32_t* target = inPlace ? presentation_ : composition_;
+    const DrawRegion* drawn = &region_;
+    if (inPlace && list->changed) {
+      BuildChangedRegion(list->changed, list->changedCount);
+      drawn = &changedRegion_;
+    }
     // Where the bottom record overwrites everything (a table's backdrop),
     // the background would only be drawn over.
     const BlitRect covered = OpaqueCover(list->first);
-    for (port::Rect piece : pieces)
+    for (port::Rect piece : drawn->Pieces())
       if (!Contains(covered, piece)) RestoreBackground(&piece, background_, target);
-    frameRegion_ = &region_;
+    frameRegion_ = drawn;
     frameTarget_ = target;
+    frameLimit_ = inPlace ? RegionLimit::kStrict : RegionLimit::kLoose;
     for (DisplayRecord* record = list->first; record; record = record->next) DrawImageSource(record, record->image);
     frameRegion_ = nullptr;
     frameTarget_ = nullptr;
@@ -166,6 +174,38 @@ void GdiPaintModule::RenderFrame(DisplayList* list) {
       presenter_->Present(ScreenFrame(), pieces.data(), pieces.size());
   }
   FreeDisplayList(list);
+}
+
+void GdiPaintModule::BuildChangedRegion(port::Rect* changed, std::uint32_t count) {
+  const std::int32_t columns = (GetViewWidth() + kChangeTile - 1) / kChangeTile;
+  const std::int32_t rows = (GetViewHeight() + kChangeTile - 1) / kChangeTile;
+  tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    port::Rect& r = changed[i];
+    RestoreBackground(&r, nullptr, nullptr);  // the clamp
+    if (port::IsRectEmpty(r)) continue;
+    for (std::int32_t y = r.top / kChangeTile; y <= (r.bottom - 1) / kChangeTile; ++y)
+      std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(y) * columns + r.left / kChangeTile,
+                  (r.right - 1) / kChangeTile - r.left / kChangeTile + 1, std::uint8_t{1});
+  }
+  // Each row's runs of tiles, cut to the pieces of the frame's area.
+  tileRects_.clear();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::uint8_t* row = tiles_.data() + static_cast<std::ptrdiff_t>(y) * columns;
+    for (std::int32_t x = 0; x < columns;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const std::int32_t first = x;
+      while (x < columns && row[x]) ++x;
+      const BlitRect run{first * kChangeTile, y * kChangeTile, x * kChangeTile, (y + 1) * kChangeTile};
+      region_.ForEachPiece(run, [this](const BlitRect& piece) {
+        tileRects_.push_back(port::Rect{piece.left, piece.top, piece.right, piece.bottom});
+      });
+    }
+  }
+  changedRegion_.Build(tileRects_.data(), tileRects_.size());
 }
 
 void GdiPaintModule::RestoreBackground(port::Rect* rect, const std::uint32_t* from, std::uint32_t* to) const {
@@ -223,7 +263,7 @@ void GdiPaintModule::DrawTransformed(DisplayRecord* record, ImageFrameCursor* so
   if (!desc) return;
   BlitTransform t = BuildBlitTransform(*record);
   DrawSprite(&target, &t, *desc, header.x, StripRow(header.y, header.frame, desc->height), header.width,
-             header.height, record->transform.alpha, header.tint, frameRegion_);
+             header.height, record->transform.alpha, header.tint, frameRegion_, frameLimit_);
 }
 
 bool GdiPaintModule::IsScreenDepthKnown() const {

@@ -45,10 +45,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/media/draw_region.h"
 #include "engine/media/malloc_block.h"
 #include "engine/media/paint_module.h"
+#include "engine/media/sprite_draw.h"
 #include "port/presenter.h"
 #include "port/rect.h"
 
@@ -110,6 +112,10 @@ class GdiPaintModule : public PaintModule {
   // answers false.
   virtual bool ConvertForScreen(const port::Rect* rects, std::size_t count);
 
+  // The side of the square tiles a frame over most of the view is drawn in:
+  // those that the areas its changes left meet.
+  static constexpr std::int32_t kChangeTile = 32;
+
   // Clamps the rectangle in place to the view (left and top not below 0,
   // right and bottom not past the view, then left not past right and top
   // not past bottom) and copies its pixels from one view-sized block to
@@ -130,6 +136,9 @@ class GdiPaintModule : public PaintModule {
 
  private:
   bool HasBuffers() const { return background_ != nullptr; }
+  // changedRegion_: the tiles the rectangles (clamped in place) meet, within
+  // region_.
+  void BuildChangedRegion(port::Rect* changed, std::uint32_t count);
   // The part of the composition buffer that the record's draw will set
   // wholly from its image; empty when that is not sure.
   BlitRect OpaqueCover(DisplayRecord* record) const;
@@ -149,7 +158,11 @@ class GdiPaintModule : public PaintModule {
   MallocBlock<std::uint8_t> screen_;
   std::int32_t bytesPerPixel_ = 4;
   DrawRegion region_;                        // the area of the current frame
+  DrawRegion changedRegion_;                 // the part of it that changes left
+  std::vector<std::uint8_t> tiles_;          // working arrays of BuildChangedRegion
+  std::vector<port::Rect> tileRects_;
   const DrawRegion* frameRegion_ = nullptr;  // set while a frame draws its records
   std::uint32_t* frameTarget_ = nullptr;     // the buffer they are drawn into then
+  RegionLimit frameLimit_ = RegionLimit::kLoose;  // and whether a draw may cross the region's edge
   port::Presenter* presenter_;
 };

@@ -290,7 +290,7 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
 
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
-                const DrawRegion* region) {
+                const DrawRegion* region, RegionLimit limit) {
   Draw d;
   if (!PrepareDraw(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, true, d)) return;
   const bool paletted = d.paletted;
@@ -322,7 +322,8 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
     });
     if (clipCount == 0) return;
     const std::int64_t aroundRows = around.bottom - around.top;
-    if (clipCount > 1 && kCallCost + aroundRows * (kRowCost + (around.right - around.left)) <= piecesCost) {
+    if (limit == RegionLimit::kLoose && clipCount > 1 &&
+        kCallCost + aroundRows * (kRowCost + (around.right - around.left)) <= piecesCost) {
       clips[0] = around;
       clipCount = 1;
     } else {
