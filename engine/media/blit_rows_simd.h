@@ -17,6 +17,12 @@
 
 namespace {
 
+// Whether every lane of a vector is drawn, as a type.
+template <bool kAllLanes>
+struct AllLanes {
+  static constexpr bool kAll = kAllLanes;
+};
+
 // Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
 // AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
 // Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
@@ -48,7 +54,9 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   const bool opaqueDrawn = p.threshold < 255;
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
   // source words s[0 .. kLanes - 1]; lanes outside `live` keep their word.
-  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live) {
+  // AllLanes<true> when every lane is live, which then needs no choosing.
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live, auto whole) {
+    constexpr bool kWhole = decltype(whole)::kAll;
     const T sv = V::Load(s);
     const T dv = V::Load(d);
     const T sa = V::Srl32(sv, 24);
@@ -66,7 +74,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
           result = V::SubSatU8(sv, ones);
         }
         if constexpr (M.needOpaque) result = V::Select(V::Eq32(V::And(dv, alphaMask), alphaMask), result, dv);
-        V::Store(d, V::Select(live, result, dv));
+        V::Store(d, kWhole ? result : V::Select(live, result, dv));
         return;
       }
     }
@@ -115,6 +123,14 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       }
       colour = V::And(colour, colourMask);
 
+      if constexpr (M.alpha == AlphaOut::kMax && M.emptyCopy) {
+        // Over an opaque target (the common case) the alpha is 255 and no
+        // pixel is empty.
+        if (V::AllOpaque(dv, alphaMask)) {
+          V::Store(d, V::Select(kWhole ? drawn : V::And(drawn, live), V::Or(colour, alphaMask), dv));
+          return;
+        }
+      }
       T alpha;
       if constexpr (M.alpha == AlphaOut::kOpaque)
         alpha = alphaMask;
@@ -130,7 +146,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
         result = V::Select(empty, copied, result);
       }
     }
-    V::Store(d, V::Select(V::And(drawn, live), result, dv));
+    V::Store(d, V::Select(kWhole ? drawn : V::And(drawn, live), result, dv));
   };
 
   const T all = V::Eq32(zero, zero);
@@ -143,12 +159,12 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       std::uint32_t* const d1 = target + targetStride;
       const std::uint32_t* const s1 = source + sourceStride;
       if (n % kLanes != 0) {  // the tails first, as below
-        block(target + n - kLanes, source + n - kLanes, tailLive);
-        block(d1 + n - kLanes, s1 + n - kLanes, tailLive);
+        block(target + n - kLanes, source + n - kLanes, tailLive, AllLanes<false>{});
+        block(d1 + n - kLanes, s1 + n - kLanes, tailLive, AllLanes<false>{});
       }
       for (std::int32_t i = 0; i + kLanes <= n; i += kLanes) {
-        block(target + i, source + i, all);
-        block(d1 + i, s1 + i, all);
+        block(target + i, source + i, all, AllLanes<true>{});
+        block(d1 + i, s1 + i, all, AllLanes<true>{});
       }
     }
   }
@@ -160,9 +176,9 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       // The tail first, as the row's last whole vector changing only the
       // lanes past the last whole step; done last, its load would wait on
       // the store just before it, which overlaps it.
-      block(d + n - kLanes, s + n - kLanes, tailLive);
+      block(d + n - kLanes, s + n - kLanes, tailLive, AllLanes<false>{});
     }
-    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all);
+    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, AllLanes<true>{});
     if (n < kLanes) {
       // A row shorter than a vector: through a vector on the stack whose
       // lanes past the row are neither read nor written.
@@ -171,7 +187,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       alignas(32) std::uint32_t tailTarget[kLanes] = {};
       V::LoadPartial(tailSource, s + i, rest);
       V::LoadPartial(tailTarget, d + i, rest);
-      block(tailTarget, tailSource, all);
+      block(tailTarget, tailSource, all, AllLanes<true>{});
       V::StorePartial(d + i, tailTarget, rest);
     }
   }

@@ -38,7 +38,8 @@ const Family kFamilies[] = {
 
 // Every kernel at every vector level gives the reference bytes, for rows
 // long enough to use the vector body and odd enough to leave a tail; one
-// pass is all opaque source to take the kernels' opaque shortcut. Three
+// pass is all opaque source and one all opaque target, to take the
+// kernels' shortcuts for those. Three
 // rows lie a few words apart in the target (taken two at a time, then one),
 // whose words between them stay as they were.
 TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
@@ -48,12 +49,12 @@ TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
     for (double o : kOpacities)
       for (std::uint32_t tint : kTints) {
         const BlitOp op = family.select(o, tint);
-        for (int pass = 0; pass < 4; ++pass) {
+        for (int pass = 0; pass < 5; ++pass) {
           const int n = pass == 3 ? 3 : 37 + pass;  // and a row shorter than any vector
           const int stride = n + 5;
           std::vector<std::uint32_t> src(n * kRows), dst(stride * kRows);
           for (auto& p : src) p = InterestingWord(rng) | (pass == 2 ? 0xFF000000u : 0u);
-          for (auto& p : dst) p = InterestingWord(rng);
+          for (auto& p : dst) p = InterestingWord(rng) | (pass == 4 ? 0xFF000000u : 0u);
           std::vector<std::uint32_t> expected = dst;
           for (int r = 0; r < kRows; ++r)
             for (int i = 0; i < n; ++i) {
