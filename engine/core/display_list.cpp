@@ -10,5 +10,6 @@ void FreeDisplayList(DisplayList* list) {
     record = next;
   }
   delete[] list->rects;
+  delete[] list->changed;
   delete list;
 }

@@ -2,8 +2,8 @@
 // dirty rectangles in view coordinates and, bottom to top, the objects to
 // draw over them. The list, its rectangle array and its records pass to the
 // paint module with the message; it gives every record back to the pool the
-// list names and frees the rectangle array and the list (FreeDisplayList
-// does all three).
+// list names and frees the rectangle arrays and the list (FreeDisplayList
+// does it all).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,12 @@ struct DisplayList {
   MemoryPool* pool = nullptr;          // where the records came from
   port::Rect* rects = nullptr;         // in view coordinates; new[]
   std::uint32_t rectCount = 0;         // at least 1
+  // The areas the changes themselves left, before the dirty rectangles were
+  // merged (view coordinates, new[]), each inside the dirty rectangles:
+  // every pixel that may differ from the last frame lies in one of them.
+  // None: the dirty rectangles are all that is known.
+  port::Rect* changed = nullptr;
+  std::uint32_t changedCount = 0;
   DisplayRecord* first = nullptr;      // bottom-most; none when nothing is drawn
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/object_module.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/display_list.h"
@@ -65,7 +66,7 @@ void ObjectModule::AddObject(SceneObject* object, SceneObject* creator) {
   ObjectRecord& record = index_[id];
   record.object = object;
   object->GetTransform(&record.snapshot);
-  byPointer_[object] = id;
+  byPointer_[object] = &record;
 
   port::Rect bounds;
   GetDrawBounds(&bounds, record.snapshot);
@@ -131,10 +132,8 @@ void ObjectModule::DestroyRecord(ObjectRecord& record) {
 }
 
 ObjectModule::ObjectRecord* ObjectModule::FindRecord(const SceneObject* object) {
-  auto byPointer = byPointer_.find(object);
-  if (byPointer == byPointer_.end()) return nullptr;
-  auto it = index_.find(byPointer->second);
-  return it == index_.end() ? nullptr : &it->second;
+  auto it = byPointer_.find(object);
+  return it == byPointer_.end() ? nullptr : it->second;
 }
 
 SceneObject* ObjectModule::FindById(ObjectId id) const {
@@ -159,6 +158,20 @@ ObjectId ObjectModule::FindFocusable(ObjectId id) const {
 
 // ---- draw-list order -----------------------------------------------------------
 
+namespace {
+
+// Whether an object of (layer, z, id) sorts below the other object, read
+// as it is now.
+bool SortsBelow(std::uint32_t layer, double z, ObjectId id, const SceneObject* other) {
+  const std::uint32_t otherLayer = other->GetLayer();
+  if (layer != otherLayer) return layer < otherLayer;
+  const double otherZ = other->GetZ();
+  if (z != otherZ) return z < otherZ;
+  return id < other->GetId();
+}
+
+}  // namespace
+
 void ObjectModule::InsertSorted(ObjectRecord* record) {
   record->inDrawList = 1;
   const SceneObject* object = record->object;
@@ -167,16 +180,22 @@ void ObjectModule::InsertSorted(ObjectRecord* record) {
   const ObjectId id = object->GetId();
   // Before the first node it sorts below; the nodes are read as they are now.
   auto it = drawList_.begin();
-  for (; it != drawList_.end(); ++it) {
-    const SceneObject* other = (*it)->object;
-    const std::uint32_t otherLayer = other->GetLayer();
-    if (layer < otherLayer) break;
-    if (layer != otherLayer) continue;
-    const double otherZ = other->GetZ();
-    if (z < otherZ) break;
-    if (z == otherZ && id < other->GetId()) break;
-  }
+  while (it != drawList_.end() && !SortsBelow(layer, z, id, (*it)->object)) ++it;
   record->drawNode = drawList_.insert(it, record);
+}
+
+bool ObjectModule::StaysInPlace(const ObjectRecord* record) const {
+  const SceneObject* object = record->object;
+  const std::uint32_t layer = object->GetLayer();
+  const double z = object->GetZ();
+  const ObjectId id = object->GetId();
+  // NaN sorts neither below nor above anything: only the walk places it.
+  if (z != z) return false;
+  auto next = std::next(record->drawNode);
+  if (next != drawList_.end() && !SortsBelow(layer, z, id, (*next)->object)) return false;
+  if (record->drawNode == drawList_.begin()) return true;
+  const SceneObject* below = (*std::prev(record->drawNode))->object;
+  return SortsBelow(below->GetLayer(), below->GetZ(), below->GetId(), object);
 }
 
 void ObjectModule::UnlinkRecord(ObjectRecord* record) {
@@ -199,8 +218,16 @@ void ObjectModule::ObjectChanged(SceneObject* object) {
   AddDirtyRect(bounds);
   record->snapshot = now;
   port::Rect seen;
+  if (!IsVisible(now) || !port::IntersectRect(seen, bounds, view_)) {
+    UnlinkRecord(record);
+    return;
+  }
+  // Every change re-sorts the object; most (a move, a new picture) leave it
+  // between the same neighbours, where the walk from the bottom would put
+  // it again, and a frame may move every card on the table.
+  if (record->inDrawList && StaysInPlace(record)) return;
   UnlinkRecord(record);
-  if (IsVisible(now) && port::IntersectRect(seen, bounds, view_)) InsertSorted(record);
+  InsertSorted(record);
 }
 
 double ObjectModule::MaxZInLayer(std::uint32_t layer) const {

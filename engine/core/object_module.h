@@ -143,7 +143,11 @@ class ObjectModule : public EngineModule {
   void AddDirtyRect(const port::Rect& rect);
   const std::vector<port::Rect>& GetDirtyRects() const { return dirty_; }
   // Forgets the dirty rectangles, as a render pass that sent them does.
-  void ClearDirtyRects() { dirty_.clear(); }
+  void ClearDirtyRects() {
+    dirty_.clear();
+    changed_.clear();
+    changedKept_ = true;
+  }
   // The screen area of a transform, cut to its clip rectangle when clipped.
   port::Rect* GetDrawBounds(port::Rect* out, const ObjectTransform& transform) const;
   // When anything is dirty and the host window is not minimised: builds the
@@ -207,6 +211,11 @@ class ObjectModule : public EngineModule {
   void FreeGroup(EffectGroup* group);
 
   void InsertSorted(ObjectRecord* record);
+  // Whether InsertSorted would put the record, taken out of the draw list,
+  // back where it is: it sorts above the node below it and below the node
+  // above it, as they read now. (The walk from the bottom finds that place
+  // whenever the list is in order, which every announced change keeps.)
+  bool StaysInPlace(const ObjectRecord* record) const;
   void UnlinkRecord(ObjectRecord* record);
   // Dirties the area of a visible object, takes it out of the draw list,
   // then deletes the object.
@@ -218,7 +227,7 @@ class ObjectModule : public EngineModule {
 
   ObjectId lastId_ = 0;
   std::map<ObjectId, ObjectRecord> index_;  // id order, which is registration order
-  std::unordered_map<const SceneObject*, ObjectId> byPointer_;
+  std::unordered_map<const SceneObject*, ObjectRecord*> byPointer_;  // into index_
   std::list<ObjectRecord*> drawList_;  // bottom to top
   CriticalLock registryLock_;
   std::unique_ptr<MemoryPool> eventPool_;
@@ -230,6 +239,12 @@ class ObjectModule : public EngineModule {
   std::int32_t viewCentreY_ = 0;
   port::Rect view_;
   std::vector<port::Rect> dirty_;
+  // What was added to them, cut to the view, while no more than
+  // kChangedLimit (changedKept_ false past that: a long wait for the next
+  // pass, say while the window is minimised).
+  static constexpr std::size_t kChangedLimit = 4096;
+  std::vector<port::Rect> changed_;
+  bool changedKept_ = true;
   TextRenderer textRenderer_;
   const CanvasBlitter* canvasBlitter_ = nullptr;
   std::int32_t fullViewDirty_ = 0;

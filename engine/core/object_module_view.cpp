@@ -49,6 +49,10 @@ port::Rect* ObjectModule::GetDrawBounds(port::Rect* out, const ObjectTransform& 
 void ObjectModule::AddDirtyRect(const port::Rect& rect) {
   port::Rect clipped;
   if (!port::IntersectRect(clipped, rect, view_)) return;
+  if (changed_.size() < kChangedLimit)
+    changed_.push_back(clipped);
+  else
+    changedKept_ = false;
   if (dirty_.empty()) {
     dirty_.push_back(clipped);
     return;
@@ -152,6 +156,14 @@ void ObjectModule::RenderPass() {
         list->rects[i] = dirty_[i];
         port::OffsetRect(list->rects[i], -view_.left, -view_.top);
       }
+      if (changedKept_) {
+        list->changed = new port::Rect[changed_.size()];
+        list->changedCount = static_cast<std::uint32_t>(changed_.size());
+        for (std::size_t i = 0; i < changed_.size(); ++i) {
+          list->changed[i] = changed_[i];
+          port::OffsetRect(list->changed[i], -view_.left, -view_.top);
+        }
+      }
     }
     DisplayRecord** tail = &list->first;
     for (const ObjectRecord* record : drawList_) {
@@ -171,7 +183,7 @@ void ObjectModule::RenderPass() {
       *tail = shown;
       tail = &shown->next;
     }
-    dirty_.clear();
+    ClearDirtyRects();
   }
   // A list nobody can receive would be lost: it is freed here instead.
   if (!GetModule(MODULE_ID_PAINT)) {

@@ -17,6 +17,12 @@
 
 namespace {
 
+// Whether every lane of a vector is drawn, as a type.
+template <bool kAllLanes>
+struct AllLanes {
+  static constexpr bool kAll = kAllLanes;
+};
+
 // Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
 // AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
 // Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
@@ -48,7 +54,9 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   const bool opaqueDrawn = p.threshold < 255;
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
   // source words s[0 .. kLanes - 1]; lanes outside `live` keep their word.
-  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live) {
+  // AllLanes<true> when every lane is live, which then needs no choosing.
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live, auto whole) {
+    constexpr bool kWhole = decltype(whole)::kAll;
     const T sv = V::Load(s);
     const T dv = V::Load(d);
     const T sa = V::Srl32(sv, 24);
@@ -66,7 +74,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
           result = V::SubSatU8(sv, ones);
         }
         if constexpr (M.needOpaque) result = V::Select(V::Eq32(V::And(dv, alphaMask), alphaMask), result, dv);
-        V::Store(d, V::Select(live, result, dv));
+        V::Store(d, kWhole ? result : V::Select(live, result, dv));
         return;
       }
     }
@@ -115,6 +123,14 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       }
       colour = V::And(colour, colourMask);
 
+      if constexpr (M.alpha == AlphaOut::kMax && M.emptyCopy) {
+        // Over an opaque target (the common case) the alpha is 255 and no
+        // pixel is empty.
+        if (V::AllOpaque(dv, alphaMask)) {
+          V::Store(d, V::Select(kWhole ? drawn : V::And(drawn, live), V::Or(colour, alphaMask), dv));
+          return;
+        }
+      }
       T alpha;
       if constexpr (M.alpha == AlphaOut::kOpaque)
         alpha = alphaMask;
@@ -130,12 +146,29 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
         result = V::Select(empty, copied, result);
       }
     }
-    V::Store(d, V::Select(V::And(drawn, live), result, dv));
+    V::Store(d, V::Select(kWhole ? drawn : V::And(drawn, live), result, dv));
   };
 
   const T all = V::Eq32(zero, zero);
   const T tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
-  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+  std::int32_t r = 0;
+  if (n >= kLanes) {
+    // Two rows at a time, as in VectorCopy: a sprite's rows lie a view's
+    // width apart, and the target lines of both are fetched together.
+    for (; r + 2 <= rows; r += 2, target += 2 * targetStride, source += 2 * sourceStride) {
+      std::uint32_t* const d1 = target + targetStride;
+      const std::uint32_t* const s1 = source + sourceStride;
+      if (n % kLanes != 0) {  // the tails first, as below
+        block(target + n - kLanes, source + n - kLanes, tailLive, AllLanes<false>{});
+        block(d1 + n - kLanes, s1 + n - kLanes, tailLive, AllLanes<false>{});
+      }
+      for (std::int32_t i = 0; i + kLanes <= n; i += kLanes) {
+        block(target + i, source + i, all, AllLanes<true>{});
+        block(d1 + i, s1 + i, all, AllLanes<true>{});
+      }
+    }
+  }
+  for (; r < rows; ++r, target += targetStride, source += sourceStride) {
     std::uint32_t* d = target;
     const std::uint32_t* s = source;
     std::int32_t i = 0;
@@ -143,9 +176,9 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       // The tail first, as the row's last whole vector changing only the
       // lanes past the last whole step; done last, its load would wait on
       // the store just before it, which overlaps it.
-      block(d + n - kLanes, s + n - kLanes, tailLive);
+      block(d + n - kLanes, s + n - kLanes, tailLive, AllLanes<false>{});
     }
-    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all);
+    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, AllLanes<true>{});
     if (n < kLanes) {
       // A row shorter than a vector: through a vector on the stack whose
       // lanes past the row are neither read nor written.
@@ -154,7 +187,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       alignas(32) std::uint32_t tailTarget[kLanes] = {};
       V::LoadPartial(tailSource, s + i, rest);
       V::LoadPartial(tailTarget, d + i, rest);
-      block(tailTarget, tailSource, all);
+      block(tailTarget, tailSource, all, AllLanes<true>{});
       V::StorePartial(d + i, tailTarget, rest);
     }
   }
@@ -226,8 +259,29 @@ void CopyRowOfBlock(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, st
 template <class V>
 void VectorCopy(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams&) {
+  constexpr std::int32_t kLanes = V::kLanes;
   const std::int64_t total = std::int64_t{n} * rows;
-  for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+  std::int32_t r = 0;
+  if (total < kLargeCopyPixels && n >= kLanes) {
+    // A sprite's rows lie a view's width apart in the target, so every row
+    // starts on cache lines the core does not hold: two rows at a time
+    // wait for their lines together. A copy may write a pixel twice: the
+    // last whole vector of each row.
+    for (; r + 2 <= rows; r += 2, target += 2 * targetStride, source += 2 * sourceStride) {
+      std::uint32_t* const d1 = target + targetStride;
+      const std::uint32_t* const s1 = source + sourceStride;
+      std::int32_t i = 0;
+      for (; i + kLanes <= n; i += kLanes) {
+        V::Store(target + i, V::Load(source + i));
+        V::Store(d1 + i, V::Load(s1 + i));
+      }
+      if (i < n) {
+        V::Store(target + n - kLanes, V::Load(source + n - kLanes));
+        V::Store(d1 + n - kLanes, V::Load(s1 + n - kLanes));
+      }
+    }
+  }
+  for (; r < rows; ++r, target += targetStride, source += sourceStride)
     CopyRowOfBlock<V>(target, source, n, total);
 }
 

@@ -30,25 +30,6 @@ class DrawRegion {
   // The number of pixels in the region.
   std::int64_t Area() const { return area_; }
 
-  // Calls visit(const port::Rect&) for rectangles that do not overlap and
-  // together cover the rest of (0, 0, width, height): the pixels of that
-  // rectangle outside the region. The region must lie inside it.
-  template <typename F>
-  void ForEachGap(std::int32_t width, std::int32_t height, F&& visit) const {
-    std::int32_t y = 0;
-    for (const Band& band : bands_) {
-      if (band.top > y) visit(port::Rect{0, y, width, band.top});
-      std::int32_t x = 0;
-      for (std::uint32_t i = band.first; i < band.end; ++i) {
-        if (pieces_[i].left > x) visit(port::Rect{x, band.top, pieces_[i].left, band.bottom});
-        x = pieces_[i].right;
-      }
-      if (width > x) visit(port::Rect{x, band.top, width, band.bottom});
-      y = band.bottom;
-    }
-    if (height > y) visit(port::Rect{0, y, width, height});
-  }
-
   // Calls visit(const BlitRect&) for each piece that meets area, cut to
   // area, top to bottom and left to right.
   template <typename F>

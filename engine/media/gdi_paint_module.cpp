@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 
 #include "engine/core/display_list.h"
 #include "engine/core/engine_log.h"
@@ -143,30 +142,70 @@ void GdiPaintModule::RenderFrame(DisplayList* list) {
     // restored, drawn, copied and shown once.
     region_.Build(rects, count);
     const std::vector<port::Rect>& pieces = region_.Pieces();
+    // When the pieces are most of the view, copying them into the finished
+    // picture afterwards (or the old pixels around them into the
+    // composition buffer) would cost nearly a frame's copy: such a frame is
+    // drawn straight into the finished picture, strictly inside its area
+    // (the pixels around it are the picture), and they never move. There
+    // the pixels that no change touched are right already: with the areas
+    // the changes left, only the tiles they meet are drawn.
+    const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
+    const bool inPlace = 2 * region_.Area() > viewArea;
+    std::uint32_t* target = inPlace ? presentation_ : composition_;
+    const DrawRegion* drawn = &region_;
+    if (inPlace && list->changed) {
+      BuildChangedRegion(list->changed, list->changedCount);
+      drawn = &changedRegion_;
+    }
     // Where the bottom record overwrites everything (a table's backdrop),
     // the background would only be drawn over.
     const BlitRect covered = OpaqueCover(list->first);
-    for (port::Rect piece : pieces)
-      if (!Contains(covered, piece)) RestoreBackground(&piece, background_, composition_);
-    frameRegion_ = &region_;
+    for (port::Rect piece : drawn->Pieces())
+      if (!Contains(covered, piece)) RestoreBackground(&piece, background_, target);
+    frameRegion_ = drawn;
+    frameTarget_ = target;
+    frameLimit_ = inPlace ? RegionLimit::kStrict : RegionLimit::kLoose;
     for (DisplayRecord* record = list->first; record; record = record->next) DrawImageSource(record, record->image);
     frameRegion_ = nullptr;
-    // The new pixels go into the finished picture, or, when they are most
-    // of the view, the old pixels go round them and the two buffers change
-    // places: whichever copies less.
-    const std::int64_t viewArea = std::int64_t{GetViewWidth()} * GetViewHeight();
-    if (2 * region_.Area() > viewArea) {
-      region_.ForEachGap(GetViewWidth(), GetViewHeight(), [&](port::Rect gap) {
-        RestoreBackground(&gap, presentation_, composition_);
-      });
-      std::swap(composition_, presentation_);
-    } else {
+    frameTarget_ = nullptr;
+    if (!inPlace)
       for (port::Rect piece : pieces) RestoreBackground(&piece, composition_, presentation_);
-    }
     if (ConvertForScreen(pieces.data(), pieces.size()) && presenter_ && !pieces.empty())
       presenter_->Present(ScreenFrame(), pieces.data(), pieces.size());
   }
   FreeDisplayList(list);
+}
+
+void GdiPaintModule::BuildChangedRegion(port::Rect* changed, std::uint32_t count) {
+  const std::int32_t columns = (GetViewWidth() + kChangeTile - 1) / kChangeTile;
+  const std::int32_t rows = (GetViewHeight() + kChangeTile - 1) / kChangeTile;
+  tiles_.assign(static_cast<std::size_t>(columns) * rows, 0);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    port::Rect& r = changed[i];
+    RestoreBackground(&r, nullptr, nullptr);  // the clamp
+    if (port::IsRectEmpty(r)) continue;
+    for (std::int32_t y = r.top / kChangeTile; y <= (r.bottom - 1) / kChangeTile; ++y)
+      std::fill_n(tiles_.begin() + static_cast<std::ptrdiff_t>(y) * columns + r.left / kChangeTile,
+                  (r.right - 1) / kChangeTile - r.left / kChangeTile + 1, std::uint8_t{1});
+  }
+  // Each row's runs of tiles, cut to the pieces of the frame's area.
+  tileRects_.clear();
+  for (std::int32_t y = 0; y < rows; ++y) {
+    const std::uint8_t* row = tiles_.data() + static_cast<std::ptrdiff_t>(y) * columns;
+    for (std::int32_t x = 0; x < columns;) {
+      if (!row[x]) {
+        ++x;
+        continue;
+      }
+      const std::int32_t first = x;
+      while (x < columns && row[x]) ++x;
+      const BlitRect run{first * kChangeTile, y * kChangeTile, x * kChangeTile, (y + 1) * kChangeTile};
+      region_.ForEachPiece(run, [this](const BlitRect& piece) {
+        tileRects_.push_back(port::Rect{piece.left, piece.top, piece.right, piece.bottom});
+      });
+    }
+  }
+  changedRegion_.Build(tileRects_.data(), tileRects_.size());
 }
 
 void GdiPaintModule::RestoreBackground(port::Rect* rect, const std::uint32_t* from, std::uint32_t* to) const {
@@ -216,15 +255,15 @@ void GdiPaintModule::DrawImageSource(DisplayRecord* record, ImageFrameCursor* so
 
 void GdiPaintModule::DrawTransformed(DisplayRecord* record, ImageFrameCursor* source) {
   if (!record || !source || !HasBuffers()) return;
-  const PaintSurface target{composition_, GetViewWidth(), GetViewHeight(), bytesPerPixel_,
-                            IMAGE_DEFAULT_COLOR_KEY};
+  const PaintSurface target{frameTarget_ ? frameTarget_ : composition_, GetViewWidth(), GetViewHeight(),
+                            bytesPerPixel_, IMAGE_DEFAULT_COLOR_KEY};
   ImageInfo header;
   source->GetHeader(&header);
   const ImageDesc* desc = source->GetDesc();
   if (!desc) return;
   BlitTransform t = BuildBlitTransform(*record);
   DrawSprite(&target, &t, *desc, header.x, StripRow(header.y, header.frame, desc->height), header.width,
-             header.height, record->transform.alpha, header.tint, frameRegion_);
+             header.height, record->transform.alpha, header.tint, frameRegion_, frameLimit_);
 }
 
 bool GdiPaintModule::IsScreenDepthKnown() const {

@@ -24,9 +24,9 @@
 // inside them, since the composition buffer is scratch everywhere else; the
 // screen gets the same pixels as from drawing every record whole. Where the
 // bottom record is an opaque copy (a backdrop), the background is not
-// restored under it; when most of the view is new, the old pixels around
-// it are copied into the composition buffer, which then changes places with
-// the presentation buffer, rather than the new ones the other way. The three
+// restored under it; when most of the view is new, the frame is drawn
+// straight into the presentation buffer, inside the pieces only, rather
+// than copied there (or the old pixels around it copied back). The three
 // view buffers lie a third of a page apart in one block, so that the row
 // copies between them never read and write at nearly the same place in a
 // page (which makes the processor's copy several times slower), whatever
@@ -45,10 +45,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/media/draw_region.h"
 #include "engine/media/malloc_block.h"
 #include "engine/media/paint_module.h"
+#include "engine/media/sprite_draw.h"
 #include "port/presenter.h"
 #include "port/rect.h"
 
@@ -98,7 +100,7 @@ class GdiPaintModule : public PaintModule {
   void DrawImageSource(DisplayRecord* record, ImageFrameCursor* source) override;
   // The record's frame onto the composition buffer with DrawSprite, at the
   // record's transform and opacity and the header's tint; inside a frame
-  // only where the frame's rectangles are.
+  // onto the buffer the frame draws into, only where its rectangles are.
   virtual void DrawTransformed(DisplayRecord* record, ImageFrameCursor* source);
   // Shows the whole converted view through target (none: the module's
   // presenter). Nothing before the first Resize or on a screen depth the
@@ -109,6 +111,10 @@ class GdiPaintModule : public PaintModule {
   // 24 or 16 sends MODMSG_NOTICE_PAINT_FAILED to MODULE_ID_NOTICE and
   // answers false.
   virtual bool ConvertForScreen(const port::Rect* rects, std::size_t count);
+
+  // The side of the square tiles a frame over most of the view is drawn in:
+  // those that the areas its changes left meet.
+  static constexpr std::int32_t kChangeTile = 32;
 
   // Clamps the rectangle in place to the view (left and top not below 0,
   // right and bottom not past the view, then left not past right and top
@@ -130,6 +136,9 @@ class GdiPaintModule : public PaintModule {
 
  private:
   bool HasBuffers() const { return background_ != nullptr; }
+  // changedRegion_: the tiles the rectangles (clamped in place) meet, within
+  // region_.
+  void BuildChangedRegion(port::Rect* changed, std::uint32_t count);
   // The part of the composition buffer that the record's draw will set
   // wholly from its image; empty when that is not sure.
   BlitRect OpaqueCover(DisplayRecord* record) const;
@@ -149,6 +158,11 @@ class GdiPaintModule : public PaintModule {
   MallocBlock<std::uint8_t> screen_;
   std::int32_t bytesPerPixel_ = 4;
   DrawRegion region_;                        // the area of the current frame
+  DrawRegion changedRegion_;                 // the part of it that changes left
+  std::vector<std::uint8_t> tiles_;          // working arrays of BuildChangedRegion
+  std::vector<port::Rect> tileRects_;
   const DrawRegion* frameRegion_ = nullptr;  // set while a frame draws its records
+  std::uint32_t* frameTarget_ = nullptr;     // the buffer they are drawn into then
+  RegionLimit frameLimit_ = RegionLimit::kLoose;  // and whether a draw may cross the region's edge
   port::Presenter* presenter_;
 };

@@ -290,49 +290,52 @@ void DrawSprite(const PaintSurface* target, BlitTransform* transform, const Imag
 
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
-                const DrawRegion* region) {
+                const DrawRegion* region, RegionLimit limit) {
   Draw d;
   if (!PrepareDraw(target, transform, image, srcX, srcY, srcW, srcH, opacity, tint, true, d)) return;
   const bool paletted = d.paletted;
+  if (!region) {  // the transform's own clip rectangle
+    if (paletted)
+      DrawPaletted(d, &d.clip, 1);
+    else
+      DrawTrueColour(d, &d.clip, 1);
+    return;
+  }
 
-  // The clip rectangles: the transform's own, or the pieces of the region
-  // that the sprite can reach, or the rectangle around them when that
-  // costs less.
+  // The clip rectangles: the pieces of the region that the sprite can
+  // reach, or the rectangle around them when that costs less.
   constexpr std::size_t kInlineClips = 16;
   BlitRect inlineClips[kInlineClips];
   std::vector<BlitRect> moreClips;
   BlitRect* clips = inlineClips;
   std::size_t clipCount = 0;
-  if (!region) {
-    clips[clipCount++] = d.clip;
+  const BlitRect area = IntersectBlitRect(d.clip, DrawExtent(d));
+  // What the pieces would cost against one draw over the rectangle
+  // around them, in pixels: each call and each row of a call has a price.
+  constexpr std::int64_t kCallCost = 256;
+  constexpr std::int64_t kRowCost = 16;
+  std::int64_t piecesCost = 0;
+  BlitRect around{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  region->ForEachPiece(area, [&](const BlitRect& piece) {
+    ++clipCount;
+    const std::int64_t rows = piece.bottom - piece.top;
+    piecesCost += kCallCost + rows * (kRowCost + (piece.right - piece.left));
+    around = BlitRect{std::min(around.left, piece.left), std::min(around.top, piece.top),
+                      std::max(around.right, piece.right), std::max(around.bottom, piece.bottom)};
+  });
+  if (clipCount == 0) return;
+  const std::int64_t aroundRows = around.bottom - around.top;
+  if (limit == RegionLimit::kLoose && clipCount > 1 &&
+      kCallCost + aroundRows * (kRowCost + (around.right - around.left)) <= piecesCost) {
+    clips[0] = around;
+    clipCount = 1;
   } else {
-    const BlitRect area = IntersectBlitRect(d.clip, DrawExtent(d));
-    // What the pieces would cost against one draw over the rectangle
-    // around them, in pixels: each call and each row of a call has a price.
-    constexpr std::int64_t kCallCost = 256;
-    constexpr std::int64_t kRowCost = 16;
-    std::int64_t piecesCost = 0;
-    BlitRect around{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-    region->ForEachPiece(area, [&](const BlitRect& piece) {
-      ++clipCount;
-      const std::int64_t rows = piece.bottom - piece.top;
-      piecesCost += kCallCost + rows * (kRowCost + (piece.right - piece.left));
-      around = BlitRect{std::min(around.left, piece.left), std::min(around.top, piece.top),
-                        std::max(around.right, piece.right), std::max(around.bottom, piece.bottom)};
-    });
-    if (clipCount == 0) return;
-    const std::int64_t aroundRows = around.bottom - around.top;
-    if (clipCount > 1 && kCallCost + aroundRows * (kRowCost + (around.right - around.left)) <= piecesCost) {
-      clips[0] = around;
-      clipCount = 1;
-    } else {
-      if (clipCount > kInlineClips) {
-        moreClips.resize(clipCount);
-        clips = moreClips.data();
-      }
-      BlitRect* out = clips;
-      region->ForEachPiece(area, [&](const BlitRect& piece) { *out++ = piece; });
+    if (clipCount > kInlineClips) {
+      moreClips.resize(clipCount);
+      clips = moreClips.data();
     }
+    BlitRect* out = clips;
+    region->ForEachPiece(area, [&](const BlitRect& piece) { *out++ = piece; });
   }
   if (paletted)
     DrawPaletted(d, clips, clipCount);

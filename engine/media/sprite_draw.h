@@ -36,14 +36,19 @@ class DrawRegion;
 // and writes "256color pic without rgbquad!" to the daily log.
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint);
+// What a draw limited to a region may do outside it.
+enum class RegionLimit : std::uint8_t {
+  kLoose,   // give a pixel the value the whole draw gives it, where that costs less
+  kStrict,  // nothing: every pixel outside keeps its value
+};
 // The same draw limited to the region (none: not limited): every pixel
 // inside it gets the value the whole draw gives it; outside it a pixel
-// either keeps its value or gets that one too (when drawing the rectangle
-// around a few pieces costs less than drawing them one by one). A frame
-// draws its sprites so, where it shows them.
+// keeps its value or, loosely limited, may get that one too (when drawing
+// the rectangle around a few pieces costs less than drawing them one by
+// one). A frame draws its sprites so, where it shows them.
 void DrawSprite(const PaintSurface* target, BlitTransform* transform, const ImageDesc& image, std::int32_t srcX,
                 std::int32_t srcY, std::int32_t srcW, std::int32_t srcH, double opacity, std::uint32_t tint,
-                const DrawRegion* region);
+                const DrawRegion* region, RegionLimit limit = RegionLimit::kLoose);
 
 // The part of the target that the same draw (at any tint) sets from the
 // image alone, whatever the target held there: the whole drawn rectangle of

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <tuple>
+
 #include "engine/core/sprite_object.h"
 #include "scene_fixture.h"
 
@@ -67,6 +71,36 @@ TEST_F(ObjectModuleTest, DrawOrderIsLayerThenZThenId) {
   front->NotifyChanged();
   EXPECT_EQ(module_->IndexOf(front->GetId()), 0);
   EXPECT_EQ(module_->IsSorted(), 1);
+}
+
+// Announced changes of every kind, at random: after each the draw list
+// holds the shown objects within the view in (layer, z, id) order, whether
+// the change moved the object past its neighbours or left it between them.
+TEST_F(ObjectModuleTest, EveryAnnouncedChangeKeepsTheDrawOrder) {
+  std::vector<SceneObject*> all;
+  for (int i = 0; i < 12; ++i) all.push_back(Place(100 + i * 10, 100, 20, 20));
+  std::mt19937 rng(5);
+  for (int step = 0; step < 2000; ++step) {
+    SceneObject* o = all[rng() % all.size()];
+    switch (rng() % 6) {
+      case 0: o->SetZ(static_cast<double>(rng() % 4)); break;  // ties decided by id
+      case 1: o->SetLayer(rng() % 3); break;
+      case 2: rng() % 4 ? o->Show() : o->Hide(); break;
+      case 3: o->MoveTo(rng() % 2 ? 2000 : 150, 100); break;  // out of the view and back
+      default: o->MoveTo(100 + rng() % 200, 100 + rng() % 200); break;  // a plain move
+    }
+    o->NotifyChanged();
+    std::vector<SceneObject*> seen;
+    for (SceneObject* s : all)
+      if (s->IsShown() && s->GetX() < 1000) seen.push_back(s);
+    std::sort(seen.begin(), seen.end(), [](const SceneObject* a, const SceneObject* b) {
+      return std::make_tuple(a->GetLayer(), a->GetZ(), a->GetId()) < std::make_tuple(b->GetLayer(), b->GetZ(), b->GetId());
+    });
+    std::vector<ObjectId> want;
+    for (const SceneObject* s : seen) want.push_back(s->GetId());
+    ASSERT_EQ(DrawOrder(*module_, all), want) << "step " << step;
+    ASSERT_EQ(module_->IsSorted(), 1);
+  }
 }
 
 TEST_F(ObjectModuleTest, PickingPrefersLayerThenZThenTheOlderObject) {

@@ -25,6 +25,8 @@ struct Frame {
   MemoryPool* pool = nullptr;
   std::vector<port::Rect> rects;
   std::vector<DisplayRecord> records;  // copies; their next pointers are stale
+  bool hasChanged = false;             // the list named the areas the changes left
+  std::vector<port::Rect> changed;
 };
 
 class WindowState : public HostWindowState {
@@ -60,7 +62,11 @@ class RenderPassTest : public SceneTest {
     paint_->onMessage = [this](const Seen& seen) {
       if (seen.message != MODMSG_PAINT_RENDER) return;
       auto* list = FromParam<DisplayList>(seen.p1);
-      Frame frame{list->centreX, list->centreY, list->pool, {list->rects, list->rects + list->rectCount}, {}};
+      Frame frame{list->centreX, list->centreY, list->pool, {list->rects, list->rects + list->rectCount}, {}, false, {}};
+      if (list->changed) {
+        frame.hasChanged = true;
+        frame.changed.assign(list->changed, list->changed + list->changedCount);
+      }
       for (const DisplayRecord* r = list->first; r; r = r->next) frame.records.push_back(*r);
       frames_.push_back(frame);
       FreeDisplayList(list);
@@ -127,6 +133,39 @@ TEST_F(RenderPassTest, TheListIsInViewCoordinatesAndCopiesTheTransform) {
   want.x = 100;  // the clip rectangle stays in scene coordinates
   want.y = 100;
   ExpectTransform(frame.records[0].transform, want);
+}
+
+// Besides the merged dirty rectangles the list names each area a change
+// left, cut to the view, in view coordinates; none with the full-view flag,
+// nor after more changes than the module keeps between two passes.
+TEST_F(RenderPassTest, TheListNamesTheAreasTheChangesLeft) {
+  module_->SetViewCentre(1000, 600);
+  module_->SetViewSize(800, 600);  // scene (600, 300) is the window's top-left pixel
+  module_->ClearDirtyRects();
+  module_->AddDirtyRect({700, 400, 720, 410});
+  module_->AddDirtyRect({750, 400, 790, 410});  // same rows: merged into the first
+  module_->AddDirtyRect({590, 500, 610, 520});  // past the view's left edge
+  module_->AddDirtyRect({100, 100, 110, 110});  // outside the view: nothing
+  module_->RenderPass();
+  ASSERT_THAT(frames_, SizeIs(1));
+  EXPECT_THAT(frames_[0].rects, ElementsAre(port::Rect{100, 100, 190, 110}, port::Rect{-10, 200, 10, 220}));
+  EXPECT_TRUE(frames_[0].hasChanged);
+  EXPECT_THAT(frames_[0].changed, ElementsAre(port::Rect{100, 100, 120, 110}, port::Rect{150, 100, 190, 110},
+                                              port::Rect{0, 200, 10, 220}));
+
+  module_->SetFullViewDirty(1);
+  module_->AddDirtyRect({700, 400, 720, 410});
+  module_->RenderPass();
+  module_->SetFullViewDirty(0);
+  for (int i = 0; i < 5000; ++i) module_->AddDirtyRect({700 + i % 100, 400, 701 + i % 100, 401});
+  module_->RenderPass();
+  module_->AddDirtyRect({700, 400, 720, 410});  // kept again after a pass
+  module_->RenderPass();
+  ASSERT_THAT(frames_, SizeIs(4));
+  EXPECT_FALSE(frames_[1].hasChanged);
+  EXPECT_FALSE(frames_[2].hasChanged);
+  EXPECT_TRUE(frames_[3].hasChanged);
+  EXPECT_THAT(frames_[3].changed, ElementsAre(port::Rect{100, 100, 120, 110}));
 }
 
 TEST_F(RenderPassTest, RecordsFollowTheDrawOrderAndGoBackToThePool) {

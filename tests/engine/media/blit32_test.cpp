@@ -38,26 +38,32 @@ const Family kFamilies[] = {
 
 // Every kernel at every vector level gives the reference bytes, for rows
 // long enough to use the vector body and odd enough to leave a tail; one
-// row is all opaque source to take the kernels' opaque shortcut.
+// pass is all opaque source and one all opaque target, to take the
+// kernels' shortcuts for those. Three
+// rows lie a few words apart in the target (taken two at a time, then one),
+// whose words between them stay as they were.
 TEST(Blit32Rows, EveryKernelAtEveryLevelMatchesTheRules) {
   std::mt19937 rng(7);
+  constexpr int kRows = 3;
   for (const Family& family : kFamilies)
     for (double o : kOpacities)
       for (std::uint32_t tint : kTints) {
         const BlitOp op = family.select(o, tint);
-        for (int pass = 0; pass < 4; ++pass) {
+        for (int pass = 0; pass < 5; ++pass) {
           const int n = pass == 3 ? 3 : 37 + pass;  // and a row shorter than any vector
-          std::vector<std::uint32_t> src(n), dst(n);
-          for (int i = 0; i < n; ++i) {
-            src[i] = InterestingWord(rng);
-            if (pass == 2) src[i] |= 0xFF000000u;
-            dst[i] = InterestingWord(rng);
-          }
-          std::vector<std::uint32_t> expected(n);
-          for (int i = 0; i < n; ++i) expected[i] = family.reference(o, tint, src[i], dst[i]);
+          const int stride = n + 5;
+          std::vector<std::uint32_t> src(n * kRows), dst(stride * kRows);
+          for (auto& p : src) p = InterestingWord(rng) | (pass == 2 ? 0xFF000000u : 0u);
+          for (auto& p : dst) p = InterestingWord(rng) | (pass == 4 ? 0xFF000000u : 0u);
+          std::vector<std::uint32_t> expected = dst;
+          for (int r = 0; r < kRows; ++r)
+            for (int i = 0; i < n; ++i) {
+              std::uint32_t& d = expected[r * stride + i];
+              d = family.reference(o, tint, src[r * n + i], d);
+            }
           for (SimdLevel level : kLevels) {
             std::vector<std::uint32_t> out = dst;
-            if (RowFunction f = GetRowFunction(op.op, level)) f(out.data(), 0, src.data(), 0, n, 1, op.params);
+            if (RowFunction f = GetRowFunction(op.op, level)) f(out.data(), stride, src.data(), n, n, kRows, op.params);
             ASSERT_EQ(out, expected) << family.name << " o=" << o << " tint=" << std::hex << tint
                                      << " level=" << static_cast<int>(level);
           }

@@ -1,6 +1,5 @@
 // The area of a frame as pieces that do not overlap: the same pixels as the
-// rectangles it is built from, each once, the pieces meeting an area and
-// the gaps around them.
+// rectangles it is built from, each once, and the pieces meeting an area.
 #include "engine/media/draw_region.h"
 
 #include <gmock/gmock.h>
@@ -30,7 +29,7 @@ port::Rect RandomRect(std::mt19937& rng) {
   return port::Rect{l, t, l + static_cast<int>(rng() % 5) * 6, t + static_cast<int>(rng() % 5) * 5};
 }
 
-TEST(DrawRegion, PiecesCoverTheRectanglesOnceEachAndGapsTheRest) {
+TEST(DrawRegion, PiecesCoverTheRectanglesOnceEach) {
   std::mt19937 rng(11);
   for (int round = 0; round < 300; ++round) {
     std::vector<port::Rect> rects(1 + rng() % 12);
@@ -61,11 +60,6 @@ TEST(DrawRegion, PiecesCoverTheRectanglesOnceEachAndGapsTheRest) {
       EXPECT_FALSE(b.IsEmpty());
       cut.push_back(port::Rect{b.left, b.top, b.right, b.bottom});
     });
-    // The gaps cover the rest of the grid, once each.
-    std::vector<port::Rect> gaps;
-    region.ForEachGap(kW, kH, [&](const port::Rect& r) { gaps.push_back(r); });
-    const std::vector<int> gotGaps = Coverage(gaps);
-    for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(gotGaps[i], want[i] > 0 ? 0 : 1) << "round " << round << " pixel " << i;
     std::int64_t area = 0;
     for (int i = 0; i < kW * kH; ++i) area += want[i] > 0 ? 1 : 0;
     EXPECT_EQ(region.Area(), area);

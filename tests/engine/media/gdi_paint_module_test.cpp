@@ -98,6 +98,13 @@ class GdiPaintTest : public MediaModuleTest {
     }
     return list;
   }
+  // The same list with the areas the changes left.
+  static DisplayList* WithChanged(DisplayList* list, std::vector<port::Rect> changed) {
+    list->changed = new port::Rect[changed.size()];
+    std::copy(changed.begin(), changed.end(), list->changed);
+    list->changedCount = static_cast<std::uint32_t>(changed.size());
+    return list;
+  }
   void Render(DisplayList* list) { core_.SendModuleMessage(MODULE_ID_PAINT, MODMSG_PAINT_RENDER, ToParam(list), 0); }
 
   std::uint32_t Background(std::int32_t x, std::int32_t y) const {
@@ -345,6 +352,56 @@ TEST_F(GdiPaintTest, AFrameShowsInsideItsRectanglesWhatAWholeRedrawShows) {
   EXPECT_EQ(pool_.FreeBytes(), pool_.TotalBytes());
 }
 
+// A frame over most of the view is drawn only in the tiles its changes
+// met, within its rectangles, since the rest of the picture is right
+// already; it still shows every dirty rectangle. A smaller frame draws all
+// of its rectangles whatever changed.
+TEST_F(GdiPaintTest, AFrameOverMostOfTheViewDrawsOnlyWhereItsChangesWere) {
+  constexpr std::int32_t kTile = GdiPaintModule::kChangeTile;
+  constexpr std::int32_t kW = 5 * kTile, kH = 3 * kTile;
+  paint_->Resize(kW, kH);
+  // A bar across tile columns 0 to 2 of row 1, as green as the new
+  // background: nothing of it may show outside the tiles drawn.
+  FilledImage bar(80, 6, 0xFF00FF00);
+  ImageFrameCursor cursor;
+  cursor.SetHeader(bar.Header());
+  struct Case {
+    port::Rect dirty;
+    std::vector<port::Rect> changed;
+    std::vector<port::Rect> drawn;  // where the new background and the card show
+  };
+  const Case cases[] = {
+      // Two overlapping areas, within the tiles of column 1 and 2, row 1.
+      {{0, 0, kW, kH}, {{kTile + 8, kTile + 8, kTile + 18, kTile + 18}, {kTile + 13, kTile + 13, 2 * kTile + 6, kTile + 20}},
+       {{kTile, kTile, 3 * kTile, 2 * kTile}}},
+      // Tiles apart in one row: the bar is drawn in both, not between.
+      {{0, 0, kW, kH}, {{4, kTile + 4, 10, kTile + 12}, {2 * kTile + 6, kTile + 4, 2 * kTile + 16, kTile + 12}},
+       {{0, kTile, kTile, 2 * kTile}, {2 * kTile, kTile, 3 * kTile, 2 * kTile}}},
+      {{0, 0, 4 * kTile, kH}, {{-5, -5, 9, 9}}, {{0, 0, kTile, kTile}}},  // clamped to the view
+      {{0, 0, 3 * kTile + 4, kH}, {{2 * kTile + 1, 1, 3 * kTile + 2, 9}},  // tiles cut to the dirty rectangle
+       {{2 * kTile, 0, 3 * kTile + 4, kTile}}},
+      {{0, 0, kW, kH}, {}, {}},  // a pass that changed nothing
+      {{0, 0, 2 * kTile, kH}, {{2, 2, 10, 10}}, {{0, 0, 2 * kTile, kH}}},  // not most of the view
+  };
+  for (const Case& c : cases) {
+    paint_->Clear(0x0000FF);  // 0xFFFF0000
+    Render(List({{0, 0, kW, kH}}));
+    paint_->Clear(0x00FF00);  // 0xFF00FF00 from now on, shown only where drawn
+    presenter_.ClearCalls();
+    Render(WithChanged(List({c.dirty}, {{At(48, kTile + 8, 80, 6), &cursor}}), c.changed));
+    for (std::int32_t y = 0; y < kH; ++y)
+      for (std::int32_t x = 0; x < kW; ++x) {
+        bool drawn = false;
+        for (const port::Rect& r : c.drawn) drawn = drawn || port::PtInRect(r, x, y);
+        ASSERT_EQ(presenter_.PixelAt(x, y), drawn ? 0xFF00FF00u : 0xFFFF0000u)
+            << "dirty right " << c.dirty.right << " at " << x << "," << y;
+      }
+    ASSERT_EQ(presenter_.Calls().size(), 1u);
+    EXPECT_THAT(presenter_.Calls()[0].rects, ElementsAre(c.dirty));
+  }
+  EXPECT_EQ(pool_.FreeBytes(), pool_.TotalBytes());
+}
+
 class NoticeTest : public GdiPaintTest {
  protected:
   NoticeTest() : GdiPaintTest(8) {
@@ -431,6 +488,53 @@ class SceneFrameTest : public GdiPaintTest {
   port::ScopedGlyphRasterizer glyphScope_{glyphs_};
   ObjectModule* objects_ = nullptr;  // owned by the core
 };
+
+// Frames that move every sprite a little, so that the dirty rectangles
+// merge over most of the view: after each, the screen is what a redraw of
+// the whole view shows, and so is the whole finished picture, which the
+// window's paint shows again.
+TEST_F(SceneFrameTest, MovingEverySpriteShowsWhatAWholeRedrawShows) {
+  TestImage backdrop(64, 48);
+  for (std::int32_t i = 0; i < 64 * 48; ++i) backdrop.Pixels()[i] = 0xFF000000u | (static_cast<std::uint32_t>(i) * 2654435761u >> 8);
+  SpriteObject* back = objects_->CreateSprite(backdrop.Header(), nullptr);
+  back->MoveTo(32, 24);
+  back->Show();
+  back->NotifyChanged();
+  TestImage card(9, 12, 1, IMAGE_ALPHA);
+  for (std::int32_t i = 0; i < 9 * 12; ++i) {
+    const std::uint32_t alpha = i % 5 == 0 ? 0x00u : i % 3 == 0 ? 0x80u : 0xFFu;
+    card.Pixels()[i] = alpha << 24 | (static_cast<std::uint32_t>(i) * 40503u & 0xFFFFFFu);
+  }
+  std::vector<SpriteObject*> cards;
+  for (int i = 0; i < 14; ++i) {
+    SpriteObject* s = objects_->CreateSprite(card.Header(), nullptr);
+    s->MoveTo(6 + i * 4, i % 2 ? 10 : 38);  // two overlapping hands
+    s->SetLayer(1);
+    if (i % 5 == 4) s->SetAngle(30.0);
+    s->Show();
+    s->NotifyChanged();
+    cards.push_back(s);
+  }
+  Tick();
+  for (int frame = 0; frame < 12; ++frame) {
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+      const double step = frame % 2 ? -1.0 : 1.0;
+      cards[i]->MoveTo(cards[i]->GetX() + step * (1 + i % 3), cards[i]->GetY() + step);
+      cards[i]->NotifyChanged();
+    }
+    Tick();
+    std::vector<std::uint32_t> kept, picture(paint_->GetPresentation(), paint_->GetPresentation() + 64 * 48);
+    for (std::int32_t y = 0; y < 48; ++y)
+      for (std::int32_t x = 0; x < 64; ++x) kept.push_back(presenter_.PixelAt(x, y));
+    objects_->RedrawAll();
+    for (std::int32_t y = 0; y < 48; ++y)
+      for (std::int32_t x = 0; x < 64; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * 64 + x;
+        ASSERT_EQ(kept[i], presenter_.PixelAt(x, y)) << "frame " << frame << " at " << x << "," << y;
+        ASSERT_EQ(picture[i], paint_->GetPresentation()[i]) << "frame " << frame << " at " << x << "," << y;
+      }
+  }
+}
 
 TEST_F(SceneFrameTest, SpritesAndCanvasesReachTheScreen) {
   EXPECT_EQ(presenter_.PixelAt(63, 47), 0xFFFF0000u);  // the background

@@ -349,7 +349,8 @@ TEST(DrawSprite, PalettedScaledAndKeyed) {
 }
 
 // A draw limited to a region gives every pixel inside it the value of the
-// whole draw, and every other pixel that value or its own, for every
+// whole draw, and every other pixel that value or its own (only its own
+// when strictly limited), for every
 // blitter: plain, keyed and per-pixel-alpha 32-bit images and one- and
 // two-byte paletted ones, unrotated, turned, scaled, smooth, inverse and
 // clipped, under regions of overlapping rectangles.
@@ -402,14 +403,16 @@ TEST(DrawSprite, InsideARegionEveryPixelIsAsInTheWholeDraw) {
     limited.surface.pixels = limited.pixels.data();
     BlitTransform a = placed, b = placed;
     DrawSprite(&whole.surface, &a, desc, 0, 17, 23, 17, opacity, tint);
-    DrawSprite(&limited.surface, &b, desc, 0, 17, 23, 17, opacity, tint, &region);
+    const bool strict = round % 2 == 1;  // then nothing outside may change
+    DrawSprite(&limited.surface, &b, desc, 0, 17, 23, 17, opacity, tint, &region,
+               strict ? RegionLimit::kStrict : RegionLimit::kLoose);
 
     for (int y = 0; y < 44; ++y)
       for (int x = 0; x < 56; ++x) {
         bool inside = false;
         for (const port::Rect& r : rects) inside = inside || port::PtInRect(r, x, y);
         if (!inside && limited.at(x, y) == before.at(x, y)) continue;  // left alone
-        ASSERT_EQ(limited.at(x, y), whole.at(x, y))
+        ASSERT_EQ(limited.at(x, y), inside || !strict ? whole.at(x, y) : before.at(x, y))
             << "round " << round << " pixel " << x << "," << y << " kind " << kind << " flags " << flags
             << " angle " << placed.angle << " size " << size[0] << "x" << size[1];
       }
