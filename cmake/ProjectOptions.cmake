@@ -1,3 +1,6 @@
+option(KSL_SANITIZE_THREAD "Build with ThreadSanitizer (for the tests that run threads)" OFF)
+option(KSL_WERROR "Treat warnings as errors (CI builds)" OFF)
+
 # Flags shared by every target of the project, carried by the interface
 # target `project_options`; each library links it PUBLIC-ly.
 add_library(project_options INTERFACE)
@@ -15,17 +18,32 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=GB18030>)
 endif()
 
+# Warnings stop a CI build; a developer's build only shows them.
+if(KSL_WERROR)
+  target_compile_options(project_options INTERFACE -Werror)
+endif()
+
+if(KSL_SANITIZE AND KSL_SANITIZE_THREAD)
+  message(FATAL_ERROR "KSL_SANITIZE and KSL_SANITIZE_THREAD exclude each other: one build each")
+endif()
+
 if(KSL_SANITIZE)
   target_compile_options(project_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(KSL_SANITIZE_THREAD)
+  target_compile_options(project_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=thread)
+endif()
+
 if(KSL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "KSL_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
   endif()
-  target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  target_compile_options(project_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()
 

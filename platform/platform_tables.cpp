@@ -13,6 +13,12 @@ namespace {
 // bounds the work a peer can ask for.
 constexpr std::int64_t kMaxLaunchUsers = 1024;
 
+// Scores, silver and game counts from the server add up in 32 bits and
+// wrap as the server's own sums do, never overflowing.
+std::int32_t WrappingSum(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 template <std::size_t N>
 void CopyText(char (&out)[N], const char* in, std::size_t inSize) {
   std::size_t n = strnlen(in, std::min(inSize, N - 1));
@@ -343,19 +349,19 @@ int CPlatformTables::ApplyGameResult(const void* data, std::size_t length) {
       if (user.userId == 0 || (r.chairMask & (1u << chair))) continue;
       user.level = r.newLevel[chair];
       CopyText(user.levelTitle, r.levelTitles[chair]);
-      user.score = r.oldScore[chair] + r.scoreChange[chair];
-      user.silver = r.oldSilver[chair] + r.silverChange[chair];
-      ++user.played;
+      user.score = WrappingSum(r.oldScore[chair], r.scoreChange[chair]);
+      user.silver = WrappingSum(r.oldSilver[chair], r.silverChange[chair]);
+      user.played = WrappingSum(user.played, 1);
       std::int32_t counted = silverCounts ? r.silverChange[chair] : r.scoreChange[chair];
-      if (counted > 0) ++user.won;
-      else if (counted < 0) ++user.lost;
-      else ++user.drawn;
+      if (counted > 0) user.won = WrappingSum(user.won, 1);
+      else if (counted < 0) user.lost = WrappingSum(user.lost, 1);
+      else user.drawn = WrappingSum(user.drawn, 1);
     }
   } else {
     int count = std::clamp(r.playerCount, 0, MAX_PLAYER_SLOTS);
     for (int i = 0; i < count; ++i) {
-      matchPlayers_[i].matchScore = r.oldScore[i] + r.scoreChange[i];
-      matchPlayers_[i].matchSilver = r.oldSilver[i] + r.silverChange[i];
+      matchPlayers_[i].matchScore = WrappingSum(r.oldScore[i], r.scoreChange[i]);
+      matchPlayers_[i].matchSilver = WrappingSum(r.oldSilver[i], r.silverChange[i]);
     }
   }
   AddScoreRound(silverCounts ? r.silverChange : r.scoreChange);
@@ -369,7 +375,7 @@ int CPlatformTables::ApplyGameResult(const void* data, std::size_t length) {
 void CPlatformTables::AddScoreRound(const std::int32_t scores[8]) {
   for (int chair = 0; chair < chairCount_; ++chair) {
     history_[chair][rounds_ % SCORE_HISTORY_GAMES] = scores[chair];
-    totals_[chair] += scores[chair];
+    totals_[chair] = WrappingSum(totals_[chair], scores[chair]);
   }
   ++rounds_;
 }
@@ -417,10 +423,10 @@ int CPlatformTables::OnNotice211510(const void* data, std::size_t length) {
   if (UserInfo* user = TakenPlayer(ReadWord(bytes, 4))) {
     user->level = ReadWord(bytes, 44);
     CopyText(user->levelTitle, reinterpret_cast<const char*>(bytes + 48), 16);
-    user->score = ReadWord(bytes, 24) + ReadWord(bytes, 32);
-    user->silver = ReadWord(bytes, 28) + ReadWord(bytes, 36);
-    ++user->played;
-    ++user->lost;
+    user->score = WrappingSum(ReadWord(bytes, 24), ReadWord(bytes, 32));
+    user->silver = WrappingSum(ReadWord(bytes, 28), ReadWord(bytes, 36));
+    user->played = WrappingSum(user->played, 1);
+    user->lost = WrappingSum(user->lost, 1);
   }
   AfterTableChange();
   return 1;

@@ -261,7 +261,7 @@ void WindowChannelEndpoint::Close() {
   if (!classPath_.empty()) {
     char target[32] = {};
     char mine[16];
-    std::snprintf(mine, sizeof mine, "%08x", handle_);
+    std::snprintf(mine, sizeof mine, "%08x", handle_.load());
     if (::readlink(classPath_.c_str(), target, sizeof target - 1) > 0 && std::strcmp(target, mine) == 0)
       ::unlink(classPath_.c_str());
     classPath_.clear();
@@ -294,7 +294,7 @@ void WindowChannelEndpoint::Serve() {
 void WindowChannelEndpoint::ServeConnection(int connection) {
   ucred peer{};
   if (!PeerCredentials(connection, peer) || peer.uid != ::geteuid()) {
-    std::fprintf(stderr, "window %08x: refused a connection of another user\n", handle_);
+    std::fprintf(stderr, "window %08x: refused a connection of another user\n", handle_.load());
     return;
   }
   std::uint64_t deadline = NowMs() + kReadTimeoutMs;
@@ -303,7 +303,7 @@ void WindowChannelEndpoint::ServeConnection(int connection) {
   if (!ReadFull(connection, &header, sizeof header, deadline)) return;
   if (header.magic != kMagic || (header.kind != kKindPost && header.kind != kKindCopyData) || header.to != handle_ ||
       header.length > kMaxChannelData || (header.kind == kKindPost && header.length != 0)) {
-    std::fprintf(stderr, "window %08x: dropped a malformed message\n", handle_);
+    std::fprintf(stderr, "window %08x: dropped a malformed message\n", handle_.load());
     return;
   }
   ChannelMessage message;
@@ -323,7 +323,7 @@ void WindowChannelEndpoint::ServeConnection(int connection) {
   }
   ChannelReply reply{};
   if (refused) {
-    std::fprintf(stderr, "window %08x: dropped message %u from a sender that may not send it\n", handle_,
+    std::fprintf(stderr, "window %08x: dropped message %u from a sender that may not send it\n", handle_.load(),
                  header.message);
     WriteFull(connection, &reply, sizeof reply, NowMs() + kReadTimeoutMs);
     return;

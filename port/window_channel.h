@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -60,7 +61,7 @@ class WindowChannelEndpoint {
   // Stops serving and removes the socket; later messages to the handle fail.
   void Close();
   bool IsOpen() const { return listener_ >= 0; }
-  ChannelHandle handle() const { return handle_; }
+  ChannelHandle handle() const { return handle_.load(); }
 
   // Messages for which `applies` answers true are dropped (and logged)
   // unless they come from `sender`. May be changed while serving.
@@ -74,7 +75,7 @@ class WindowChannelEndpoint {
   std::mutex filterLock_;
   Filter restricted_;
   ChannelHandle trustedSender_ = 0;
-  ChannelHandle handle_ = 0;
+  std::atomic<ChannelHandle> handle_{0};  // read by other threads while it closes
   int listener_ = -1;
   int wakeRead_ = -1;
   int wakeWrite_ = -1;

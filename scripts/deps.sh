@@ -6,6 +6,9 @@ packages=(
   build-essential
   cmake
   ninja-build
+  ccache
+  clang
+  libclang-rt-dev
   pkg-config
   libgtest-dev
   libgmock-dev

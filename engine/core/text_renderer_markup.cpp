@@ -71,7 +71,7 @@ bool TextRenderer::ParseTag(const char* tag, std::size_t length) {
     std::size_t keyEnd = text.find_first_of("=;", i);
     if (keyEnd == std::string::npos) keyEnd = text.size();
     std::string_view key = std::string_view(text).substr(i, keyEnd - i);
-    std::string_view value;
+    std::string_view value = "";  // a bare key has an empty value, never a null one
     i = keyEnd;
     if (i < text.size() && text[i] == '=') {
       while (i < text.size() && (IsBlank(text[i]) || text[i] == '=')) ++i;

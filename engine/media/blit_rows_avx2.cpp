@@ -12,8 +12,14 @@
 #include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"
 
+// Every function from here to the matching pop, the shared kernels'
+// templates included, is compiled for AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "engine/media/blit_rows_simd.h"
 
@@ -194,6 +200,10 @@ RowFunction GetRowFunctionAvx2(RowOp op) { return VectorRowFunction<Avx2>(op); }
 BilinearRunFunction GetBilinearRunFunctionAvx2() { return &BilinearRunAvx2; }
 NearestRowsFunction GetNearestRowsFunctionAvx2() { return &NearestRowsAvx2; }
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 
 #endif

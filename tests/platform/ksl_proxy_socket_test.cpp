@@ -66,7 +66,11 @@ class ScriptedProxy {
     thread_done_.Wait(kWaitMs);
     return received_;
   }
-  bool Accepted() const { return accepted_; }
+  // Whether a client came (valid once the script has run).
+  bool Accepted() {
+    thread_done_.Wait(kWaitMs);
+    return accepted_;
+  }
 
  private:
   void Run() {

@@ -1,5 +1,13 @@
 #include "tests/platform/proxy_servers.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "port/files.h"
@@ -11,11 +19,11 @@ namespace proxy_test {
 
 namespace {
 
-constexpr const char* kDante = "/usr/sbin/danted";
-constexpr const char* kTinyproxy = "/usr/bin/tinyproxy";
-constexpr const char* kEnv = "/usr/bin/env";
+constexpr const char* kDante = "danted";
+constexpr const char* kTinyproxy = "tinyproxy";
+constexpr const char* kEnv = "env";  // found in PATH by StartProcess
 constexpr unsigned kReadyWaitMs = 5000;
-constexpr int kAttempts = 3;
+constexpr int kAttempts = 5;
 
 // SHA-512 crypt of kPassword, for dante's look-up of kUser.
 constexpr const char* kPasswordHash =
@@ -47,19 +55,72 @@ std::string TinyproxyConfig(const std::string& log, std::uint16_t port, const st
   return c;
 }
 
+// The program's path: the first in PATH, then in the system folders that a
+// user's PATH often lacks (servers live in sbin); empty when none has it.
+std::string FindProgram(const std::string& name) {
+  std::vector<std::string> folders;
+  if (const char* path = std::getenv("PATH")) {
+    std::stringstream in(path);
+    for (std::string folder; std::getline(in, folder, ':');)
+      if (!folder.empty()) folders.push_back(folder);
+  }
+  for (const char* folder : {"/usr/local/sbin", "/usr/local/bin", "/usr/sbin", "/usr/bin", "/sbin", "/bin"})
+    folders.push_back(folder);
+  for (const std::string& folder : folders) {
+    std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate)) return candidate;
+  }
+  return {};
+}
+
+// Whether the process itself listens on 127.0.0.1:port, rather than some
+// other program that took the port between our look for a free one and
+// the server's start.
+bool ListensOn(int pid, std::uint16_t port) {
+  std::set<std::string> sockets;  // "socket:[inode]" of the process's descriptors
+  std::error_code ec;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::filesystem::path target = std::filesystem::read_symlink(fd.path(), ec);
+    if (!ec) sockets.insert(target.string());
+  }
+  char local[32];
+  std::snprintf(local, sizeof local, "0100007F:%04X", static_cast<unsigned>(port));
+  std::ifstream table("/proc/" + std::to_string(pid) + "/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    // sl local rem st tx:rx tr:when retrnsmt uid timeout inode ...
+    std::istringstream fields(line);
+    std::string slot, localAddress, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> localAddress >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    if (localAddress == local && state == "0A" && sockets.count("socket:[" + inode + "]")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ProxyProcess::Start(Kind kind, std::string* why, const std::string& user, const std::string& password) {
   Stop();
+  const char* name = kind == Kind::kTinyproxy ? kTinyproxy : kDante;
+  std::string server = FindProgram(name);
+  if (server.empty()) {
+    if (why) *why = std::string(name) + " is not installed (looked in PATH and the sbin folders)";
+    return false;
+  }
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (Launch(kind, user, password, why)) return true;
+    if (Launch(kind, server, user, password, why)) return true;
     Stop();  // perhaps the port was taken meanwhile: try another
   }
   return false;
 }
 
-bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string& password, std::string* why) {
-  port_ = testing_support::FreeLoopbackPort();
+bool ProxyProcess::Launch(Kind kind, const std::string& server, const std::string& user, const std::string& password,
+                          std::string* why) {
+  // Neither server can bind port 0 and tell its port: each is given one
+  // that was free a moment ago, and its start is checked to have got it.
+  port_ = firstPort_ ? firstPort_ : testing_support::FreeLoopbackPort();
+  firstPort_ = 0;
   std::string dir = dir_.path();
   std::string config = dir + "proxy.conf";
   std::vector<std::string> args;
@@ -67,7 +128,7 @@ bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string&
   if (kind == Kind::kTinyproxy) {
     logPath_ = dir + "tinyproxy.log";
     port::WriteWholeFile(config, TinyproxyConfig(logPath_, port_, user, password));
-    program = kTinyproxy;
+    program = server;
     args = {"-d", "-c", config};
   } else {
     logPath_ = dir + "danted.log";
@@ -82,7 +143,7 @@ bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string&
     program = kEnv;
     args = {"LD_PRELOAD=libnss_wrapper.so", "NSS_WRAPPER_PASSWD=" + dir + "passwd",
             "NSS_WRAPPER_GROUP=" + dir + "group", "NSS_WRAPPER_SHADOW=" + dir + "shadow",
-            kDante, "-f", config, "-p", dir + "danted.pid", "-N", "1"};
+            server, "-f", config, "-p", dir + "danted.pid", "-N", "1"};
   }
   pid_ = port::StartProcess(program, args, false);
   if (pid_ <= 0) {
@@ -92,8 +153,11 @@ bool ProxyProcess::Launch(Kind kind, const std::string& user, const std::string&
   }
   int pid = pid_;
   if (testing_support::WaitUntilAccepting(port_, kReadyWaitMs,
-                                          [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; }))
-    return true;
+                                          [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; })) {
+    if (ListensOn(pid, port_)) return true;
+    if (why) *why = "another program took port " + std::to_string(port_) + " first";
+    return false;
+  }
   if (why) *why = program + " did not come up on port " + std::to_string(port_) + "; its log:\n" + Log();
   return false;
 }

@@ -1,8 +1,10 @@
 // Real proxy servers for the tests: dante (SOCKS4 and SOCKS5, with or
 // without a username and password) and tinyproxy (HTTP CONNECT with Basic
-// authorization), each started on a free loopback port with its own
-// configuration in a temporary folder, waited for with a bounded time, and
-// always stopped. Both relay to loopback targets only.
+// authorization), found in PATH or the sbin folders, each started on a free
+// loopback port with its own configuration in a temporary folder, waited
+// for with a bounded time, and always stopped. Neither can bind port 0 and
+// report its port: a start that loses its port to another program is tried
+// again on another. Both relay to loopback targets only.
 //
 // dante checks SOCKS5 passwords against the system's user database; the
 // tests give it a database of their own through nss_wrapper, so no system
@@ -42,15 +44,20 @@ class ProxyProcess {
   bool Start(Kind kind, std::string* why, const std::string& user = kUser, const std::string& password = kPassword);
   void Stop();
   std::uint16_t port() const { return port_; }
+  // The port the next start tries first, instead of a free one (to show
+  // that a taken port is given up for another).
+  void TryPortFirst(std::uint16_t port) { firstPort_ = port; }
   // The proxy's own log, for failure messages.
   std::string Log() const;
 
  private:
-  bool Launch(Kind kind, const std::string& user, const std::string& password, std::string* why);
+  bool Launch(Kind kind, const std::string& server, const std::string& user, const std::string& password,
+              std::string* why);
 
   testing_support::TempDir dir_;
   int pid_ = -1;
   std::uint16_t port_ = 0;
+  std::uint16_t firstPort_ = 0;
   std::string logPath_;
 };
 

@@ -84,6 +84,18 @@ TEST_F(MarkupTest, TagsAreReadAsTheyAreWritten) {
   EXPECT_FALSE(renderer_.ParseTag(nullptr, 4));
 }
 
+// A server may send a font key without a value: the face is cleared (the
+// default face is drawn), the rest of the tag still applies.
+TEST_F(MarkupTest, AFontNameWithoutValueClearsTheFace) {
+  for (const char* tag : {"fontname", "fontname=", "fontname;size=20", "FONTNAME"}) {
+    renderer_.SelectFont(16, 700, "黑体", true, false);
+    ASSERT_TRUE(Parse(tag)) << tag;
+    EXPECT_EQ(FaceNameOf(renderer_.Font()), "") << tag;
+    EXPECT_EQ(renderer_.Font().weight, 700) << tag;
+    EXPECT_EQ(renderer_.Font().italic, 0) << tag;
+  }
+}
+
 TEST_F(MarkupTest, StyleTagsKeepOrDropTheOtherStyles) {
   renderer_.SelectFont(16, 700, "黑体", true, true);
   ASSERT_TRUE(Parse("size=20"));  // weight and face kept, italic and underline off

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a fuzz build for a bounded time, several at
+# once, and fails when any of them finds a crash, a leak, undefined
+# behaviour or a time-out.
+#
+#   fuzz/run.sh BUILD_DIR SECONDS [JOBS]
+#
+# Each target starts from its seed corpus (fuzz/corpus/<name>/, read only)
+# and from what earlier runs found (BUILD_DIR/fuzz-corpus/<name>/, where new
+# inputs go). A failing input is written to BUILD_DIR/fuzz-artifacts/; once
+# mended, copy it into the seed corpus so that every test run replays it.
+set -euo pipefail
+
+build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS [JOBS]}
+seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS [JOBS]}
+jobs=${3:-$(nproc 2>/dev/null || echo 2)}
+seeds="$(cd "$(dirname "$0")" && pwd)/corpus"
+
+work="$build/fuzz-corpus"
+artifacts="$build/fuzz-artifacts"
+logs="$build/fuzz-logs"
+mkdir -p "$work" "$artifacts" "$logs"
+
+targets=()
+for program in "$build"/fuzz/fuzz_*; do
+  [[ -x "$program" && -f "$program" ]] && targets+=("$program")
+done
+if [[ ${#targets[@]} -eq 0 ]]; then
+  echo "no fuzz targets in $build/fuzz" >&2
+  exit 1
+fi
+
+# One target: fuzz it, print one line, keep its log.
+run_one() {
+  local program=$1 name
+  name=$(basename "$program")
+  name=${name#fuzz_}
+  mkdir -p "$work/$name"
+  local log="$logs/$name.log"
+  local corpora=("$work/$name")
+  [[ -d "$seeds/$name" ]] && corpora+=("$seeds/$name")
+  if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$artifacts/$name-" "${corpora[@]}" >"$log" 2>&1; then
+    echo "fuzz $name: passed, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?') runs"
+  else
+    echo "fuzz $name: FAILED (log: $log)"
+    tail -n 40 "$log"
+    return 1
+  fi
+}
+export -f run_one
+export seconds work artifacts logs seeds
+
+echo "Fuzzing ${#targets[@]} targets for ${seconds} s each, $jobs at a time"
+passed=0
+failed=0
+while read -r line; do
+  echo "$line"
+  case "$line" in
+    "fuzz "*": passed"*) passed=$((passed + 1)) ;;
+    "fuzz "*": FAILED"*) failed=$((failed + 1)) ;;
+  esac
+done < <(printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1" || true' _ {})
+if [[ $failed -eq 0 && $passed -eq ${#targets[@]} ]]; then
+  echo "fuzz: all ${#targets[@]} targets ran clean"
+else
+  echo "fuzz: $((${#targets[@]} - passed)) of ${#targets[@]} targets failed" >&2
+  exit 1
+fi
