@@ -351,8 +351,8 @@ TEST(FrameReaderLimit, AMessageMayJoinToExactlyTheLimitAndNoFurther) {
     const std::size_t sizes[] = {4000, 4000, c.lastSegment};
     Bytes stream;
     for (std::uint32_t k = 1; k <= 3; ++k) {
-      FrameSpec spec{c.kind, 7, k, k == 3, false, true, k};
-      wire_test::Append(stream, Frame(spec, wire_test::Pattern(sizes[k - 1], k)));
+      FrameSpec layout{c.kind, 7, k, k == 3, false, true, k};
+      wire_test::Append(stream, Frame(layout, wire_test::Pattern(sizes[k - 1], k)));
     }
     connection.receiveBuffer.Append(stream.data(), stream.size());
     EXPECT_EQ(reader.ProcessBuffered(connection), c.joined) << c.what;
