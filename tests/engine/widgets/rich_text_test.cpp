@@ -3,6 +3,7 @@
 // the fake clock.
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/rich_text_box.h"
+#include "engine/widgets/rich_text_quote.h"
 #include "engine/widgets/scroll_bar.h"
 #include "tests/engine/widgets/widget_fixture.h"
 
@@ -139,6 +141,41 @@ TEST_F(RichTextTest, MarkupMakesTheElementsOfTheTable) {
     EXPECT_EQ(box->CurrentStyle().styleBits, 0u);
     EXPECT_EQ(box->CurrentStyle().fontSize, 12);
   }
+}
+
+// Quoted text shows as typed: no tag, link, colour, face or image survives.
+TEST_F(RichTextTest, QuotedTextShowsExactlyAsTyped) {
+  const char* const hostile[] = {
+      "<url=http://evil>click", "#r红色", "#1z=a", "<z=face,2>", "<c=255>x<>", "##<>#", "名字<e=b>",
+      "<url_btn=U,btn>", "a#", "#12", "#<", "\xb0<b",
+  };
+  for (const char* text : hostile) {
+    SCOPED_TRACE(text);
+    RichTextBox* box = MakeBox(2000, 60, kLinks);
+    box->AppendText(QuoteRichText(text).c_str());
+    EXPECT_EQ(Shown(box), text);
+    for (const RichTextElement* e : Elements(box)) {
+      EXPECT_EQ(e->flags & (RTE_OBJECT | RTE_LINK | RTE_BOLD), 0u);
+      EXPECT_EQ(e->colour, kStartColour);
+    }
+  }
+}
+
+TEST(RichTextQuote, BoundedCopyNeverSplitsAnEscapeOrACharacter) {
+  struct Case { std::string_view text; std::size_t size; const char* out; };
+  const Case cases[] = {
+      {"a<b", 64, "a#<b"}, {"a<b", 3, "a"}, {"a<b", 4, "a#<"}, {"中文", 4, "中"},
+      {"中文", 3, "中"}, {"x", 1, ""}, {std::string_view("ab\0cd", 5), 64, "ab"}, {"\xb0<b", 64, "\xb0<b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    char buffer[64];
+    std::memset(buffer, 'Z', sizeof buffer);
+    const std::size_t n = QuoteRichTextTo(c.text, buffer, c.size);
+    EXPECT_STREQ(buffer, c.out);
+    EXPECT_EQ(n, std::strlen(c.out));
+  }
+  EXPECT_EQ(QuoteRichTextTo("abc", nullptr, 0), 0u);
 }
 
 TEST_F(RichTextTest, LinkRunIsMarkedAndMappedToItsLink) {
