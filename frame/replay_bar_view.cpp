@@ -33,6 +33,10 @@ T* Typed(SceneObject* object, std::uint32_t type) {
   return object && object->GetType() == type ? static_cast<T*>(object) : nullptr;
 }
 
+// A content widget reports its content's z but moves its own: ZBy moves
+// both by the same step, so the shown z lands where it is asked.
+void PlaceZ(SceneObject* object, double z) { object->ZBy(z - object->GetZ()); }
+
 ImageInfo Frame(Widget& widget, const char* name, std::int32_t frame) {
   ImageInfo info;
   widget.GetImageInfo(&info, name, frame);
@@ -75,7 +79,7 @@ Button* CReplayBar::MakeButton(const char* image, EventType click, double x, dou
   const ImageInfo info = Frame(*this, image, 0);
   const EventRecord record = MakeEvent(GetId(), click, 0, 0);
   button->Create(&info, &record, 0, kButtonSpriteFlags);
-  button->SetZ(board->GetZ() + kPartZ);
+  PlaceZ(button, board->GetZ() + kPartZ);
   button->MoveTo(x, y);
   button->Subscribe(EV_MOUSE_HOVER, MakeEvent(GetId(), REPLAY_EV_SHOW_TIP, button->GetId(), 0));
   button->Subscribe(EV_MOUSE_HOVER_END, MakeEvent(GetId(), REPLAY_EV_HIDE_TIP, button->GetId(), 0));
@@ -111,7 +115,7 @@ void CReplayBar::OnCreated() {
   // thumb: an invisible one makes the bar its target, so a press seeks.
   slider->CreateThumb(ImageInfo{}, GetId());
   slider->MoveTo(next->GetRight() + kSliderGap + slider->GetWidth() / 2, y);
-  slider->SetZ(board->GetZ() + kPartZ);
+  PlaceZ(slider, board->GetZ() + kPartZ);
   board->AddChild(slider, LINK_CONTENT);
   m_pSlider = slider->GetId();
 
@@ -210,7 +214,7 @@ void CReplayBar::ShowTip(ObjectId id) {
     tip = CreateCanvas(10, 10, kTipKey);
     if (!tip) return;
     m_pTipCanvas = tip->GetId();
-    tip->SetZ((board ? board->GetZ() : GetZ()) + kTipZ);
+    PlaceZ(tip, (board ? board->GetZ() : GetZ()) + kTipZ);
     tip->SetFont(kTipFontSize, 400, "宋体");
   }
   const auto width = static_cast<std::int32_t>(6 * std::strlen(text) + 6);
