@@ -85,7 +85,7 @@ std::string FindProgramInPath(const std::string& name) {
     if (end == std::string::npos) end = list.size();
     std::string folder = list.substr(start, end - start);
     if (!folder.empty()) {
-      std::string candidate = folder + "/" + name;
+      std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
       struct stat info{};
       if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
         return candidate;
