@@ -74,11 +74,14 @@ void ReplayStampNow(std::int32_t& date, std::int32_t& time) {
 
 // ---- headers ----
 
-void PackHeaderV1(const ReplayHeaderInfo& info, ReplayFileHeaderV1& out) {
+namespace {
+
+// The fields both headers share, by the same names.
+template <typename Header>
+void PackShared(const ReplayHeaderInfo& info, Header& out) {
   std::memset(&out, 0, sizeof out);
   std::memcpy(out.magic, kReplayMagic, sizeof out.magic);
   PutText(out.gameName, info.gameName);
-  out.gameId = info.gameId;
   out.majorVersion = info.majorVersion;
   out.minorVersion = info.minorVersion;
   out.recordCount = info.recordCount;
@@ -93,10 +96,10 @@ void PackHeaderV1(const ReplayHeaderInfo& info, ReplayFileHeaderV1& out) {
   out.endTime = info.endTime;
 }
 
-ReplayHeaderInfo UnpackHeaderV1(const ReplayFileHeaderV1& header) {
+template <typename Header>
+ReplayHeaderInfo UnpackShared(const Header& header) {
   ReplayHeaderInfo info;
   info.gameName = GetText(header.gameName);
-  info.gameId = header.gameId;
   info.majorVersion = header.majorVersion;
   info.minorVersion = header.minorVersion;
   info.recordCount = header.recordCount;
@@ -112,42 +115,28 @@ ReplayHeaderInfo UnpackHeaderV1(const ReplayFileHeaderV1& header) {
   return info;
 }
 
+}  // namespace
+
+void PackHeaderV1(const ReplayHeaderInfo& info, ReplayFileHeaderV1& out) {
+  PackShared(info, out);
+  out.gameId = info.gameId;
+}
+
+ReplayHeaderInfo UnpackHeaderV1(const ReplayFileHeaderV1& header) {
+  ReplayHeaderInfo info = UnpackShared(header);
+  info.gameId = header.gameId;
+  return info;
+}
+
 void PackHeaderV2(const ReplayHeaderInfo& info, ReplayFileHeaderV2& out) {
-  std::memset(&out, 0, sizeof out);
-  std::memcpy(out.magic, kReplayMagic, sizeof out.magic);
-  PutText(out.gameName, info.gameName);
-  out.majorVersion = info.majorVersion;
-  out.minorVersion = info.minorVersion;
-  out.recordCount = info.recordCount;
-  out.gameLength = info.gameLength;
-  out.markedOffset = info.markedOffset;
-  out.bodySize = info.bodySize;
-  out.userId = info.userId;
-  out.chairNo = info.chairNo;
+  PackShared(info, out);
   PutText(out.matchName, info.matchName);
-  out.startDate = info.startDate;
-  out.startTime = info.startTime;
-  out.endDate = info.endDate;
-  out.endTime = info.endTime;
   out.matchId = info.matchId;
 }
 
 ReplayHeaderInfo UnpackHeaderV2(const ReplayFileHeaderV2& header) {
-  ReplayHeaderInfo info;
-  info.gameName = GetText(header.gameName);
-  info.majorVersion = header.majorVersion;
-  info.minorVersion = header.minorVersion;
-  info.recordCount = header.recordCount;
-  info.gameLength = header.gameLength;
-  info.markedOffset = header.markedOffset;
-  info.bodySize = header.bodySize;
-  info.userId = header.userId;
-  info.chairNo = header.chairNo;
+  ReplayHeaderInfo info = UnpackShared(header);
   info.matchName = GetText(header.matchName);
-  info.startDate = header.startDate;
-  info.startTime = header.startTime;
-  info.endDate = header.endDate;
-  info.endTime = header.endTime;
   info.matchId = header.matchId;
   return info;
 }

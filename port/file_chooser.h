@@ -37,18 +37,18 @@ inline std::optional<std::string> ChooseFileToOpen(const OpenFileRequest& reques
   return FileChooserSlot().Current().ChooseFileToOpen(request);
 }
 
-// The chooser program's arguments for the request (UTF-8, without the
+// The chooser program's arguments for the request (GBK, without the
 // program's own name).
 std::vector<std::string> FileChooserArguments(const OpenFileRequest& request);
 
-// Runs the chooser program (a path, or a name looked up in PATH) with the
-// arguments (UTF-8) and waits for it: the first line it printed, as GBK,
+// Runs the chooser program (a GBK path, or a name looked up in PATH) with
+// the arguments (GBK) and waits for it: the first line it printed, as GBK,
 // when it ended with status 0 and printed one; else none. What it prints is
 // read up to a bound.
 std::optional<std::string> RunFileChooserProgram(const std::string& program, const std::vector<std::string>& args);
 
-// The program's path when `name` is an executable file in one of PATH's
-// folders; empty otherwise.
+// The program's path (GBK) when `name` is an executable file in one of
+// PATH's folders; empty otherwise.
 std::string FindProgramInPath(const std::string& name);
 
 }  // namespace port

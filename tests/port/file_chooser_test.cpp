@@ -71,8 +71,8 @@ TEST_F(FileChooserTest, TheArgumentsAskForOneFileInTheFolderWithTheFilter) {
   request.filterName.clear();
   const std::vector<std::string> args = port::FileChooserArguments(request);
   ASSERT_EQ(args.size(), 4u);
-  EXPECT_EQ(args[1], "--title=" + port::GbkToUtf8("选择录像"));
-  EXPECT_EQ(args[2], "--filename=" + port::GbkToUtf8("录像/") + "Replay Name");
+  EXPECT_EQ(args[1], "--title=选择录像");
+  EXPECT_EQ(args[2], "--filename=录像/Replay Name");
   EXPECT_EQ(args[3], "--file-filter=*.zvrep | *.zvrep");
 }
 
@@ -94,8 +94,8 @@ TEST_F(FileChooserTest, TheProgramRunsWithoutAShellAndItsFirstLineIsTheAnswer) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string program = WriteChooser("chooser", c.printed, c.status);
-    EXPECT_EQ(port::RunFileChooserProgram(program, {"--filename=$(touch hacked) `x`", "a;b"}), c.answer);
-    EXPECT_EQ(Args(), "--filename=$(touch hacked) `x`\na;b\n");
+    EXPECT_EQ(port::RunFileChooserProgram(program, {"--filename=$(touch hacked) `x`", "a;b", "录像"}), c.answer);
+    EXPECT_EQ(Args(), "--filename=$(touch hacked) `x`\na;b\n" + port::GbkToUtf8("录像") + "\n");
     EXPECT_FALSE(port::PathExists(dir_.path() + "hacked"));
   }
   EXPECT_EQ(port::RunFileChooserProgram(dir_.path() + "missing", {}), std::nullopt);
