@@ -263,7 +263,10 @@ int CReplayBar::OpenReplayFile(const std::string& path) {
   std::string name = path;
   std::optional<std::string> bytes = ReadWholeFile(name);
   if (!bytes) return 0;
-  if (!LoadReplay(bytes->data(), bytes->size())) return 0;
+  if (!LoadReplay(bytes->data(), bytes->size())) {
+    UpdateButtons();  // a refused file leaves nothing loaded
+    return 0;
+  }
   host_.SetReplayMode(1);
   ResetPlayback();
   if (SliderBar* slider = GetSlider()) slider->SetInteractive(1);

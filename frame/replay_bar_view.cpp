@@ -134,8 +134,9 @@ std::uint32_t CReplayBar::OnEvent(const EventRecord& record) {
       TogglePlay();
       break;
     case REPLAY_EV_PLAY_TICK:
+      // A wait that ended in the same update as a stop plays nothing.
       m_qwTickTask = 0;
-      OnPlayTick();
+      if (m_bPlaying) OnPlayTick();
       break;
     case REPLAY_EV_RESET:
       ResetPlayback();

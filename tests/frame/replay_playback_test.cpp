@@ -394,6 +394,10 @@ TEST_F(ReplayPlaybackTest, TheButtonsFollowThePosition) {
   EXPECT_EQ(state(one).back, 0);  // format 1 keeps the lock
   one->EnableStepBack(1);
   EXPECT_EQ(state(one).back, 1);
+  // A refused file leaves nothing loaded.
+  port::WriteWholeFile(dir_.path() + "short.zvrep", "ZvRep");
+  EXPECT_EQ(one->OpenReplayFile(dir_.path() + "short.zvrep"), 0);
+  EXPECT_EQ(state(one), (Enabled{0, 0, 0, 0}));
 
   auto* two = MakeBar<CReplayRecorder2>();
   ASSERT_EQ(two->OpenReplayFile(Record(two, SampleGame())), 1);
