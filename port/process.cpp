@@ -1,8 +1,13 @@
 #include "port/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <chrono>
 #include <thread>
@@ -14,7 +19,14 @@ extern char** environ;
 
 namespace port {
 
-int StartProcess(const std::string& program, const std::vector<std::string>& args, bool detached) {
+namespace {
+
+// Starts the program (GBK, looked up in PATH without a '/') with the
+// arguments (GBK); outFd, when not -1, becomes its standard output. The
+// child starts with no signal blocked, whatever this thread blocks (a
+// program that waits for its stop signals blocks them). -1 when it cannot
+// start.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, int outFd) {
   std::string path = NativePath(program);
   std::vector<std::string> storage;
   storage.reserve(args.size() + 1);
@@ -24,8 +36,9 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
   for (std::string& s : storage) argv.push_back(s.data());
   argv.push_back(nullptr);
 
-  // The child starts with no signal blocked, whatever this thread blocks
-  // (a program that waits for its stop signals blocks them).
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
@@ -34,10 +47,18 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   pid_t pid = -1;
   int rc = path.find('/') == std::string::npos
-               ? posix_spawnp(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ)
-               : posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+               ? posix_spawnp(&pid, path.c_str(), &actions, &attributes, argv.data(), environ)
+               : posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
-  if (rc != 0) return -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+}  // namespace
+
+int StartProcess(const std::string& program, const std::vector<std::string>& args, bool detached) {
+  pid_t pid = Spawn(program, args, -1);
+  if (pid < 0) return -1;
   if (detached) {
     std::thread([pid] {
       int status = 0;
@@ -45,6 +66,32 @@ int StartProcess(const std::string& program, const std::vector<std::string>& arg
     }).detach();
   }
   return pid;
+}
+
+int RunProcessCapture(const std::string& program, const std::vector<std::string>& args, std::size_t maxOutput,
+                      std::string& output) {
+  output.clear();
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  pid_t pid = Spawn(program, args, ends[1]);
+  close(ends[1]);
+  if (pid < 0) {
+    close(ends[0]);
+    return -1;
+  }
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = read(ends[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    output.append(buffer, std::min(static_cast<std::size_t>(n), maxOutput - output.size()));
+  }
+  close(ends[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 int WaitProcess(int pid) {

@@ -12,6 +12,13 @@ namespace port {
 // A detached child is reaped in the background when it ends.
 int StartProcess(const std::string& program, const std::vector<std::string>& args, bool detached = true);
 
+// Runs the program as StartProcess does, its standard output into a pipe,
+// and waits for it to end: its exit status, or -1 when it could not start
+// or ended by a signal. `output` gets at most maxOutput bytes of what it
+// printed; the rest is read and dropped.
+int RunProcessCapture(const std::string& program, const std::vector<std::string>& args, std::size_t maxOutput,
+                      std::string& output);
+
 // Waits for a child started with detached = false; answers its exit status
 // or -1.
 int WaitProcess(int pid);

@@ -22,6 +22,28 @@ TEST(Process, ArgumentsReachTheChildUninterpreted) {
   EXPECT_EQ(text, "a; rm -rf x");
 }
 
+TEST(Process, ACapturedRunGivesItsStatusAndBoundedOutput) {
+  struct Case {
+    const char* script;
+    std::size_t room;
+    int status;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"printf abcdef", 100, 0, "abcdef"},
+      {"printf abcdef; exit 3", 4, 3, "abcd"},
+      {"head -c 100000 /dev/zero", 10, 0, std::string(10, '\0')},  // the rest is read, so the child ends
+      {"kill -9 $$", 10, -1, ""},
+  };
+  for (const Case& c : cases) {
+    std::string output = "old";
+    EXPECT_EQ(RunProcessCapture("/bin/sh", {"-c", c.script}, c.room, output), c.status) << c.script;
+    EXPECT_EQ(output, c.output) << c.script;
+  }
+  std::string output;
+  EXPECT_EQ(RunProcessCapture("/nowhere/program", {}, 10, output), -1);
+}
+
 TEST(Process, WaitingWithATimeAndStopping) {
   int pid = StartProcess("/bin/sleep", {"30"}, false);
   ASSERT_GT(pid, 0);
