@@ -1,0 +1,1 @@
+add_fuzz_target(recent_amounts SOURCES recent_amounts_fuzz.cpp DEPENDS panels)
