@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kColourKey = 0xFF00FF;
 constexpr const char* kDropImage = "btnQuickChat";
 
 }  // namespace
@@ -44,30 +43,12 @@ CanvasObject* CComboBox::GetBackground() const {
 }
 
 void CComboBox::OnCreated() {
-  ImageInfo drop, frame;
+  ImageInfo drop;
   GetImageInfo(&drop, kDropImage, 0);
-  GetImageInfo(&frame, kInputBoxImage, 0);
-  const std::int32_t iw = std::max(frame.width, 1), ih = std::max(frame.height, 1);
-  CanvasObject* content = CreateCanvas(iw, ih, kColourKey);
-  if (!content) return;
-  content->Show();
-  SetContent(content, LINK_CONTENT);
-  if (CanvasObject* background = CreateCanvas(iw, ih, kColourKey)) {
-    backgroundId_ = background->GetId();
-    if (frame.desc) background->DrawImage(frame, 0, 0, 0, 0, 0, 1.0);
-    background->SetZ(GetZ() + 0.1);
-    AddChild(background, kControlPartLink);
-  }
-
-  auto* edit = new CInputEdit;
-  RegisterObject(edit);
-  editId_ = edit->GetId();
-  edit->CreateEdit(iw - 20, ih - 4, RTS_SINGLE_LINE | RTS_HISTORY);
-  edit->SetBackgroundColor(CInputBox::kEditBackColour);
-  edit->SetTextColor(CInputBox::kEditTextColour);
-  edit->SetZ(GetZ() + 0.2);
-  edit->Activate();
-  AddChild(edit, kControlPartLink);
+  const FramedEditParts parts = BuildFramedEdit(*this, 20);
+  if (!parts.edit) return;
+  backgroundId_ = parts.background;
+  editId_ = parts.edit;
 
   auto* button = new Button;
   RegisterObject(button);

@@ -22,32 +22,37 @@ CanvasObject* CInputBox::GetBackground() const {
   return backgroundId_ ? dynamic_cast<CanvasObject*>(FindObjectById(backgroundId_)) : nullptr;
 }
 
-void CInputBox::OnCreated() {
+FramedEditParts BuildFramedEdit(ContentWidget& owner, std::int32_t widthLess) {
+  FramedEditParts parts;
   ImageInfo image;
-  GetImageInfo(&image, kInputBoxImage, 0);
+  owner.GetImageInfo(&image, kInputBoxImage, 0);
   const std::int32_t w = std::max(image.width, 1), h = std::max(image.height, 1);
-  CanvasObject* content = CreateCanvas(w, h, kColourKey);
-  if (!content) return;
+  CanvasObject* content = owner.CreateCanvas(w, h, kColourKey);
+  if (!content) return parts;
   content->Show();
-  SetContent(content, LINK_CONTENT);
-
-  if (CanvasObject* background = CreateCanvas(w, h, kColourKey)) {
-    backgroundId_ = background->GetId();
+  owner.SetContent(content, LINK_CONTENT);
+  if (CanvasObject* background = owner.CreateCanvas(w, h, kColourKey)) {
+    parts.background = background->GetId();
     if (image.desc) background->DrawImage(image, 0, 0, 0, 0, 0, 1.0);
-    background->SetZ(GetZ() + 0.1);
-    AddChild(background, kControlPartLink);
+    background->SetZ(owner.GetZ() + 0.1);
+    owner.AddChild(background, kControlPartLink);
   }
-
   auto* edit = new CInputEdit;
-  RegisterObject(edit);
-  editId_ = edit->GetId();
-  edit->CreateEdit(w - 4, h - 4, kEditStyle);
-  edit->SetBackgroundColor(kEditBackColour);
-  edit->SetTextColor(kEditTextColour);
-  edit->SetZ(GetZ() + 0.2);
+  owner.RegisterObject(edit);
+  parts.edit = edit->GetId();
+  edit->CreateEdit(w - widthLess, h - 4, kEditStyle);
+  edit->SetBackgroundColor(CInputBox::kEditBackColour);
+  edit->SetTextColor(CInputBox::kEditTextColour);
+  edit->SetZ(owner.GetZ() + 0.2);
   edit->Activate();
-  AddChild(edit, kControlPartLink);
+  owner.AddChild(edit, kControlPartLink);
+  return parts;
+}
 
+void CInputBox::OnCreated() {
+  const FramedEditParts parts = BuildFramedEdit(*this, 4);
+  backgroundId_ = parts.background;
+  editId_ = parts.edit;
   if (CanvasObject* background = GetBackground())
     FillInner(2, 2, background->GetSurfaceWidth() - 2, background->GetSurfaceHeight() - 2, kEditBackColour);
 }

@@ -15,6 +15,17 @@ class CInputEdit;
 
 inline constexpr const char* kInputBoxImage = "InputBoxBkg";
 
+// The parts the framed edits share, built into `owner`: a content canvas and
+// a background canvas of the frame image's size with the image drawn on it
+// (0.1 above), and a CInputEdit of (image width - widthLess) x (image height
+// - 4), single-line with history, in the edit colours, 0.2 above and
+// active. Answers the ids of the background and the edit (0 when not made).
+struct FramedEditParts {
+  ObjectId background = 0;
+  ObjectId edit = 0;
+};
+FramedEditParts BuildFramedEdit(ContentWidget& owner, std::int32_t widthLess);
+
 class CInputBox : public ContentWidget {
  public:
   static constexpr std::uint32_t kEditBackColour = 0xDCF0E6;

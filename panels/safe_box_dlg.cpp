@@ -152,37 +152,29 @@ void CSafeBoxDlg::CreateButtons() {
 
 // ---- child dialogs -----------------------------------------------------------------------
 
-void CSafeBoxDlg::OnTake() {
-  CTakeDepositDlg* dialog = GetTakeDialog();
+// The child dialog: made, registered and built on first use; then centred,
+// shown and its amount box activated at every opening.
+template <typename Dialog>
+Dialog* CSafeBoxDlg::OpenChild(ObjectId& id, double depth) {
+  auto* dialog = id ? dynamic_cast<Dialog*>(FindObjectById(id)) : nullptr;
   if (!dialog) {
-    dialog = new CTakeDepositDlg(host());
+    dialog = new Dialog(host());
     RegisterObject(dialog);
-    takeId_ = dialog->GetId();
+    id = dialog->GetId();
     dialog->Create(host().GetCommandLineText().c_str());
-    dialog->SetZ(kTakeDepositDepth);
+    dialog->SetZ(depth);
     dialog->SetDraggable(1);
   }
   dialog->CentreInView();
   dialog->Show();
   dialog->ActivateAmountBox();
   dialog->NotifyChanged();
+  return dialog;
 }
 
-void CSafeBoxDlg::OnSave() {
-  CSaveDepositDlg* dialog = GetSaveDialog();
-  if (!dialog) {
-    dialog = new CSaveDepositDlg(host());
-    RegisterObject(dialog);
-    saveId_ = dialog->GetId();
-    dialog->Create(host().GetCommandLineText().c_str());
-    dialog->SetZ(kSaveDepositDepth);
-    dialog->SetDraggable(1);
-  }
-  dialog->CentreInView();
-  dialog->Show();
-  dialog->ActivateAmountBox();
-  dialog->NotifyChanged();
-}
+void CSafeBoxDlg::OnTake() { OpenChild<CTakeDepositDlg>(takeId_, kTakeDepositDepth); }
+
+void CSafeBoxDlg::OnSave() { OpenChild<CSaveDepositDlg>(saveId_, kSaveDepositDepth); }
 
 void CSafeBoxDlg::RecentreChildDialogs() {
   for (CDepositDialogBase* dialog : {static_cast<CDepositDialogBase*>(GetTakeDialog()),

@@ -46,6 +46,8 @@ class CSafeBoxDlg : public CDepositDialogBase {
  private:
   void CreateClientCanvas();
   void CreateButtons();
+  template <typename Dialog>
+  Dialog* OpenChild(ObjectId& id, double depth);
 
   std::int32_t balance_ = 0;
   std::int32_t clientWidth_ = 0;

@@ -22,6 +22,13 @@ T* Find(const Widget& bar, ObjectId id) {
   return id ? dynamic_cast<T*>(bar.FindObjectById(id)) : nullptr;
 }
 
+// a - b computed wide and held to the largest amount: a target far from a
+// large silver must not wrap into the other direction.
+std::int32_t HeldDifference(std::int32_t a, std::int32_t b) {
+  const std::int64_t difference = static_cast<std::int64_t>(a) - b;
+  return difference > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(difference);
+}
+
 // Wait text up while a request runs, down afterwards whatever the outcome.
 class WaitText {
  public:
@@ -98,10 +105,7 @@ void CSafeBoxFlows::QuickSetSilver(std::int32_t target) {
   }
   CGameConnection* connection = host_.GetConnection();
   if (target < own) {
-    // The difference is computed wide: a target far below a large silver
-    // must not wrap into a take.
-    const std::int64_t difference = static_cast<std::int64_t>(own) - target;
-    std::int32_t amount = difference > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(difference);
+    std::int32_t amount = HeldDifference(own, target);
     std::string text;
     std::uint32_t code = 0;
     int ok = 0;
@@ -139,8 +143,7 @@ void CSafeBoxFlows::TakeSilver(std::int32_t amount, std::int32_t answer) {
   const std::int32_t target = amount != 0 ? amount : quickSetTarget_;
   const std::int32_t own = host_.GetOwnSilver();
   if (target <= own) return;
-  const std::int64_t difference = static_cast<std::int64_t>(target) - own;
-  const std::int32_t take = difference > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(difference);
+  const std::int32_t take = HeldDifference(target, own);
   std::string text;
   int ok = 0;
   {

@@ -35,32 +35,8 @@ constexpr std::int32_t kHeight = 480;
 // Pixel words 0xAARRGGBB of the images, and what the surface shows of them (0xRRGGBB).
 constexpr std::uint32_t kFrame = 0xFF336699, kCentre = 0xFFDCF0E6, kKey = 0xFFC08040, kAdvert = 0xFF2040C0;
 
-void AddFrames(PaintModule& paint, const char* name, int w, int h, int frames,
-               const std::function<std::uint32_t(int, int, int)>& pixel) {
-  auto* desc = new ImageDesc;
-  const std::size_t count = static_cast<std::size_t>(w) * h * frames;
-  desc->width = static_cast<std::uint16_t>(w);
-  desc->height = static_cast<std::uint16_t>(h);
-  desc->pixels = static_cast<std::uint8_t*>(std::malloc(count * 4));
-  auto* words = reinterpret_cast<std::uint32_t*>(desc->pixels);
-  for (int f = 0; f < frames; ++f)
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) words[(static_cast<std::size_t>(f) * h + y) * w + x] = pixel(x, y, f);
-  desc->byteSize = static_cast<std::uint32_t>(count * 4);
-  desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-  desc->frameCount = static_cast<std::uint16_t>(frames);
-  desc->framesPerRow = 1;
-  desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
-  for (int f = 0; f < frames; ++f) desc->frameDelays[f] = 100;
-  desc->flags = IMAGE_OWNS_DELAYS | IMAGE_ALPHA;
-  ResourceKey key;
-  MakeResourceKey(key, (std::string(name) + ".imge").c_str());
-  paint.AddImage(key, desc);
-  delete desc;
-}
-
 void AddPlain(PaintModule& paint, const char* name, int w, int h, int frames, std::uint32_t pixel) {
-  AddFrames(paint, name, w, h, frames, [pixel](int, int, int) { return pixel; });
+  AddImageFrames(paint, name, w, h, frames, [pixel](int, int, int) { return pixel; });
 }
 
 // The root: the skin images, the input bar, and the three dialogs open.
@@ -71,7 +47,7 @@ class SafeBoxRoot : public AreaWidget {
     if (bar) return;
     auto* paint = dynamic_cast<PaintModule*>(GetPaintModule());
     if (!paint) return;
-    AddFrames(*paint, "系统信息框模板", 40, 40, 2, [](int x, int y, int frame) -> std::uint32_t {
+    AddImageFrames(*paint, "系统信息框模板", 40, 40, 2, [](int x, int y, int frame) -> std::uint32_t {
       if (frame == 1) return kCentre;
       return (x < 8 || y < 8 || x >= 32 || y >= 32) ? kFrame : 0;
     });

@@ -22,6 +22,32 @@
 
 namespace panels_test {
 
+// Registers an image of `frames` frames stacked vertically in the paint
+// module, pixel(x, y, frame) giving each 0xAARRGGBB word.
+inline void AddImageFrames(PaintModule& paint, const std::string& name, int w, int h, int frames,
+                           const std::function<std::uint32_t(int, int, int)>& pixel) {
+  auto* desc = new ImageDesc;
+  const std::size_t count = static_cast<std::size_t>(w) * h * frames;
+  desc->width = static_cast<std::uint16_t>(w);
+  desc->height = static_cast<std::uint16_t>(h);
+  desc->pixels = static_cast<std::uint8_t*>(std::malloc(count * 4));
+  auto* words = reinterpret_cast<std::uint32_t*>(desc->pixels);
+  for (int f = 0; f < frames; ++f)
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) words[(static_cast<std::size_t>(f) * h + y) * w + x] = pixel(x, y, f);
+  desc->byteSize = static_cast<std::uint32_t>(count * 4);
+  desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
+  desc->frameCount = static_cast<std::uint16_t>(frames);
+  desc->framesPerRow = 1;
+  desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
+  for (int f = 0; f < frames; ++f) desc->frameDelays[f] = 100;
+  desc->flags = IMAGE_OWNS_DELAYS | IMAGE_ALPHA;
+  ResourceKey key;
+  MakeResourceKey(key, (name + ".imge").c_str());
+  paint.AddImage(key, desc);
+  delete desc;  // the store took its blocks over
+}
+
 // One shown message box.
 struct ShownBox {
   std::string text;
@@ -174,30 +200,9 @@ class SafeBoxTest : public widget_test::WidgetTest {
     bar_ = Register(new StandInBar(host_));
   }
 
-  // An image of `frames` frames stacked vertically, pixel(x, y, frame)
-  // giving each 0xAARRGGBB word.
   void AddFrames(const std::string& name, int w, int h, int frames,
                  const std::function<std::uint32_t(int, int, int)>& pixel) {
-    auto* desc = new ImageDesc;
-    const std::size_t count = static_cast<std::size_t>(w) * h * frames;
-    desc->width = static_cast<std::uint16_t>(w);
-    desc->height = static_cast<std::uint16_t>(h);
-    desc->pixels = static_cast<std::uint8_t*>(std::malloc(count * 4));
-    auto* words = reinterpret_cast<std::uint32_t*>(desc->pixels);
-    for (int f = 0; f < frames; ++f)
-      for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) words[(static_cast<std::size_t>(f) * h + y) * w + x] = pixel(x, y, f);
-    desc->byteSize = static_cast<std::uint32_t>(count * 4);
-    desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-    desc->frameCount = static_cast<std::uint16_t>(frames);
-    desc->framesPerRow = 1;
-    desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
-    for (int f = 0; f < frames; ++f) desc->frameDelays[f] = 100;
-    desc->flags = IMAGE_OWNS_DELAYS | IMAGE_ALPHA;
-    ResourceKey key;
-    MakeResourceKey(key, (name + ".imge").c_str());
-    paint_->AddImage(key, desc);
-    delete desc;
+    AddImageFrames(*paint_, name, w, h, frames, pixel);
   }
 
   // Sends a record at once, as a button's click does.
