@@ -72,7 +72,8 @@ void CSafeBoxDlg::DrawContent() {
     advertCanvas = CreateCanvas(advert.width, ah, kColourKey);
     if (advertCanvas) {
       advertId_ = advertCanvas->GetId();
-      advertCanvas->Subscribe(EV_LBUTTON_CLICK, MakeEvent(GetId(), EV_LBUTTON_CLICK, 0, 0));
+      // param1 names the advert: a click elsewhere on the dialog opens nothing.
+      advertCanvas->Subscribe(EV_LBUTTON_CLICK, MakeEvent(GetId(), EV_LBUTTON_CLICK, advertId_, 0));
       advertCanvas->SetInputEnabled(1);
       advertCanvas->SetZ(canvas->GetZ() + 0.01);
       canvas->AddChild(advertCanvas, LINK_CONTENT);
@@ -203,6 +204,7 @@ std::uint32_t CSafeBoxDlg::OnEvent(const EventRecord& record) {
     case SAFEBOX_EV_CLOSE: CloseDialog(); break;
     case SAFEBOX_EV_REFRESH: RefreshBalance(); break;
     case EV_LBUTTON_CLICK: {
+      if (!advertId_ || record.param1 != advertId_) break;
       const std::string pay = host().GetPayUrl();
       if (!pay.empty()) host().SendTextToLobby(pay, kPayCode);
       break;

@@ -40,6 +40,8 @@ class CSafeBoxDlg : public CDepositDialogBase {
   // Asks the server again; a negative balance from here is shown.
   void RefreshBalance();
 
+  // The advert picture whose click hands the pay address to the lobby.
+  ObjectId GetAdvertId() const { return advertId_; }
   CTakeDepositDlg* GetTakeDialog() const;
   CSaveDepositDlg* GetSaveDialog() const;
 

@@ -167,11 +167,21 @@ TEST_F(SafeBoxFlowsTest, AQuickSetRefreshesAShownSafeBoxOnly) {
 TEST_F(SafeBoxFlowsTest, TheAdvertHandsThePayAddressToTheLobby) {
   CSafeBoxDlg* dialog = OpenSafeBox();
   ASSERT_NE(dialog, nullptr);
-  Send(dialog, EV_LBUTTON_CLICK);
-  EXPECT_TRUE(host_.lobbyTexts.empty());
+  ASSERT_NE(dialog->GetAdvertId(), 0u);
+  Send(dialog, EV_LBUTTON_CLICK, dialog->GetAdvertId());
+  EXPECT_TRUE(host_.lobbyTexts.empty());  // no pay address: nothing
   host_.payUrl = "http://127.0.0.1/pay";
-  Send(dialog, EV_LBUTTON_CLICK);
+  Send(dialog, EV_LBUTTON_CLICK);  // a click that is not the advert's
+  EXPECT_TRUE(host_.lobbyTexts.empty());
+  Send(dialog, EV_LBUTTON_CLICK, dialog->GetAdvertId());
   EXPECT_EQ(host_.lobbyTexts, Strings{"1:http://127.0.0.1/pay"});
+  // Redrawing for a new balance keeps the one advert and its one click.
+  const ObjectId advert = dialog->GetAdvertId();
+  dialog->SetBalance(9);
+  dialog->DrawContent();
+  EXPECT_EQ(dialog->GetAdvertId(), advert);
+  Send(dialog, EV_LBUTTON_CLICK, advert);
+  EXPECT_EQ(host_.lobbyTexts.size(), 2u);
 }
 
 TEST_F(SafeBoxFlowsTest, ARoomWithoutTheSafeBoxLeavesOnlyClosing) {
