@@ -34,6 +34,7 @@ class CAmountDialog : public CDepositDialogBase {
   CAmountDialog(SafeBoxHost& host, const Look& look);
   ~CAmountDialog() override = default;
 
+  using NineSlicePanel::Create;
   // Builds the whole dialog for the game's name.
   virtual void Create(const char* gameName);
   void SetGameName(const char* name);

@@ -37,6 +37,7 @@ class CInputBox : public ContentWidget {
 
   // Builds the content canvas, the framed background and the edit.
   void OnCreated() override;
+  using ContentWidget::SetSize;
   // Ignored unless both are 0 or more; then stored and laid out.
   virtual void SetSize(std::int32_t width, std::int32_t height);
   // Ignored when negative.

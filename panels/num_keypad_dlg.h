@@ -41,6 +41,7 @@ class CNumKeyPadDlg : public CDepositDialogBase {
   // Hides the keypad and wipes the password.
   void CloseDialog() override;
 
+  using NineSlicePanel::Create;
   virtual void Create(std::int32_t challenge);
   virtual void OnOK();
   virtual void PressDigit(std::int32_t position);

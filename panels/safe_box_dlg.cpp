@@ -34,6 +34,7 @@ void CSafeBoxDlg::SetClientSize(std::int32_t width, std::int32_t height) {
   if (width <= 0 || height <= 0) return;
   clientWidth_ = width;
   clientHeight_ = height;
+  if (GetFrameCanvas()) NineSlicePanel::SetClientSize(width, height);
 }
 
 void CSafeBoxDlg::Create(std::int32_t balance) {

@@ -23,6 +23,7 @@ class CSafeBoxDlg : public CDepositDialogBase {
   ~CSafeBoxDlg() override = default;
 
   std::uint32_t OnEvent(const EventRecord& record) override;
+  using NineSlicePanel::Create;
   virtual void Create(std::int32_t balance);
   // The client area with the current balance (the advert and the text
   // canvas are made once and drawn again).
@@ -33,8 +34,8 @@ class CSafeBoxDlg : public CDepositDialogBase {
   // A negative balance is ignored.
   void SetBalance(std::int32_t balance);
   std::int32_t GetBalance() const { return balance_; }
-  // Both kept only when both are above 0.
-  void SetClientSize(std::int32_t width, std::int32_t height);
+  // Both kept only when both are above 0 (a built panel is laid out again).
+  void SetClientSize(std::int32_t width, std::int32_t height) override;
   // Centres the child dialogs that are shown.
   void RecentreChildDialogs();
   // Asks the server again; a negative balance from here is shown.

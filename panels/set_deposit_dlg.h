@@ -20,6 +20,7 @@ class CSetDepositDlg : public CDepositDialogBase {
   ~CSetDepositDlg() override = default;
 
   std::uint32_t OnEvent(const EventRecord& record) override;
+  using NineSlicePanel::Create;
   virtual void Create();
   // Each amount into its box (cleared first); the last box ends active.
   void SetAmounts(const PresetAmounts& amounts);
