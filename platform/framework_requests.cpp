@@ -611,6 +611,16 @@ int CGameConnection::SendRequest214102() {
 
 namespace {
 
+// The safe-box replies are read up to their second word (the balance, the
+// challenge): a shorter accepted reply is refused rather than read as 0.
+constexpr std::uint32_t kSafeBoxReplyReadBytes = 8;
+
+bool ReachesReadField(const Answer& answer, const char* what) {
+  if (answer.HasData() && answer.length >= kSafeBoxReplyReadBytes) return true;
+  KslLog("%s: accepted reply of %u bytes is too short", what, static_cast<unsigned>(answer.length));
+  return false;
+}
+
 void FillSafeBoxQuery(RequestHost& app, RequestRecord& record) {
   record.PutWord(0, app.GetUserID());
   record.PutWord(4, app.GetGameID());
@@ -646,7 +656,11 @@ int CGameConnection::OpenSafeBox(std::string& text, SafeBoxInfo* info) {
   Answer answer;
   Send(*this, text, REQ_OPEN_SAFEBOX, record, 1, answer);
   if (!answer.ok) return 0;
-  if (answer.code == RSP_ACCEPTED && answer.HasData()) {
+  if (answer.code == RSP_ACCEPTED && !ReachesReadField(answer, "safe box")) {
+    GetSafeBoxErrorText(text, answer.code);
+    return 0;
+  }
+  if (answer.code == RSP_ACCEPTED) {
     if (info) {
       std::memset(info, 0, sizeof *info);
       std::memcpy(info, answer.data, std::min<std::size_t>(answer.length, sizeof *info));
@@ -665,7 +679,11 @@ int CGameConnection::QueryProtection(std::string& text, std::uint8_t reply[PROTE
   Send(*this, text, REQ_QUERY_PROTECTION, record, 1, answer);
   if (code) *code = answer.code;
   if (!answer.ok) return 0;
-  if (answer.code == RSP_ACCEPTED && answer.HasData()) {
+  if (answer.code == RSP_ACCEPTED && !ReachesReadField(answer, "protection query")) {
+    GetSafeBoxErrorText(text, answer.code);
+    return 0;
+  }
+  if (answer.code == RSP_ACCEPTED) {
     if (reply) {
       std::memset(reply, 0, PROTECTION_REPLY_SIZE);
       std::memcpy(reply, answer.data, std::min<std::size_t>(answer.length, PROTECTION_REPLY_SIZE));

@@ -134,6 +134,11 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CGameCommThread* CommThread() { return comm_.get(); }
   port::Window* MainWindow() { return mainWnd_.get(); }
   const CClientSettings& Settings() const { return settings_; }
+  // A text record to the lobby (enciphered, with its code); 0 before the
+  // lobby link exists.
+  int SendTextToLobby(const std::string& text, std::int32_t code) {
+    return link_ ? link_->SendTextToLobby(text, code) : 0;
+  }
 
   // ---- exit ----
   // Closes the connection, joins the communication thread, closes the

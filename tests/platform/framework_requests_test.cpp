@@ -448,10 +448,19 @@ TEST_F(FrameworkRequests, LongTextsAreCutToTheirFields) {
 TEST_F(FrameworkRequests, ShortRepliesAreReadWithinTheirLength) {
   SafeBoxInfo info;
   std::memset(&info, 0xEE, sizeof info);
+  // The balance is the second word: a reply that stops short of it is
+  // refused, one that reaches it is read and the rest zeroed.
   connection.Reply(RSP_ACCEPTED, {9});
+  EXPECT_EQ(connection.OpenSafeBox(text, &info), 0);
+  EXPECT_EQ(text, "操作失败！");
+  connection.Reply(RSP_ACCEPTED, {9, 500});
   EXPECT_EQ(connection.OpenSafeBox(text, &info), 1);
   EXPECT_EQ(info.words[0], 9);
+  EXPECT_EQ(info.words[1], 500);
   EXPECT_EQ(info.words[7], 0);
+  std::uint8_t protection[PROTECTION_REPLY_SIZE];
+  connection.Reply(RSP_ACCEPTED, {1});
+  EXPECT_EQ(connection.QueryProtection(text, protection, nullptr), 0);
   std::uint8_t config[RELIEF_CONFIG_SIZE];
   std::memset(config, 0xEE, sizeof config);
   EXPECT_EQ(connection.GetReliefConfig(text, 0, config), 1);

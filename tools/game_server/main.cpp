@@ -2,6 +2,7 @@
 //
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
+//               [--safebox-ini FILE]
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -13,6 +14,7 @@
 // --socks4a        also run a SOCKS4/4a relay on this loopback port
 // --table-ini      ini file of the table clients enter (tools/table; the
 //                  lobby stand-in's own)
+// --safebox-ini    ini file of the safe box ([SafeBox], see safe_box_requests.h)
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
@@ -24,6 +26,7 @@
 #include "port/files.h"
 #include "port/process.h"
 #include "tools/game_server/game_server.h"
+#include "tools/game_server/safe_box_requests.h"
 #include "tools/game_server/socks4a_relay.h"
 
 namespace {
@@ -51,7 +54,8 @@ bool ParseLimit(const char* text, std::size_t& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
-               "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n");
+               "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
+               "                   [--safebox-ini FILE]\n");
   return 2;
 }
 
@@ -59,6 +63,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   GameServerConfig config;
+  SafeBoxSettings safeBox;
   bool relay = false;
   std::uint16_t relayPort = 0;
   std::string portFile;
@@ -86,6 +91,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game_server: cannot read the table from %s\n", value);
         return 1;
       }
+    } else if (option == "--safebox-ini") {
+      if (!ReadSafeBoxSettings(value, safeBox)) {
+        std::fprintf(stderr, "game_server: cannot read the safe box from %s\n", value);
+        return 1;
+      }
     } else if (option == "--socks4a") {
       if (!ParsePort(value, relayPort)) return Usage();
       relay = true;
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
 
   port::BlockStopSignals();
   GameServer server(config);
+  RegisterSafeBoxRequests(server.dispatcher(), safeBox);
   if (!server.Start()) {
     std::fprintf(stderr, "game_server: cannot listen on 127.0.0.1:%d\n", config.port);
     return 1;
