@@ -132,10 +132,15 @@ void RichTextBox::AppendMarkup(const char* text) {
           continue;
         }
         std::string tag(text + i + 1, end - i - 1);
+        markupRest_ = std::string_view(text + end + 1, n - end - 1);
+        markupSkip_ = 0;
         if (ParseStyleTag(tag) || ParseObjectTag(tag)) {
-          i = end + 1;
+          i = end + 1 + std::min(markupSkip_, markupRest_.size());
+          markupRest_ = {};
+          markupSkip_ = 0;
           continue;
         }
+        markupRest_ = {};
       }
       i += AppendCharElement(text + i);
       continue;
@@ -160,7 +165,7 @@ void RichTextBox::AppendPlainRun(std::string_view text) {
 void RichTextBox::AppendLinkRun(std::string_view url, std::string_view text, std::string_view hoverImage) {
   const std::uint32_t colour = style_.colour;
   const std::uint32_t bits = style_.styleBits;
-  if (!(styleFlags_ & RTS_LINKS)) {
+  if (!(styleFlags_ & RTS_LINKS) || url.size() > maxLinkTarget_) {
     AppendPlainRun(text);
   } else if (!text.empty()) {
     style_.colour = 0xFF0000;
@@ -181,10 +186,8 @@ void RichTextBox::AppendLinkRun(std::string_view url, std::string_view text, std
   style_.styleBits = bits;
 }
 
-std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
-  const std::string_view tag(tagText);
+std::int32_t RichTextBox::ParseStyleKeys(std::string_view tag) {
   constexpr auto npos = std::string_view::npos;
-  if (tag.find("notify") != npos) return 1;
   std::int32_t result = 0;
   if (tag.find("e=b") != npos) style_.styleBits |= RTE_BOLD, result = 1;
   if (tag.find("e=u") != npos) style_.styleBits |= RTE_UNDERLINE, result = 1;
@@ -203,15 +206,26 @@ std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
       result = 1;
     }
   }
-  if (std::size_t p = tag.find("size="); p != npos) {
-    style_.fontSize = std::min(ReadNumber(tag.substr(p + 5)), largestFontSize_);
-    result = 1;
-  }
-  if (std::size_t p = tag.find("face="); p != npos) {
-    CopyFaceName(style_.faceName, PlainValue(tag, p, 5));
-    result = 1;
-  }
-  if (std::size_t p = tag.find("url="); p != npos) {
+  return result;
+}
+
+std::int32_t RichTextBox::ParseSizeKey(std::string_view tag) {
+  const std::size_t p = tag.find("size=");
+  if (p == std::string_view::npos) return 0;
+  style_.fontSize = std::min(ReadNumber(tag.substr(p + 5)), largestFontSize_);
+  return 1;
+}
+
+std::int32_t RichTextBox::ParseFaceKey(std::string_view tag) {
+  const std::size_t p = tag.find("face=");
+  if (p == std::string_view::npos) return 0;
+  CopyFaceName(style_.faceName, PlainValue(tag, p, 5));
+  return 1;
+}
+
+std::int32_t RichTextBox::ParseLinkKeys(std::string_view tag, bool skipUrl, std::int32_t result) {
+  constexpr auto npos = std::string_view::npos;
+  if (std::size_t p = tag.find("url="); p != npos && !skipUrl) {
     const std::string_view url = PlainValue(tag, p, 4);
     AppendLinkRun(url, url, {});
     result = 1;
@@ -230,6 +244,15 @@ std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
                          values.size() > 3 ? values[3].c_str() : nullptr);
   }
   return result;
+}
+
+std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
+  const std::string_view tag(tagText);
+  if (tag.find("notify") != std::string_view::npos) return 1;
+  std::int32_t result = ParseStyleKeys(tag);
+  result |= ParseSizeKey(tag);
+  result |= ParseFaceKey(tag);
+  return ParseLinkKeys(tag, false, result);
 }
 
 std::int32_t RichTextBox::ParseObjectTag(std::string tagText) {
