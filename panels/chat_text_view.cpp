@@ -53,14 +53,12 @@ std::int32_t CChatTextView::ParseStyleTag(std::string tagText) {
     AppendFollowingLink();
     result = 1;
   }
-  // "url=l" is the short link form, not a link to "l...": "url=" applies
-  // only when the tag has it elsewhere.
-  const bool urlOnlyAsShortForm = shortLink != npos && tag.find("url=") == shortLink &&
-                                  tag.find("url=", shortLink + 1) == npos;
-  return ParseLinkKeys(tag, urlOnlyAsShortForm, result);
+  // "url=l" is the short link form, not also a link to "l...".
+  return ParseLinkKeys(tag, shortLink != npos, result);
 }
 
 void CChatTextView::AppendFollowingLink() {
+  if (!(styleFlags_ & RTS_LINKS)) return;  // the tag adds nothing, the text follows as it is
   const std::string_view rest = markupRest_;
   const std::size_t open = rest.find('<');
   if (open == npos || open + 1 >= rest.size() || rest[open + 1] != '>') return;
