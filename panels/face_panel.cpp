@@ -20,7 +20,8 @@ constexpr std::int32_t kPreviewSize = 48;
 constexpr std::uint32_t kPreviewText = 0xFF0000;
 // What follows the grid: the highlight is shown and hidden on its own, the
 // page buttons show and hide with the grid, the preview frame hides with it.
-constexpr std::uint32_t kFollowGrid = LINK_OWNED | LINK_MOVE | LINK_SIZE | LINK_Z;
+// None follows the grid's size (a sized link gives the child the grid's).
+constexpr std::uint32_t kFollowGrid = LINK_OWNED | LINK_MOVE | LINK_Z;
 constexpr std::uint32_t kHighlightLink = kFollowGrid | LINK_CLIP | LINK_ALPHA | LINK_ROTATE;
 constexpr std::uint32_t kButtonLink = kFollowGrid | LINK_ALWAYS_SHOW | LINK_ALWAYS_HIDE;
 constexpr std::uint32_t kPreviewFrameLink = kFollowGrid | LINK_ALWAYS_HIDE;

@@ -20,9 +20,9 @@ constexpr const char* kFieldImage = "InputBoxBkg";
 constexpr const char* kQuickChatImage = "btnQuickChat";
 constexpr const char* kSendImage = "btnSendChat";
 constexpr std::uint32_t kKey = 0xFF00FF;
-// Every part of the bar follows the bar's background this way.
-constexpr std::uint32_t kPartLink = LINK_MOVE | LINK_Z | LINK_SIZE | LINK_NOTIFY | LINK_ROTATE;
-static_assert(kPartLink == 0x180A2);
+// Every part of the bar follows the bar's background this way. Not in size:
+// a sized link would give each part the bar's own size.
+constexpr std::uint32_t kPartLink = LINK_MOVE | LINK_Z | LINK_NOTIFY | LINK_ROTATE;
 constexpr std::int32_t kEditWidth = 168;
 constexpr std::uint32_t kEditStyle = RTS_SINGLE_LINE | RTS_HISTORY;
 constexpr std::uint32_t kEditTextColour = 0x414A28;
