@@ -18,18 +18,6 @@ constexpr std::int32_t kDefaultHeight = 12;
 constexpr const char* kFacePrefix = "qmf";
 constexpr std::size_t kFaceNameBytes = 4;
 
-// Leading decimal digits (an optional sign first); none give 0. Held to
-// the 32-bit range.
-std::int64_t ReadDigits(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), 1LL << 31);
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 CChatTextView::CChatTextView() { maxLinkTarget_ = kMaxLinkTarget; }
@@ -41,7 +29,7 @@ std::int32_t CChatTextView::ParseStyleTag(std::string tagText) {
   if (tag.find("notify") != npos) return 1;
   std::int32_t result = ParseStyleKeys(tag);
   if (std::size_t p = tag.find("s="); p != npos) {
-    const std::int64_t pixels = ReadDigits(tag.substr(p + 2)) * 96 / 1440;
+    const std::int64_t pixels = static_cast<std::int64_t>(ReadMarkupNumber(tag.substr(p + 2))) * 96 / 1440;
     style_.fontSize = static_cast<std::int32_t>(std::min<std::int64_t>(pixels, largestFontSize_));
     result = 1;
   }

@@ -33,6 +33,10 @@
 
 class CanvasObject;
 
+// A markup number: leading blanks, one sign, digits up to the first other
+// character; no digits give 0. Held to the 32-bit range.
+std::int32_t ReadMarkupNumber(std::string_view text);
+
 // Element flags.
 constexpr std::uint32_t RTE_ONE_BYTE = 0x1;
 constexpr std::uint32_t RTE_TWO_BYTE = 0x2;

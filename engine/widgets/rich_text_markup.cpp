@@ -18,9 +18,9 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A decimal number: leading blanks, one sign, digits up to the first other
-// character; no digits give 0. Held to the 32-bit range.
-std::int32_t ReadNumber(std::string_view text) {
+}  // namespace
+
+std::int32_t ReadMarkupNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -31,10 +31,12 @@ std::int32_t ReadNumber(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
 std::int32_t ReadFlag(std::string_view text) {
   if (text == "TRUE") return 1;
   if (text == "FALSE") return 0;
-  return ReadNumber(text);
+  return ReadMarkupNumber(text);
 }
 
 // The value of a ';'-ended key: from after the key to the first ';' or the
@@ -193,7 +195,7 @@ std::int32_t RichTextBox::ParseStyleKeys(std::string_view tag) {
   if (tag.find("e=u") != npos) style_.styleBits |= RTE_UNDERLINE, result = 1;
   if (tag.find("e=i") != npos) style_.styleBits |= RTE_ITALIC, result = 1;
   if (std::size_t p = tag.find("c="); p != npos) {
-    style_.colour = static_cast<std::uint32_t>(ReadNumber(tag.substr(p + 2)));
+    style_.colour = static_cast<std::uint32_t>(ReadMarkupNumber(tag.substr(p + 2)));
     result = 1;
   }
   if (std::size_t p = tag.find("color="); p != npos) {
@@ -212,7 +214,7 @@ std::int32_t RichTextBox::ParseStyleKeys(std::string_view tag) {
 std::int32_t RichTextBox::ParseSizeKey(std::string_view tag) {
   const std::size_t p = tag.find("size=");
   if (p == std::string_view::npos) return 0;
-  style_.fontSize = std::min(ReadNumber(tag.substr(p + 5)), largestFontSize_);
+  style_.fontSize = std::min(ReadMarkupNumber(tag.substr(p + 5)), largestFontSize_);
   return 1;
 }
 
@@ -274,9 +276,9 @@ std::int32_t RichTextBox::ParseObjectTag(std::string tagText) {
   const std::vector<std::string> values = SplitList(PlainValue(tag, p, keyLength));
   if (kind == Kind::kButton ? (!(styleFlags_ & RTS_LINKS) || values.size() < 2) : values.empty()) return 0;
   const std::string& name = kind == Kind::kButton ? values[1] : values[0];
-  const std::int32_t frame = kind == Kind::kImage && values.size() > 1 ? ReadNumber(values[1]) : 0;
-  const std::int32_t width = values.size() == 4 ? ReadNumber(values[2]) : 0;
-  const std::int32_t height = values.size() == 4 ? ReadNumber(values[3]) : 0;
+  const std::int32_t frame = kind == Kind::kImage && values.size() > 1 ? ReadMarkupNumber(values[1]) : 0;
+  const std::int32_t width = values.size() == 4 ? ReadMarkupNumber(values[2]) : 0;
+  const std::int32_t height = values.size() == 4 ? ReadMarkupNumber(values[3]) : 0;
   ImageInfo image;
   GetImageInfo(&image, name.c_str(), frame);
   if (!image.desc) return 1;
