@@ -200,6 +200,7 @@ void CInputBar::Layout() {
     send->MoveTo(GetRight() - send->GetWidth() / 2 - kSideGap, rowY);
     send->NotifyChanged();
   }
+  if (safeBox_) safeBox_->OnBarLayout(*this);
 }
 
 // ---- chat input --------------------------------------------------------------------------------

@@ -41,6 +41,9 @@ class CInputBarSafeBox {
   // Fills the bar's six presets (SetPresetAmount).
   virtual void LoadQuickSilverAmounts(CInputBar& bar) = 0;
   virtual void QuickSetSilver(CInputBar& bar, std::int32_t target) = 0;
+  // After the bar's layout: the dialogs that are shown centre themselves in
+  // the view again.
+  virtual void OnBarLayout(CInputBar& /*bar*/) {}
 };
 
 // The system-bar safe-box button (a Button with a sticky pushed state).
