@@ -13,7 +13,7 @@ constexpr EventType FMSG_CHAT_SEND_CLICKED = 80000074;
 // param1: a heap copy of the typed text (std::malloc), freed by the receiver.
 constexpr EventType FMSG_CHAT_SUBMIT = 80000075;
 constexpr EventType FMSG_QUICK_CHAT_CLICKED = 80000076;
-// param1: the phrase's text (the input bar's), param2: the list object.
+// param1: the phrase's text (the input bar's), param2: the list's object id.
 constexpr EventType FMSG_QUICK_CHAT_PICKED = 80000077;
 
 // The face panel's page buttons.
