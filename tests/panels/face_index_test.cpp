@@ -18,6 +18,8 @@ std::string Describe(const std::vector<FaceItem>& faces) {
   return out;
 }
 
+constexpr char kWithZero[] = "微笑=1|大\0笑=2";
+
 TEST(FaceIndex, EntriesInFileOrder) {
   struct Case {
     std::string text;
@@ -33,7 +35,7 @@ TEST(FaceIndex, EntriesInFileOrder) {
       {"\r\n微笑= 7\r\n|", "\r\n微笑=7(#\r\n微笑)"},
       {"微笑=-5|x=99999999999", "微笑=-5(#微笑) x=2147483647(#x)"},
       {"\x81|=1|大笑=2", "\x81|=1(#\x81|) 大笑=2(#大笑)"},  // '|' as a trail byte
-      {std::string("微笑=1|大\0笑=2", 16), "微笑=1(#微笑)"},  // stops at the zero
+      {std::string(kWithZero, sizeof kWithZero - 1), "微笑=1(#微笑)"},  // stops at the zero
       {"", ""},
       {"|||", ""},
       {"ends in a lead byte=1|\x81", "ends in a lead byte=1(#ends in a lead byte)"},
