@@ -1,3 +1,5 @@
+add_fuzz_target(chat_markup SOURCES chat_markup_fuzz.cpp DEPENDS panels)
+add_fuzz_target(face_index SOURCES face_index_fuzz.cpp DEPENDS panels)
 # The deposit files' parser is built into its target alone: it needs
 # nothing of the panels' engine side.
 add_fuzz_target(recent_amounts

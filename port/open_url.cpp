@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "port/files.h"
 #include "port/process.h"
 #include "port/text.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 std::mutex g_lock;
 UrlOpener g_opener;
+UrlOpener g_folderOpener;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   std::string_view p(prefix);
@@ -34,6 +36,26 @@ bool OpenWebUrl(const std::string& url) {
   }
   if (opener) return opener(url);
   return StartProcess("xdg-open", {GbkToUtf8(url)}) > 0;
+}
+
+bool OpenFolder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7F) return false;
+  bool isDirectory = false;
+  if (!PathExists(path, &isDirectory) || !isDirectory) return false;
+  UrlOpener opener;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    opener = g_folderOpener;
+  }
+  if (opener) return opener(path);
+  return StartProcess("xdg-open", {path}) > 0;  // converted to UTF-8 there
+}
+
+void SetFolderOpener(UrlOpener opener) {
+  std::lock_guard<std::mutex> lock(g_lock);
+  g_folderOpener = std::move(opener);
 }
 
 void SetUrlOpener(UrlOpener opener) {

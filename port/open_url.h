@@ -1,6 +1,8 @@
 // Opening a page in the user's browser: only http and https addresses, handed
-// to the desktop's opener as one argument, never through a shell. Tests
-// install an opener that records instead.
+// to the desktop's opener as one argument, never through a shell. Opening a
+// folder in the desktop's file manager: only an absolute path that names an
+// existing folder (a file is never opened, so never run). Tests install
+// openers that record instead.
 #pragma once
 
 #include <functional>
@@ -18,5 +20,13 @@ bool OpenWebUrl(const std::string& url);
 using UrlOpener = std::function<bool(const std::string& url)>;
 // Replaces the opener for this process (null restores the desktop's).
 void SetUrlOpener(UrlOpener opener);
+
+// Opens the folder (a GBK path, absolute); false when the path is not
+// absolute, names no existing folder, or the opener cannot be started.
+bool OpenFolder(const std::string& path);
+
+// Replaces the folder opener for this process (null restores the desktop's);
+// it is called only for paths that passed the checks.
+void SetFolderOpener(UrlOpener opener);
 
 }  // namespace port

@@ -33,6 +33,10 @@
 
 class CanvasObject;
 
+// A markup number: leading blanks, one sign, digits up to the first other
+// character; no digits give 0. Held to the 32-bit range.
+std::int32_t ReadMarkupNumber(std::string_view text);
+
 // Element flags.
 constexpr std::uint32_t RTE_ONE_BYTE = 0x1;
 constexpr std::uint32_t RTE_TWO_BYTE = 0x2;
@@ -294,8 +298,26 @@ class RichTextBox : public ContentWidget {
   void RemoveSelection();
 
   // ---- markup helpers (rich_text_markup.cpp) ----
+  // A target longer than the box's bound makes no link: the text is shown
+  // plain.
   void AppendLinkRun(std::string_view url, std::string_view text, std::string_view hoverImage);
   void AppendPlainRun(std::string_view text);
+  // The keywords of a style tag up to the colour letters ("e=b" .. "#"):
+  // 1 when one was found.
+  std::int32_t ParseStyleKeys(std::string_view tag);
+  // The link keywords ("url=", "url_text=", "url_load=") on top of the
+  // tag's result so far: the result then ("url_load=" answers it by
+  // itself). `skipUrl` leaves "url=" out.
+  std::int32_t ParseLinkKeys(std::string_view tag, bool skipUrl, std::int32_t result);
+  // "size=" and "face=": 1 when one was found.
+  std::int32_t ParseSizeKey(std::string_view tag);
+  std::int32_t ParseFaceKey(std::string_view tag);
+  // While a style tag is parsed: the text after it, and how much of that
+  // the parser took with the tag (the scanner skips it).
+  std::string_view markupRest_;
+  std::size_t markupSkip_ = 0;
+  // The longest link target; longer ones are shown as plain text.
+  std::size_t maxLinkTarget_ = std::string_view::npos;
 
   // ---- layout helpers (rich_text_layout.cpp) ----
   std::int32_t NextLineTop(std::int32_t top, std::int32_t lineHeight) const;

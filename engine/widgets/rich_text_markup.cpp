@@ -18,9 +18,9 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// A decimal number: leading blanks, one sign, digits up to the first other
-// character; no digits give 0. Held to the 32-bit range.
-std::int32_t ReadNumber(std::string_view text) {
+}  // namespace
+
+std::int32_t ReadMarkupNumber(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   bool negative = false;
@@ -31,10 +31,12 @@ std::int32_t ReadNumber(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+namespace {
+
 std::int32_t ReadFlag(std::string_view text) {
   if (text == "TRUE") return 1;
   if (text == "FALSE") return 0;
-  return ReadNumber(text);
+  return ReadMarkupNumber(text);
 }
 
 // The value of a ';'-ended key: from after the key to the first ';' or the
@@ -132,10 +134,15 @@ void RichTextBox::AppendMarkup(const char* text) {
           continue;
         }
         std::string tag(text + i + 1, end - i - 1);
+        markupRest_ = std::string_view(text + end + 1, n - end - 1);
+        markupSkip_ = 0;
         if (ParseStyleTag(tag) || ParseObjectTag(tag)) {
-          i = end + 1;
+          i = end + 1 + std::min(markupSkip_, markupRest_.size());
+          markupRest_ = {};
+          markupSkip_ = 0;
           continue;
         }
+        markupRest_ = {};
       }
       i += AppendCharElement(text + i);
       continue;
@@ -160,7 +167,7 @@ void RichTextBox::AppendPlainRun(std::string_view text) {
 void RichTextBox::AppendLinkRun(std::string_view url, std::string_view text, std::string_view hoverImage) {
   const std::uint32_t colour = style_.colour;
   const std::uint32_t bits = style_.styleBits;
-  if (!(styleFlags_ & RTS_LINKS)) {
+  if (!(styleFlags_ & RTS_LINKS) || url.size() > maxLinkTarget_) {
     AppendPlainRun(text);
   } else if (!text.empty()) {
     style_.colour = 0xFF0000;
@@ -181,16 +188,14 @@ void RichTextBox::AppendLinkRun(std::string_view url, std::string_view text, std
   style_.styleBits = bits;
 }
 
-std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
-  const std::string_view tag(tagText);
+std::int32_t RichTextBox::ParseStyleKeys(std::string_view tag) {
   constexpr auto npos = std::string_view::npos;
-  if (tag.find("notify") != npos) return 1;
   std::int32_t result = 0;
   if (tag.find("e=b") != npos) style_.styleBits |= RTE_BOLD, result = 1;
   if (tag.find("e=u") != npos) style_.styleBits |= RTE_UNDERLINE, result = 1;
   if (tag.find("e=i") != npos) style_.styleBits |= RTE_ITALIC, result = 1;
   if (std::size_t p = tag.find("c="); p != npos) {
-    style_.colour = static_cast<std::uint32_t>(ReadNumber(tag.substr(p + 2)));
+    style_.colour = static_cast<std::uint32_t>(ReadMarkupNumber(tag.substr(p + 2)));
     result = 1;
   }
   if (std::size_t p = tag.find("color="); p != npos) {
@@ -203,15 +208,26 @@ std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
       result = 1;
     }
   }
-  if (std::size_t p = tag.find("size="); p != npos) {
-    style_.fontSize = std::min(ReadNumber(tag.substr(p + 5)), largestFontSize_);
-    result = 1;
-  }
-  if (std::size_t p = tag.find("face="); p != npos) {
-    CopyFaceName(style_.faceName, PlainValue(tag, p, 5));
-    result = 1;
-  }
-  if (std::size_t p = tag.find("url="); p != npos) {
+  return result;
+}
+
+std::int32_t RichTextBox::ParseSizeKey(std::string_view tag) {
+  const std::size_t p = tag.find("size=");
+  if (p == std::string_view::npos) return 0;
+  style_.fontSize = std::min(ReadMarkupNumber(tag.substr(p + 5)), largestFontSize_);
+  return 1;
+}
+
+std::int32_t RichTextBox::ParseFaceKey(std::string_view tag) {
+  const std::size_t p = tag.find("face=");
+  if (p == std::string_view::npos) return 0;
+  CopyFaceName(style_.faceName, PlainValue(tag, p, 5));
+  return 1;
+}
+
+std::int32_t RichTextBox::ParseLinkKeys(std::string_view tag, bool skipUrl, std::int32_t result) {
+  constexpr auto npos = std::string_view::npos;
+  if (std::size_t p = tag.find("url="); p != npos && !skipUrl) {
     const std::string_view url = PlainValue(tag, p, 4);
     AppendLinkRun(url, url, {});
     result = 1;
@@ -230,6 +246,15 @@ std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
                          values.size() > 3 ? values[3].c_str() : nullptr);
   }
   return result;
+}
+
+std::int32_t RichTextBox::ParseStyleTag(std::string tagText) {
+  const std::string_view tag(tagText);
+  if (tag.find("notify") != std::string_view::npos) return 1;
+  std::int32_t result = ParseStyleKeys(tag);
+  result |= ParseSizeKey(tag);
+  result |= ParseFaceKey(tag);
+  return ParseLinkKeys(tag, false, result);
 }
 
 std::int32_t RichTextBox::ParseObjectTag(std::string tagText) {
@@ -251,9 +276,9 @@ std::int32_t RichTextBox::ParseObjectTag(std::string tagText) {
   const std::vector<std::string> values = SplitList(PlainValue(tag, p, keyLength));
   if (kind == Kind::kButton ? (!(styleFlags_ & RTS_LINKS) || values.size() < 2) : values.empty()) return 0;
   const std::string& name = kind == Kind::kButton ? values[1] : values[0];
-  const std::int32_t frame = kind == Kind::kImage && values.size() > 1 ? ReadNumber(values[1]) : 0;
-  const std::int32_t width = values.size() == 4 ? ReadNumber(values[2]) : 0;
-  const std::int32_t height = values.size() == 4 ? ReadNumber(values[3]) : 0;
+  const std::int32_t frame = kind == Kind::kImage && values.size() > 1 ? ReadMarkupNumber(values[1]) : 0;
+  const std::int32_t width = values.size() == 4 ? ReadMarkupNumber(values[2]) : 0;
+  const std::int32_t height = values.size() == 4 ? ReadMarkupNumber(values[3]) : 0;
   ImageInfo image;
   GetImageInfo(&image, name.c_str(), frame);
   if (!image.desc) return 1;

@@ -1,9 +1,16 @@
 // Quoting for rich-text markup: turns any text (a player's name, a peer's
 // words) into markup that shows exactly that text. Every byte the markup
-// scanner could read as the start of a tag or a '#' code ('<', '>' and '#')
-// gets its '#' escape; nothing else changes, so GBK characters (whose trail
-// bytes never fall on these three) pass through whole. The text ends at
-// its first zero byte, as the scanner's does.
+// scanner could read as the start of a tag or a '#' code gets its '#'
+// escape; characters are walked as the scanner walks them (a byte from 0x81
+// up and the byte after it are one character), so no escape ever lands
+// inside a character. The text ends at its first zero byte, as the
+// scanner's does.
+//
+// The chat form lets a peer's faces and colour letters through and nothing
+// else: a '#' before a colour letter ("#r") or before two double-byte
+// characters (a face code "#xxxx") stays as typed; every other '#', and
+// every '<' and '>', is escaped. Scanned, its result yields characters,
+// faces and colour changes only: never a tag, link or image.
 #pragma once
 
 #include <cstddef>
@@ -18,3 +25,7 @@ std::string QuoteRichText(std::string_view text);
 // no escape or GBK character is ever split. Returns the bytes written
 // without the terminator; nothing is written when `size` is 0.
 std::size_t QuoteRichTextTo(std::string_view text, char* out, std::size_t size);
+
+// The chat form, unbounded and bounded as above.
+std::string QuoteChatText(std::string_view text);
+std::size_t QuoteChatTextTo(std::string_view text, char* out, std::size_t size);

@@ -148,6 +148,7 @@ TEST_F(RichTextTest, QuotedTextShowsExactlyAsTyped) {
   const char* const hostile[] = {
       "<url=http://evil>click", "#r红色", "#1z=a", "<z=face,2>", "<c=255>x<>", "##<>#", "名字<e=b>",
       "<url_btn=U,btn>", "a#", "#12", "#<", "\xb0<b",
+      "\xff<c=255>x",  // 0xFF leads a character for the scanner too
   };
   for (const char* text : hostile) {
     SCOPED_TRACE(text);
