@@ -225,21 +225,24 @@ void CMatchListBar::RefreshRanking() {
 
 // ---- header lines --------------------------------------------------------------------------
 
+std::int32_t MatchNameUnit(std::int32_t width, std::size_t length) {
+  if (length == 0) return 0;
+  const std::int64_t room = static_cast<std::int64_t>(width) - 30;
+  std::int64_t unit = 16;
+  if (room < unit * static_cast<std::int64_t>(length)) unit = room / static_cast<std::int64_t>(length);
+  return unit > 0 ? static_cast<std::int32_t>(unit) : 0;
+}
+
 void CMatchListBar::ShowMatchName() {
   CanvasObject* canvas = GetNameCanvas();
   if (!canvas || !host_) return;
   canvas->Clear();
   canvas->SetPenColor(kNameColour, 1.0);
   const std::string name = host_->GetMatchName();
-  const auto length = static_cast<std::int64_t>(name.size());
   const std::int32_t width = canvas->GetSurfaceWidth();
-  if (length > 0) {
-    std::int64_t unit = 16;
-    if (width - 30 < unit * length) unit = (width - 30) / length;
-    if (unit > 0) {
-      canvas->SetFont(static_cast<std::int32_t>(2 * unit), 700, "宋体");
-      canvas->DrawTextCentered(width / 2, 15, name.c_str());
-    }
+  if (const std::int32_t unit = MatchNameUnit(width, name.size())) {
+    canvas->SetFont(2 * unit, 700, "宋体");
+    canvas->DrawTextCentered(width / 2, 15, name.c_str());
   }
   canvas->NotifyChanged();
 }
@@ -257,23 +260,27 @@ void CMatchListBar::ShowOwnFigure() {
   canvas->NotifyChanged();
 }
 
+std::string MatchProgressLine(std::uint32_t elapsed, const MatchPlayerRecord* own) {
+  const std::uint32_t hours = elapsed / 3600, minutes = elapsed % 3600 / 60, seconds = elapsed % 60;
+  char line[200];
+  if (own)
+    std::snprintf(line, sizeof line,
+                  " <rgb=115,226,149>总第<rgb=198,255,10> %02lld <rgb=115,226,149>局   比赛进行:<rgb=198,255,10>"
+                  "%02u小时%02u分%02u秒",
+                  static_cast<long long>(own->played) + 1, hours, minutes, seconds);
+  else
+    std::snprintf(line, sizeof line, "           <rgb=115,226,149>比赛进行:<rgb=198,255,10>%02u小时%02u分%02u秒", hours,
+                  minutes, seconds);
+  return line;
+}
+
 void CMatchListBar::ShowProgress() {
   ++elapsed_;
   CanvasObject* canvas = GetProgressCanvas();
   if (!canvas) return;
-  const std::uint32_t hours = elapsed_ / 3600, minutes = elapsed_ % 3600 / 60, seconds = elapsed_ % 60;
-  char line[200];
   const MatchPlayerRecord* own = host_ ? host_->FindMatchPlayer(host_->GetUserID()) : nullptr;
-  if (own)
-    std::snprintf(line, sizeof line,
-                  " <rgb=115,226,149>总第<rgb=198,255,10> %02d <rgb=115,226,149>局   比赛进行:<rgb=198,255,10>"
-                  "%02u小时%02u分%02u秒",
-                  own->played + 1, hours, minutes, seconds);
-  else
-    std::snprintf(line, sizeof line, "           <rgb=115,226,149>比赛进行:<rgb=198,255,10>%02u小时%02u分%02u秒", hours,
-                  minutes, seconds);
   canvas->Clear();
-  canvas->DrawText(0, 4, line);
+  canvas->DrawText(0, 4, MatchProgressLine(elapsed_, own).c_str());
   const std::uint32_t pen = canvas->GetPenColor();
   canvas->SetPenColor(0x426E11, 1.0);
   canvas->DrawLine(74, 0, 74, 20);

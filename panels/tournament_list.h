@@ -13,6 +13,8 @@
 #include "engine/widgets/content_widget.h"
 #include "panels/match_ranking.h"
 
+#include <string>
+
 class CanvasObject;
 class CListHost;
 class CMatchPlayerList;
@@ -81,3 +83,11 @@ class CMatchListBar : public ContentWidget {
   std::uint64_t tickKey_ = 0;
   std::uint32_t elapsed_ = 0;
 };
+
+// The progress line after `elapsed` seconds of the match; with the own match
+// player record it names the game being played.
+std::string MatchProgressLine(std::uint32_t elapsed, const MatchPlayerRecord* own);
+// The size unit of the match name on a canvas `width` pixels wide: 16, or
+// less when the name would not fit; 0 (nothing drawn) for an empty name or a
+// canvas with no room.
+std::int32_t MatchNameUnit(std::int32_t width, std::size_t length);
