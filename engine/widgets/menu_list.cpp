@@ -96,7 +96,7 @@ void MenuList::Create(std::int32_t itemWidth, std::int32_t itemHeight, std::int3
 
 MenuListItem* MenuList::AddItem(const char* caption, const EventRecord* click, std::uint32_t textColour,
                                 std::uint32_t /*reserved*/) {
-  auto* item = new MenuListItem;
+  MenuListItem* item = MakeItem();
   RegisterObject(item);
   item->SetTextSize(textSize_);
   item->Create(caption, itemWidth_, itemHeight_, textSize_, kItemKeyColour, 0, click);

@@ -26,6 +26,7 @@ class MenuListItem : public TextButton {
 
   // The text size the caption is drawn at; set before the button is created.
   void SetTextSize(std::int32_t size) { textSize_ = size; }
+  std::int32_t GetTextSize() const { return textSize_; }
 
  private:
   // Clears the canvas and draws the caption centred in the given weight.
@@ -69,10 +70,14 @@ class MenuList : public ContentWidget {
   // Items still alive.
   std::int32_t GetItemCount() const { return static_cast<std::int32_t>(Items().size()); }
 
- private:
-  CanvasObject* Canvas() const;
+ protected:
+  // The item AddItem creates; a derived list makes its own kind.
+  virtual MenuListItem* MakeItem() { return new MenuListItem; }
   // The live items in order; forgets the ids of items that are gone.
   std::vector<MenuListItem*> Items() const;
+
+ private:
+  CanvasObject* Canvas() const;
 
   std::int32_t itemWidth_ = 0;
   std::int32_t itemHeight_ = 0;

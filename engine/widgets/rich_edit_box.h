@@ -70,12 +70,15 @@ class RichEditBox : public RichTextBox {
   const std::vector<std::string>& History() const { return history_; }
   std::uint32_t HistoryPosition() const { return historyPos_; }
 
+ protected:
+  // Clears the hint text when it is showing.
+  void DropPlaceholder();
+
  private:
   // Steps the history by `step` and shows that entry selected; false
   // when the field keeps no history or it is empty.
   bool RecallHistory(std::uint32_t step);
   void SubmitWhenAsked();
-  void DropPlaceholder();
 
   bool placeholder_ = false;
   bool hideAfterSubmit_ = false;
