@@ -1,10 +1,10 @@
 #include "panels/user_menu.h"
 
-#include "engine/widgets/menu_list.h"
+#include "panels/popup_menu.h"
 
-MenuList* CUserMenu::Menu() const {
+CPopupMenu* CUserMenu::Menu() const {
   if (!creator_ || menuId_ == 0) return nullptr;
-  return dynamic_cast<MenuList*>(creator_->FindObjectById(menuId_));
+  return dynamic_cast<CPopupMenu*>(creator_->FindObjectById(menuId_));
 }
 
 ContentWidget* CUserMenu::Object() const { return Menu(); }
@@ -12,48 +12,51 @@ ContentWidget* CUserMenu::Object() const { return Menu(); }
 void CUserMenu::Build(Widget& creator, std::int32_t itemWidth, std::int32_t itemHeight, std::int32_t textSize,
                       std::uint32_t colour, double z) {
   creator_ = &creator;
-  auto* menu = new MenuList;
+  auto* menu = new CPopupMenu;
   creator.RegisterObject(menu);
   if (!menu->IsRegistered()) {
     delete menu;  // never reached the object module
     return;
   }
   menuId_ = menu->GetId();
-  menu->Create(itemWidth, itemHeight, textSize, colour);
-  menu->SetFocusable(1);
+  menu->SetItemBox(itemWidth, itemHeight, textSize, colour);
   menu->SetZ(z);
   menu->Hide();
 }
 
-void CUserMenu::AddItem(const char* caption, const EventRecord& click, bool /*bold*/, bool /*separatorBelow*/) {
-  if (MenuList* menu = Menu()) {
-    menu->AddItem(caption, &click, 0, 0);
+void CUserMenu::AddItem(const char* caption, const EventRecord& click, bool bold, bool separatorBelow) {
+  if (CPopupMenu* menu = Menu()) {
+    menu->AddItem(caption, &click, 0, 0, bold ? 1 : 0);
+    if (separatorBelow) menu->AddSeparator();
     menu->Hide();  // laid out, not yet shown
   }
 }
 
 void CUserMenu::SetCaption(std::int32_t index, const char* caption) {
-  if (MenuList* menu = Menu())
-    if (MenuListItem* item = menu->GetItemAt(index)) item->SetCaption(caption);
+  if (CPopupMenu* menu = Menu())
+    if (CPopupMenuItem* item = menu->GetItemAt(index)) item->SetCaption(caption);
 }
 
-void CUserMenu::SetIcon(std::int32_t /*index*/, const ImageInfo& /*icon*/) {}
+void CUserMenu::SetIcon(std::int32_t index, const ImageInfo& icon) {
+  if (CPopupMenu* menu = Menu())
+    if (CPopupMenuItem* item = menu->GetItemAt(index)) item->SetIcon(icon);
+}
 
 void CUserMenu::Enable(std::int32_t index, bool enable) {
-  if (MenuList* menu = Menu())
-    if (MenuListItem* item = menu->GetItemAt(index)) item->EnableInput(enable ? 1 : 0);
+  if (CPopupMenu* menu = Menu())
+    if (CPopupMenuItem* item = menu->GetItemAt(index)) item->EnableInput(enable ? 1 : 0);
 }
 
 void CUserMenu::Redraw(std::int32_t index) {
-  if (MenuList* menu = Menu())
-    if (MenuListItem* item = menu->GetItemAt(index)) {
+  if (CPopupMenu* menu = Menu())
+    if (CPopupMenuItem* item = menu->GetItemAt(index)) {
       item->Draw(item->IsInputEnabled() ? TEXTBTN_NORMAL : TEXTBTN_DISABLED);
       item->NotifyChanged();
     }
 }
 
 void CUserMenu::ShowAt(double x, double y) {
-  MenuList* menu = Menu();
+  CPopupMenu* menu = Menu();
   if (!menu) return;
   menu->MoveTo(x, y);
   menu->Show();
@@ -61,14 +64,14 @@ void CUserMenu::ShowAt(double x, double y) {
 }
 
 void CUserMenu::Hide() {
-  if (MenuList* menu = Menu()) {
+  if (CPopupMenu* menu = Menu()) {
     menu->Hide();
     menu->NotifyChanged();
   }
 }
 
 bool CUserMenu::IsShown() const {
-  const MenuList* menu = Menu();
+  const CPopupMenu* menu = Menu();
   return menu && menu->IsShown();
 }
 
@@ -77,17 +80,17 @@ double CUserMenu::GetHeight() const { return Menu() ? Menu()->GetHeight() : 0; }
 std::int32_t CUserMenu::ItemCount() const { return Menu() ? Menu()->GetItemCount() : 0; }
 
 std::string CUserMenu::Caption(std::int32_t index) const {
-  const MenuListItem* item = Menu() ? Menu()->GetItemAt(index) : nullptr;
+  const CPopupMenuItem* item = Menu() ? Menu()->GetItemAt(index) : nullptr;
   return item ? item->GetCaption() : std::string();
 }
 
 bool CUserMenu::IsEnabled(std::int32_t index) const {
-  const MenuListItem* item = Menu() ? Menu()->GetItemAt(index) : nullptr;
+  const CPopupMenuItem* item = Menu() ? Menu()->GetItemAt(index) : nullptr;
   return item && item->IsInputEnabled();
 }
 
 bool CUserMenu::ItemCentre(std::int32_t index, double& x, double& y) const {
-  const MenuListItem* item = Menu() ? Menu()->GetItemAt(index) : nullptr;
+  const CPopupMenuItem* item = Menu() ? Menu()->GetItemAt(index) : nullptr;
   if (!item) return false;
   x = item->GetX();
   y = item->GetY();

@@ -1,7 +1,7 @@
-// CUserMenu: the popup menu of the user list, seen through what the list
-// does with it: items added once with their click records, then captions,
-// icons and enabling changed before each showing. The menu is a focusable
-// scene object that hides itself when it loses the focus.
+// CUserMenu: the user list's popup menu (a CPopupMenu), seen through what
+// the list does with it: items added once with their click records, bold
+// captions and separators, then captions, icons and enabling changed
+// before each showing. The menu hides itself when it loses the focus.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "engine/core/image_desc.h"
 
 class ContentWidget;
-class MenuList;
+class CPopupMenu;
 class SceneObject;
 class Widget;
 
@@ -46,7 +46,7 @@ class CUserMenu {
   bool ItemCentre(std::int32_t index, double& x, double& y) const;
 
  private:
-  MenuList* Menu() const;
+  CPopupMenu* Menu() const;
 
   Widget* creator_ = nullptr;
   ObjectId menuId_ = 0;
