@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/canvas_object.h"
+
 namespace {
 
 std::int32_t Truncated(double value) {
@@ -21,6 +23,25 @@ void CScrollBarCtrl::Create(ObjectId target, std::int32_t width, std::int32_t he
 void CScrollBarCtrl::NotifyPosition() {
   double values[3] = {ScrollBar::GetPosition(), GetPage(), GetRange()};
   SendEvent(MakeEvent(target_, EV_SCROLL_POSITION, ToParam(values), IsVertical() ? 1 : 0));
+}
+
+void CScrollBarCtrl::SetThumbPartImage(const ImageInfo& image) {
+  thumbBody_ = image;
+  ScrollBar::SetThumbPartImage(image);
+}
+
+void CScrollBarCtrl::DrawPlain() {
+  ScrollBar::DrawPlain();
+  CanvasObject* thumb = GetThumb();
+  if (!thumb || !thumbBody_.desc || thumbBody_.desc->frameCount < 2) return;
+  ImageInfo state = thumbBody_;
+  state.frame = GetPointerState() % thumbBody_.desc->frameCount;
+  thumb->Clear();
+  if (IsVertical())
+    thumb->DrawVerticalSliced(state);
+  else
+    thumb->DrawHorizontalSliced(state);
+  thumb->NotifyChanged();
 }
 
 std::int32_t CScrollBarCtrl::GetMaxPosition() const { return std::max(Truncated(GetRange() - GetPage()), 0); }

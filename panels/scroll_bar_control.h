@@ -18,6 +18,10 @@ class CScrollBarCtrl : public ScrollBar {
               std::uint32_t reserved) override;
   // {position, page, range} to the target at once, with the orientation.
   void NotifyPosition() override;
+  // The thumb body image is drawn with the frame of the thumb's state (0
+  // normal, 1 hover, 2 pressed) when it has that many frames.
+  void SetThumbPartImage(const ImageInfo& image) override;
+  void DrawPlain() override;
 
   // range - page, truncated; 0 when there is nothing to scroll (a page that
   // covers the range) or the values are not numbers.
@@ -37,6 +41,7 @@ class CScrollBarCtrl : public ScrollBar {
 
  private:
   ObjectId target_ = 0;
+  ImageInfo thumbBody_;
 };
 
 // A step of a scroll position: position + delta held to [0, max(0, range -

@@ -128,5 +128,27 @@ TEST_F(ScrollBarControlTest, WholePixelReadsAndClampedSteps) {
   EXPECT_EQ(bar->GetBarLength(), 100);
 }
 
+TEST_F(ScrollBarControlTest, TheThumbShowsTheFrameOfItsState) {
+  AddImage("thumb", 10, 20, 3, 100, 0xFF0000FF);  // frame 0 blue
+  ImageInfo body = Image("thumb");
+  auto* pixels = reinterpret_cast<std::uint32_t*>(body.desc->pixels);
+  for (int i = 200; i < 400; ++i) pixels[i] = 0xFF00FF00;  // frame 1 green
+  for (int i = 400; i < 600; ++i) pixels[i] = 0xFFFF0000;  // frame 2 red
+  CScrollBarCtrl* bar = Make(true);
+  bar->SetThumbBodyImage(body);
+  bar->SetRange(0, 100, 400, -1.0);
+  struct Step {
+    EventType event;
+    std::uint32_t colour;  // 0x00BBGGRR
+  };
+  const Step steps[] = {{SCROLLBAR_THUMB_ENTER, 0x00FF00}, {SCROLLBAR_THUMB_DOWN, 0x0000FF},
+                        {SCROLLBAR_THUMB_CLICK, 0x00FF00}, {SCROLLBAR_THUMB_LEAVE, 0xFF0000}};
+  EXPECT_EQ(bar->GetThumb()->GetPixel(5, 4), 0xFF0000u);
+  for (const Step& s : steps) {
+    bar->OnEvent(MakeEvent(bar->GetId(), s.event, 0, 0));
+    EXPECT_EQ(bar->GetThumb()->GetPixel(5, 4), s.colour) << s.event;
+  }
+}
+
 }  // namespace
 }  // namespace widget_test
