@@ -47,7 +47,8 @@ void SetRanking(MatchRanking& ranking, const std::vector<MatchRankRecord>& rows,
   ranking = MatchRanking{};
   MatchRankHeader header{0, static_cast<std::int32_t>(rows.size()), promoted, remaining, 0, promotion ? 1 : 0};
   std::memcpy(&ranking, &header, sizeof header);
-  std::memcpy(reinterpret_cast<std::uint8_t*>(&ranking) + sizeof header, rows.data(), rows.size() * sizeof rows[0]);
+  if (!rows.empty())
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&ranking) + sizeof header, rows.data(), rows.size() * sizeof rows[0]);
 }
 
 TEST(ReadMatchRanking, HoldsEveryCountToTheRecord) {
@@ -183,7 +184,9 @@ TEST_F(TournamentListTest, RankNumbersShowByTheFirstRow) {
     EXPECT_EQ(bar->GetRankNumber()->IsShown() != 0, c.rank);
     EXPECT_EQ(bar->GetBadge()->IsShown() != 0, c.badge);
     EXPECT_EQ(bar->GetRestNumber()->IsShown() != 0, c.rest);
-    if (c.rank) EXPECT_EQ(bar->GetRankNumber()->GetY(), c.rankY);
+    if (c.rank) {
+      EXPECT_EQ(bar->GetRankNumber()->GetY(), c.rankY);
+    }
     if (c.badge) {
       EXPECT_EQ(bar->GetBadge()->GetX(), 35 + 178);
       EXPECT_EQ(bar->GetBadge()->GetY(), 40 + 125);
