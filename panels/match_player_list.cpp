@@ -161,7 +161,8 @@ void CMatchPlayerList::ShowPopup(bool show) {
     return;
   }
   const CMatchListBlock* row = GetSelected();
-  canvas->MoveTo(GetRight() - canvas->GetWidth() / 2 - 20, row ? row->GetY() : GetY());
+  // The list's right edge is its text area's (the box's own size is its first one).
+  canvas->MoveTo(GetTextClipRect().right - canvas->GetWidth() / 2 - 20, row ? row->GetY() : GetY());
   canvas->Show();
   canvas->NotifyChanged();
   if (auto* item = dynamic_cast<MenuListItem*>(FindObjectById(callItemId_))) {

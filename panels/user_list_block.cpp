@@ -321,8 +321,7 @@ void CUserListBlock::FillMenu() {
 }
 
 void CUserListBlock::CopyName() {
-  const std::string name = GetUserNameAt(selected_);
-  if (!port::SetClipboardText(name)) return;  // the clipboard refused: nothing copied
+  port::SetClipboardText(GetUserNameAt(selected_));  // nothing is copied when the clipboard refuses
 }
 
 void CUserListBlock::CallPlayer() {

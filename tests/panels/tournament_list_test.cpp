@@ -292,6 +292,7 @@ TEST_F(TournamentListTest, TheRankingMenuActsOnTheSelectedRow) {
   send(CMatchPlayerList::kRowRight, rows[1]);
   EXPECT_TRUE(call->IsInputEnabled());
   EXPECT_EQ(list->GetPopup()->GetY(), rows[1]->GetY());
+  EXPECT_EQ(list->GetPopup()->GetRight(), 160 + 238 / 2 - 20);  // 20 pixels inside the list's right edge
 
   // Random tables: the call does nothing and the menu stays open.
   host_.randomRoom = true;
