@@ -72,6 +72,8 @@ class CPopupMenu : public MenuList {
   // focusable, hidden on focus loss, top-most.
   virtual void SetItemBox(std::int32_t itemWidth, std::int32_t itemHeight, std::int32_t textSize,
                           std::uint32_t keyColour);
+  // The list's four-argument form adds an item that is not bold.
+  using MenuList::AddItem;
   // A new item sending `click` (none: nothing), appended and laid out.
   // `reserved` is not read.
   virtual CPopupMenuItem* AddItem(const char* caption, const EventRecord* click, std::uint32_t textColour,
@@ -79,7 +81,7 @@ class CPopupMenu : public MenuList {
   // The last item gets a separator; 0 when there is no item.
   virtual std::int32_t AddSeparator();
   virtual void EnableItemByEvent(ObjectId target, EventType type, std::int32_t enable);
-  virtual CPopupMenuItem* GetItemAt(std::int32_t index) const;
+  CPopupMenuItem* GetItemAt(std::int32_t index) const override;
   virtual CPopupMenuItem* FindItemByCaption(const char* text) const;
   // Each applies to every item, which is then redrawn in state 0.
   virtual void SetItemBackColors(std::uint32_t normal, std::uint32_t hover, std::uint32_t pressed);
