@@ -1,5 +1,6 @@
 #include "tools/game_server/game_server.h"
 
+#include "tools/game_server/panel_requests.h"
 #include "tools/game_server/table_requests.h"
 
 #include "platform/ksl_log.h"
@@ -21,6 +22,7 @@ constexpr int kBacklog = 16;
 GameServer::GameServer(const GameServerConfig& config) : config_(config) {
   RegisterPlatformRequests(dispatcher_, config_.versionMajor, config_.versionMinor);
   RegisterTableRequests(dispatcher_, config_.table);
+  RegisterPanelRequests(dispatcher_, config_.table);
 }
 
 GameServer::~GameServer() { Stop(); }

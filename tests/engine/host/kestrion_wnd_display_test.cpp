@@ -19,6 +19,7 @@
 #include "port/message_loop.h"
 #include "port/window_sdl.h"
 #include "testing/null_audio.h"
+#include "tests/support/display_checks.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_image.h"
 
@@ -51,21 +52,9 @@ class DisplayEngineTest : public ::testing::Test {
     port::SetProgramFolder(folder_);
   }
 
-  // Runs the message loop (the engine timer among it) until the condition
-  // holds or 5 s have passed.
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
-  }
+  bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
   bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t tolerance = 0) {
-    std::uint32_t seen = 0;
-    if (!window_->GetPresenter()->ReadPixel(x, y, &seen)) return false;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-      if (static_cast<std::uint32_t>(a > b ? a - b : b - a) > tolerance) return false;
-    }
-    return true;
+    return testing_support::ShowsColour(*window_->GetPresenter(), x, y, colour, tolerance);
   }
   void PushButton(std::uint32_t type, std::int32_t x, std::int32_t y) {
     SDL_Event event{};
