@@ -22,6 +22,9 @@
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/image_file.h"
 #include "tools/skin_builder/skin_builder.h"
+#include "tools/lobby/lobby_stand_in.h"
+#include "tools/table/table_figures.h"
+#include "platform/platform_tables.h"
 
 namespace {
 
@@ -303,10 +306,42 @@ TEST(SkinBuild, ASecondBuildGivesTheSameBytesAndAllFiles) {
     packages += entry.path().extension() == ".qmr";
   }
   EXPECT_EQ(packages, 8);
-  for (int id : skin::FigureIds())
+  for (std::int32_t id : CharacterFolders())
     for (const skin::FigureSize& size : skin::FigureSizes())
       EXPECT_TRUE(std::filesystem::exists(dir / "platform/Share/Image/Character" / std::to_string(id) / size.file));
   std::filesystem::remove_all(dir);
+}
+
+// Every user the lobby seats, in the launch data the client reads, has a
+// figure whose pictures the build put into the platform folder of local runs.
+TEST(SkinBuild, EveryFigureTheLobbyHandsOutHasItsPicturesInThePlatformFolder) {
+  LobbySeating seating;
+  for (int i = 1; i <= 3; ++i)
+    seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + i, (seating.chairNo + i) % 4, 0, "p"));
+  for (int i = 0; i < 12; ++i) seating.lookers.push_back(MakeLobbyUser(700 + i, -1, 1, "w"));
+  const std::string launch = BuildLaunchData(seating);
+  LobbyCommandLine line;
+  line.userId = seating.userId;
+  line.chairNo = seating.chairNo;
+  CPlatformTables tables(line, 4, false);
+  ASSERT_TRUE(tables.ParseLaunchData(launch.data(), launch.size()));
+  std::vector<const UserInfo*> users;
+  for (int chair = 0; chair < 4; ++chair) users.push_back(tables.Player(chair));
+  for (int i = 0; i < 12; ++i) users.push_back(tables.Looker(i));
+  std::set<std::int32_t> seen;
+  for (const UserInfo* user : users) {
+    ASSERT_NE(user, nullptr);
+    SCOPED_TRACE(user->userId);
+    EXPECT_GT(user->imageId, 1) << "0 and 1 show no figure";
+    seen.insert(user->imageId);
+    for (const skin::FigureSize& size : skin::FigureSizes())
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KSL_PLATFORM_DIR) / "Share/Image/Character" /
+                                          std::to_string(user->imageId) / size.file));
+  }
+  EXPECT_EQ(seen.size(), std::size(kTableFigures)) << "sixteen users see every figure";
+  // The character folder the client falls back to is there too.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KSL_PLATFORM_DIR) / "Share/Image/Character" /
+                                      std::to_string(kFallbackFigure) / "135x270.png"));
 }
 
 TEST(SkinBuild, AFaultyManifestStopsWithAMessage) {

@@ -333,12 +333,6 @@ std::vector<SkinPackage> SkinManifest() {
           FacePackage(false), FacePackage(true), LargePackage(),     VoicePackage()};
 }
 
-std::vector<int> FigureIds() {
-  std::vector<int> ids;
-  for (int id = 2; id <= 9; ++id) ids.push_back(id);
-  return ids;
-}
-
 std::vector<FigureSize> FigureSizes() { return {{"32x32.png", 32, 32}, {"48x48.png", 48, 48}, {"135x270.png", 135, 270}}; }
 
 std::vector<std::string> VoiceWords() {

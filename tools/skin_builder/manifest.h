@@ -45,13 +45,12 @@ struct SkinPackage {
 // The packages in load order.
 std::vector<SkinPackage> SkinManifest();
 
-// The figure values the character folder is filled for, and the character
-// images' file names of the three sizes with their pixel sizes.
+// The character images' file names of the three sizes with their pixel
+// sizes. The folders filled are the lobby's figures (tools/table).
 struct FigureSize {
   const char* file;
   int w, h;
 };
-std::vector<int> FigureIds();
 std::vector<FigureSize> FigureSizes();
 
 // The voice words: the throw words and the quick phrases.
