@@ -48,7 +48,8 @@ bool CGameMainWnd::OpenLobbyChannel(const CLobbyLink* link, const std::uint8_t k
 
 // On the channel's thread: decipher, then hand over to the window's thread.
 std::intptr_t CGameMainWnd::OnChannelMessage(const port::ChannelMessage& m) {
-  if (!m.copyData || m.message != COPYDATA_LAUNCH) return 0;
+  // Query answers go to the wait dialog, not here.
+  if (!m.copyData || !IsLobbyOnlyCopyData(m.message) || m.message == COPYDATA_QUERY_REPLY) return 0;
   auto record = std::make_unique<LobbyInbound>();
   if (!DecodeLobbyCopyData(m.message, m.data, key_, *record)) {
     KslLog("lobby record %u could not be deciphered (%zu bytes)", m.message, m.data.size());
@@ -63,10 +64,14 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
   switch (message) {
     case port::WM_TIMER:
       if (wParam == PULSE_TIMER_ID) app_.GetConnection()->SendPulse();
+      if (wParam == CLOSE_TIMER_ID) {
+        port::KillTimer(handle(), CLOSE_TIMER_ID);
+        if (closeAllowed_) Post(port::WM_CLOSE);
+      }
       return 0;
     case WM_GAME_LOBBY_RECORD: {
       std::unique_ptr<LobbyInbound> record(reinterpret_cast<LobbyInbound*>(wParam));
-      if (record->type == COPYDATA_LAUNCH) app_.OnLaunchData(record->plain.data(), record->length);
+      DispatchLobbyRecord(*record, *this);
       return 0;
     }
     case WM_GAME_INIT_DONE:
@@ -79,11 +84,40 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
     case port::WM_DESTROY:
       channel_.Close();
       port::KillTimer(handle(), PULSE_TIMER_ID);
+      port::KillTimer(handle(), CLOSE_TIMER_ID);
       port::PostQuitMessage(0);
       return 0;
     default:
       return DefWindowProc(message, wParam, lParam);
   }
+}
+
+// ---- lobby records ------------------------------------------------------------------
+
+void CGameMainWnd::OnLaunchRecord(const void* data, std::size_t length) { app_.OnLaunchData(data, length); }
+
+void CGameMainWnd::OnLookerRecord(const UserInfo& user) { app_.Tables().AddLooker(user); }
+
+// The player details belong to the frame scene; until it exists the window
+// only notes the request.
+void CGameMainWnd::OnShowPlayerRecord(const UserInfo& user) {
+  KslLog("the lobby asks to show player %d", user.userId);
+}
+
+void CGameMainWnd::OnPlayerLeftRecord(const LobbySeatRecord& seat) {
+  if (!app_.IsLookOn()) app_.GetConnection()->SendRequest201120(seat.userId, seat.chairNo);
+  OnPlayerQuitGameOver(seat);
+}
+
+std::int32_t CGameMainWnd::OwnTableNo() const { return app_.GetTableNO(); }
+
+std::uint32_t CGameMainWnd::LobbyWindow() const { return app_.CommandLine().lobbyWnd; }
+
+void CGameMainWnd::OnPlayerQuitGameOver(const LobbySeatRecord& seat) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s已经退出,游戏结束。", app_.GetChairDisplayName(seat.chairNo).c_str());
+  app_.ShowWaitTextFor(text, 3);
+  port::SetTimer(handle(), CLOSE_TIMER_ID, CLOSE_DELAY_MS, nullptr);
 }
 
 void CGameMainWnd::OnUndeliveredMessage(const port::QueuedMessage& message) {
@@ -272,6 +306,11 @@ int CGameApp::EnterMatchGame() {
   ShowWaitText(nullptr, 0);
   entered_ = true;
   return 1;
+}
+
+std::string CGameApp::GetChairDisplayName(int chair) const {
+  const UserInfo* user = tables_.Player(chair);
+  return user && user->userId != 0 ? tables_.GetUserDisplayName(user->userId) : std::string();
 }
 
 bool CGameApp::HasRoomConfigBit24() const {

@@ -19,10 +19,14 @@
 #include "platform/game_connection.h"
 #include "platform/lobby_command_line.h"
 #include "platform/lobby_link.h"
+#include "platform/lobby_records.h"
 #include "platform/platform_tables.h"
 #include "port/window.h"
 
 constexpr std::uintptr_t PULSE_TIMER_ID = 1;
+// The delayed close after a player left the table.
+constexpr std::uintptr_t CLOSE_TIMER_ID = 3;
+constexpr std::uint32_t CLOSE_DELAY_MS = 3000;
 constexpr std::uint32_t PULSE_INTERVAL_MS = 60000;
 // Posted to the main window once the launch data is accepted.
 constexpr std::uint32_t WM_GAME_INIT_DONE = 0x85B1;
@@ -33,10 +37,11 @@ constexpr std::uint32_t WM_GAME_LOBBY_RECORD = 0x8680;
 class CGameApp;
 
 // The main window until the frame fills it: the lobby addresses it through
-// its channel endpoint (the launch data), it enters once the launch data is
-// accepted, ends the program when it is closed, sends the keep-alive on its
-// pulse timer and frees the notices the communication thread relays to it.
-class CGameMainWnd : public port::Window {
+// its channel endpoint (the launch data, lookers, players to show, players
+// who left), it enters once the launch data is accepted, ends the program
+// when it is closed, sends the keep-alive on its pulse timer and frees the
+// notices the communication thread relays to it.
+class CGameMainWnd : public port::Window, public LobbyRecordHost {
  public:
   explicit CGameMainWnd(CGameApp& app) : app_(app) {}
   ~CGameMainWnd() override;
@@ -47,10 +52,25 @@ class CGameMainWnd : public port::Window {
   std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnUndeliveredMessage(const port::QueuedMessage& message) override;
 
+  // ---- lobby records ----
+  void OnLaunchRecord(const void* data, std::size_t length) override;
+  void OnLookerRecord(const UserInfo& user) override;
+  void OnShowPlayerRecord(const UserInfo& user) override;
+  void OnPlayerLeftRecord(const LobbySeatRecord& seat) override;
+  bool IsCloseAllowed() const override { return closeAllowed_; }
+  std::int32_t OwnTableNo() const override;
+  std::uint32_t LobbyWindow() const override;
+  // The forced-end notice clears it: no delayed close then.
+  void SetCloseAllowed(bool on) { closeAllowed_ = on; }
+  // "<name> left, the game is over" for three seconds, then the window
+  // closes itself unless closing is no longer allowed.
+  void OnPlayerQuitGameOver(const LobbySeatRecord& seat);
+
  private:
   std::intptr_t OnChannelMessage(const port::ChannelMessage& message);
 
   CGameApp& app_;
+  bool closeAllowed_ = true;
   std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
   port::WindowChannelEndpoint channel_;
 };
@@ -115,6 +135,9 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   void RelayEvent12(const void* data, std::size_t length) override;
   void RelayEvent13(const void* data, std::size_t length) override;
   void ShowTextAndClose(const std::string& text) override;
+  // "name[second name]" of the user on the chair, or the name; empty for an
+  // empty chair.
+  std::string GetChairDisplayName(int chair) const;
   void ShowWaitText(const std::string& text, int seconds) override { ShowWaitTextFor(text.c_str(), seconds); }
 
   bool IsSoloMode() const { return soloMode_; }
