@@ -1,5 +1,7 @@
 #include "platform/game_app.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,14 +24,8 @@ constexpr std::uint32_t kMainStyle = 0x23080000u;  // minimised, clip children, 
 constexpr int kChairCount = 4;
 constexpr int kCaptionHeight = 24;
 
-// The wait dialog of the program until a desktop window can live on the
-// communication thread: its texts on the terminal.
-class TerminalWaitView : public WaitDialogView {
- public:
-  void Show(const std::string& text) override { std::fprintf(stderr, "%s\n", port::GbkToUtf8(text).c_str()); }
-  void Hide() override {}
-  void Paint(const CWaitBar&) override {}
-};
+// How often a wait redraws the wait window.
+constexpr std::uint32_t kWaitRefreshMs = 20;
 
 }  // namespace
 
@@ -167,7 +163,12 @@ int CGameApp::InitInstance(std::string_view commandLine) {
 
 int CGameApp::StartCommThread() {
   if (!waitView_) {
-    ownView_ = std::make_unique<TerminalWaitView>();
+    // The desktop serves windows on this thread only: the dialog's window is
+    // made here, and the communication thread hands it what to show.
+    auto window = std::make_unique<CWaitWindow>();
+    if (!window->CreateHidden()) return 0;
+    waitWindow_ = std::move(window);
+    ownView_ = std::make_unique<DesktopWaitView>(*waitWindow_);
     waitView_ = ownView_.get();
   }
   auto thread = std::make_unique<CGameCommThread>(*waitView_);
@@ -194,7 +195,31 @@ void CGameApp::ShowWaitTextFor(const char* text, int seconds) {
   if (!port::PostThreadMessage(comm_->ThreadTarget(), WM_COMM_WAIT_TEXT, block, seconds)) FreeWaitText(block);
 }
 
-void CGameApp::Pause(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CGameApp::Pause(std::uint32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    if (waitWindow_) waitWindow_->Refresh();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        end - now, std::chrono::milliseconds(kWaitRefreshMs)));
+  }
+}
+
+bool CGameApp::RunWhileWaiting(const std::function<bool()>& request) {
+  if (!waitWindow_) return request();
+  std::atomic<bool> done{false};
+  bool result = false;
+  std::thread worker([&] {
+    result = request();
+    done = true;
+  });
+  while (!done) {
+    waitWindow_->Refresh();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitRefreshMs));
+  }
+  worker.join();
+  waitWindow_->Refresh();
+  return result;
+}
 
 void CGameApp::NotifyLobbyOfFailure() {
   if (!link_) return;
@@ -212,7 +237,9 @@ int CGameApp::ConnectServer() {
   if (comm_) connection.SetOwnerThread(comm_->ThreadTarget());
   const LobbyCommandLine& line = launch_.fields();
   bool proxyFailed = false;
-  if (!connection.Connect("", line.serverAddress, static_cast<std::uint16_t>(line.serverPort), &proxyFailed)) {
+  if (!RunWhileWaiting([&] {
+        return connection.Connect("", line.serverAddress, static_cast<std::uint16_t>(line.serverPort), &proxyFailed);
+      })) {
     char text[256];
     if (proxyFailed)
       std::snprintf(text, sizeof text, "无法连接代理服务器【%s】，请检查设置是否正确。",
@@ -226,7 +253,11 @@ int CGameApp::ConnectServer() {
     return 0;
   }
   std::string text;
-  if (!connection.CheckVersion(text, &failedMajor_, &failedMinor_)) {
+  int failedMajor = 0, failedMinor = 0;
+  const bool versionAgrees = RunWhileWaiting([&] { return connection.CheckVersion(text, &failedMajor, &failedMinor) != 0; });
+  failedMajor_ = failedMajor;
+  failedMinor_ = failedMinor;
+  if (!versionAgrees) {
     KslLog("version check failed: client %d.%d", major_, minor_);
     ShowWaitText(text.c_str(), 1);
     Pause(3000);
@@ -280,7 +311,7 @@ int CGameApp::Enter() { return matchMode_ ? EnterMatchGame() : EnterNormalGame()
 int CGameApp::EnterNormalGame() {
   if (soloMode_) return 1;
   std::string text;
-  if (!GetConnection()->EnterGame(text)) {
+  if (!RunWhileWaiting([&] { return GetConnection()->EnterGame(text) != 0; })) {
     KslLog("entering the table failed");
     ShowWaitText(text.c_str(), 1);
     Pause(2000);
@@ -297,7 +328,7 @@ int CGameApp::EnterNormalGame() {
 int CGameApp::EnterMatchGame() {
   if (soloMode_) return 1;
   std::string text;
-  if (!GetConnection()->EnterMatch(text)) {
+  if (!RunWhileWaiting([&] { return GetConnection()->EnterMatch(text) != 0; })) {
     ShowWaitText(text.c_str(), 1);
     Pause(2000);
     if (mainWnd_) mainWnd_->Post(port::WM_CLOSE);
@@ -344,6 +375,12 @@ int CGameApp::ExitInstance() {
   connection_.Disconnect();
   mainWnd_.reset();
   StopCommThread();
+  // Nothing publishes to the wait window once its thread has ended.
+  if (ownView_) {
+    waitView_ = nullptr;
+    ownView_.reset();
+  }
+  waitWindow_.reset();
   link_.reset();
   if (loggerOpen_) {
     KslLogClose();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "platform/lobby_link.h"
 #include "platform/lobby_records.h"
 #include "platform/platform_tables.h"
+#include "platform/wait_window.h"
 #include "port/window.h"
 
 constexpr std::uintptr_t PULSE_TIMER_ID = 1;
@@ -85,7 +87,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CGameApp(const CGameApp&) = delete;
   CGameApp& operator=(const CGameApp&) = delete;
 
-  // Where the wait dialog shows (before InitInstance; the terminal by default).
+  // Where the wait dialog shows (before InitInstance). By default a window
+  // of its own, made on this thread when the communication thread starts.
   void SetWaitView(WaitDialogView* view) { waitView_ = view; }
 
   // ---- start-up ----
@@ -155,6 +158,7 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CPlatformTables& Tables() { return tables_; }
   LobbyCommandLine& CommandLine() { return launch_.fields(); }
   CGameCommThread* CommThread() { return comm_.get(); }
+  CWaitWindow* WaitWindow() { return waitWindow_.get(); }
   port::Window* MainWindow() { return mainWnd_.get(); }
   const CClientSettings& Settings() const { return settings_; }
   // A text record to the lobby (enciphered, with its code); 0 before the
@@ -172,6 +176,10 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
  protected:
   // The waits of the failure paths (the wait dialog shows meanwhile).
   virtual void Pause(std::uint32_t ms);
+  // Runs a request that blocks for an answer. With the wait window, the
+  // request runs on a worker while this thread keeps the window drawn
+  // (dispatching nothing else, so no handler runs in between).
+  bool RunWhileWaiting(const std::function<bool()>& request);
   // Tells the lobby that this client ends (code 0).
   virtual void NotifyLobbyOfFailure();
 
@@ -188,6 +196,7 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CGameConnection connection_;
   std::unique_ptr<CLobbyLink> link_;
   std::unique_ptr<CGameCommThread> comm_;
+  std::unique_ptr<CWaitWindow> waitWindow_;
   std::unique_ptr<WaitDialogView> ownView_;
   WaitDialogView* waitView_ = nullptr;
   std::unique_ptr<CGameMainWnd> mainWnd_;
