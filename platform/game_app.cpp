@@ -371,8 +371,9 @@ void CGameApp::ShowTextAndClose(const std::string& text) {
 void CGameApp::CloseConnection() { GetConnection()->Disconnect(); }
 
 int CGameApp::ExitInstance() {
-  // The connection first, so that no notice is posted to a thread that ends.
-  connection_.Disconnect();
+  // The connection first, so that no notice is posted to a thread that ends
+  // (the one in use: a derived application may hold its own).
+  GetConnection()->Disconnect();
   mainWnd_.reset();
   StopCommThread();
   // Nothing publishes to the wait window once its thread has ended.

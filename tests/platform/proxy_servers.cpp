@@ -37,7 +37,8 @@ std::string DanteConfig(const std::string& log, std::uint16_t port, bool userPas
   c += std::string("socksmethod: ") + (userPass ? "username" : "none") + "\n";
   c += "clientmethod: none\n";
   c += "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n";
-  c += "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n}\n";
+  // Each relayed connection is logged, so a test can see that it went this way.
+  c += "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n  log: connect\n}\n";
   return c;
 }
 
