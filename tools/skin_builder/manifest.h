@@ -1,6 +1,7 @@
-// What the skin holds: the eight packages in the order the client loads them
-// and every named resource in each, with how it is made. The names are the
-// ones the client asks for; sizes, frame counts and looks are the skin's own.
+// What the skin holds: one table of every named resource the client loads,
+// each with its package and how it is made, and the eight packages in the
+// order the client loads them. The names are the ones the client asks for;
+// sizes, frame counts and looks are the skin's own.
 #pragma once
 
 #include <cstdint>
@@ -42,7 +43,16 @@ struct SkinPackage {
   std::vector<SkinItem> items;
 };
 
-// The packages in load order.
+// One resource of one package.
+struct SkinRow {
+  std::string package;  // the package's file name
+  SkinItem item;
+};
+
+// The table: every resource, the rule-made ones (chat faces, their index,
+// voices) after the named ones.
+const std::vector<SkinRow>& SkinTable();
+// The table's rows by package, the packages in load order.
 std::vector<SkinPackage> SkinManifest();
 
 // The character images' file names of the three sizes with their pixel
