@@ -11,6 +11,7 @@
 
 #include "platform/framework_utils.h"
 #include "platform/game_app.h"
+#include "tests/platform/recording_wait_view.h"
 #include "platform/game_codes.h"
 #include "port/files.h"
 #include "port/message_loop.h"
@@ -26,23 +27,7 @@ namespace {
 
 using proxy_test::ProxyProcess;
 
-class RecordingView : public WaitDialogView {
- public:
-  void Show(const std::string& text) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    shown_.push_back(text);
-  }
-  void Hide() override {}
-  void Paint(const CWaitBar&) override {}
-  std::vector<std::string> Shown() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return shown_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> shown_;
-};
+using app_test::RecordingView;
 
 class ProxiedApp : public CGameApp {
  public:
@@ -93,13 +78,7 @@ class ProxiedStartUp : public ::testing::Test {
   }
 
   void WriteProxy(int sock, std::uint16_t port, const std::string& user, const std::string& password) {
-    const std::string ini = dir_.path() + "platform/DareRivo.ini";
-    port::WriteProfileString("PROXY", "Need", "1", ini);
-    port::WriteProfileString("PROXY", "Sock", std::to_string(sock).c_str(), ini);
-    port::WriteProfileString("PROXY", "Host", "127.0.0.1", ini);
-    port::WriteProfileString("PROXY", "Port", std::to_string(port).c_str(), ini);
-    port::WriteProfileString("PROXY", "User", user.c_str(), ini);
-    port::WriteProfileString("PROXY", "pwd", password.c_str(), ini);
+    proxy_test::WriteProxySettings(dir_.path() + "platform/DareRivo.ini", sock, port, user, password);
   }
 
   bool PumpUntilEntered(const CGameApp& app) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/game_app.h"
+#include "tests/platform/recording_wait_view.h"
 #include "platform/framework_requests.h"
 #include "platform/game_codes.h"
 #include "port/message_loop.h"
@@ -19,23 +20,7 @@
 
 namespace {
 
-class RecordingView : public WaitDialogView {
- public:
-  void Show(const std::string& text) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    shown_.push_back(text);
-  }
-  void Hide() override {}
-  void Paint(const CWaitBar&) override {}
-  std::vector<std::string> Shown() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return shown_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> shown_;
-};
+using app_test::RecordingView;
 
 class TestApp : public CGameApp {
  public:
@@ -149,19 +134,38 @@ bool PumpUntilEntered(const CGameApp& app, std::chrono::milliseconds limit) {
   return app.IsEntered();
 }
 
+// The game-server stand-in and the lobby stand-in for one table, with a
+// second player "east" (user 56) on chair 3.
+struct ServedTable {
+  explicit ServedTable(std::size_t keepReceived) {
+    GameServerConfig config;
+    config.port = 0;
+    config.keepReceived = keepReceived;
+    config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
+    server = std::make_unique<GameServer>(config);
+    started = server->Start();
+    seating = config.table;  // the table the server lets the client enter
+    seating.serverPort = server->port();
+    std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+    LoadLobbyKey("", key);
+    lobby = std::make_unique<LobbyStandIn>(seating, key);
+    started = started && lobby->Open();
+  }
+  ~ServedTable() {
+    lobby->Close();
+    server->Stop();
+  }
+  std::unique_ptr<GameServer> server;
+  LobbySeating seating;
+  std::unique_ptr<LobbyStandIn> lobby;
+  bool started = false;
+};
+
 TEST(GameAppStartUp, LaunchDataFromTheLobbyMakesTheOwnUserKnownAndEnters) {
-  GameServerConfig config;
-  config.port = 0;
-  config.keepReceived = 8;
-  config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
-  GameServer server(config);
-  ASSERT_TRUE(server.Start());
-  LobbySeating seating = config.table;  // the table the server lets the client enter
-  seating.serverPort = server.port();
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-  LoadLobbyKey("", key);
-  LobbyStandIn lobby(seating, key);
-  ASSERT_TRUE(lobby.Open());
+  ServedTable table(8);
+  ASSERT_TRUE(table.started);
+  GameServer& server = *table.server;
+  LobbyStandIn& lobby = *table.lobby;
 
   RecordingView view;
   TestApp app;
@@ -179,8 +183,6 @@ TEST(GameAppStartUp, LaunchDataFromTheLobbyMakesTheOwnUserKnownAndEnters) {
   EXPECT_EQ(enters, 1u);  // one request
   EXPECT_TRUE(app.pauses.empty());
   app.ExitInstance();
-  lobby.Close();
-  server.Stop();
 }
 
 template <typename Done>
@@ -205,18 +207,11 @@ TEST(GameAppStartUp, LobbyRecordsAfterEnteringReachTheTablesTheServerAndTheWindo
   // An earlier window's end leaves a quit request on this thread, which
   // would hold back the timers.
   for (port::QueuedMessage left; port::PeekMessage(left);) port::DispatchMessage(left);
-  GameServerConfig config;
-  config.port = 0;
-  config.keepReceived = 16;
-  config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
-  GameServer server(config);
-  ASSERT_TRUE(server.Start());
-  LobbySeating seating = config.table;
-  seating.serverPort = server.port();
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-  LoadLobbyKey("", key);
-  LobbyStandIn lobby(seating, key);
-  ASSERT_TRUE(lobby.Open());
+  ServedTable table(16);
+  ASSERT_TRUE(table.started);
+  GameServer& server = *table.server;
+  LobbyStandIn& lobby = *table.lobby;
+  const LobbySeating& seating = table.seating;
   RecordingView view;
   TestApp app;
   app.SetWaitView(&view);
@@ -252,8 +247,6 @@ TEST(GameAppStartUp, LobbyRecordsAfterEnteringReachTheTablesTheServerAndTheWindo
   std::vector<std::string> shown = view.Shown();
   EXPECT_NE(std::find(shown.begin(), shown.end(), "east已经退出,游戏结束。"), shown.end());
   app.ExitInstance();
-  lobby.Close();
-  server.Stop();
 }
 
 TEST(GameAppStartUp, LaunchDataThatLacksTheOwnUserClosesTheWindow) {
