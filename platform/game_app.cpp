@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "platform/ksl_log.h"
@@ -208,10 +209,16 @@ bool CGameApp::RunWhileWaiting(const std::function<bool()>& request) {
   if (!waitWindow_) return request();
   std::atomic<bool> done{false};
   bool result = false;
-  std::thread worker([&] {
-    result = request();
-    done = true;
-  });
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      result = request();
+      done = true;
+    });
+  } catch (const std::system_error&) {
+    KslLog("no worker for a request: it runs without the wait window");
+    return request();
+  }
   while (!done) {
     waitWindow_->Refresh();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitRefreshMs));
