@@ -44,6 +44,7 @@ void CCommDlg::LoadSkin() {
     bg = ParseColorTriplet(port::GetProfileString("CommColors", "WaitBarbg", "", skinIni_).c_str(), bg);
   }
   bar_.SetColors(fg, bg);
+  view_.SetBackground(background_);
 }
 
 void CCommDlg::ShowText(const std::string& text, int seconds) {

@@ -42,6 +42,8 @@ class WaitDialogView {
   virtual void Hide() = 0;
   // The dialog and its bar are drawn again (on every bar tick while shown).
   virtual void Paint(const CWaitBar& bar) = 0;
+  // The skin's background bitmap file; empty: the plain button face.
+  virtual void SetBackground(const std::string& /*path*/) {}
 };
 
 // The wait dialog's default look: the bar's skin colours.

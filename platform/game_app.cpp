@@ -1,9 +1,12 @@
 #include "platform/game_app.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 #include "platform/ksl_log.h"
@@ -22,14 +25,8 @@ constexpr std::uint32_t kMainStyle = 0x23080000u;  // minimised, clip children, 
 constexpr int kChairCount = 4;
 constexpr int kCaptionHeight = 24;
 
-// The wait dialog of the program until a desktop window can live on the
-// communication thread: its texts on the terminal.
-class TerminalWaitView : public WaitDialogView {
- public:
-  void Show(const std::string& text) override { std::fprintf(stderr, "%s\n", port::GbkToUtf8(text).c_str()); }
-  void Hide() override {}
-  void Paint(const CWaitBar&) override {}
-};
+// How often a wait redraws the wait window.
+constexpr std::uint32_t kWaitRefreshMs = 20;
 
 }  // namespace
 
@@ -48,7 +45,8 @@ bool CGameMainWnd::OpenLobbyChannel(const CLobbyLink* link, const std::uint8_t k
 
 // On the channel's thread: decipher, then hand over to the window's thread.
 std::intptr_t CGameMainWnd::OnChannelMessage(const port::ChannelMessage& m) {
-  if (!m.copyData || m.message != COPYDATA_LAUNCH) return 0;
+  // Query answers go to the wait dialog, not here.
+  if (!m.copyData || !IsLobbyOnlyCopyData(m.message) || m.message == COPYDATA_QUERY_REPLY) return 0;
   auto record = std::make_unique<LobbyInbound>();
   if (!DecodeLobbyCopyData(m.message, m.data, key_, *record)) {
     KslLog("lobby record %u could not be deciphered (%zu bytes)", m.message, m.data.size());
@@ -63,10 +61,14 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
   switch (message) {
     case port::WM_TIMER:
       if (wParam == PULSE_TIMER_ID) app_.GetConnection()->SendPulse();
+      if (wParam == CLOSE_TIMER_ID) {
+        port::KillTimer(handle(), CLOSE_TIMER_ID);
+        if (closeAllowed_) Post(port::WM_CLOSE);
+      }
       return 0;
     case WM_GAME_LOBBY_RECORD: {
       std::unique_ptr<LobbyInbound> record(reinterpret_cast<LobbyInbound*>(wParam));
-      if (record->type == COPYDATA_LAUNCH) app_.OnLaunchData(record->plain.data(), record->length);
+      DispatchLobbyRecord(*record, *this);
       return 0;
     }
     case WM_GAME_INIT_DONE:
@@ -79,11 +81,40 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
     case port::WM_DESTROY:
       channel_.Close();
       port::KillTimer(handle(), PULSE_TIMER_ID);
+      port::KillTimer(handle(), CLOSE_TIMER_ID);
       port::PostQuitMessage(0);
       return 0;
     default:
       return DefWindowProc(message, wParam, lParam);
   }
+}
+
+// ---- lobby records ------------------------------------------------------------------
+
+void CGameMainWnd::OnLaunchRecord(const void* data, std::size_t length) { app_.OnLaunchData(data, length); }
+
+void CGameMainWnd::OnLookerRecord(const UserInfo& user) { app_.Tables().AddLooker(user); }
+
+// The player details belong to the frame scene; until it exists the window
+// only notes the request.
+void CGameMainWnd::OnShowPlayerRecord(const UserInfo& user) {
+  KslLog("the lobby asks to show player %d", user.userId);
+}
+
+void CGameMainWnd::OnPlayerLeftRecord(const LobbySeatRecord& seat) {
+  if (!app_.IsLookOn()) app_.GetConnection()->SendRequest201120(seat.userId, seat.chairNo);
+  OnPlayerQuitGameOver(seat);
+}
+
+std::int32_t CGameMainWnd::OwnTableNo() const { return app_.GetTableNO(); }
+
+std::uint32_t CGameMainWnd::LobbyWindow() const { return app_.CommandLine().lobbyWnd; }
+
+void CGameMainWnd::OnPlayerQuitGameOver(const LobbySeatRecord& seat) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s已经退出,游戏结束。", app_.GetChairDisplayName(seat.chairNo).c_str());
+  app_.ShowWaitTextFor(text, 3);
+  port::SetTimer(handle(), CLOSE_TIMER_ID, CLOSE_DELAY_MS, nullptr);
 }
 
 void CGameMainWnd::OnUndeliveredMessage(const port::QueuedMessage& message) {
@@ -133,7 +164,12 @@ int CGameApp::InitInstance(std::string_view commandLine) {
 
 int CGameApp::StartCommThread() {
   if (!waitView_) {
-    ownView_ = std::make_unique<TerminalWaitView>();
+    // The desktop serves windows on this thread only: the dialog's window is
+    // made here, and the communication thread hands it what to show.
+    auto window = std::make_unique<CWaitWindow>();
+    if (!window->CreateHidden()) return 0;
+    waitWindow_ = std::move(window);
+    ownView_ = std::make_unique<DesktopWaitView>(*waitWindow_);
     waitView_ = ownView_.get();
   }
   auto thread = std::make_unique<CGameCommThread>(*waitView_);
@@ -160,7 +196,37 @@ void CGameApp::ShowWaitTextFor(const char* text, int seconds) {
   if (!port::PostThreadMessage(comm_->ThreadTarget(), WM_COMM_WAIT_TEXT, block, seconds)) FreeWaitText(block);
 }
 
-void CGameApp::Pause(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CGameApp::Pause(std::uint32_t ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
+    if (waitWindow_) waitWindow_->Refresh();
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+        end - now, std::chrono::milliseconds(kWaitRefreshMs)));
+  }
+}
+
+bool CGameApp::RunWhileWaiting(const std::function<bool()>& request) {
+  if (!waitWindow_) return request();
+  std::atomic<bool> done{false};
+  bool result = false;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      result = request();
+      done = true;
+    });
+  } catch (const std::system_error&) {
+    KslLog("no worker for a request: it runs without the wait window");
+    return request();
+  }
+  while (!done) {
+    waitWindow_->Refresh();
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitRefreshMs));
+  }
+  worker.join();
+  waitWindow_->Refresh();
+  return result;
+}
 
 void CGameApp::NotifyLobbyOfFailure() {
   if (!link_) return;
@@ -178,7 +244,9 @@ int CGameApp::ConnectServer() {
   if (comm_) connection.SetOwnerThread(comm_->ThreadTarget());
   const LobbyCommandLine& line = launch_.fields();
   bool proxyFailed = false;
-  if (!connection.Connect("", line.serverAddress, static_cast<std::uint16_t>(line.serverPort), &proxyFailed)) {
+  if (!RunWhileWaiting([&] {
+        return connection.Connect("", line.serverAddress, static_cast<std::uint16_t>(line.serverPort), &proxyFailed);
+      })) {
     char text[256];
     if (proxyFailed)
       std::snprintf(text, sizeof text, "无法连接代理服务器【%s】，请检查设置是否正确。",
@@ -192,7 +260,11 @@ int CGameApp::ConnectServer() {
     return 0;
   }
   std::string text;
-  if (!connection.CheckVersion(text, &failedMajor_, &failedMinor_)) {
+  int failedMajor = 0, failedMinor = 0;
+  const bool versionAgrees = RunWhileWaiting([&] { return connection.CheckVersion(text, &failedMajor, &failedMinor) != 0; });
+  failedMajor_ = failedMajor;
+  failedMinor_ = failedMinor;
+  if (!versionAgrees) {
     KslLog("version check failed: client %d.%d", major_, minor_);
     ShowWaitText(text.c_str(), 1);
     Pause(3000);
@@ -246,7 +318,7 @@ int CGameApp::Enter() { return matchMode_ ? EnterMatchGame() : EnterNormalGame()
 int CGameApp::EnterNormalGame() {
   if (soloMode_) return 1;
   std::string text;
-  if (!GetConnection()->EnterGame(text)) {
+  if (!RunWhileWaiting([&] { return GetConnection()->EnterGame(text) != 0; })) {
     KslLog("entering the table failed");
     ShowWaitText(text.c_str(), 1);
     Pause(2000);
@@ -263,7 +335,7 @@ int CGameApp::EnterNormalGame() {
 int CGameApp::EnterMatchGame() {
   if (soloMode_) return 1;
   std::string text;
-  if (!GetConnection()->EnterMatch(text)) {
+  if (!RunWhileWaiting([&] { return GetConnection()->EnterMatch(text) != 0; })) {
     ShowWaitText(text.c_str(), 1);
     Pause(2000);
     if (mainWnd_) mainWnd_->Post(port::WM_CLOSE);
@@ -272,6 +344,11 @@ int CGameApp::EnterMatchGame() {
   ShowWaitText(nullptr, 0);
   entered_ = true;
   return 1;
+}
+
+std::string CGameApp::GetChairDisplayName(int chair) const {
+  const UserInfo* user = tables_.Player(chair);
+  return user && user->userId != 0 ? tables_.GetUserDisplayName(user->userId) : std::string();
 }
 
 bool CGameApp::HasRoomConfigBit24() const {
@@ -301,10 +378,17 @@ void CGameApp::ShowTextAndClose(const std::string& text) {
 void CGameApp::CloseConnection() { GetConnection()->Disconnect(); }
 
 int CGameApp::ExitInstance() {
-  // The connection first, so that no notice is posted to a thread that ends.
-  connection_.Disconnect();
+  // The connection first, so that no notice is posted to a thread that ends
+  // (the one in use: a derived application may hold its own).
+  GetConnection()->Disconnect();
   mainWnd_.reset();
   StopCommThread();
+  // Nothing publishes to the wait window once its thread has ended.
+  if (ownView_) {
+    waitView_ = nullptr;
+    ownView_.reset();
+  }
+  waitWindow_.reset();
   link_.reset();
   if (loggerOpen_) {
     KslLogClose();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,10 +20,15 @@
 #include "platform/game_connection.h"
 #include "platform/lobby_command_line.h"
 #include "platform/lobby_link.h"
+#include "platform/lobby_records.h"
 #include "platform/platform_tables.h"
+#include "platform/wait_window.h"
 #include "port/window.h"
 
 constexpr std::uintptr_t PULSE_TIMER_ID = 1;
+// The delayed close after a player left the table.
+constexpr std::uintptr_t CLOSE_TIMER_ID = 3;
+constexpr std::uint32_t CLOSE_DELAY_MS = 3000;
 constexpr std::uint32_t PULSE_INTERVAL_MS = 60000;
 // Posted to the main window once the launch data is accepted.
 constexpr std::uint32_t WM_GAME_INIT_DONE = 0x85B1;
@@ -33,10 +39,11 @@ constexpr std::uint32_t WM_GAME_LOBBY_RECORD = 0x8680;
 class CGameApp;
 
 // The main window until the frame fills it: the lobby addresses it through
-// its channel endpoint (the launch data), it enters once the launch data is
-// accepted, ends the program when it is closed, sends the keep-alive on its
-// pulse timer and frees the notices the communication thread relays to it.
-class CGameMainWnd : public port::Window {
+// its channel endpoint (the launch data, lookers, players to show, players
+// who left), it enters once the launch data is accepted, ends the program
+// when it is closed, sends the keep-alive on its pulse timer and frees the
+// notices the communication thread relays to it.
+class CGameMainWnd : public port::Window, public LobbyRecordHost {
  public:
   explicit CGameMainWnd(CGameApp& app) : app_(app) {}
   ~CGameMainWnd() override;
@@ -47,10 +54,25 @@ class CGameMainWnd : public port::Window {
   std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnUndeliveredMessage(const port::QueuedMessage& message) override;
 
+  // ---- lobby records ----
+  void OnLaunchRecord(const void* data, std::size_t length) override;
+  void OnLookerRecord(const UserInfo& user) override;
+  void OnShowPlayerRecord(const UserInfo& user) override;
+  void OnPlayerLeftRecord(const LobbySeatRecord& seat) override;
+  bool IsCloseAllowed() const override { return closeAllowed_; }
+  std::int32_t OwnTableNo() const override;
+  std::uint32_t LobbyWindow() const override;
+  // The forced-end notice clears it: no delayed close then.
+  void SetCloseAllowed(bool on) { closeAllowed_ = on; }
+  // "<name> left, the game is over" for three seconds, then the window
+  // closes itself unless closing is no longer allowed.
+  void OnPlayerQuitGameOver(const LobbySeatRecord& seat);
+
  private:
   std::intptr_t OnChannelMessage(const port::ChannelMessage& message);
 
   CGameApp& app_;
+  bool closeAllowed_ = true;
   std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
   port::WindowChannelEndpoint channel_;
 };
@@ -65,7 +87,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CGameApp(const CGameApp&) = delete;
   CGameApp& operator=(const CGameApp&) = delete;
 
-  // Where the wait dialog shows (before InitInstance; the terminal by default).
+  // Where the wait dialog shows (before InitInstance). By default a window
+  // of its own, made on this thread when the communication thread starts.
   void SetWaitView(WaitDialogView* view) { waitView_ = view; }
 
   // ---- start-up ----
@@ -115,6 +138,9 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   void RelayEvent12(const void* data, std::size_t length) override;
   void RelayEvent13(const void* data, std::size_t length) override;
   void ShowTextAndClose(const std::string& text) override;
+  // "name[second name]" of the user on the chair, or the name; empty for an
+  // empty chair.
+  std::string GetChairDisplayName(int chair) const;
   void ShowWaitText(const std::string& text, int seconds) override { ShowWaitTextFor(text.c_str(), seconds); }
 
   bool IsSoloMode() const { return soloMode_; }
@@ -132,6 +158,7 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CPlatformTables& Tables() { return tables_; }
   LobbyCommandLine& CommandLine() { return launch_.fields(); }
   CGameCommThread* CommThread() { return comm_.get(); }
+  CWaitWindow* WaitWindow() { return waitWindow_.get(); }
   port::Window* MainWindow() { return mainWnd_.get(); }
   const CClientSettings& Settings() const { return settings_; }
   // A text record to the lobby (enciphered, with its code); 0 before the
@@ -149,6 +176,10 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
  protected:
   // The waits of the failure paths (the wait dialog shows meanwhile).
   virtual void Pause(std::uint32_t ms);
+  // Runs a request that blocks for an answer. With the wait window, the
+  // request runs on a worker while this thread keeps the window drawn
+  // (dispatching nothing else, so no handler runs in between).
+  bool RunWhileWaiting(const std::function<bool()>& request);
   // Tells the lobby that this client ends (code 0).
   virtual void NotifyLobbyOfFailure();
 
@@ -165,6 +196,7 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CGameConnection connection_;
   std::unique_ptr<CLobbyLink> link_;
   std::unique_ptr<CGameCommThread> comm_;
+  std::unique_ptr<CWaitWindow> waitWindow_;
   std::unique_ptr<WaitDialogView> ownView_;
   WaitDialogView* waitView_ = nullptr;
   std::unique_ptr<CGameMainWnd> mainWnd_;

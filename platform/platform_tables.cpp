@@ -516,6 +516,22 @@ bool CPlatformTables::IsMemberUser(std::int32_t userId) const {
   return user && (user->userFlags & USER_FLAG_MEMBER);
 }
 
+bool CPlatformTables::AddLooker(const UserInfo& user) {
+  if (user.userId == 0) {
+    KslLog("a looker without a user id is not taken");
+    return false;
+  }
+  for (UserInfo& slot : lookers_) {
+    if (slot.userId != 0) continue;
+    slot = user;
+    EndTexts(slot);
+    ++table_.lookerCount;
+    return true;
+  }
+  KslLog("no free looker slot for user %d", user.userId);
+  return false;
+}
+
 std::string CPlatformTables::GetUserDisplayName(std::int32_t userId) const {
   const UserInfo* user = FindUser(userId);
   if (!user) return {};

@@ -90,6 +90,10 @@ class CPlatformTables {
   int OnNotice211600(const void* data, std::size_t length);
   int OnNotice211910(const void* data, std::size_t length);
   int UpdateUserStatus(std::int32_t userId, std::int32_t chair, std::int32_t imageId);
+  // A looker the lobby reports: into the first free looker slot, and the
+  // table's looker count rises by one. False (nothing changes) when every
+  // slot is taken, or for user id 0, which would only look like a free slot.
+  bool AddLooker(const UserInfo& user);
   int UpdateUser(std::int32_t userId, std::int32_t chair, std::int32_t flag);
 
   // ---- queries ----

@@ -2,13 +2,17 @@
 // the version check and its failure texts, entering, and an orderly exit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/game_app.h"
+#include "tests/platform/recording_wait_view.h"
+#include "platform/framework_requests.h"
 #include "platform/game_codes.h"
 #include "port/message_loop.h"
 #include "tools/game_server/game_server.h"
@@ -16,23 +20,7 @@
 
 namespace {
 
-class RecordingView : public WaitDialogView {
- public:
-  void Show(const std::string& text) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    shown_.push_back(text);
-  }
-  void Hide() override {}
-  void Paint(const CWaitBar&) override {}
-  std::vector<std::string> Shown() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return shown_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::string> shown_;
-};
+using app_test::RecordingView;
 
 class TestApp : public CGameApp {
  public:
@@ -146,19 +134,38 @@ bool PumpUntilEntered(const CGameApp& app, std::chrono::milliseconds limit) {
   return app.IsEntered();
 }
 
+// The game-server stand-in and the lobby stand-in for one table, with a
+// second player "east" (user 56) on chair 3.
+struct ServedTable {
+  explicit ServedTable(std::size_t keepReceived) {
+    GameServerConfig config;
+    config.port = 0;
+    config.keepReceived = keepReceived;
+    config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
+    server = std::make_unique<GameServer>(config);
+    started = server->Start();
+    seating = config.table;  // the table the server lets the client enter
+    seating.serverPort = server->port();
+    std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+    LoadLobbyKey("", key);
+    lobby = std::make_unique<LobbyStandIn>(seating, key);
+    started = started && lobby->Open();
+  }
+  ~ServedTable() {
+    lobby->Close();
+    server->Stop();
+  }
+  std::unique_ptr<GameServer> server;
+  LobbySeating seating;
+  std::unique_ptr<LobbyStandIn> lobby;
+  bool started = false;
+};
+
 TEST(GameAppStartUp, LaunchDataFromTheLobbyMakesTheOwnUserKnownAndEnters) {
-  GameServerConfig config;
-  config.port = 0;
-  config.keepReceived = 8;
-  config.table.otherPlayers.push_back(MakeLobbyUser(56, 3, 0, "east"));
-  GameServer server(config);
-  ASSERT_TRUE(server.Start());
-  LobbySeating seating = config.table;  // the table the server lets the client enter
-  seating.serverPort = server.port();
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-  LoadLobbyKey("", key);
-  LobbyStandIn lobby(seating, key);
-  ASSERT_TRUE(lobby.Open());
+  ServedTable table(8);
+  ASSERT_TRUE(table.started);
+  GameServer& server = *table.server;
+  LobbyStandIn& lobby = *table.lobby;
 
   RecordingView view;
   TestApp app;
@@ -176,8 +183,70 @@ TEST(GameAppStartUp, LaunchDataFromTheLobbyMakesTheOwnUserKnownAndEnters) {
   EXPECT_EQ(enters, 1u);  // one request
   EXPECT_TRUE(app.pauses.empty());
   app.ExitInstance();
-  lobby.Close();
-  server.Stop();
+}
+
+template <typename Done>
+bool PumpUntil(Done done, std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    port::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+template <typename Record>
+std::string Plain(const Record& record) {
+  return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// After entering: a looker comes, the hook record changes nothing, and a
+// player who leaves the table is reported to the server; the window shows
+// who left and closes itself three seconds later.
+TEST(GameAppStartUp, LobbyRecordsAfterEnteringReachTheTablesTheServerAndTheWindow) {
+  // An earlier window's end leaves a quit request on this thread, which
+  // would hold back the timers.
+  for (port::QueuedMessage left; port::PeekMessage(left);) port::DispatchMessage(left);
+  ServedTable table(16);
+  ASSERT_TRUE(table.started);
+  GameServer& server = *table.server;
+  LobbyStandIn& lobby = *table.lobby;
+  const LobbySeating& seating = table.seating;
+  RecordingView view;
+  TestApp app;
+  app.SetWaitView(&view);
+  ASSERT_EQ(app.InitInstance("\"" + lobby.CommandLine() + "\""), 1);
+  ASSERT_EQ(app.CreateMainFrame(), 1);
+  ASSERT_TRUE(lobby.WaitFor(LobbyStandIn::Event::kGameWindow, 5000));
+  ASSERT_TRUE(PumpUntilEntered(app, std::chrono::seconds(10)));
+
+  lobby.SendToClient(COPYDATA_LOOKER_ENTER, Plain(MakeLobbyUser(90, -1, 1, "watcher")));
+  lobby.SendToClient(COPYDATA_GAME_HOOK, std::string(32, 'h'));
+  ASSERT_TRUE(PumpUntil([&] { return app.Tables().IsLookerUser(90); }, std::chrono::seconds(5)));
+  EXPECT_EQ(app.Tables().table().lookerCount, 1);
+  // A record for another table is dropped; the one for ours counts.
+  LobbySeatRecord other{static_cast<std::uint32_t>(lobby.handle()), 56, seating.tableNo + 1, 3};
+  LobbySeatRecord left{static_cast<std::uint32_t>(lobby.handle()), 56, seating.tableNo, 3};
+  lobby.SendToClient(COPYDATA_201120, Plain(other));
+  lobby.SendToClient(COPYDATA_201120, Plain(left));
+  auto reported = [&] {
+    std::vector<LeaveRecord> out;
+    for (const ReceivedRequest& r : server.Received())
+      if (r.messageId == REQ_201120 && r.data.size() >= sizeof(LeaveRecord)) {
+        LeaveRecord record;
+        std::memcpy(&record, r.data.data(), sizeof record);
+        out.push_back(record);
+      }
+    return out;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return !app.MainWindow()->IsCreated(); }, std::chrono::seconds(8)));
+  ASSERT_EQ(reported().size(), 1u);
+  EXPECT_EQ(reported()[0].userId, 56);
+  EXPECT_EQ(reported()[0].chairNo, 3);
+  EXPECT_EQ(reported()[0].otherUser, 1);
+  std::vector<std::string> shown = view.Shown();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "east已经退出,游戏结束。"), shown.end());
+  app.ExitInstance();
 }
 
 TEST(GameAppStartUp, LaunchDataThatLacksTheOwnUserClosesTheWindow) {

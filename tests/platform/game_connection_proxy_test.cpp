@@ -41,12 +41,7 @@ class ProxiedConnectionTest : public ::testing::Test {
   }
 
   void WriteProxySettings(int sock, std::uint16_t port, const std::string& user, const std::string& password) {
-    port::WriteProfileString("PROXY", "Need", "1", ini_);
-    port::WriteProfileString("PROXY", "Sock", std::to_string(sock).c_str(), ini_);
-    port::WriteProfileString("PROXY", "Host", "127.0.0.1", ini_);
-    port::WriteProfileString("PROXY", "Port", std::to_string(port).c_str(), ini_);
-    port::WriteProfileString("PROXY", "User", user.c_str(), ini_);
-    port::WriteProfileString("PROXY", "pwd", password.c_str(), ini_);
+    proxy_test::WriteProxySettings(ini_, sock, port, user, password);
   }
 
   // Connects with the settings written, runs the version check and takes

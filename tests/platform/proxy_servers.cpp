@@ -12,6 +12,7 @@
 
 #include "port/files.h"
 #include "port/process.h"
+#include "port/profile.h"
 #include "port/socket.h"
 #include "tests/support/loopback.h"
 
@@ -37,7 +38,8 @@ std::string DanteConfig(const std::string& log, std::uint16_t port, bool userPas
   c += std::string("socksmethod: ") + (userPass ? "username" : "none") + "\n";
   c += "clientmethod: none\n";
   c += "client pass {\n  from: 127.0.0.0/8 to: 0.0.0.0/0\n}\n";
-  c += "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n}\n";
+  // Each relayed connection is logged, so a test can see that it went this way.
+  c += "socks pass {\n  from: 127.0.0.0/8 to: 127.0.0.0/8\n  command: connect\n  log: connect\n}\n";
   return c;
 }
 
@@ -171,6 +173,16 @@ std::string ProxyProcess::Log() const {
   std::string text;
   port::ReadWholeFile(logPath_, text);
   return text;
+}
+
+void WriteProxySettings(const std::string& ini, int sock, std::uint16_t port, const std::string& user,
+                        const std::string& password) {
+  port::WriteProfileString("PROXY", "Need", "1", ini);
+  port::WriteProfileString("PROXY", "Sock", std::to_string(sock).c_str(), ini);
+  port::WriteProfileString("PROXY", "Host", "127.0.0.1", ini);
+  port::WriteProfileString("PROXY", "Port", std::to_string(port).c_str(), ini);
+  port::WriteProfileString("PROXY", "User", user.c_str(), ini);
+  port::WriteProfileString("PROXY", "pwd", password.c_str(), ini);
 }
 
 }  // namespace proxy_test

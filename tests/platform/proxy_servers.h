@@ -61,6 +61,11 @@ class ProxyProcess {
   std::string logPath_;
 };
 
+// Writes the [PROXY] settings the client reads (Need, Sock, Host, Port, User,
+// pwd) into the ini: a proxy of that kind at 127.0.0.1 on the port.
+void WriteProxySettings(const std::string& ini, int sock, std::uint16_t port, const std::string& user,
+                        const std::string& password);
+
 // A client that resolves dotted addresses only, as one whose names resolve
 // at the proxy alone.
 class NoNamesSocket : public CEventProxySocket {

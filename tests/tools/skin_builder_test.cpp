@@ -5,6 +5,7 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "engine/core/object_module.h"
 #include "engine/media/midi_file.h"
 #include "engine/media/music_module.h"
+#include "engine/media/qmr_package.h"
 #include "port/audio.h"
 #include "testing/null_audio.h"
 #include "tests/engine/media/paint_fixture.h"
@@ -22,6 +24,9 @@
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/image_file.h"
 #include "tools/skin_builder/skin_builder.h"
+#include "tools/lobby/lobby_stand_in.h"
+#include "tools/table/table_figures.h"
+#include "platform/platform_tables.h"
 
 namespace {
 
@@ -150,9 +155,10 @@ double OggSeconds(const std::string& bytes) {
 
 TEST_F(GeneratedSkinTest, EveryNameLoadsThroughTheEngine) {
   std::set<std::string> effects;
-  for (const skin::SkinPackage& package : skin::SkinManifest()) {
-    for (const SkinItem& item : package.items) {
-      SCOPED_TRACE(package.file + ": " + item.name);
+  for (const skin::SkinRow& row : skin::SkinTable()) {
+    {
+      const SkinItem& item = row.item;
+      SCOPED_TRACE(row.package + ": " + item.name);
       switch (item.kind) {
         case ItemKind::Effect: {
           const std::string wav = Bytes(item.name + ".sound");
@@ -187,13 +193,41 @@ TEST_F(GeneratedSkinTest, EveryNameLoadsThroughTheEngine) {
   }
 }
 
-TEST_F(GeneratedSkinTest, TheNamesTheTableAsksForAreThere) {
+// The key text the resource module looks an item up by.
+std::string KeyText(const SkinItem& item) {
+  switch (item.kind) {
+    case ItemKind::Effect:
+    case ItemKind::Voice:
+    case ItemKind::Music: return item.name + ".sound";
+    case ItemKind::Text: return item.name + ".text";
+    default: return item.name + ".imge";
+  }
+}
+
+// Each row is in the package the table gives it, whatever the load order.
+TEST(SkinTable, EveryRowIsInItsOwnPackage) {
+  std::map<std::string, std::vector<ResourceKey>> keys;
+  for (const skin::SkinPackage& package : skin::SkinManifest()) {
+    ResourcePackageReader reader(kSkinDir + package.file);
+    ASSERT_TRUE(reader.IsOpen()) << package.file;
+    for (std::uint32_t i = 0; i < reader.EntryCount(); ++i, reader.NextEntry(0))
+      keys[package.file].push_back(reader.GetEntry()->key);
+  }
+  EXPECT_EQ(keys.size(), 8u);
+  for (const skin::SkinRow& row : skin::SkinTable()) {
+    const std::vector<ResourceKey>& in = keys[row.package];
+    EXPECT_NE(std::find(in.begin(), in.end(), packaging::KeyOfText(KeyText(row.item))), in.end())
+        << row.package << ": " << row.item.name;
+  }
+}
+
+// Names the client asks for, as its code spells or builds them.
+TEST_F(GeneratedSkinTest, TheNamesTheClientAsksForAreThere) {
   for (const char* name :
-       {"牌正面50x68", "牌正面71x96", "牌正面82x110", "牌正面98x132", "牌背面50x68", "牌背面98x132", "牌角", "牌_标记",
-        "digit_Clock", "ScoreDigitMatch", "左上角_庄_数字_绿", "btn_StartGame", "btn_埋底", "定主方块", "复选框",
-        "TablePatten", "TableCornerRB", "PlayerBoardSmall", "等待玩家准备", "请选择花色，进行亮牌", "无人亮主，重新发牌",
-        "bit_SystemBar", "SystemChatBox2", "墩动画", "animation_Ready", "qmf猪头", "qmfs嗯哈", "放大版_digit_base",
-        "Frame_Top", "GameIcon", "箭头左"})
+       {"牌角", "牌_标记", "digit_Clock", "ScoreDigitMatch", "左上角_庄_数字_绿", "btn_StartGame", "btn_埋底", "定主方块",
+        "复选框", "TablePatten", "TableCornerRB", "PlayerBoardSmall", "等待玩家准备", "请选择花色，进行亮牌",
+        "无人亮主，重新发牌", "bit_SystemBar", "SystemChatBox2", "墩动画", "animation_Ready", "放大版_digit_base",
+        "Frame_Top", "GameIcon", "箭头左", "zv系统通知", "zv青晶", "bit_Duan"})
     EXPECT_GT(FrameCount(name), 0) << name;
   // Voices as the throw code names them, in both voices.
   for (const char* word : {"姊妹对", "14", "对2", "对大王", "调主", "我联邦怎么是这户的呢"})
@@ -202,7 +236,20 @@ TEST_F(GeneratedSkinTest, TheNamesTheTableAsksForAreThere) {
       std::snprintf(file, sizeof file, format, word);
       EXPECT_NE(music_->PlayFile(file, 1, nullptr), 0u) << file;
     }
+  // Chat faces as the face panel names them, and the index it reads.
+  for (const char* format : {"qmf%s", "qmfs%s"}) {
+    char name[64];
+    std::snprintf(name, sizeof name, format, "猪头");
+    EXPECT_GT(FrameCount(name), 0) << name;
+  }
   EXPECT_NE(Bytes("表情索引.text").find("猪头=76|"), std::string::npos);
+  // Cards by size as the card objects name them.
+  for (const char* kind : {"牌正面", "牌背面"})
+    for (auto [w, h] : {std::pair{50, 68}, {71, 96}, {82, 110}, {98, 132}}) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%dx%d", kind, w, h);
+      EXPECT_GT(FrameCount(name), 0) << name;
+    }
   EXPECT_EQ(FrameCount("没有这张图"), 0);
 }
 
@@ -303,10 +350,42 @@ TEST(SkinBuild, ASecondBuildGivesTheSameBytesAndAllFiles) {
     packages += entry.path().extension() == ".qmr";
   }
   EXPECT_EQ(packages, 8);
-  for (int id : skin::FigureIds())
+  for (std::int32_t id : CharacterFolders())
     for (const skin::FigureSize& size : skin::FigureSizes())
       EXPECT_TRUE(std::filesystem::exists(dir / "platform/Share/Image/Character" / std::to_string(id) / size.file));
   std::filesystem::remove_all(dir);
+}
+
+// Every user the lobby seats, in the launch data the client reads, has a
+// figure whose pictures the build put into the platform folder of local runs.
+TEST(SkinBuild, EveryFigureTheLobbyHandsOutHasItsPicturesInThePlatformFolder) {
+  LobbySeating seating;
+  for (int i = 1; i <= 3; ++i)
+    seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + i, (seating.chairNo + i) % 4, 0, "p"));
+  for (int i = 0; i < 12; ++i) seating.lookers.push_back(MakeLobbyUser(700 + i, -1, 1, "w"));
+  const std::string launch = BuildLaunchData(seating);
+  LobbyCommandLine line;
+  line.userId = seating.userId;
+  line.chairNo = seating.chairNo;
+  CPlatformTables tables(line, 4, false);
+  ASSERT_TRUE(tables.ParseLaunchData(launch.data(), launch.size()));
+  std::vector<const UserInfo*> users;
+  for (int chair = 0; chair < 4; ++chair) users.push_back(tables.Player(chair));
+  for (int i = 0; i < 12; ++i) users.push_back(tables.Looker(i));
+  std::set<std::int32_t> seen;
+  for (const UserInfo* user : users) {
+    ASSERT_NE(user, nullptr);
+    SCOPED_TRACE(user->userId);
+    EXPECT_GT(user->imageId, 1) << "0 and 1 show no figure";
+    seen.insert(user->imageId);
+    for (const skin::FigureSize& size : skin::FigureSizes())
+      EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KSL_PLATFORM_DIR) / "Share/Image/Character" /
+                                          std::to_string(user->imageId) / size.file));
+  }
+  EXPECT_EQ(seen.size(), std::size(kTableFigures)) << "sixteen users see every figure";
+  // The character folder the client falls back to is there too.
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(KSL_PLATFORM_DIR) / "Share/Image/Character" /
+                                      std::to_string(kFallbackFigure) / "135x270.png"));
 }
 
 TEST(SkinBuild, AFaultyManifestStopsWithAMessage) {

@@ -1,6 +1,7 @@
 // The client as the lobby stand-in starts it, against the game-server
 // stand-in the lobby starts first: the three processes headless (SDL's
-// dummy video), the client entering its table, and all three ending when
+// dummy video), the client entering its table (directly, and through a real
+// proxy server named in the platform's settings), and all three ending when
 // the client's window is closed or the lobby is told to stop.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 #include "port/files.h"
 #include "port/process.h"
+#include "port/profile.h"
+#include "tests/platform/proxy_servers.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -87,6 +90,53 @@ TEST_F(ThreeProcesses, ClosingTheClientWindowEndsAllThree) {
   ASSERT_EQ(kill(client, SIGTERM), 0);
   ExpectAllEnded(client);
 }
+
+// The platform's settings name a proxy: the client reaches the game server
+// through it (the proxy's log names the connection) and still enters.
+class ThreeProcessesThroughAProxy : public ThreeProcesses, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    using proxy_test::ProxyProcess;
+    const bool http = GetParam() == 4;
+    std::string why;
+    ASSERT_TRUE(http ? proxy_.Start(ProxyProcess::Kind::kTinyproxy, &why, "player", "secret")
+                     : proxy_.Start(ProxyProcess::Kind::kDanteUserPass, &why))
+        << why;
+    // The platform installed in the test's folder: its ini in the client's
+    // configuration folder names it, its DareRivo.ini holds the proxy.
+    setenv("KSL_CONFIG_DIR", (dir_.path() + "config").c_str(), 1);
+    port::CreateDirectoryPath(dir_.path() + "config");
+    port::CreateDirectoryPath(dir_.path() + "platform");
+    port::WriteProfileString("SYSTEM", "ExePath", (dir_.path() + "platform/DareRivo.exe").c_str(),
+                             dir_.path() + "config/gvlt.ini");
+    proxy_test::WriteProxySettings(dir_.path() + "platform/DareRivo.ini", GetParam(), proxy_.port(),
+                                   http ? "player" : proxy_test::kUser, http ? "secret" : proxy_test::kPassword);
+    ThreeProcesses::SetUp();
+  }
+  void TearDown() override {
+    ThreeProcesses::TearDown();
+    unsetenv("KSL_CONFIG_DIR");
+  }
+
+  proxy_test::ProxyProcess proxy_;
+};
+
+TEST_P(ThreeProcessesThroughAProxy, TheClientEntersThroughTheProxy) {
+  int client = 0;
+  ASSERT_TRUE(WaitUntilEntered(client)) << LobbyLog() << ClientLog() << proxy_.Log();
+  const std::string log = LobbyLog();
+  const std::size_t at = log.find("game server port ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string port = std::to_string(std::stoi(log.substr(at + 17)));
+  EXPECT_NE(proxy_.Log().find(port), std::string::npos) << "port " << port << " not in the proxy's log:\n"
+                                                         << proxy_.Log();
+  ASSERT_EQ(kill(client, SIGTERM), 0);
+  ExpectAllEnded(client);
+}
+
+// SOCKS5 with a username and password (dante), HTTP CONNECT with Basic
+// authorization (tinyproxy).
+INSTANTIATE_TEST_SUITE_P(Proxies, ThreeProcessesThroughAProxy, ::testing::Values(3, 4));
 
 TEST_F(ThreeProcesses, StoppingTheLobbyEndsAllThree) {
   int client = 0;

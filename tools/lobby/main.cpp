@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     if (!log.empty()) port::AppendToFile(log, line);
   };
+  if (server.port() > 0) say("game server port " + std::to_string(server.port()));
   lobby.SetEventSink([&](const LobbyStandIn::Event& event) { say(LobbyStandIn::Describe(event)); });
   if (!lobby.Open()) {
     std::fprintf(stderr, "lobby: cannot open the lobby window\n");

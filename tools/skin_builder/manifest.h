@@ -1,6 +1,7 @@
-// What the skin holds: the eight packages in the order the client loads them
-// and every named resource in each, with how it is made. The names are the
-// ones the client asks for; sizes, frame counts and looks are the skin's own.
+// What the skin holds: one table of every named resource the client loads,
+// each with its package and how it is made, and the eight packages in the
+// order the client loads them. The names are the ones the client asks for;
+// sizes, frame counts and looks are the skin's own.
 #pragma once
 
 #include <cstdint>
@@ -42,16 +43,24 @@ struct SkinPackage {
   std::vector<SkinItem> items;
 };
 
-// The packages in load order.
+// One resource of one package.
+struct SkinRow {
+  std::string package;  // the package's file name
+  SkinItem item;
+};
+
+// The table: every resource, the rule-made ones (chat faces, their index,
+// voices) after the named ones.
+const std::vector<SkinRow>& SkinTable();
+// The table's rows by package, the packages in load order.
 std::vector<SkinPackage> SkinManifest();
 
-// The figure values the character folder is filled for, and the character
-// images' file names of the three sizes with their pixel sizes.
+// The character images' file names of the three sizes with their pixel
+// sizes. The folders filled are the lobby's figures (tools/table).
 struct FigureSize {
   const char* file;
   int w, h;
 };
-std::vector<int> FigureIds();
 std::vector<FigureSize> FigureSizes();
 
 // The voice words: the throw words and the quick phrases.

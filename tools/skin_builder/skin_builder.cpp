@@ -11,6 +11,7 @@
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/image_file.h"
 #include "tools/skin_builder/sound.h"
+#include "tools/table/table_figures.h"
 
 namespace skin {
 
@@ -247,7 +248,7 @@ bool BuildSkin(const std::string& programFolder, const std::string& platformFold
 
   if (!platformFolder.empty()) {
     const std::filesystem::path platform(platformFolder);
-    for (int id : FigureIds())
+    for (std::int32_t id : CharacterFolders())
       for (const FigureSize& size : FigureSizes()) {
         const std::string png = EncodePng(Figure(size.w, size.h, id));
         const std::string relative = "Share\\Image\\Character\\" + std::to_string(id) + "\\" + size.file;

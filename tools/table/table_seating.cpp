@@ -4,6 +4,7 @@
 
 #include "port/files.h"
 #include "port/profile.h"
+#include "tools/table/table_figures.h"
 
 UserInfo MakeLobbyUser(std::int32_t userId, std::int32_t chairNo, std::int32_t lookOn, const std::string& name) {
   UserInfo user{};
@@ -11,6 +12,7 @@ UserInfo MakeLobbyUser(std::int32_t userId, std::int32_t chairNo, std::int32_t l
   user.chairNo = chairNo;
   user.lookOn = lookOn;
   user.silver = 1000;
+  user.imageId = FigureOfUser(userId);
   std::snprintf(user.userName, sizeof user.userName, "%s", name.c_str());
   return user;
 }

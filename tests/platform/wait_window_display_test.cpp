@@ -1,0 +1,64 @@
+// The wait dialog's window on a real X display (run under Xvfb): while the
+// UI thread waits for a request, the communication thread's text and bar
+// reach the window's surface, read back through a presenter. Skipped when
+// no display opens.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/game_app.h"
+#include "port/window_sdl.h"
+
+namespace {
+
+class WaitingApp : public CGameApp {
+ public:
+  WaitingApp() : CGameApp("WaitWindowDisplayTest", 0, 1, 0) {}
+  using CGameApp::RunWhileWaiting;
+};
+
+std::uint32_t Pixel(std::uint32_t colour) {
+  return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+TEST(WaitWindowDisplay, TheTextAndBarReachTheScreenWhileTheUiThreadWaits) {
+  std::string error;
+  std::unique_ptr<port::WindowBackend> backend = port::CreateSdlWindowBackend("x11", &error);
+  if (!backend) GTEST_SKIP() << "no X display: " << error;
+  {
+    port::ScopedWindowBackend scope(*backend);
+    WaitingApp app;
+    ASSERT_EQ(app.StartCommThread(), 1);
+    CWaitWindow* window = app.WaitWindow();
+    ASSERT_NE(window, nullptr);
+    auto* native = static_cast<SDL_Window*>(window->GetNativeWindow());
+    ASSERT_NE(native, nullptr);
+    ASSERT_TRUE(app.RunWhileWaiting([&] {
+      app.ShowWaitText("正在连接游戏服务器......", 1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(600));
+      return true;
+    }));
+    ASSERT_TRUE(window->IsVisible());
+    std::unique_ptr<port::Presenter> screen = port::CreateSdlPresenter(native);
+    const CWaitBar& bar = window->Current().bar;
+    for (int i = 0; i < CWaitBar::kBands; ++i) {
+      const port::Rect band = bar.BandRect(WaitDialogPainter::kBarBox, i);
+      std::uint32_t shown = 0;
+      ASSERT_TRUE(screen->ReadPixel(band.left + 1, band.top + 1, &shown));
+      EXPECT_EQ(shown, Pixel(bar.Band(i))) << i;
+    }
+    // The text is ink on the background in the text box.
+    int dark = 0;
+    for (int x = WaitDialogPainter::kTextBox.left; x < WaitDialogPainter::kTextBox.right; ++x)
+      for (int y = WaitDialogPainter::kTextBox.top; y < WaitDialogPainter::kTextBox.top + 14; ++y) {
+        std::uint32_t shown = 0xFFFFFF;
+        if (screen->ReadPixel(x, y, &shown) && (shown & 0xFF) < 0x60 && ((shown >> 8) & 0xFF) < 0x60) ++dark;
+      }
+    EXPECT_GT(dark, 40);
+    app.ExitInstance();
+  }
+}
+
+}  // namespace
