@@ -485,6 +485,13 @@ const UserInfo* CPlatformTables::Looker(int index) const {
   return index >= 0 && index < MAX_LOOKER_SLOTS ? &lookers_[index] : nullptr;
 }
 
+MatchPlayerRecord* CPlatformTables::FindMatchPlayer(std::int32_t userId) {
+  if (userId == 0) return nullptr;
+  for (MatchPlayerRecord& player : matchPlayers_)
+    if (player.userId == userId) return &player;
+  return nullptr;
+}
+
 const UserInfo* CPlatformTables::FindUser(std::int32_t userId) const {
   if (userId == 0) return nullptr;
   for (const UserInfo& user : players_)

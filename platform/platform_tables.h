@@ -123,6 +123,16 @@ class CPlatformTables {
   std::int32_t GetMatchId() const { return matchId_; }
   int chairCount() const { return chairCount_; }
 
+  // ---- records the notices and the lobby change in place ----
+  UserInfo* PlayerSlot(int chair) { return const_cast<UserInfo*>(Player(chair)); }
+  UserInfo* LookerSlot(int index) { return const_cast<UserInfo*>(Looker(index)); }
+  UserInfo* FindUserSlot(std::int32_t userId) { return const_cast<UserInfo*>(FindUser(userId)); }
+  TableInfo& TableRecord() { return table_; }
+  // The match player record of a user; null when absent (or for user id 0).
+  MatchPlayerRecord* FindMatchPlayer(std::int32_t userId);
+  MatchRanking& RankingRecord() { return ranking_; }
+  void SetMatchStage(std::int32_t stage) { matchState_.stage = stage; }
+
  private:
   UserInfo* TakenPlayer(std::int32_t chair);
   void AfterTableChange();
