@@ -63,7 +63,9 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       return 0;
     case port::WM_DESTROY:
       KillFrameTimers();
-      return CKestrionWnd::WindowProc(message, wParam, lParam);
+      CKestrionWnd::WindowProc(message, wParam, lParam);
+      port::PostQuitMessage(0);  // the main window ends the program
+      return 0;
     case WM_GAME_LOBBY_RECORD: {
       std::unique_ptr<LobbyInbound> record(reinterpret_cast<LobbyInbound*>(wParam));
       OnLobbyRecord(*record);

@@ -64,10 +64,23 @@ class RecordingChild : public AreaWidget {
   std::vector<Heard> heard;
 };
 
+// A splitter bar of a fixed width that remembers whether it is collapsed
+// and where it was put.
+class TestSplitter : public FrameSplitter {
+ public:
+  bool IsCollapsed() const override { return collapsed; }
+  void SetCollapsed(bool on) override { collapsed = on; }
+  std::int32_t GetBarWidth() const override { return 6; }
+  void Place(std::int32_t x, std::int32_t, std::int32_t) override { placedAt = x; }
+  bool collapsed = false;
+  std::int32_t placedAt = -1;
+};
+
 // The calls of the frame scene's boxes, boards and relays, as "name:text".
 class RecordingFrame : public CGameFrame {
  public:
   RecordingFrame(CGameFrameApp& app, bool children) : CGameFrame(app), children_(children) {}
+  FrameSplitter* CreateSplitter() override { return &splitter; }
   void OnChromeCreated() override {
     if (!children_) return;
     main = new RecordingChild;
@@ -99,6 +112,7 @@ class RecordingFrame : public CGameFrame {
 
   RecordingChild* main = nullptr;
   RecordingChild* side = nullptr;
+  TestSplitter splitter;
   std::vector<std::string> calls;
 
  private:
