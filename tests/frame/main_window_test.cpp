@@ -1,0 +1,164 @@
+// The client between the lobby and game-server stand-ins, in process: started
+// by the lobby, it shows its chrome, takes the launch data and enters; the
+// server's notices reach their handlers (a short one is reported as failed);
+// the lobby's records change the tables; a lost connection shows its box and
+// stays lost; a vanished lobby ends the client within a second.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/core/canvas_object.h"
+#include "frame_fixture.h"
+#include "platform/game_codes.h"
+#include "platform/ksl_socket.h"
+#include "platform/ksl_wire.h"
+#include "port/message_loop.h"
+#include "tools/game_server/game_server.h"
+
+namespace frame_test {
+namespace {
+
+class LobbyStartedClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    seating_ = TestSeating();
+    GameServerConfig config;
+    config.port = 0;
+    config.keepReceived = 64;
+    config.table = seating_;
+    server_ = std::make_unique<GameServer>(config);
+    ASSERT_TRUE(server_->Start());
+    seating_.serverPort = server_->port();
+    std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+    LoadLobbyKey("", key);
+    lobby_ = std::make_unique<LobbyStandIn>(seating_, key);
+    ASSERT_TRUE(lobby_->Open());
+    ASSERT_EQ(app_.InitInstance("\"" + lobby_->CommandLine() + "\""), 1);
+    ASSERT_EQ(app_.CreateMainFrame(), 1);
+    ASSERT_TRUE(Loop([&] { return app_.IsEntered(); }));
+    ASSERT_TRUE(server_->WaitForSessions(1, 5000));
+    session_ = server_->Sessions().front();
+  }
+  void TearDown() override {
+    app_.ExitInstance();
+    if (lobby_) lobby_->Close();
+    if (server_) server_->Stop();
+  }
+
+  // Runs the UI thread's messages until the condition holds (5 s at most);
+  // a quit request ends the loop and is noted.
+  bool Loop(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    port::QueuedMessage m;
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      if (!port::PeekMessage(m)) {
+        port::WaitMessage(10);
+        continue;
+      }
+      if (m.message == port::WM_QUIT) {
+        quit_ = true;
+        continue;
+      }
+      port::DispatchMessage(m);
+    }
+    return done();
+  }
+  bool Received(std::uint32_t id) {
+    for (const ReceivedRequest& r : server_->Received())
+      if (r.messageId == id) return true;
+    return false;
+  }
+  bool Called(const std::string& call) {
+    const auto& calls = app_.frame->calls;
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  }
+
+  FrameEnvironment env_;
+  LobbySeating seating_;
+  std::unique_ptr<GameServer> server_;
+  std::unique_ptr<LobbyStandIn> lobby_;
+  TestApp app_;
+  std::uint32_t session_ = 0;
+  bool quit_ = false;
+};
+
+TEST_F(LobbyStartedClient, ShowsItsChromeEntersAndKeepsAlive) {
+  RecordingFrame& frame = *app_.frame;
+  EXPECT_STREQ(frame.GetName(), "GameFrame");
+  ASSERT_NE(frame.m_pFrameTop, nullptr);
+  EXPECT_EQ(frame.m_pFrameTop->GetSurfaceWidth(), 1280);
+  EXPECT_EQ(frame.m_pFrameTop->GetSurfaceHeight(), CGameFrame::kDefaultTopHeight);
+  EXPECT_NE(frame.m_pTitle, nullptr);
+  EXPECT_EQ(frame.GetIntSetting(50007), 28);
+  EXPECT_EQ(frame.GetIntSetting(50012), 1);
+  EXPECT_NE(app_.GetFrameWnd()->m_nPulseTimer, 0u);
+  EXPECT_NE(app_.GetFrameWnd()->m_nLobbyWatchTimer, 0u);
+  EXPECT_EQ(frame.main->Types(), std::vector<EventType>{FMSG_ENTER_REPLY_210200});
+  EXPECT_NE(app_.FindOwnUser(), nullptr);
+}
+
+TEST_F(LobbyStartedClient, NoticesReachTheirHandlersAndShortOnesAreReported) {
+  RecordingFrame& frame = *app_.frame;
+  std::vector<std::uint8_t> chat(40, 0);
+  ASSERT_TRUE(server_->SendNotice(session_, NTF_CHAT, chat));
+  ASSERT_TRUE(Loop([&] {
+    const auto types = frame.side->Types();
+    return std::find(types.begin(), types.end(), FMSG_CHAT_MESSAGE) != types.end();
+  }));
+  ASSERT_TRUE(server_->SendNotice(session_, NTF_CALL_PLAYER, std::vector<std::uint8_t>(4, 0)));
+  ASSERT_TRUE(Loop([&] { return Received(REQ_NOTICE_FAILED); }));
+  EXPECT_EQ(app_.GetNotifyHandler()->m_nLastNoticeId, static_cast<std::int32_t>(NTF_CALL_PLAYER));
+  EXPECT_EQ(app_.GetNotifyHandler()->m_nLastNoticeLen, 4);
+}
+
+TEST_F(LobbyStartedClient, NoticesOfAnotherConnectionAreFreedUnhandled) {
+  auto* info = new KslPacketInfo{};
+  info->tag = app_.GetConnection()->GetTag() + 1;
+  KslMessage* message = KslNewMessage().release();
+  message->header.messageId = NTF_GAME_TIMEOUT;
+  ASSERT_TRUE(app_.MainWindow()->Post(WM_KSL_NOTIFY, reinterpret_cast<std::uintptr_t>(info),
+                                      reinterpret_cast<std::intptr_t>(message)));
+  port::PumpMessages();
+  EXPECT_TRUE(app_.frame->side->ChatLines().empty());
+  EXPECT_EQ(app_.GetNotifyHandler()->m_nLastNoticeId, 0);
+}
+
+TEST_F(LobbyStartedClient, LobbyRecordsChangeTheTablesOnlyFromTheLobby) {
+  UserInfo looker = MakeLobbyUser(71, -1, 1, "late");
+  lobby_->SendToClient(COPYDATA_LOOKER_ENTER, std::string(reinterpret_cast<const char*>(&looker), sizeof looker));
+  ASSERT_TRUE(Loop([&] { return app_.Tables().FindUser(71) != nullptr; }));
+  const auto types = app_.frame->side->Types();
+  EXPECT_NE(std::find(types.begin(), types.end(), FMSG_LOOKER_ENTER), types.end());
+
+  lobby_->SendToClient(COPYDATA_GAME_HOOK, std::string(16, 'x'));  // deciphered and dropped
+  LobbySeatRecord seat{lobby_->handle() + 1, 56, seating_.tableNo, 3};  // names another window
+  lobby_->SendToClient(COPYDATA_201120, std::string(reinterpret_cast<const char*>(&seat), sizeof seat));
+  seat.lobbyWindow = lobby_->handle();
+  lobby_->SendToClient(COPYDATA_201120, std::string(reinterpret_cast<const char*>(&seat), sizeof seat));
+  ASSERT_TRUE(Loop([&] { return app_.GetFrameWnd()->m_nCloseTimer != 0; }));
+  ASSERT_TRUE(Loop([&] { return Received(REQ_201120); }));
+  std::size_t count = 0;
+  for (const ReceivedRequest& r : server_->Received()) count += r.messageId == REQ_201120;
+  EXPECT_EQ(count, 1u);
+}
+
+TEST_F(LobbyStartedClient, ALostConnectionShowsItsBoxAndStaysLost) {
+  ASSERT_TRUE(server_->CloseSession(session_));
+  ASSERT_TRUE(Loop([&] { return Called("confirm:与服务器连接断开。|30|49|qmf大哭"); }));
+  EXPECT_TRUE(app_.MainWindow()->IsCreated());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(server_->Sessions().size(), 0u);  // no reconnection
+}
+
+TEST_F(LobbyStartedClient, AVanishedLobbyEndsTheClientWithinASecond) {
+  lobby_->Close();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Loop([&] { return quit_; }, std::chrono::seconds(3)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(Received(REQ_LEAVE_GAME));  // quietly: no leave request
+}
+
+}  // namespace
+}  // namespace frame_test
