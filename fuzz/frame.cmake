@@ -1,0 +1,2 @@
+add_fuzz_target(frame_notices SOURCES frame_notices_fuzz.cpp DEPENDS frame)
+add_fuzz_target(frame_lobby_records SOURCES frame_lobby_records_fuzz.cpp DEPENDS frame)
