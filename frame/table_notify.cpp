@@ -13,6 +13,7 @@
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
 #include "frame/game_frame_wnd.h"
+#include "platform/framework_utils.h"
 #include "platform/game_connection.h"
 #include "platform/ksl_log.h"
 #include "port/clock.h"
@@ -31,16 +32,6 @@ constexpr std::int32_t kMaxRankingEntries = 100;
 constexpr std::int32_t kRoomConfigSeatsDuringGame = 0x1000;
 constexpr std::int32_t kMatchStageRunning = 500;
 constexpr std::int32_t kMatchStageOver = 600;
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
 
 // Copies a text into a fixed field, cut before a character that would not
 // fit, always NUL-terminated.
@@ -200,7 +191,7 @@ bool CTableNotify::OnServerText(const NoticeBody& body) {
 bool CTableNotify::OnCallPlayer(const NoticeBody& body) {
   if (!body.Has(16, 4)) return false;
   const std::int32_t caller = body.Word(0), called = body.Word(16);
-  app_.AppendChatText(Format(" %s呼叫 <c=%u>%s\n", QuotedName(caller).c_str(), kNameColour, QuotedName(called).c_str()));
+  app_.AppendChatText(FormatText(" %s呼叫 <c=%u>%s\n", QuotedName(caller).c_str(), kNameColour, QuotedName(called).c_str()));
   if (called == app_.GetUserID())
     if (CGameFrame* frame = Frame()) frame->PlaySound("SndAhoo", 1, nullptr);
   return true;
@@ -219,7 +210,7 @@ bool CTableNotify::OnQuitRequest(const NoticeBody& body) {
 bool CTableNotify::OnQuitAnswer(const NoticeBody& body) {
   if (!body.Has(20, 4)) return false;
   const bool agreed = body.Word(20) != 0;
-  app_.AppendChatText(Format(" <c=%u>%s%s%s的退出请求 \r\n", kQuitColour, QuotedName(body.Word(0)).c_str(),
+  app_.AppendChatText(FormatText(" <c=%u>%s%s%s的退出请求 \r\n", kQuitColour, QuotedName(body.Word(0)).c_str(),
                              agreed ? "答应" : "拒绝", QuotedName(body.Word(16)).c_str()));
   if (!agreed) app_.QuitState().tick = 0;
   return true;
@@ -244,7 +235,7 @@ bool CTableNotify::OnDisconnectNotice(const NoticeBody&) {
 
 bool CTableNotify::OnSilverNotEnough(const NoticeBody& body) {
   if (!body.Has(0, 4)) return false;
-  ShowEndingBox(Format("%s的银子不够了，这一桌游戏结束。", UserName(body.Word(0)).c_str()), 5);
+  ShowEndingBox(FormatText("%s的银子不够了，这一桌游戏结束。", UserName(body.Word(0)).c_str()), 5);
   return true;
 }
 
@@ -255,25 +246,25 @@ bool CTableNotify::OnPlayerNotSeated(const NoticeBody&) {
 
 bool CTableNotify::OnScoreNotEnough(const NoticeBody& body) {
   if (!body.Has(0, 4)) return false;
-  ShowEndingBox(Format("%s的积分不够了，这一桌游戏结束。", UserName(body.Word(0)).c_str()), 5);
+  ShowEndingBox(FormatText("%s的积分不够了，这一桌游戏结束。", UserName(body.Word(0)).c_str()), 5);
   return true;
 }
 
 bool CTableNotify::OnScoreOverLimit(const NoticeBody& body) {
   if (!body.Has(0, 4)) return false;
-  ShowEndingBox(Format("%s的积分超出限制，这一桌游戏结束。", UserName(body.Word(0)).c_str()), 5);
+  ShowEndingBox(FormatText("%s的积分超出限制，这一桌游戏结束。", UserName(body.Word(0)).c_str()), 5);
   return true;
 }
 
 bool CTableNotify::OnPlayerBoutsOverLimit(const NoticeBody& body) {
   if (!body.Has(12, 4)) return false;
-  ShowEndingBox(Format("%s的总局数超出限制(%d局)，这一桌游戏结束。", UserName(body.Word(0)).c_str(), body.Word(12)), 30);
+  ShowEndingBox(FormatText("%s的总局数超出限制(%d局)，这一桌游戏结束。", UserName(body.Word(0)).c_str(), body.Word(12)), 30);
   return true;
 }
 
 bool CTableNotify::OnTableBoutsOverLimit(const NoticeBody& body) {
   if (!body.Has(8, 4)) return false;
-  ShowEndingBox(Format("这一桌的局数超出限制(%d局)，游戏结束。", body.Word(8)), 30);
+  ShowEndingBox(FormatText("这一桌的局数超出限制(%d局)，游戏结束。", body.Word(8)), 30);
   return true;
 }
 
@@ -287,7 +278,7 @@ bool CTableNotify::OnOutOfOpenHours(const NoticeBody& body) {
     text += "下列时间段开放：\r\n\r\n";
     for (std::int32_t i = 0; i < count; ++i) {
       const std::int32_t start = body.Word(28 + 4 * i), end = body.Word(60 + 4 * i);
-      text += Format("%d点%02d分 ~ %d点%02d分\r\n", start / 100, start % 100, end / 100, end % 100);
+      text += FormatText("%d点%02d分 ~ %d点%02d分\r\n", start / 100, start % 100, end / 100, end % 100);
     }
   }
   ShowEndingBox(text, 60);
@@ -303,13 +294,13 @@ bool CTableNotify::OnTableEndText(const NoticeBody& body) {
 bool CTableNotify::OnIdleBouts(const NoticeBody& body) {
   if (!body.Has(8, 4)) return false;
   if (body.Word(0) == app_.GetUserID() && body.Word(4) == app_.GetChairNO() && !app_.IsLookOn())
-    ShowEndingBox(Format("您已经连续%d局未参与本桌游戏了，请您换张桌子！", body.Word(8)), 5);
+    ShowEndingBox(FormatText("您已经连续%d局未参与本桌游戏了，请您换张桌子！", body.Word(8)), 5);
   return true;
 }
 
 bool CTableNotify::OnEliminationFull(const NoticeBody& body) {
   if (!body.Has(8, 4)) return false;
-  app_.AppendChatText(Format(" <z=zv系统通知><c=255,s=240> 出局人数已满，本局结束后将等待其他桌结束确定前%d名晋级者。\r\n",
+  app_.AppendChatText(FormatText(" <z=zv系统通知><c=255,s=240> 出局人数已满，本局结束后将等待其他桌结束确定前%d名晋级者。\r\n",
                              body.Word(8)));
   return true;
 }
@@ -375,7 +366,7 @@ bool CTableNotify::OnPlayerLeft(const NoticeBody& body) {
   CGameFrame* frame = Frame();
   if (chair == app_.GetChairNO() && frame) {
     if (app_.IsLookOn())
-      frame->ShowConfirmBox(Format("%s 已经离开，旁观结束。", app_.GetChairDisplayName(chair).c_str()).c_str(), 10,
+      frame->ShowConfirmBox(FormatText("%s 已经离开，旁观结束。", app_.GetChairDisplayName(chair).c_str()).c_str(), 10,
                             0x30, "qmf抱歉");
     else if (body.Word(32) != 0)
       frame->ShowConfirmBox("其他玩家同意您退出游戏！", 10, 0x30, "qmf胜利");

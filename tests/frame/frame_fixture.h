@@ -24,6 +24,7 @@
 #include "port/window_headless.h"
 #include "testing/null_audio.h"
 #include "tests/support/temp_dir.h"
+#include "tools/game_server/game_server.h"
 #include "tools/lobby/lobby_stand_in.h"
 
 namespace frame_test {
@@ -227,6 +228,52 @@ class FrameSession {
 
  private:
   std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
+};
+
+// A client started from the lobby stand-in's command line and connected to
+// the game-server stand-in (which keeps the latest 64 requests); the launch
+// data is handed over directly unless `waitForLobby` lets the lobby send it.
+struct ServedClient {
+  explicit ServedClient(LobbySeating seating, bool waitForLobby = false) {
+    GameServerConfig config;
+    config.port = 0;
+    config.keepReceived = 64;
+    config.table = seating;
+    server = std::make_unique<GameServer>(config);
+    EXPECT_TRUE(server->Start());
+    seating.serverPort = server->port();
+    LoadLobbyKey("", key);
+    lobby = std::make_unique<LobbyStandIn>(seating, key);
+    EXPECT_TRUE(lobby->Open());
+    EXPECT_EQ(app.InitInstance("\"" + lobby->CommandLine() + "\""), 1);
+    EXPECT_EQ(app.CreateMainFrame(), 1);
+    if (waitForLobby) return;
+    const std::string launch = BuildLaunchData(seating);
+    EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
+  }
+  ~ServedClient() {
+    app.ExitInstance();
+    lobby->Close();
+    server->Stop();
+  }
+  bool Received(std::uint32_t id) const {
+    for (const ReceivedRequest& r : server->Received())
+      if (r.messageId == id) return true;
+    return false;
+  }
+  // The ids of the requests that arrived after the start-up's.
+  std::vector<std::uint32_t> Requests(std::size_t skip) {
+    std::vector<std::uint32_t> ids;
+    std::vector<ReceivedRequest> all = server->Received();
+    for (std::size_t i = skip; i < all.size(); ++i) ids.push_back(all[i].messageId);
+    return ids;
+  }
+
+  FrameEnvironment env;
+  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+  std::unique_ptr<GameServer> server;
+  std::unique_ptr<LobbyStandIn> lobby;
+  TestApp app;
 };
 
 }  // namespace frame_test

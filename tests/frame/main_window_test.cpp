@@ -23,28 +23,10 @@ namespace {
 class LobbyStartedClient : public ::testing::Test {
  protected:
   void SetUp() override {
-    seating_ = TestSeating();
-    GameServerConfig config;
-    config.port = 0;
-    config.keepReceived = 64;
-    config.table = seating_;
-    server_ = std::make_unique<GameServer>(config);
-    ASSERT_TRUE(server_->Start());
-    seating_.serverPort = server_->port();
-    std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-    LoadLobbyKey("", key);
-    lobby_ = std::make_unique<LobbyStandIn>(seating_, key);
-    ASSERT_TRUE(lobby_->Open());
-    ASSERT_EQ(app_.InitInstance("\"" + lobby_->CommandLine() + "\""), 1);
-    ASSERT_EQ(app_.CreateMainFrame(), 1);
-    ASSERT_TRUE(Loop([&] { return app_.IsEntered(); }));
-    ASSERT_TRUE(server_->WaitForSessions(1, 5000));
-    session_ = server_->Sessions().front();
-  }
-  void TearDown() override {
-    app_.ExitInstance();
-    if (lobby_) lobby_->Close();
-    if (server_) server_->Stop();
+    client_ = std::make_unique<ServedClient>(TestSeating(), true);
+    ASSERT_TRUE(Loop([&] { return client_->app.IsEntered(); }));
+    ASSERT_TRUE(client_->server->WaitForSessions(1, 5000));
+    session_ = client_->server->Sessions().front();
   }
 
   // Runs the UI thread's messages until the condition holds (5 s at most);
@@ -65,27 +47,19 @@ class LobbyStartedClient : public ::testing::Test {
     }
     return done();
   }
-  bool Received(std::uint32_t id) {
-    for (const ReceivedRequest& r : server_->Received())
-      if (r.messageId == id) return true;
-    return false;
-  }
+  bool Received(std::uint32_t id) { return client_->Received(id); }
   bool Called(const std::string& call) {
-    const auto& calls = app_.frame->calls;
+    const auto& calls = client_->app.frame->calls;
     return std::find(calls.begin(), calls.end(), call) != calls.end();
   }
 
-  FrameEnvironment env_;
-  LobbySeating seating_;
-  std::unique_ptr<GameServer> server_;
-  std::unique_ptr<LobbyStandIn> lobby_;
-  TestApp app_;
+  std::unique_ptr<ServedClient> client_;
   std::uint32_t session_ = 0;
   bool quit_ = false;
 };
 
 TEST_F(LobbyStartedClient, ShowsItsChromeEntersAndKeepsAlive) {
-  RecordingFrame& frame = *app_.frame;
+  RecordingFrame& frame = *client_->app.frame;
   EXPECT_STREQ(frame.GetName(), "GameFrame");
   ASSERT_NE(frame.m_pFrameTop, nullptr);
   EXPECT_EQ(frame.m_pFrameTop->GetSurfaceWidth(), 1280);
@@ -93,67 +67,67 @@ TEST_F(LobbyStartedClient, ShowsItsChromeEntersAndKeepsAlive) {
   EXPECT_NE(frame.m_pTitle, nullptr);
   EXPECT_EQ(frame.GetIntSetting(50007), 28);
   EXPECT_EQ(frame.GetIntSetting(50012), 1);
-  EXPECT_NE(app_.GetFrameWnd()->m_nPulseTimer, 0u);
-  EXPECT_NE(app_.GetFrameWnd()->m_nLobbyWatchTimer, 0u);
+  EXPECT_NE(client_->app.GetFrameWnd()->m_nPulseTimer, 0u);
+  EXPECT_NE(client_->app.GetFrameWnd()->m_nLobbyWatchTimer, 0u);
   EXPECT_EQ(frame.main->Types(), std::vector<EventType>{FMSG_ENTER_REPLY_210200});
-  EXPECT_NE(app_.FindOwnUser(), nullptr);
+  EXPECT_NE(client_->app.FindOwnUser(), nullptr);
 }
 
 TEST_F(LobbyStartedClient, NoticesReachTheirHandlersAndShortOnesAreReported) {
-  RecordingFrame& frame = *app_.frame;
+  RecordingFrame& frame = *client_->app.frame;
   std::vector<std::uint8_t> chat(40, 0);
-  ASSERT_TRUE(server_->SendNotice(session_, NTF_CHAT, chat));
+  ASSERT_TRUE(client_->server->SendNotice(session_, NTF_CHAT, chat));
   ASSERT_TRUE(Loop([&] {
     const auto types = frame.side->Types();
     return std::find(types.begin(), types.end(), FMSG_CHAT_MESSAGE) != types.end();
   }));
-  ASSERT_TRUE(server_->SendNotice(session_, NTF_CALL_PLAYER, std::vector<std::uint8_t>(4, 0)));
+  ASSERT_TRUE(client_->server->SendNotice(session_, NTF_CALL_PLAYER, std::vector<std::uint8_t>(4, 0)));
   ASSERT_TRUE(Loop([&] { return Received(REQ_NOTICE_FAILED); }));
-  EXPECT_EQ(app_.GetNotifyHandler()->m_nLastNoticeId, static_cast<std::int32_t>(NTF_CALL_PLAYER));
-  EXPECT_EQ(app_.GetNotifyHandler()->m_nLastNoticeLen, 4);
+  EXPECT_EQ(client_->app.GetNotifyHandler()->m_nLastNoticeId, static_cast<std::int32_t>(NTF_CALL_PLAYER));
+  EXPECT_EQ(client_->app.GetNotifyHandler()->m_nLastNoticeLen, 4);
 }
 
 TEST_F(LobbyStartedClient, NoticesOfAnotherConnectionAreFreedUnhandled) {
   auto* info = new KslPacketInfo{};
-  info->tag = app_.GetConnection()->GetTag() + 1;
+  info->tag = client_->app.GetConnection()->GetTag() + 1;
   KslMessage* message = KslNewMessage().release();
   message->header.messageId = NTF_GAME_TIMEOUT;
-  ASSERT_TRUE(app_.MainWindow()->Post(WM_KSL_NOTIFY, reinterpret_cast<std::uintptr_t>(info),
+  ASSERT_TRUE(client_->app.MainWindow()->Post(WM_KSL_NOTIFY, reinterpret_cast<std::uintptr_t>(info),
                                       reinterpret_cast<std::intptr_t>(message)));
   port::PumpMessages();
-  EXPECT_TRUE(app_.frame->side->ChatLines().empty());
-  EXPECT_EQ(app_.GetNotifyHandler()->m_nLastNoticeId, 0);
+  EXPECT_TRUE(client_->app.frame->side->ChatLines().empty());
+  EXPECT_EQ(client_->app.GetNotifyHandler()->m_nLastNoticeId, 0);
 }
 
 TEST_F(LobbyStartedClient, LobbyRecordsChangeTheTablesOnlyFromTheLobby) {
   UserInfo looker = MakeLobbyUser(71, -1, 1, "late");
-  lobby_->SendToClient(COPYDATA_LOOKER_ENTER, std::string(reinterpret_cast<const char*>(&looker), sizeof looker));
-  ASSERT_TRUE(Loop([&] { return app_.Tables().FindUser(71) != nullptr; }));
-  const auto types = app_.frame->side->Types();
+  client_->lobby->SendToClient(COPYDATA_LOOKER_ENTER, std::string(reinterpret_cast<const char*>(&looker), sizeof looker));
+  ASSERT_TRUE(Loop([&] { return client_->app.Tables().FindUser(71) != nullptr; }));
+  const auto types = client_->app.frame->side->Types();
   EXPECT_NE(std::find(types.begin(), types.end(), FMSG_LOOKER_ENTER), types.end());
 
-  lobby_->SendToClient(COPYDATA_GAME_HOOK, std::string(16, 'x'));  // deciphered and dropped
-  LobbySeatRecord seat{lobby_->handle() + 1, 56, seating_.tableNo, 3};  // names another window
-  lobby_->SendToClient(COPYDATA_201120, std::string(reinterpret_cast<const char*>(&seat), sizeof seat));
-  seat.lobbyWindow = lobby_->handle();
-  lobby_->SendToClient(COPYDATA_201120, std::string(reinterpret_cast<const char*>(&seat), sizeof seat));
-  ASSERT_TRUE(Loop([&] { return app_.GetFrameWnd()->m_nCloseTimer != 0; }));
+  client_->lobby->SendToClient(COPYDATA_GAME_HOOK, std::string(16, 'x'));  // deciphered and dropped
+  LobbySeatRecord seat{client_->lobby->handle() + 1, 56, TestSeating().tableNo, 3};  // names another window
+  client_->lobby->SendToClient(COPYDATA_201120, std::string(reinterpret_cast<const char*>(&seat), sizeof seat));
+  seat.lobbyWindow = client_->lobby->handle();
+  client_->lobby->SendToClient(COPYDATA_201120, std::string(reinterpret_cast<const char*>(&seat), sizeof seat));
+  ASSERT_TRUE(Loop([&] { return client_->app.GetFrameWnd()->m_nCloseTimer != 0; }));
   ASSERT_TRUE(Loop([&] { return Received(REQ_201120); }));
   std::size_t count = 0;
-  for (const ReceivedRequest& r : server_->Received()) count += r.messageId == REQ_201120;
+  for (const ReceivedRequest& r : client_->server->Received()) count += r.messageId == REQ_201120;
   EXPECT_EQ(count, 1u);
 }
 
 TEST_F(LobbyStartedClient, ALostConnectionShowsItsBoxAndStaysLost) {
-  ASSERT_TRUE(server_->CloseSession(session_));
+  ASSERT_TRUE(client_->server->CloseSession(session_));
   ASSERT_TRUE(Loop([&] { return Called("confirm:与服务器连接断开。|30|49|qmf大哭"); }));
-  EXPECT_TRUE(app_.MainWindow()->IsCreated());
+  EXPECT_TRUE(client_->app.MainWindow()->IsCreated());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(server_->Sessions().size(), 0u);  // no reconnection
+  EXPECT_EQ(client_->server->Sessions().size(), 0u);  // no reconnection
 }
 
 TEST_F(LobbyStartedClient, AVanishedLobbyEndsTheClientWithinASecond) {
-  lobby_->Close();
+  client_->lobby->Close();
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Loop([&] { return quit_; }, std::chrono::seconds(3)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));

@@ -7,47 +7,9 @@
 #include "platform/game_codes.h"
 #include "port/clock.h"
 #include "port/message_loop.h"
-#include "tools/game_server/game_server.h"
 
 namespace frame_test {
 namespace {
-
-struct ServedClient {
-  explicit ServedClient(LobbySeating seating) {
-    GameServerConfig config;
-    config.port = 0;
-    config.keepReceived = 32;
-    config.table = seating;
-    server = std::make_unique<GameServer>(config);
-    EXPECT_TRUE(server->Start());
-    seating.serverPort = server->port();
-    LoadLobbyKey("", key);
-    lobby = std::make_unique<LobbyStandIn>(seating, key);
-    EXPECT_TRUE(lobby->Open());
-    EXPECT_EQ(app.InitInstance("\"" + lobby->CommandLine() + "\""), 1);
-    EXPECT_EQ(app.CreateMainFrame(), 1);
-    const std::string launch = BuildLaunchData(seating);
-    EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
-  }
-  ~ServedClient() {
-    app.ExitInstance();
-    lobby->Close();
-    server->Stop();
-  }
-  // The ids of the requests that arrived after the start-up's.
-  std::vector<std::uint32_t> Requests(std::size_t skip) {
-    std::vector<std::uint32_t> ids;
-    std::vector<ReceivedRequest> all = server->Received();
-    for (std::size_t i = skip; i < all.size(); ++i) ids.push_back(all[i].messageId);
-    return ids;
-  }
-
-  FrameEnvironment env;
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-  std::unique_ptr<GameServer> server;
-  std::unique_ptr<LobbyStandIn> lobby;
-  TestApp app;
-};
 
 ScriptedAnswer Answer(std::uint32_t code, std::vector<std::uint8_t> data = {}) {
   ScriptedAnswer a;
