@@ -7,6 +7,7 @@
 #include "frame/game_frame_wnd.h"
 #include "frame/table_notify.h"
 #include "platform/ksl_log.h"
+#include "port/profile.h"
 
 namespace {
 constexpr std::int32_t kRoomConfigNoForceQuit = 0x2;
@@ -25,6 +26,26 @@ CGameFrameApp::~CGameFrameApp() { CGameFrameApp::ExitInstance(); }
 int CGameFrameApp::ExitInstance() {
   const int result = CGameApp::ExitInstance();  // the window goes with it
   frameWnd_ = nullptr;
+  return result;
+}
+
+int CGameFrameApp::InitInstance(std::string_view commandLine) {
+  const int result = CGameApp::InitInstance(commandLine);
+  const std::string ini = Settings().GetIniPath();
+  m_strShopUrl = port::GetProfileString("Links", "Shop", "", ini);
+  if (CLobbyLink* link = Link()) {
+    const std::string hosts = port::GetProfileString("Links", "SignedHosts", "", ini);
+    std::size_t start = 0;
+    while (start <= hosts.size()) {
+      std::size_t end = hosts.find(',', start);
+      if (end == std::string::npos) end = hosts.size();
+      std::string host = hosts.substr(start, end - start);
+      host.erase(0, host.find_first_not_of(' '));
+      host.erase(host.find_last_not_of(' ') + 1);
+      if (!host.empty()) link->AllowSignedHost(host);
+      start = end + 1;
+    }
+  }
   return result;
 }
 

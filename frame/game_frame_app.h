@@ -37,6 +37,10 @@ class CGameFrameApp : public CGameApp {
   virtual CGameFrame* CreateGameFrame();
   virtual std::unique_ptr<CTableNotify> CreateNotifyHandler();
   CTableNotify* GetNotifyHandler();
+  // After the start-up: the link settings of the client's ini, section
+  // [Links]: Shop (the shop page's address) and SignedHosts (the hosts,
+  // separated by commas, whose pages get the user's signature).
+  int InitInstance(std::string_view commandLine) override;
   CGameFrameWnd* GetFrameWnd() const { return frameWnd_; }
   // The frame scene once the engine holds it; none before or after.
   CGameFrame* GetGameFrame() const;

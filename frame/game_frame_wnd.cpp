@@ -157,6 +157,11 @@ void CGameFrameWnd::OnLobbyRecord(const LobbyInbound& record) {
     default:
       break;  // type 13: deciphered and dropped
   }
+  // Every record then goes to the scene's root, as copied data does.
+  if (AreaWidget* root = GetRoot()) {
+    const port::CopyData data{record.type, static_cast<std::uint32_t>(record.length), record.plain.data()};
+    root->OnCopyData(&data);
+  }
 }
 
 void CGameFrameWnd::OnPlayerQuitGameOver(const LobbySeatRecord& record) {

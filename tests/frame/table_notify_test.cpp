@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
 
 #include "frame_fixture.h"
+#include "port/open_url.h"
 
 namespace frame_test {
 namespace {
@@ -209,6 +211,45 @@ TEST(TableNotify, EveryListedIdHasAHandler) {
   static_assert(sizeof ids / sizeof ids[0] == 54);
   for (std::uint32_t id : ids) EXPECT_TRUE(CTableNotify::HasHandler(id)) << id;
   EXPECT_FALSE(CTableNotify::HasHandler(201211));
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// The result box's link: opened on OK before leaving, http and https only,
+// signed only for the configured hosts.
+TEST(ResultLink, OpensWebPagesOnlyAndSignsOnlyConfiguredHosts) {
+  struct LinkCase {
+    const char* link;
+    const char* opened;  // empty: nothing opened
+  };
+  const LinkCase cases[] = {
+      {"http://signed.test/r", "http://signed.test/r?uid=55&sign="},
+      {"https://other.test/r?a=1", "https://other.test/r?a=1"},
+      {"file:///etc/passwd", ""},
+      {"", ""},
+  };
+  for (const LinkCase& c : cases) {
+    SCOPED_TRACE(c.link);
+    FrameSession s;
+    std::mutex lock;
+    std::vector<std::string> opened;
+    port::SetUrlOpener([&](const std::string& url) {
+      std::lock_guard<std::mutex> hold(lock);
+      opened.push_back(url);
+      return true;
+    });
+    s.app.Link()->AllowSignedHost("signed.test");
+    RecordingFrame& frame = s.frame();
+    frame.CGameFrame::ShowConfirmBoxEx("done", c.link, 1, 60, 1, nullptr, "查看成绩", "退出");
+    frame.OnEvent(MakeEvent(frame.GetId(), FMSG_BOX_OK, 0, 0));
+    s.app.Link()->JoinUrlWorkers();
+    port::SetUrlOpener(nullptr);
+    EXPECT_EQ(opened, *c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
+  }
 }
 
 }  // namespace
