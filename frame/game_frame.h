@@ -59,6 +59,9 @@ class CGameFrame : public AreaWidget {
   ~CGameFrame() override;
 
   // ---- engine slots ----
+  // The engine's own boards and boxes stay reachable beside the frame's.
+  using Widget::ShowMessageBox;
+  using Widget::ShowSystemBoard;
   void OnCreated() override;
   std::uint32_t OnEvent(const EventRecord& record) override;
   void Build() override;

@@ -22,7 +22,6 @@ namespace {
 
 constexpr std::uint32_t kQuitGuardMs = 30000;
 constexpr std::uint32_t kQuitColour = 2906200;
-constexpr std::uint32_t kLaunchFailPauseMs = 2000;
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The client the frame's fuzz targets feed: stand-alone, with its frame
 // window on the headless desktop and one table's launch data taken; boxes
-// show nothing and waits take no time, so that every input is cheap.
+// show nothing, glyphs are fixed and waits take no time, so that every input
+// is cheap.
 #pragma once
 
 #include <cstring>
@@ -14,6 +15,8 @@
 #include "port/audio.h"
 #include "port/message_box.h"
 #include "port/message_loop.h"
+#include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 #include "testing/null_audio.h"
 
 namespace frame_fuzz {
@@ -21,6 +24,7 @@ namespace frame_fuzz {
 class QuietFrame : public CGameFrame {
  public:
   using CGameFrame::CGameFrame;
+  using CGameFrame::ShowMessageBox;
   void ShowMessageBox(const char*, const EventRecord*, const EventRecord*, std::int32_t, std::uint32_t,
                       const char*) override {}
 };
@@ -39,6 +43,9 @@ class QuietApp : public CGameFrameApp {
 inline QuietApp& Client() {
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
+  // Fixed glyphs: the title needs no system fonts.
+  static ksl_testing::FakeGlyphRasterizer glyphs;
+  static port::ScopedGlyphRasterizer glyphScope(glyphs);
   static port::HeadlessMessageBox boxes([](const port::MessageBoxRequest&) {});
   static port::ScopedMessageBox boxScope(boxes);
   static QuietApp* app = [] {

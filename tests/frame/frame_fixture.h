@@ -81,6 +81,8 @@ class TestSplitter : public FrameSplitter {
 class RecordingFrame : public CGameFrame {
  public:
   RecordingFrame(CGameFrameApp& app, bool children) : CGameFrame(app), children_(children) {}
+  using CGameFrame::ShowMessageBox;
+  using CGameFrame::ShowSystemBoard;
   FrameSplitter* CreateSplitter() override { return &splitter; }
   void OnChromeCreated() override {
     if (!children_) return;
