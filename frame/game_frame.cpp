@@ -10,6 +10,7 @@
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/event_queue_runner.h"
+#include "engine/widgets/image_text_label.h"
 #include "frame/frame_messages.h"
 #include "frame/game_frame_app.h"
 #include "platform/game_connection.h"
@@ -29,6 +30,7 @@ constexpr std::int32_t kWideWorkArea = 1280;
 constexpr std::int32_t kRestoredSidePanel = 250;
 constexpr std::uint32_t kTitleLink = 0x1980A3;
 constexpr std::uint32_t kSignUpDisableMs = 5000;
+constexpr std::uint32_t kFeeLabelLink = 0x180A3;
 
 bool Exists(const ImageInfo& info) { return info.desc != nullptr && info.width > 0 && info.height > 0; }
 
@@ -61,9 +63,33 @@ void CGameFrame::OnCreated() {
     delete m_pEventQueue;
     m_pEventQueue = nullptr;
   }
+  const bool waiting = app_.IsMatchWaiting();
+  if (waiting) m_pCountdownLabel = MakeMatchLabel("比赛倒计时:天时分秒小", "word_waitmatchstart");
   m_pBtnSignUp = MakeFrameButton("btn_signup", FMSG_SIGN_UP);
   m_pBtnGiveUp = MakeFrameButton("btn_giveup", FMSG_WITHDRAW);
+  if (waiting && m_pBtnSignUp) {
+    m_pFeeLabel = MakeMatchLabel("比赛倒计时:天时分秒小报名费银两珑贝", "word_waitmatchstart");
+    if (m_pFeeLabel) m_pBtnSignUp->AddChild(m_pFeeLabel, kFeeLabelLink);
+  }
+  m_pRoundLabel = MakeMatchLabel("定局淘汰第轮", "word_washturn");
+  m_pRestTablesLabel = MakeMatchLabel("还有桌游戏中前名晋级，", "word_resttable");
+  if (m_pRestTablesLabel && m_pWaitAnimation)
+    m_pRestTablesLabel->MoveTo(m_pWaitAnimation->GetX(),
+                               m_pWaitAnimation->GetTop() - m_pRestTablesLabel->GetHeight() / 2 - 10);
   PlaceMatchWidgets();
+}
+
+ImageTextLabel* CGameFrame::MakeMatchLabel(const char* characters, const char* wordImage) {
+  auto* label = new ImageTextLabel;
+  RegisterObject(label);
+  if (!label->IsRegistered()) {
+    delete label;
+    return nullptr;
+  }
+  label->Create(40, 42, 18);
+  label->SetGlyphImage(characters, wordImage);
+  label->SetGlyphImage("0123456789", "digit_waitmatchstart");
+  return label;
 }
 
 void CGameFrame::InitLayoutSettings() {
@@ -317,7 +343,13 @@ void CGameFrame::PlaceMatchWidgets() {
   GetMainGameScreenRect(&area);
   const double x0 = area.left, y0 = area.top, w = area.right - area.left, h = area.bottom - area.top;
   const double cx = x0 + w / 2;
-  if (m_pWaitAnimation) m_pWaitAnimation->MoveTo(cx, y0 + h / 2);
+  if (m_pWaitAnimation) {
+    m_pWaitAnimation->MoveTo(cx, y0 + h / 2);
+    if (m_pRestTablesLabel)
+      m_pRestTablesLabel->MoveTo(cx, m_pWaitAnimation->GetTop() - m_pRestTablesLabel->GetHeight() / 2 - 5);
+  }
+  if (m_pCountdownLabel) m_pCountdownLabel->MoveTo(cx, y0 + h / 2);
+  if (m_pRoundLabel) m_pRoundLabel->MoveTo(cx, y0 + h / 2);
   if (m_pBtnGiveUp) m_pBtnGiveUp->MoveTo(x0 + m_pBtnGiveUp->GetWidth() / 2, y0 + h - m_pBtnGiveUp->GetHeight() / 2);
   if (m_pBtnSignUp) m_pBtnSignUp->MoveTo(cx, y0 + 2 * h / 3);
 }

@@ -29,6 +29,7 @@ class Button;
 class CanvasObject;
 class CGameFrameApp;
 class EventQueueRunner;
+class ImageTextLabel;
 class SpriteObject;
 struct UserInfo;
 
@@ -202,6 +203,10 @@ class CGameFrame : public AreaWidget {
   Button* m_pBtnSignUp = nullptr;
   Button* m_pBtnGiveUp = nullptr;
   EventQueueRunner* m_pEventQueue = nullptr;
+  ImageTextLabel* m_pFeeLabel = nullptr;
+  ImageTextLabel* m_pCountdownLabel = nullptr;
+  ImageTextLabel* m_pRoundLabel = nullptr;
+  ImageTextLabel* m_pRestTablesLabel = nullptr;
 
  protected:
   CGameFrameApp& App() const { return app_; }
@@ -215,6 +220,9 @@ class CGameFrame : public AreaWidget {
   // expanded.
   void CollapseWhenNarrow(std::int32_t width);
   Button* MakeFrameButton(const char* image, EventType click);
+  // An image text label of the match screens: the characters drawn from
+  // the word image, the digits from "digit_waitmatchstart".
+  ImageTextLabel* MakeMatchLabel(const char* characters, const char* wordImage);
   void PlaceMatchWidgets();
 
   SceneObject* m_pMainGame = nullptr;

@@ -56,7 +56,7 @@ class CGameFrameApp : public CGameApp {
   void RelayEvent12(const void* data, std::size_t length) override;
   void RelayEvent13(const void* data, std::size_t length) override;
   // The skin's title text colour (0x00BBGGRR) and the title of the command line.
-  virtual std::uint32_t GetTitleTextColor() const { return 0xffffff; }
+  virtual std::uint32_t GetTitleTextColor() const { return Settings().GetTitleTextColor(); }
   std::string GetCommandLineText() const { return GetTitleText(); }
   // The table notice text of 211400 (the game reads it).
   std::string m_strTableNotice;

@@ -20,6 +20,7 @@
 #include "frame/table_notify.h"
 #include "port/audio.h"
 #include "port/files.h"
+#include "port/profile.h"
 #include "port/window_backend.h"
 #include "port/window_headless.h"
 #include "testing/null_audio.h"
@@ -208,14 +209,16 @@ class Body {
 // launch data taken.
 class FrameSession {
  public:
-  explicit FrameSession(bool children = true, std::int32_t workWidth = 1280)
-      : env(workWidth), app(children) {
+  // match: the client's ini asks for match mode.
+  explicit FrameSession(bool children = true, std::int32_t workWidth = 1280, bool match = false)
+      : env(workWidth), matchIni_(match), app(children) {
     app.SetSoloMode(true);
     LobbyStandIn lobby(TestSeating(), key_);
     EXPECT_EQ(app.InitInstance(""), 1);
     // Stand-alone start-up reads no command line: the table's is put in place.
     EXPECT_TRUE(ParseLobbyCommandLine(lobby.CommandLine(), 0, app.CommandLine()));
     EXPECT_EQ(app.CreateMainFrame(), 1);
+    if (match) return;  // a match's launch data has a form of its own
     const std::string launch = BuildLaunchData(TestSeating());
     EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
   }
@@ -226,6 +229,16 @@ class FrameSession {
   RecordingFrame& frame() { return *app.frame; }
 
   FrameEnvironment env;
+
+ private:
+  // Written before the application reads its settings.
+  struct MatchIni {
+    explicit MatchIni(bool match) {
+      if (match) port::WriteProfileString("Test", "IsMatch", "1", port::ProgramFolder() + "FrameTest.ini");
+    }
+  } matchIni_;
+
+ public:
   TestApp app;
 
  private:

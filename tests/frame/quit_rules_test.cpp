@@ -79,6 +79,40 @@ TEST(QuitRules, CloseLeavesAsksOrKeepsTheWindow) {
   }
 }
 
+TEST(QuitRules, ARunningMatchIsNotLeftThroughTheWindow) {
+  struct MatchCase {
+    std::int32_t stage;
+    std::vector<std::string> calls;
+    bool kept;
+  };
+  const MatchCase cases[] = {
+      {0, {}, false},                 // waiting for the start: leaves
+      {500, {"quitDialog:"}, true},   // running: the match's quit dialog
+      {600, {}, false},               // over: leaves
+  };
+  for (const MatchCase& c : cases) {
+    SCOPED_TRACE(c.stage);
+    FrameSession s(true, 1280, true);
+    ASSERT_TRUE(s.app.IsMatch());
+    s.app.Tables().SetMatchStage(c.stage);
+    s.app.MainWindow()->Send(port::WM_CLOSE);
+    EXPECT_EQ(s.frame().calls, c.calls);
+    EXPECT_EQ(s.app.MainWindow()->IsCreated(), c.kept);
+  }
+}
+
+TEST(MatchWidgets, WaitingMatchGetsItsLabelsAndQueue) {
+  FrameSession s(true, 1280, true);
+  RecordingFrame& frame = s.frame();
+  EXPECT_NE(frame.m_pEventQueue, nullptr);
+  EXPECT_NE(frame.m_pCountdownLabel, nullptr);
+  EXPECT_NE(frame.m_pRoundLabel, nullptr);
+  EXPECT_NE(frame.m_pRestTablesLabel, nullptr);
+  FrameSession room;
+  EXPECT_EQ(room.frame().m_pEventQueue, nullptr);
+  EXPECT_EQ(room.frame().m_pCountdownLabel, nullptr);
+}
+
 TEST(QuitRules, AForcedEndCancelsTheDelayedClose) {
   FrameSession s;
   CGameFrameWnd& wnd = *s.app.GetFrameWnd();
