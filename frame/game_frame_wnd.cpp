@@ -187,16 +187,16 @@ void CGameFrameWnd::OnNotify(KslPacketInfo* info, KslMessage* message) {
     return;
   }
   CTableNotify* notify = app_.GetNotifyHandler();
-  CGameFrame* frame = GetFrame();
-  if (frame) frame->LockCore();
+  // The frame scene's core is this window's: it outlives whatever the
+  // handler closes.
+  GetCore().Lock();
   const int ok = notify->Dispatch(id, message->data, message->dataLength);
   if (!ok) {
     std::int32_t words[4];
     notify->GetLastNoticeWords(words);
     app_.GetConnection()->ReportNoticeFailure(static_cast<std::int32_t>(id), message->data, message->dataLength, words);
   }
-  // The handler may have ended the engine (a box that closed the window).
-  if (GetFrame() == frame && frame) frame->UnlockCore();
+  GetCore().Unlock();
   notify->SetLastNotice(id, message->data, message->dataLength);
 }
 

@@ -23,6 +23,11 @@ namespace {
 class LobbyStartedClient : public ::testing::Test {
  protected:
   void SetUp() override {
+    // What an earlier test's window left in this thread's queue (its quit
+    // request among it) is dropped first.
+    port::QueuedMessage stale;
+    while (port::PeekMessage(stale)) {
+    }
     client_ = std::make_unique<ServedClient>(TestSeating(), true);
     ASSERT_TRUE(Loop([&] { return client_->app.IsEntered(); }));
     ASSERT_TRUE(client_->server->WaitForSessions(1, 5000));
@@ -127,6 +132,9 @@ TEST_F(LobbyStartedClient, ALostConnectionShowsItsBoxAndStaysLost) {
 }
 
 TEST_F(LobbyStartedClient, AVanishedLobbyEndsTheClientWithinASecond) {
+  // With the lobby there, a watchdog round passes without a quit.
+  Loop([] { return false; }, std::chrono::milliseconds(1100));
+  ASSERT_FALSE(quit_);
   client_->lobby->Close();
   const auto start = std::chrono::steady_clock::now();
   ASSERT_TRUE(Loop([&] { return quit_; }, std::chrono::seconds(3)));
