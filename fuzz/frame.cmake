@@ -1,2 +1,4 @@
+add_fuzz_target(frame_notices SOURCES frame_notices_fuzz.cpp DEPENDS frame)
+add_fuzz_target(frame_lobby_records SOURCES frame_lobby_records_fuzz.cpp DEPENDS frame)
 add_fuzz_target(replay_file_v1 SOURCES replay_file_v1_fuzz.cpp DEPENDS frame)
 add_fuzz_target(replay_file_v2 SOURCES replay_file_v2_fuzz.cpp DEPENDS frame)

@@ -1,13 +1,13 @@
-// The table client: start-up from the lobby's command line, the main window,
-// entering, and the message loop until the window is closed. A stop signal
-// closes the main window as the user would.
+// The table client: start-up from the lobby's command line, the main window
+// with its frame scene, entering, and the message loop until the window is
+// closed. A stop signal closes the main window as the user would.
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "platform/game_app.h"
+#include "frame/game_frame_app.h"
 #include "platform/lobby_command_line.h"
 #include "port/message_loop.h"
 #include "port/process.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    CGameApp app("pemk", kDefaultPort, kMajorVersion, kMinorVersion);
+    CGameFrameApp app("pemk", kDefaultPort, kMajorVersion, kMinorVersion);
     if (app.InitInstance(ProcessCommandLine(argc, argv)) && !relay.Stopped() && app.CreateMainFrame()) {
       mainWindow = app.MainWindow()->handle();
       if (relay.Stopped()) app.MainWindow()->Post(port::WM_CLOSE);

@@ -36,16 +36,6 @@ constexpr std::int32_t kRoomConfigBit1 = 0x2;
 constexpr std::int32_t kRoomConfigBit7 = 0x80;
 constexpr std::uint32_t kPulseCapMs = 60000;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
 // A request's answer; the data block is freed with it.
 struct Answer {
   int ok = 0;
@@ -276,7 +266,7 @@ int CGameConnection::EnterGame(std::string& text) {
   EnterRequest request;
   ServerPlayerRecord head;
   if (!FillEnterRequest(request) || !FillEnterHead(head)) {
-    text = Format("%s", kTextObjectNotFound);
+    text = FormatText("%s", kTextObjectNotFound);
     return 0;
   }
   bool withHead = (app.GetRoomConfigs() & kRoomConfigEnterHead) != 0;
@@ -313,7 +303,7 @@ int CGameConnection::EnterMatch(std::string& text) {
   RequestHost& app = *GetApp();
   EnterMatchRequest request;
   if (!FillEnterMatchRequest(request)) {
-    text = Format("%s", kTextObjectNotFound);
+    text = FormatText("%s", kTextObjectNotFound);
     return 0;
   }
   RequestRecord record(sizeof request);
@@ -410,8 +400,8 @@ int CGameConnection::GetSilverReward(std::string& text, std::int32_t amount) {
   switch (answer.code) {
     case RSP_ACCEPTED: return 1;
     case RSP_REWARD_FAILED: text = "请求处理失败。"; break;
-    case 229604: text = Format(kTextAboveRoomMax, answer.Word(0)); break;
-    case 60042: text = Format(kTextForbiddenHere, app.GetTitleText().c_str()); break;
+    case 229604: text = FormatText(kTextAboveRoomMax, answer.Word(0)); break;
+    case 60042: text = FormatText(kTextForbiddenHere, app.GetTitleText().c_str()); break;
     default: GetErrorText(text, answer.code); break;
   }
   return 0;
@@ -449,7 +439,7 @@ int CGameConnection::LeaveGame(std::string& text, std::int32_t userId, std::int3
       text = "生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)";
       return 1;
     case RSP_LEAVE_RANDOM_WAIT:
-      text = Format("系统已经为您分配了随机桌位，\r\n\r\n必须再等 %d 秒钟才能离开。", answer.Word(0));
+      text = FormatText("系统已经为您分配了随机桌位，\r\n\r\n必须再等 %d 秒钟才能离开。", answer.Word(0));
       return 1;
     case RSP_RESULT_PENDING:
       text = "离开游戏失败，请等待本局结果提交。";
@@ -705,28 +695,28 @@ int CGameConnection::TakeDeposit(std::string& text, std::int32_t amount, std::in
   std::string title = app.GetTitleText();
   switch (answer.code) {
     case RSP_ACCEPTED: text = "银子已经成功划入您指定的游戏。"; return 1;
-    case 60042: text = Format(kTextForbiddenHere, title.c_str()); break;
+    case 60042: text = FormatText(kTextForbiddenHere, title.c_str()); break;
     case 60005: text = "您的保险箱里的银子不够。"; break;
     case 1011: text = "保护密码计算结果错误。"; break;
     case 229601: text = "正在玩的游戏不能划帐。"; break;
     case 229600: text = "已经准备的游戏不能划帐。"; break;
-    case 229604: text = Format(kTextAboveRoomMax, answer.Word(0)); break;
+    case 229604: text = FormatText(kTextAboveRoomMax, answer.Word(0)); break;
     case 60029: text = "由于您连续的保护密码计算结果错误,系统禁止您在这段时间内取银子。"; break;
     case 60086: {
       std::int32_t used = answer.Word(0), limit = answer.Word(1);
       if (static_cast<std::int64_t>(limit) - used >= 1)
-        text = Format("系统限定每日划入【%s】不能超过%d两，\r\n今天您最多还可以划入%d两。", title.c_str(), limit,
+        text = FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您最多还可以划入%d两。", title.c_str(), limit,
                       limit - used);
       else
-        text = Format("系统限定每日划入【%s】不能超过%d两，\r\n今天您已经超限，到明天才能划银。", title.c_str(), limit);
+        text = FormatText("系统限定每日划入【%s】不能超过%d两，\r\n今天您已经超限，到明天才能划银。", title.c_str(), limit);
       break;
     }
     case 60095: {
       long long used = answer.Long(0), limit = answer.Long(1);
       if (limit - used > 0)
-        text = Format("系统限定每月划入游戏总额不能超过%lld两，\r\n本月您最多还可以划入%lld两。", limit, limit - used);
+        text = FormatText("系统限定每月划入游戏总额不能超过%lld两，\r\n本月您最多还可以划入%lld两。", limit, limit - used);
       else
-        text = Format("系统限定每月划入游戏不能超过%lld两，\r\n本月您已经超限，到下个月才能划银。", limit);
+        text = FormatText("系统限定每月划入游戏不能超过%lld两，\r\n本月您已经超限，到下个月才能划银。", limit);
       break;
     }
     default: GetSafeBoxErrorText(text, answer.code); break;
@@ -745,20 +735,20 @@ int CGameConnection::SaveDeposit(std::string& text, std::int32_t* amount, std::u
   if (!answer.ok) return 0;
   switch (answer.code) {
     case RSP_ACCEPTED: text.clear(); return 1;
-    case 60042: text = Format(kTextForbiddenHere, app.GetTitleText().c_str()); break;
+    case 60042: text = FormatText(kTextForbiddenHere, app.GetTitleText().c_str()); break;
     case 60005: text = "您的划帐数额超过现在拥有的金额。"; break;
     case 229601: text = "正在玩的游戏不能划帐。"; break;
     case 229600: text = "已经准备的游戏不能划帐。"; break;
-    case 229603: text = Format("低于房间最低银子限制【%d两】。", answer.Word(0)); break;
+    case 229603: text = FormatText("低于房间最低银子限制【%d两】。", answer.Word(0)); break;
     case 60070:
-      text = Format("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 局才能转出。", answer.Word(0));
+      text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 局才能转出。", answer.Word(0));
       break;
     case 60071:
-      text = Format("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 分钟才能转出。", answer.Word(0));
+      text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两，\r\n请您至少玩 %d 分钟才能转出。", answer.Word(0));
       break;
     case 60092: {
       std::int32_t first = answer.Word(0), second = answer.Word(1);
-      text = Format("很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出%d两。(至少保留%d两)",
+      text = FormatText("很抱歉，由于您在初次进入游戏房间时获赠了银两,系统只允许你转出%d两。(至少保留%d两)",
                     first - second, second);
       *amount = first - second;
       break;

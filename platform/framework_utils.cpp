@@ -1,3 +1,4 @@
+#include <cstdarg>
 #include "platform/framework_utils.h"
 
 #include <cstring>
@@ -156,4 +157,13 @@ std::uint32_t ParseColorTriplet(const char* text, std::uint32_t defaultColor) {
     if (char* space = std::strchr(at, ' ')) at = TrimSpaces(space + 1);
   }
   return parts[0] | parts[1] << 8 | parts[2] << 16;
+}
+
+std::string FormatText(const char* format, ...) {
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
 }

@@ -64,3 +64,6 @@ std::string IntToString(int value);
 // leading spaces and one sign, digits up to the first other character, 0
 // without digits; the value wraps to 32 bits.
 std::int32_t ReadDecimal(const char* text);
+
+// printf into a text; output past 1023 bytes is cut.
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));

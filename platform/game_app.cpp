@@ -30,32 +30,36 @@ constexpr std::uint32_t kWaitRefreshMs = 20;
 
 }  // namespace
 
-// ---- main window ------------------------------------------------------------------
+// ---- lobby inbox -------------------------------------------------------------------
 
-CGameMainWnd::~CGameMainWnd() {
-  channel_.Close();
-  Destroy();
-}
-
-bool CGameMainWnd::OpenLobbyChannel(const CLobbyLink* link, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
+bool CLobbyInbox::Open(port::WindowHandle window, const CLobbyLink* link, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE]) {
+  window_ = window;
   std::memcpy(key_, key, sizeof key_);
   if (link) link->Guard(channel_);
   return channel_.Open([this](const port::ChannelMessage& m) { return OnChannelMessage(m); });
 }
 
-// On the channel's thread: decipher, then hand over to the window's thread.
-std::intptr_t CGameMainWnd::OnChannelMessage(const port::ChannelMessage& m) {
-  // Query answers go to the wait dialog, not here.
+// On the channel's thread: check and decipher, then hand over to the
+// window's thread. Query answers go to the wait dialog, not here.
+std::intptr_t CLobbyInbox::OnChannelMessage(const port::ChannelMessage& m) {
   if (!m.copyData || !IsLobbyOnlyCopyData(m.message) || m.message == COPYDATA_QUERY_REPLY) return 0;
   auto record = std::make_unique<LobbyInbound>();
   if (!DecodeLobbyCopyData(m.message, m.data, key_, *record)) {
     KslLog("lobby record %u could not be deciphered (%zu bytes)", m.message, m.data.size());
     return 0;
   }
-  if (!Post(WM_GAME_LOBBY_RECORD, reinterpret_cast<std::uintptr_t>(record.get()), 0)) return 0;
+  if (!port::PostMessage(window_, WM_GAME_LOBBY_RECORD, reinterpret_cast<std::uintptr_t>(record.get()), 0)) return 0;
   record.release();  // the window's thread owns it now
   return 1;
 }
+
+void CLobbyInbox::FreeUndelivered(const port::QueuedMessage& message) {
+  if (message.message == WM_GAME_LOBBY_RECORD) delete reinterpret_cast<LobbyInbound*>(message.wParam);
+}
+
+// ---- main window ------------------------------------------------------------------
+
+CGameMainWnd::~CGameMainWnd() { Destroy(); }
 
 std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   switch (message) {
@@ -79,7 +83,6 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
       KslFreeNotify(reinterpret_cast<KslPacketInfo*>(wParam), reinterpret_cast<KslMessage*>(lParam));
       return 0;
     case port::WM_DESTROY:
-      channel_.Close();
       port::KillTimer(handle(), PULSE_TIMER_ID);
       port::KillTimer(handle(), CLOSE_TIMER_ID);
       port::PostQuitMessage(0);
@@ -118,7 +121,7 @@ void CGameMainWnd::OnPlayerQuitGameOver(const LobbySeatRecord& seat) {
 }
 
 void CGameMainWnd::OnUndeliveredMessage(const port::QueuedMessage& message) {
-  if (message.message == WM_GAME_LOBBY_RECORD) delete reinterpret_cast<LobbyInbound*>(message.wParam);
+  CLobbyInbox::FreeUndelivered(message);
   if (message.message == WM_KSL_NOTIFY)
     KslFreeNotify(reinterpret_cast<KslPacketInfo*>(message.wParam), reinterpret_cast<KslMessage*>(message.lParam));
 }
@@ -275,25 +278,31 @@ int CGameApp::ConnectServer() {
   return 1;
 }
 
-int CGameApp::CreateMainFrame() {
+std::unique_ptr<port::Window> CGameApp::MakeMainWindow() {
   auto window = std::make_unique<CGameMainWnd>(*this);
   port::Rect screen = port::GetScreenRect();
   port::Rect rect{0, 0, screen.right, screen.bottom - 2 * kCaptionHeight};
   port::WindowClass windowClass;
   windowClass.name = "GameFrame";
   windowClass.background = 0;
-  if (!window->Create(windowClass, launch_.fields().title, kMainStyle & ~port::WS_MINIMIZE, rect)) return 0;
-  if (!window->OpenLobbyChannel(link_.get(), lobbyKey_)) {
+  if (!window->Create(windowClass, launch_.fields().title, kMainStyle & ~port::WS_MINIMIZE, rect)) return nullptr;
+  return window;
+}
+
+int CGameApp::CreateMainFrame() {
+  std::unique_ptr<port::Window> window = MakeMainWindow();
+  if (!window) return 0;
+  if (!inbox_.Open(window->handle(), link_.get(), lobbyKey_)) {
     KslLog("the main window's lobby channel cannot be opened");
     return 0;
   }
-  window->Show(port::SW_SHOW);
-  window->Update();
   mainWnd_ = std::move(window);
+  mainWnd_->Show(port::SW_SHOW);
+  mainWnd_->Update();
   // Notices from now on go to the main window.
   if (comm_) port::PostThreadMessage(comm_->ThreadTarget(), WM_COMM_SET_TARGET, mainWnd_->handle(), 0);
   // The lobby answers with the launch data.
-  if (link_) link_->RegisterGameWindow(mainWnd_->channelHandle());
+  if (link_) link_->RegisterGameWindow(inbox_.handle());
   return 1;
 }
 
@@ -326,10 +335,14 @@ int CGameApp::EnterNormalGame() {
     return 0;
   }
   ShowWaitText(nullptr, 0);
-  if (mainWnd_) port::SetTimer(mainWnd_->handle(), PULSE_TIMER_ID, PULSE_INTERVAL_MS, nullptr);
+  StartPulseTimer();
   entered_ = true;
   KslLog("entered table %d on chair %d", GetTableNO(), GetChairNO());
   return 1;
+}
+
+void CGameApp::StartPulseTimer() {
+  if (mainWnd_) port::SetTimer(mainWnd_->handle(), PULSE_TIMER_ID, PULSE_INTERVAL_MS, nullptr);
 }
 
 int CGameApp::EnterMatchGame() {
@@ -381,6 +394,7 @@ int CGameApp::ExitInstance() {
   // The connection first, so that no notice is posted to a thread that ends
   // (the one in use: a derived application may hold its own).
   GetConnection()->Disconnect();
+  inbox_.Close();
   mainWnd_.reset();
   StopCommThread();
   // Nothing publishes to the wait window once its thread has ended.

@@ -38,19 +38,37 @@ constexpr std::uint32_t WM_GAME_LOBBY_RECORD = 0x8680;
 
 class CGameApp;
 
-// The main window until the frame fills it: the lobby addresses it through
-// its channel endpoint (the launch data, lookers, players to show, players
-// who left), it enters once the launch data is accepted, ends the program
-// when it is closed, sends the keep-alive on its pulse timer and frees the
-// notices the communication thread relays to it.
+// The lobby's records for the main window: an endpoint on the window
+// channel that takes the records the lobby sends (only from the lobby's
+// window where only the lobby may send them), deciphers each on the
+// channel's thread after checking its length, and posts it to the window as
+// WM_GAME_LOBBY_RECORD.
+class CLobbyInbox {
+ public:
+  ~CLobbyInbox() { Close(); }
+  bool Open(port::WindowHandle window, const CLobbyLink* link, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE]);
+  void Close() { channel_.Close(); }
+  port::ChannelHandle handle() const { return channel_.handle(); }
+  // Frees a record that was posted but never handled.
+  static void FreeUndelivered(const port::QueuedMessage& message);
+
+ private:
+  std::intptr_t OnChannelMessage(const port::ChannelMessage& message);
+
+  port::WindowHandle window_ = 0;
+  std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
+  port::WindowChannelEndpoint channel_;
+};
+
+// The main window until a frame fills it: it takes the lobby's records (the
+// launch data, lookers, players to show, players who left), enters once the
+// launch data is accepted, ends the program when it is closed, sends the
+// keep-alive on its pulse timer and frees the notices the communication
+// thread relays to it.
 class CGameMainWnd : public port::Window, public LobbyRecordHost {
  public:
   explicit CGameMainWnd(CGameApp& app) : app_(app) {}
   ~CGameMainWnd() override;
-  // Opens the endpoint the lobby sends its records to; records only the
-  // lobby may send are taken only from the lobby's window.
-  bool OpenLobbyChannel(const CLobbyLink* link, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE]);
-  port::ChannelHandle channelHandle() const { return channel_.handle(); }
   std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void OnUndeliveredMessage(const port::QueuedMessage& message) override;
 
@@ -69,12 +87,8 @@ class CGameMainWnd : public port::Window, public LobbyRecordHost {
   void OnPlayerQuitGameOver(const LobbySeatRecord& seat);
 
  private:
-  std::intptr_t OnChannelMessage(const port::ChannelMessage& message);
-
   CGameApp& app_;
   bool closeAllowed_ = true;
-  std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
-  port::WindowChannelEndpoint channel_;
 };
 
 class CGameApp : public RequestHost, public LobbyLinkHost {
@@ -147,6 +161,7 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   void SetSoloMode(bool on) { soloMode_ = on; }
   bool IsMatch() const { return matchMode_; }
   bool IsStateFlagSet() const { return gameRunning_; }
+  void SetStateFlag(bool on) { gameRunning_ = on; }
   bool IsRejoined() const { return rejoined_; }
   bool IsSmallScreen() const { return smallScreen_; }
   int GetMajorVersion() const { return major_; }
@@ -160,6 +175,11 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   CGameCommThread* CommThread() { return comm_.get(); }
   CWaitWindow* WaitWindow() { return waitWindow_.get(); }
   port::Window* MainWindow() { return mainWnd_.get(); }
+  // The lobby link (none before InitInstance): notices, texts, pages.
+  CLobbyLink* Link() { return link_.get(); }
+  port::ChannelHandle GetLobbyWnd() const { return launch_.fields().lobbyWnd; }
+  // The main window's handle on the window channel (0 before it exists).
+  port::ChannelHandle GetMainChannel() const { return inbox_.handle(); }
   const CClientSettings& Settings() const { return settings_; }
   // A text record to the lobby (enciphered, with its code); 0 before the
   // lobby link exists.
@@ -174,6 +194,10 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   void CloseConnection();
 
  protected:
+  // Starts the 60 s keep-alive on the main window (after a normal enter).
+  virtual void StartPulseTimer();
+  // Makes and creates the main window (not yet shown); the bare window here.
+  virtual std::unique_ptr<port::Window> MakeMainWindow();
   // The waits of the failure paths (the wait dialog shows meanwhile).
   virtual void Pause(std::uint32_t ms);
   // Runs a request that blocks for an answer. With the wait window, the
@@ -199,7 +223,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   std::unique_ptr<CWaitWindow> waitWindow_;
   std::unique_ptr<WaitDialogView> ownView_;
   WaitDialogView* waitView_ = nullptr;
-  std::unique_ptr<CGameMainWnd> mainWnd_;
+  std::unique_ptr<port::Window> mainWnd_;
+  CLobbyInbox inbox_;
   bool soloMode_ = false;
   bool matchMode_ = false;
   bool smallScreen_ = false;

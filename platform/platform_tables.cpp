@@ -485,6 +485,13 @@ const UserInfo* CPlatformTables::Looker(int index) const {
   return index >= 0 && index < MAX_LOOKER_SLOTS ? &lookers_[index] : nullptr;
 }
 
+MatchPlayerRecord* CPlatformTables::FindMatchPlayer(std::int32_t userId) {
+  if (userId == 0) return nullptr;
+  for (MatchPlayerRecord& player : matchPlayers_)
+    if (player.userId == userId) return &player;
+  return nullptr;
+}
+
 const UserInfo* CPlatformTables::FindUser(std::int32_t userId) const {
   if (userId == 0) return nullptr;
   for (const UserInfo& user : players_)
@@ -516,20 +523,20 @@ bool CPlatformTables::IsMemberUser(std::int32_t userId) const {
   return user && (user->userFlags & USER_FLAG_MEMBER);
 }
 
-bool CPlatformTables::AddLooker(const UserInfo& user) {
+UserInfo* CPlatformTables::AddLooker(const UserInfo& user) {
   if (user.userId == 0) {
     KslLog("a looker without a user id is not taken");
-    return false;
+    return nullptr;
   }
   for (UserInfo& slot : lookers_) {
     if (slot.userId != 0) continue;
     slot = user;
     EndTexts(slot);
     ++table_.lookerCount;
-    return true;
+    return &slot;
   }
   KslLog("no free looker slot for user %d", user.userId);
-  return false;
+  return nullptr;
 }
 
 std::string CPlatformTables::GetUserDisplayName(std::int32_t userId) const {

@@ -91,9 +91,10 @@ class CPlatformTables {
   int OnNotice211910(const void* data, std::size_t length);
   int UpdateUserStatus(std::int32_t userId, std::int32_t chair, std::int32_t imageId);
   // A looker the lobby reports: into the first free looker slot, and the
-  // table's looker count rises by one. False (nothing changes) when every
-  // slot is taken, or for user id 0, which would only look like a free slot.
-  bool AddLooker(const UserInfo& user);
+  // table's looker count rises by one. Answers the slot; none (nothing
+  // changes) when every slot is taken, or for user id 0, which would only
+  // look like a free slot.
+  UserInfo* AddLooker(const UserInfo& user);
   int UpdateUser(std::int32_t userId, std::int32_t chair, std::int32_t flag);
 
   // ---- queries ----
@@ -126,6 +127,16 @@ class CPlatformTables {
   bool ShouldUploadReplay() const { return matchTable_.replayUpload != 0; }
   std::int32_t GetMatchId() const { return matchId_; }
   int chairCount() const { return chairCount_; }
+
+  // ---- records the notices and the lobby change in place ----
+  UserInfo* PlayerSlot(int chair) { return const_cast<UserInfo*>(Player(chair)); }
+  UserInfo* LookerSlot(int index) { return const_cast<UserInfo*>(Looker(index)); }
+  UserInfo* FindUserSlot(std::int32_t userId) { return const_cast<UserInfo*>(FindUser(userId)); }
+  TableInfo& TableRecord() { return table_; }
+  // The match player record of a user; null when absent (or for user id 0).
+  MatchPlayerRecord* FindMatchPlayer(std::int32_t userId);
+  MatchRanking& RankingRecord() { return ranking_; }
+  void SetMatchStage(std::int32_t stage) { matchState_.stage = stage; }
 
  private:
   UserInfo* TakenPlayer(std::int32_t chair);

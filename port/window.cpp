@@ -301,7 +301,7 @@ bool Window::Show(int command) {
   }
   Rect placed = rect_;
   if (target == ShowState::kMaximised) {
-    placed = maximised_ ? rect_ : GetWorkArea();
+    placed = maximised_ ? rect_ : MaximisedRect();
   } else if (target == ShowState::kNormal) {
     placed = restoreRect_;
   }
@@ -309,6 +309,18 @@ bool Window::Show(int command) {
   if (backend_ && handle_) backend_->ShowNative(handle_, target, rect_);
   Invalidate(nullptr, true);
   return wasVisible;
+}
+
+Rect Window::MaximisedRect() {
+  const Rect area = GetWorkArea();
+  MinMaxInfo info;
+  info.maxWidth = Width(area);
+  info.maxHeight = Height(area);
+  info.maxLeft = area.left;
+  info.maxTop = area.top;
+  SendSelf(WM_GETMINMAXINFO, 0, reinterpret_cast<std::intptr_t>(&info));
+  if (info.maxWidth <= 0 || info.maxHeight <= 0) return area;  // a nonsense answer keeps the work area
+  return Rect{info.maxLeft, info.maxTop, info.maxLeft + info.maxWidth, info.maxTop + info.maxHeight};
 }
 
 void Window::ApplyState(ShowState state, const Rect& rect) {

@@ -124,6 +124,9 @@ class Window {
   bool IsVisible() const { return visible_; }
   bool IsMinimised() const { return minimised_; }
   bool IsMaximised() const { return maximised_; }
+  // Where a maximise puts the window: the work area unless the window's
+  // WM_GETMINMAXINFO answer changes its size or place (sends it).
+  Rect MaximisedRect();
   // A disabled window gets no mouse or keyboard input. Sends WM_ENABLE on a
   // change; answers whether it was disabled before.
   bool Enable(bool enable);

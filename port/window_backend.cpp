@@ -189,7 +189,12 @@ void NativeInput::FocusChanged(WindowHandle window, bool gained) {
 void NativeInput::StateChanged(WindowHandle window, ShowState state, std::int32_t width, std::int32_t height) {
   Window* w = FromHandle(window);
   if (!w || state == ShowState::kHidden) return;
-  const Rect rect{w->rect_.left, w->rect_.top, w->rect_.left + width, w->rect_.top + height};
+  Rect rect{w->rect_.left, w->rect_.top, w->rect_.left + width, w->rect_.top + height};
+  if (state == ShowState::kMaximised && !w->maximised_) {
+    // A maximise by the desktop asks the window its size first.
+    rect = w->MaximisedRect();
+    if (w->backend_) w->backend_->MoveNative(window, rect);
+  }
   w->ApplyState(state, rect);
 }
 

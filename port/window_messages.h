@@ -24,6 +24,7 @@ constexpr std::uint32_t WM_QUIT = 0x0012;          // wParam: exit code
 constexpr std::uint32_t WM_ERASEBKGND = 0x0014;    // answer non-zero when erased
 constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;    // wParam: 1 shown
 constexpr std::uint32_t WM_SETCURSOR = 0x0020;     // wParam: window; lParam: hit code | mouse message << 16
+constexpr std::uint32_t WM_GETMINMAXINFO = 0x0024;  // lParam: MinMaxInfo*, may be changed
 constexpr std::uint32_t WM_WINDOWPOSCHANGING = 0x0046;  // lParam: WindowPos*, may be changed
 constexpr std::uint32_t WM_COPYDATA = 0x004A;      // wParam: sender; lParam: CopyData*
 constexpr std::uint32_t WM_NCDESTROY = 0x0082;
@@ -205,6 +206,16 @@ struct CopyData {
   std::uintptr_t data = 0;  // a number the two sides agree on
   std::uint32_t size = 0;   // bytes at bytes
   const void* bytes = nullptr;
+};
+
+// WM_GETMINMAXINFO: asked before a window is maximised. It arrives with the
+// work area's size and origin; the handler may change them, and the
+// maximised window takes that size at that place (screen coordinates).
+struct MinMaxInfo {
+  std::int32_t maxWidth = 0;
+  std::int32_t maxHeight = 0;
+  std::int32_t maxLeft = 0;
+  std::int32_t maxTop = 0;
 };
 
 // WM_WINDOWPOSCHANGING: the placement about to be applied (screen

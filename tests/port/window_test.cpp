@@ -187,6 +187,38 @@ TEST_F(WindowTest, MinimisingGivesSizeZeroAndRestoringTheOldSize) {
   EXPECT_EQ(w.GetWindowRect(), kPlace);
 }
 
+TEST_F(WindowTest, AMaximiseAsksTheWindowItsSizeFirst) {
+  RecordingWindow w;
+  Open(w);
+  MinMaxInfo asked;
+  w.onMessage = [&](std::uint32_t m, std::uintptr_t, std::intptr_t l) -> std::optional<std::intptr_t> {
+    if (m != WM_GETMINMAXINFO) return std::nullopt;
+    auto* info = reinterpret_cast<MinMaxInfo*>(l);
+    asked = *info;
+    info->maxWidth = 800;
+    info->maxHeight = 600;
+    return 0;
+  };
+  w.Show(SW_SHOWMAXIMIZED);
+  EXPECT_EQ(asked.maxWidth, 1920);  // it is offered the work area
+  EXPECT_EQ(asked.maxHeight, 1040);
+  EXPECT_EQ(w.GetWindowRect(), (Rect{0, 0, 800, 600}));
+  w.Show(SW_SHOWNORMAL);
+  desktop_.Maximise(w.handle());  // the desktop's own maximise asks too
+  PumpMessages();
+  EXPECT_TRUE(w.IsMaximised());
+  EXPECT_EQ(w.GetWindowRect(), (Rect{0, 0, 800, 600}));
+  EXPECT_EQ(desktop_.NativeRect(w.handle()), (Rect{0, 0, 800, 600}));
+  // A nonsense answer keeps the work area.
+  w.Show(SW_SHOWNORMAL);
+  w.onMessage = [](std::uint32_t m, std::uintptr_t, std::intptr_t l) -> std::optional<std::intptr_t> {
+    if (m == WM_GETMINMAXINFO) reinterpret_cast<MinMaxInfo*>(l)->maxWidth = -5;
+    return std::nullopt;
+  };
+  w.Show(SW_SHOWMAXIMIZED);
+  EXPECT_EQ(w.GetWindowRect(), (Rect{0, 0, 1920, 1040}));
+}
+
 TEST_F(WindowTest, MovingAsksTheHandlerFirstAndReportsWhatChanged) {
   RecordingWindow w;
   Open(w);

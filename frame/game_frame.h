@@ -1,0 +1,236 @@
+// CGameFrame: the root scene object of the main window ("GameFrame"). It
+// draws the window's chrome itself (title bar with icon, title and window
+// buttons, side and bottom borders, the table background), lays out the
+// table view ("MainGame") and the side panel ("SubSystem") with the
+// splitter bar between them, moves, maximises, restores and minimises the
+// main window, holds the match widgets, and turns the events of its buttons
+// and boxes into actions. Its relays hand framework messages to the two
+// children in a fixed order.
+//
+// The game derives its frame scene from this one: it loads the skin
+// packages, creates the table view and the side panel (attaching them with
+// GetMainGameName / GetSubSystemName in OnChromeCreated) and may replace
+// every hook. The boxes, match boards and detail boards are virtual
+// operations whose framework forms come with later work; here they are
+// plain engine message boxes or do nothing.
+//
+// Sections (game_frame.cpp): construction and creation / chrome / layout /
+// window / events / links / boxes. Relays: game_frame_relays.cpp.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/widgets/area_widget.h"
+#include "port/rect.h"
+
+class Button;
+class CanvasObject;
+class CGameFrameApp;
+class EventQueueRunner;
+class ImageTextLabel;
+class SpriteObject;
+struct UserInfo;
+
+// What the frame asks of the splitter bar between the table view and the
+// side panel (the side panel's work provides the bar).
+class FrameSplitter {
+ public:
+  virtual ~FrameSplitter() = default;
+  virtual bool IsCollapsed() const = 0;
+  virtual void SetCollapsed(bool collapsed) = 0;
+  virtual std::int32_t GetBarWidth() const = 0;
+  // Places the bar between left and right edges x .. x + width, top .. bottom.
+  virtual void Place(std::int32_t x, std::int32_t top, std::int32_t bottom) = 0;
+};
+
+class CGameFrame : public AreaWidget {
+ public:
+  static constexpr std::int32_t kDefaultTopHeight = 25;
+  static constexpr std::int32_t kDefaultSideWidth = 3;
+  static constexpr std::int32_t kDefaultBottomHeight = 3;
+  static constexpr std::uint32_t kImageColourKey = 0xff00ff;
+  static constexpr std::uint32_t kMissingColourKey = 0x4cb122;
+  static constexpr double kTopZ = 100100.0;
+  static constexpr double kSideZ = 100000.0;
+  static constexpr double kBottomZ = 100001.0;
+
+  explicit CGameFrame(CGameFrameApp& app);
+  ~CGameFrame() override;
+
+  // ---- engine slots ----
+  // The engine's own boards and boxes stay reachable beside the frame's.
+  using Widget::ShowMessageBox;
+  using Widget::ShowSystemBoard;
+  void OnCreated() override;
+  std::uint32_t OnEvent(const EventRecord& record) override;
+  void Build() override;
+  void Start() override;
+
+  // ---- creation and chrome ----
+  virtual void InitLayoutSettings();
+  virtual void LoadSkinPackages() {}
+  virtual void CreateTableBackground();
+  virtual void CreateFrameTop();
+  virtual void CreateFrameLeft();
+  virtual void CreateFrameRight();
+  virtual void CreateFrameBottom();
+  virtual void CreateSplitterBar();
+  virtual void CreateFrameButtons();
+  virtual void OnChromeCreated() {}
+  // Keep the object as the table view / side panel, name it and register it
+  // with this frame as creator.
+  virtual void GetMainGameName(SceneObject* object);
+  virtual void GetSubSystemName(SceneObject* object);
+  virtual std::int32_t GetDefaultSidePanelWidth();
+  // The splitter bar; none here (the side panel's work makes one).
+  virtual FrameSplitter* CreateSplitter() { return nullptr; }
+
+  // ---- relays (game_frame_relays.cpp) ----
+  virtual void RelayEvent11();
+  virtual void RelayEvent12();
+  virtual void RelayEvent13();
+  virtual void OnRandomTableAssigned();
+  virtual void OnPlayerEnter(UserInfo* user);
+  virtual void OnPlayerLeave(UserInfo* user);
+  virtual void OnLookerEnter(UserInfo* user);
+  virtual void OnLookerLeave(UserInfo* user);
+  virtual void OnTableChanged();
+  virtual void OnSilverNotice(const void* record);
+  virtual void RelayEvent62(const void* record);
+  virtual void RelayEvent3();
+
+  // ---- match screens, boards and details (later work; nothing here) ----
+  virtual void ShowMatchWaitBoard() {}
+  virtual void ShowSystemCancelBoard() {}
+  virtual void OnSignUpSucceeded() {}
+  virtual void OnWithdrawn() {}
+  virtual void ShowSystemBoard(const char* /*text*/, std::uint32_t /*colour*/, std::int32_t /*fontHeight*/) {}
+  virtual void ShowEliminationRound() {}
+  virtual void OnMatchBegin(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void ShowMatchNotice(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void ShowPlayerBoardOf(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void SendEvent27(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void QueueEvent29(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void ShowPlayerDetail(const UserInfo& /*user*/) {}
+  virtual void ShowPlayerBoard(std::int32_t /*userId*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+  // The user whose detail board is shown (0: none).
+  virtual std::int32_t GetDetailUser() const { return 0; }
+  virtual void ShowAutoPlaying(std::int32_t /*show*/) {}
+
+  // ---- quit ----
+  // Leaves the game: the leave request; once left the lobby is told, the
+  // communication thread stops and the window is asked to close; a refusal
+  // is shown and the game goes on.
+  virtual void ConfirmQuit();
+  virtual void AskQuit() {}
+  // The match quit dialog and the force-quit reason box (later work).
+  virtual void ShowQuitDialog() {}
+  virtual void ShowForceQuitBox() {}
+
+  // ---- window ----
+  virtual void ToggleMaximize();
+  virtual void MinimizeWindow();
+  virtual void DragMoveWindow();
+  virtual void BeginDrag(std::int32_t x, std::int32_t y);
+  virtual void EndDrag();
+  virtual void SendMainGameClick();
+  virtual void OnHelpButton() {}
+  virtual void OpenShop();
+  virtual void OpenShopForClothes(std::int32_t clothesId);
+  virtual void OpenAwardLink();
+  virtual void OpenExchangeLink();
+  virtual std::int32_t GetFitWidth();
+  virtual std::int32_t GetFitHeight();
+  std::int32_t IsWindowMaximized();
+
+  // ---- boxes ----
+  // A box with the text; OK sends `ok`, Cancel `cancel` (none: no such
+  // button); the countdown answers OK (style 0x4: closes only). Here: the
+  // engine's message box.
+  virtual void ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                              std::int32_t seconds, std::uint32_t style, const char* picture);
+  // A box whose OK leaves the game (FMSG_BOX_OK) and whose Cancel (style 1)
+  // runs the quit rules (FMSG_BOX_CANCEL).
+  virtual void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture);
+  // The same with a page opened on OK before leaving (http and https only)
+  // and the two buttons' images.
+  virtual void ShowConfirmBoxEx(const char* text, const char* link, std::int32_t linkKind, std::int32_t seconds,
+                                std::uint32_t style, const char* picture, const char* okImage,
+                                const char* cancelImage);
+
+  // ---- match widgets ----
+  virtual void SendSignUp();
+  virtual void SendWithdraw();
+
+  // ---- children ----
+  SceneObject* GetMainGame() const { return m_pMainGame; }
+  SceneObject* GetSubSystem() const { return m_pSubSystem; }
+  WidgetArea* GetMainGameScreenRect(WidgetArea* out);
+  WidgetArea* GetSubSystemScreenRect(WidgetArea* out);
+  FrameSplitter* GetSplitter() const { return m_pSplitter; }
+
+  // ---- state, for the window and the tests ----
+  std::int32_t m_bMaximized = 1;
+  std::int32_t m_nWindowX = 100;
+  std::int32_t m_nWindowY = 100;
+  std::int32_t m_nDragX = -1;
+  std::int32_t m_nDragY = -1;
+  std::int32_t m_nSidePanelWidth = 0;
+  std::int32_t m_nSidePanelShown = 0;
+  std::int32_t m_nTopHeight = kDefaultTopHeight;
+  std::int32_t m_nSideWidth = kDefaultSideWidth;
+  std::int32_t m_nBottomHeight = kDefaultBottomHeight;
+  std::int32_t m_bTitleDrag = 0;
+  std::int32_t m_bWindowMaximized = 1;
+  std::int32_t m_nDetailClothesId = -1;
+  std::int32_t m_nAwardId = 0;
+
+  CanvasObject* m_pFrameTop = nullptr;
+  CanvasObject* m_pFrameLeft = nullptr;
+  CanvasObject* m_pFrameRight = nullptr;
+  CanvasObject* m_pFrameBottom = nullptr;
+  CanvasObject* m_pTitle = nullptr;
+  Button* m_pBtnClose = nullptr;
+  Button* m_pBtnMax = nullptr;
+  Button* m_pBtnMin = nullptr;
+  Button* m_pBtnSet = nullptr;
+  Button* m_pBtnHelp = nullptr;
+  Button* m_pBtnShop = nullptr;
+  SpriteObject* m_pWaitAnimation = nullptr;
+  Button* m_pBtnSignUp = nullptr;
+  Button* m_pBtnGiveUp = nullptr;
+  EventQueueRunner* m_pEventQueue = nullptr;
+  ImageTextLabel* m_pFeeLabel = nullptr;
+  ImageTextLabel* m_pCountdownLabel = nullptr;
+  ImageTextLabel* m_pRoundLabel = nullptr;
+  ImageTextLabel* m_pRestTablesLabel = nullptr;
+
+ protected:
+  CGameFrameApp& App() const { return app_; }
+  // A framework message to one child at once (nothing without it).
+  static void SendTo(SceneObject* receiver, EventType type, EventParam p1 = 0, EventParam p2 = 0);
+  // The work area of the desktop.
+  port::Rect WorkArea() const;
+  // Posts WM_CLOSE to the main window.
+  void PostClose();
+  // Whether the side panel collapses on a width: narrower than 801 while
+  // expanded.
+  void CollapseWhenNarrow(std::int32_t width);
+  Button* MakeFrameButton(const char* image, EventType click);
+  // An image text label of the match screens: the characters drawn from
+  // the word image, the digits from "digit_waitmatchstart".
+  ImageTextLabel* MakeMatchLabel(const char* characters, const char* wordImage);
+  void PlaceMatchWidgets();
+
+  SceneObject* m_pMainGame = nullptr;
+  SceneObject* m_pSubSystem = nullptr;
+  FrameSplitter* m_pSplitter = nullptr;
+  std::string m_strPendingLink;  // opened by the next OK of a confirmation box
+
+ private:
+  CGameFrameApp& app_;
+  bool chromeMade_ = false;
+};

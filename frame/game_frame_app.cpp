@@ -1,0 +1,177 @@
+#include "frame/game_frame_app.h"
+
+#include <cstring>
+
+#include "frame/frame_messages.h"
+#include "frame/game_frame.h"
+#include "frame/game_frame_wnd.h"
+#include "frame/table_notify.h"
+#include "platform/ksl_log.h"
+#include "port/profile.h"
+
+namespace {
+constexpr std::int32_t kRoomConfigNoForceQuit = 0x2;
+constexpr std::int32_t kMaxForceQuitRequests = 2;
+
+std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+}  // namespace
+
+// ---- construction ------------------------------------------------------------------------
+
+CGameFrameApp::CGameFrameApp(std::string name, int port, int major, int minor)
+    : CGameApp(std::move(name), port, major, minor) {}
+
+CGameFrameApp::~CGameFrameApp() { CGameFrameApp::ExitInstance(); }
+
+int CGameFrameApp::ExitInstance() {
+  const int result = CGameApp::ExitInstance();  // the window goes with it
+  frameWnd_ = nullptr;
+  return result;
+}
+
+int CGameFrameApp::InitInstance(std::string_view commandLine) {
+  const int result = CGameApp::InitInstance(commandLine);
+  const std::string ini = Settings().GetIniPath();
+  m_strShopUrl = port::GetProfileString("Links", "Shop", "", ini);
+  if (CLobbyLink* link = Link()) {
+    const std::string hosts = port::GetProfileString("Links", "SignedHosts", "", ini);
+    std::size_t start = 0;
+    while (start <= hosts.size()) {
+      std::size_t end = hosts.find(',', start);
+      if (end == std::string::npos) end = hosts.size();
+      std::string host = hosts.substr(start, end - start);
+      host.erase(0, host.find_first_not_of(' '));
+      host.erase(host.find_last_not_of(' ') + 1);
+      if (!host.empty()) link->AllowSignedHost(host);
+      start = end + 1;
+    }
+  }
+  return result;
+}
+
+// ---- frame ----------------------------------------------------------------------------------
+
+CGameFrame* CGameFrameApp::CreateGameFrame() { return new CGameFrame(*this); }
+
+std::unique_ptr<CTableNotify> CGameFrameApp::CreateNotifyHandler() { return std::make_unique<CTableNotify>(*this); }
+
+CTableNotify* CGameFrameApp::GetNotifyHandler() {
+  if (!notify_) notify_ = CreateNotifyHandler();
+  return notify_.get();
+}
+
+std::unique_ptr<CGameFrameWnd> CGameFrameApp::NewFrameWnd() { return std::make_unique<CGameFrameWnd>(*this); }
+
+std::unique_ptr<port::Window> CGameFrameApp::MakeMainWindow() {
+  std::unique_ptr<CGameFrameWnd> window = NewFrameWnd();
+  if (!window->Create(GetTitleText())) return nullptr;
+  frameWnd_ = window.get();
+  CGameFrame* frame = CreateGameFrame();
+  window->InitEngine(frame);
+  if (window->GetRoot() != frame) {
+    KslLog("the frame scene could not be registered");
+    delete frame;
+  }
+  return window;
+}
+
+void CGameFrameApp::StartPulseTimer() {
+  if (frameWnd_) frameWnd_->StartPulseTimer();
+}
+
+CGameFrame* CGameFrameApp::GetGameFrame() const {
+  return frameWnd_ ? frameWnd_->GetFrame() : nullptr;
+}
+
+SceneObject* CGameFrameApp::GetMainGame() const {
+  CGameFrame* frame = GetGameFrame();
+  return frame ? frame->GetMainGame() : nullptr;
+}
+
+SceneObject* CGameFrameApp::GetSubSystem() const {
+  CGameFrame* frame = GetGameFrame();
+  return frame ? frame->GetSubSystem() : nullptr;
+}
+
+// ---- chat and boxes ---------------------------------------------------------------------------
+
+void CGameFrameApp::AppendChatText(const std::string& text) {
+  if (SceneObject* side = GetSubSystem())
+    side->OnEvent(MakeEvent(0, FMSG_CHAT_TEXT, reinterpret_cast<EventParam>(text.c_str()), 0));
+}
+
+void CGameFrameApp::ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture) {
+  if (CGameFrame* frame = GetGameFrame()) frame->ShowConfirmBox(text, seconds, style, picture);
+}
+
+void CGameFrameApp::RelayEvent11(const void* data, std::size_t length) {
+  CGameApp::RelayEvent11(data, length);
+  if (CGameFrame* frame = GetGameFrame()) frame->RelayEvent11();
+}
+
+void CGameFrameApp::RelayEvent12(const void* data, std::size_t length) {
+  CGameApp::RelayEvent12(data, length);
+  if (CGameFrame* frame = GetGameFrame()) frame->RelayEvent12();
+}
+
+void CGameFrameApp::RelayEvent13(const void* data, std::size_t length) {
+  CGameApp::RelayEvent13(data, length);
+  if (CGameFrame* frame = GetGameFrame()) frame->RelayEvent13();
+}
+
+// ---- users --------------------------------------------------------------------------------------
+
+bool CGameFrameApp::IsChairTaken(std::int32_t chair) const {
+  const UserInfo* user = const_cast<CGameFrameApp*>(this)->Tables().Player(chair);
+  return user && user->userId != 0;
+}
+
+int CGameFrameApp::GetChairCount() const { return const_cast<CGameFrameApp*>(this)->Tables().chairCount(); }
+
+std::string CGameFrameApp::GetRoomName() const {
+  const RoomInfo& room = const_cast<CGameFrameApp*>(this)->Tables().room();
+  return FieldText(room.roomName, sizeof room.roomName);
+}
+
+std::string CGameFrameApp::GetRoomLocation() const {
+  const RoomInfo& room = const_cast<CGameFrameApp*>(this)->Tables().room();
+  return FieldText(room.roomLocation, sizeof room.roomLocation);
+}
+
+bool CGameFrameApp::IsMatchWaiting() const { return const_cast<CGameFrameApp*>(this)->Tables().IsMatchWaiting(); }
+bool CGameFrameApp::IsMatchRunning() const { return const_cast<CGameFrameApp*>(this)->Tables().IsMatchRunning(); }
+bool CGameFrameApp::IsMatchOver() const { return const_cast<CGameFrameApp*>(this)->Tables().IsMatchOver(); }
+
+// ---- quit -----------------------------------------------------------------------------------------
+
+bool CGameFrameApp::CanRequestForceQuit() const {
+  return !(GetRoomConfigs() & kRoomConfigNoForceQuit) && quit_.count < kMaxForceQuitRequests;
+}
+
+// ---- lobby ----------------------------------------------------------------------------------------
+
+void CGameFrameApp::SendLobbyNotice() {
+  if (CLobbyLink* link = Link()) link->SendLobbyNotice(GetMainChannel());
+}
+
+void CGameFrameApp::SetLostDuringGame(bool on) {
+  if (CLobbyLink* link = Link()) link->SetLostDuringGame(on);
+}
+
+bool CGameFrameApp::LobbyWindowExists() {
+  CLobbyLink* link = Link();
+  return link && link->LobbyWindowExists();
+}
+
+int CGameFrameApp::SendTextToLobby(const std::string& text, std::int32_t code) {
+  CLobbyLink* link = Link();
+  return link ? link->SendTextToLobby(text, code) : 0;
+}
+
+void CGameFrameApp::OpenUrl(const std::string& url, bool sign) {
+  if (UrlHost(url).empty()) {
+    KslLog("a page that is not http or https was not opened");
+    return;
+  }
+  if (CLobbyLink* link = Link()) link->OpenUrl(url, sign);
+}

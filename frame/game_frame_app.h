@@ -1,0 +1,104 @@
+// CGameFrameApp: the application with its frame. It makes the frame window
+// (CGameFrameWnd) maximised over the work area with the frame scene as the
+// engine's root, owns the notification handler, and is the access point
+// the frame's parts share: the frame scene and its two children, the chat
+// line into the side panel, the confirmation boxes, the quit state, and the
+// lobby's notices, texts and pages. The card game's application derives
+// from it.
+//
+// Sections: construction / frame / chat and boxes / users / quit / lobby.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/game_app.h"
+
+class CGameFrame;
+class CGameFrameWnd;
+class CTableNotify;
+class SceneObject;
+
+// The own force-quit requests of one game: how many were sent and when the
+// last one went (0: none pending; a refusal clears it).
+struct QuitRequestState {
+  std::int32_t count = 0;
+  std::uint32_t tick = 0;
+};
+
+class CGameFrameApp : public CGameApp {
+ public:
+  CGameFrameApp(std::string name, int port, int major, int minor);
+  ~CGameFrameApp() override;
+
+  // ---- frame ----
+  // The frame scene the window's engine runs (a new CGameFrame here).
+  virtual CGameFrame* CreateGameFrame();
+  virtual std::unique_ptr<CTableNotify> CreateNotifyHandler();
+  CTableNotify* GetNotifyHandler();
+  // After the start-up: the link settings of the client's ini, section
+  // [Links]: Shop (the shop page's address) and SignedHosts (the hosts,
+  // separated by commas, whose pages get the user's signature).
+  int InitInstance(std::string_view commandLine) override;
+  CGameFrameWnd* GetFrameWnd() const { return frameWnd_; }
+  // The frame scene once the engine holds it; none before or after.
+  CGameFrame* GetGameFrame() const;
+  SceneObject* GetMainGame() const;
+  SceneObject* GetSubSystem() const;
+  int ExitInstance() override;
+
+  // ---- chat and boxes ----
+  // One line of chat markup into the side panel's chat (FMSG_CHAT_TEXT).
+  void AppendChatText(const std::string& text) override;
+  void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture);
+  void RelayEvent11(const void* data, std::size_t length) override;
+  void RelayEvent12(const void* data, std::size_t length) override;
+  void RelayEvent13(const void* data, std::size_t length) override;
+  // The skin's title text colour (0x00BBGGRR) and the title of the command line.
+  virtual std::uint32_t GetTitleTextColor() const { return Settings().GetTitleTextColor(); }
+  std::string GetCommandLineText() const { return GetTitleText(); }
+  // The table notice text of 211400 (the game reads it).
+  std::string m_strTableNotice;
+
+  // ---- users ----
+  std::string GetUserDisplayName(std::int32_t userId) const { return const_cast<CGameFrameApp*>(this)->Tables().GetUserDisplayName(userId); }
+  bool IsChairTaken(std::int32_t chair) const;
+  int GetChairCount() const;
+  std::string GetRoomName() const;
+  std::string GetRoomLocation() const;
+  bool IsMatchWaiting() const;
+  bool IsMatchRunning() const;
+  bool IsMatchOver() const;
+
+  // ---- quit ----
+  QuitRequestState& QuitState() { return quit_; }
+  // The room allows force-quit requests (config bit 0x2 clear) and fewer
+  // than two were sent.
+  bool CanRequestForceQuit() const;
+  bool HasRoomOptionBit14() const { return (GetRoomOptions() & 0x4000) != 0; }
+  bool HasRoomOptionBit2() const { return (GetRoomOptions() & 0x4) != 0; }
+
+  // ---- lobby ----
+  // Tells the lobby the client leaves (with the window's handle).
+  void SendLobbyNotice();
+  void SetLostDuringGame(bool on);
+  bool LobbyWindowExists();
+  int SendTextToLobby(const std::string& text, std::int32_t code);
+  // Opens an http or https page in the user's browser, signed with the
+  // user's identity only for the platform's hosts.
+  void OpenUrl(const std::string& url, bool sign);
+  // The shop endpoint (a setting; empty: no shop).
+  std::string m_strShopUrl;
+
+ protected:
+  std::unique_ptr<port::Window> MakeMainWindow() override;
+  void StartPulseTimer() override;
+  // The window object; the game's frame replaces it.
+  virtual std::unique_ptr<CGameFrameWnd> NewFrameWnd();
+
+ private:
+  std::unique_ptr<CTableNotify> notify_;
+  CGameFrameWnd* frameWnd_ = nullptr;  // owned as the main window
+  QuitRequestState quit_;
+};

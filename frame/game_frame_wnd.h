@@ -1,0 +1,81 @@
+// CGameFrameWnd: the client's one window: the engine window CKestrionWnd
+// with what the table client needs of it. It takes the lobby's records
+// (launch data, lookers, a player to show, a player who left), receives the
+// notices the communication thread relays and hands them to the
+// notification handler under the engine's update lock, runs the frame
+// timers (lobby watchdog, delayed close, keep-alive), applies the quit rules
+// when it is asked to close, and shows the disconnect box. The game's main
+// frame derives from it.
+//
+// Sections (game_frame_wnd.cpp): creation / messages / lobby records /
+// notices / timers / quit rules.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/host/kestrion_wnd.h"
+#include "platform/lobby_messages.h"
+#include "platform/lobby_records.h"
+
+class CGameFrameApp;
+class CGameFrame;
+struct KslMessage;
+struct KslPacketInfo;
+
+class CGameFrameWnd : public CKestrionWnd, public LobbyRecordHost {
+ public:
+  // The style of the borderless main window.
+  static constexpr std::uint32_t kStyle = 0x830A0000u;
+
+  explicit CGameFrameWnd(CGameFrameApp& app);
+  ~CGameFrameWnd() override;
+
+  using CKestrionWnd::Create;
+  // Over the desktop's work area, with the title, borderless, maximised.
+  bool Create(std::string_view title);
+  std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
+  void OnUndeliveredMessage(const port::QueuedMessage& message) override;
+
+  // ---- its own operations ----
+  virtual void* GetDialogBar() { return nullptr; }
+  virtual void SetPulseTimer(std::int32_t seconds);
+  virtual void StartPulseTimer() { SetPulseTimer(60); }
+  virtual void OnConnectionLost();
+  // A player left the table (the lobby's record): the text for 3 s, then
+  // the window closes itself unless a forced end comes first.
+  virtual void OnPlayerQuitGameOver(const LobbySeatRecord& record);
+
+  CGameFrame* GetFrame() const;
+  // Cleared by the forced-end notice: the delayed close and the lobby's
+  // player-left record act only while it is set.
+  std::int32_t m_bCloseAllowed = 1;
+  std::uintptr_t m_nLobbyWatchTimer = 0;
+  std::uintptr_t m_nNoticeTimer = 0;
+  std::uintptr_t m_nCloseTimer = 0;
+  std::uintptr_t m_nPulseTimer = 0;
+  std::uint32_t m_dwLastSocketEventTick = 0;
+
+ protected:
+  // Each record by the platform's rules, then to the scene's root as copied
+  // data.
+  virtual void OnLobbyRecord(const LobbyInbound& record);
+  void OnLaunchRecord(const void* data, std::size_t length) override;
+  void OnLookerRecord(const UserInfo& user) override;
+  void OnShowPlayerRecord(const UserInfo& user) override;
+  void OnPlayerLeftRecord(const LobbySeatRecord& seat) override;
+  bool IsCloseAllowed() const override { return m_bCloseAllowed != 0; }
+  std::int32_t OwnTableNo() const override;
+  std::uint32_t LobbyWindow() const override;
+  virtual void OnNotify(KslPacketInfo* info, KslMessage* message);
+  virtual void OnTimer(std::uintptr_t id);
+  // The quit rules; false keeps the window.
+  virtual bool OnClose();
+  // Sends the leave request; true when left (the lobby is told and the
+  // communication thread stopped).
+  bool Leave();
+  void OnGetMinMaxInfo(port::MinMaxInfo* info);
+  void KillFrameTimers();
+
+ private:
+  CGameFrameApp& app_;
+};

@@ -1,0 +1,148 @@
+// The frame window on a real X display (the suite runs it under Xvfb) with a
+// test skin: the chrome the frame scene draws (title bar, sides, bottom)
+// shows in the window's picture at the work area's size and again at the fit
+// size after a restore. Skipped when no display opens.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/media/pps_encoder.h"
+#include "frame/game_frame.h"
+#include "frame/game_frame_app.h"
+#include "frame/game_frame_wnd.h"
+#include "port/audio.h"
+#include "port/files.h"
+#include "port/message_loop.h"
+#include "port/presenter.h"
+#include "port/window_sdl.h"
+#include "testing/null_audio.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_image.h"
+#include "tools/packaging/qmr_writer.h"
+
+namespace {
+
+// The skin's colours, 0xRRGGBB as the picture is read back.
+constexpr std::uint32_t kTop = 0x2040C0;
+constexpr std::uint32_t kLeft = 0xC02040;
+constexpr std::uint32_t kRight = 0x40C020;
+constexpr std::uint32_t kBottom = 0xC0C020;
+
+std::string Solid(std::int32_t w, std::int32_t h, std::uint32_t rgb) {
+  testing_support::TestImage image(w, h);
+  image.Fill(0xFF000000u | rgb);
+  const PpsBytes bytes = EncodePps(image.desc, nullptr, PPS_METHOD_BEST);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const std::string& TestSkin() {
+  static const std::string skin = [] {
+    packaging::QmrWriter writer;
+    writer.AddResource("Frame_Top", ".pps", Solid(16, 25, kTop));
+    // The sides and the bottom are drawn once in their own size (the top is
+    // tiled): as long as the largest screen.
+    writer.AddResource("Frame_Left", ".pps", Solid(3, 1200, kLeft));
+    writer.AddResource("Frame_Right", ".pps", Solid(3, 1200, kRight));
+    writer.AddResource("Frame_Bottom", ".pps", Solid(2000, 3, kBottom));
+    return writer.Build();
+  }();
+  return skin;
+}
+
+class SkinnedFrame : public CGameFrame {
+ public:
+  using CGameFrame::CGameFrame;
+  void LoadSkinPackages() override { LoadResourcePackageFromMemory(TestSkin().data(), TestSkin().size()); }
+};
+
+class SkinnedApp : public CGameFrameApp {
+ public:
+  SkinnedApp() : CGameFrameApp("FrameDisplay", 0, 2, 2) {}
+  CGameFrame* CreateGameFrame() override { return new SkinnedFrame(*this); }
+
+ protected:
+  void Pause(std::uint32_t) override {}
+};
+
+class FrameDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = port::ProgramFolder();
+    port::SetProgramFolder(dir_.path());
+    std::string error;
+    backend_ = port::CreateSdlWindowBackend("x11", &error);
+    if (!backend_) GTEST_SKIP() << "no X display: " << error;
+    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
+  }
+  void TearDown() override {
+    app_.reset();
+    scope_.reset();
+    backend_.reset();
+    port::SetProgramFolder(folder_);
+  }
+  bool LoopUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
+    return condition();
+  }
+  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
+    std::uint32_t seen = 0;
+    CGameFrameWnd* wnd = app_->GetFrameWnd();
+    if (!wnd->GetPresenter() || !wnd->GetPresenter()->ReadPixel(x, y, &seen)) return false;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
+      if ((a > b ? a - b : b - a) > 2) return false;
+    }
+    return true;
+  }
+  std::string Seen(std::int32_t w, std::int32_t h) {
+    std::string out;
+    const std::int32_t points[4][2] = {{w / 2, 12}, {1, h / 2}, {w - 2, h / 2}, {w / 2, h - 2}};
+    for (const auto& p : points) {
+      std::uint32_t seen = 0;
+      app_->GetFrameWnd()->GetPresenter()->ReadPixel(p[0], p[1], &seen);
+      char text[32];
+      std::snprintf(text, sizeof text, "%06x ", seen & 0xFFFFFF);
+      out += text;
+    }
+    return out;
+  }
+  // The four borders at their places for a client of w x h.
+  bool ShowsChrome(std::int32_t w, std::int32_t h) {
+    return Shows(w / 2, 12, kTop) && Shows(1, h / 2, kLeft) && Shows(w - 2, h / 2, kRight) &&
+           Shows(w / 2, h - 2, kBottom);
+  }
+
+  testing_support::TempDir dir_;
+  std::string folder_;
+  ksl_testing::NullAudio audio_;
+  port::ScopedAudio audioScope_{audio_};
+  std::unique_ptr<port::WindowBackend> backend_;
+  std::unique_ptr<port::ScopedWindowBackend> scope_;
+  std::unique_ptr<SkinnedApp> app_;
+};
+
+TEST_F(FrameDisplayTest, ChromeShowsAtTheWorkAreaAndAtTheFitSize) {
+  app_ = std::make_unique<SkinnedApp>();
+  app_->SetSoloMode(true);
+  ASSERT_EQ(app_->InitInstance(""), 1);
+  ASSERT_EQ(app_->CreateMainFrame(), 1);
+  CGameFrameWnd* wnd = app_->GetFrameWnd();
+  ASSERT_NE(wnd, nullptr);
+  const port::Rect area = port::GetWorkArea();
+  const std::int32_t w = area.right - area.left, h = area.bottom - area.top;
+  ASSERT_TRUE(LoopUntil([&] { return wnd->GetClientWidth() == w && wnd->GetClientHeight() == h; }));
+  EXPECT_TRUE(LoopUntil([&] { return ShowsChrome(w, h); })) << Seen(w, h);
+
+  CGameFrame* frame = app_->GetGameFrame();
+  ASSERT_NE(frame, nullptr);
+  frame->OnEvent(MakeEvent(frame->GetId(), 80000093, 0, 0));  // the title's double click
+  const std::int32_t fitW = frame->GetFitWidth(), fitH = frame->GetFitHeight();
+  ASSERT_TRUE(LoopUntil([&] { return wnd->GetClientWidth() == fitW && wnd->GetClientHeight() == fitH; }));
+  EXPECT_TRUE(LoopUntil([&] { return ShowsChrome(fitW, fitH); })) << Seen(fitW, fitH);
+}
+
+}  // namespace
