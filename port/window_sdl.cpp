@@ -92,6 +92,8 @@ std::uint32_t Modifiers(Uint16 mod) {
   if (mod & KMOD_SHIFT) m |= kModShift;
   if (mod & KMOD_CTRL) m |= kModControl;
   if (mod & KMOD_ALT) m |= kModAlt;
+  if (mod & KMOD_CAPS) m |= kModCapsLock;
+  if (mod & KMOD_NUM) m |= kModNumLock;
   return m;
 }
 
@@ -267,6 +269,8 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
       SDL_StartTextInput();
     else
       SDL_StopTextInput();
+    // With text input off SDL sends no text: the keys type it.
+    Input().SetKeysTypeCharacters(!enabled);
     if (area && Native(window)) {
       SDL_Rect r{area->left, area->top, area->right - area->left, area->bottom - area->top};
       SDL_SetTextInputRect(&r);
