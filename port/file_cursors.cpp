@@ -53,9 +53,13 @@ CursorHandle LoadCursorFromFile(std::string_view gbkPath, std::string* error) {
       return 0;
     }
   }
+  if (path.empty()) {
+    Fail(error, "no cursor file named");
+    return 0;
+  }
   std::string bytes;
   CursorFile file;
-  if (path.empty() || !ReadCursorBytes(path, bytes, error) ||
+  if (!ReadCursorBytes(path, bytes, error) ||
       !ParseCursorFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), file, error))
     return 0;
   std::lock_guard<std::mutex> lock(r.mutex);

@@ -10,6 +10,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -250,10 +251,31 @@ TEST_F(FileCursorTest, AFileCursorIsMadeOncePerPathAndShownByTheDesktop) {
   EXPECT_THAT(error, HasSubstr("cannot read"));
   EXPECT_EQ(LoadCursorFromFile("skin/bad.cur", &error), 0u);
   EXPECT_THAT(error, HasSubstr("not a cursor"));
+  EXPECT_EQ(LoadCursorFromFile("", &error), 0u);
+  EXPECT_THAT(error, HasSubstr("no cursor file"));
 
   SetCursor(hand);
   EXPECT_EQ(backend_.CursorShape(), hand);
   SetCursor(IDC_ARROW);
+}
+
+TEST_F(FileCursorTest, CursorsFromFilesAreBoundedInNumber) {
+  const Bytes cur = Cur(2, 0, 0, EightBit(2, 2, {1, 1, 1, 1}, {0, 0, 0, 0}));
+  std::vector<CursorHandle> made;
+  std::string error;
+  for (std::size_t i = 0; i <= kMaxFileCursors; ++i) {
+    const std::string path = "many/" + std::to_string(i) + ".cur";
+    filesystem_.WriteWholeFile(path, std::string(cur.begin(), cur.end()));
+    const CursorHandle handle = LoadCursorFromFile(path, &error);
+    if (handle == 0) break;
+    made.push_back(handle);
+  }
+  EXPECT_LE(made.size(), kMaxFileCursors);
+  EXPECT_THAT(error, HasSubstr("too many"));
+  // Those made stay, each its own.
+  EXPECT_EQ(LoadCursorFromFile("many/0.cur"), made.front());
+  std::sort(made.begin(), made.end());
+  EXPECT_EQ(std::adjacent_find(made.begin(), made.end()), made.end());
 }
 
 }  // namespace
