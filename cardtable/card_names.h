@@ -54,6 +54,7 @@ constexpr EventType CARDEV_ARRIVED = 80000142;
 // Board events: to itself, and presses to the game frame.
 constexpr EventType BOARD_EV_MOUSE_IN = 80000001;
 constexpr EventType BOARD_EV_MOUSE_OUT = 80000002;
+constexpr EventType BOARD_EV_FLIGHT_LANDED = 80000003;
 constexpr EventType FMSG_BOARD_LEFT_PRESS = 80000047;
 constexpr EventType FMSG_BOARD_RIGHT_PRESS = 80000048;
 

@@ -7,7 +7,10 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
+#include "engine/widgets/image_text_label.h"
+#include "port/clock.h"
 #include "port/text.h"
+#include "rules/table_random.h"
 
 namespace {
 
@@ -15,6 +18,11 @@ constexpr std::uint32_t kColourKey = 0xFF00FF;
 constexpr std::uint32_t kNamePen = 0x28DCFA;
 constexpr std::uint32_t kChildLink = LINK_MOVE | LINK_Z | LINK_SIZE | LINK_NOTIFY | LINK_ROTATE;
 constexpr const char* kBoardImage = "PlayerBoardSmall";
+constexpr const char* kBadgeImage = "bit_Duan";
+constexpr const char* kMatchScoreImage = "Player_MatchScore";
+constexpr std::uint32_t kNumberCentred = 2;
+// Frames of a flying animation turn this often.
+constexpr std::uint32_t kFlightFrameInterval = 100;
 
 // Pulse of the indicator icons: alpha 0.3 .. 1.0 in steps of 0.1 every 200 ms, three times.
 constexpr double kPulseStep = 0.1;
@@ -65,6 +73,18 @@ void CPlayerBoard::CreateParts(std::int32_t seat) {
     sprite->SetZ(m_pBoardCanvas->GetZ() + 0.1);
     m_pBoardCanvas->AddChild(sprite, kChildLink);
   }
+  // The remaining-card number stands on its own, not on the turned board.
+  if (GetObjectModule()) {
+    m_pCardsLeft = new ImageNumber;
+    RegisterObject(m_pCardsLeft);
+    m_pCardsLeft->Create("digit_restcard", kNumberCentred);
+    ImageInfo zhang;
+    GetImageInfo(&zhang, "word_zhang", 0);
+    if (zhang.desc) m_pCardsLeft->AddGlyph("张", zhang);
+    m_pCardsLeft->SetSuffix("张");
+    m_pCardsLeft->SetZ(0.1);
+    m_pCardsLeft->Hide();
+  }
   SetContent(m_pBoardCanvas, LINK_CONTENT);
   char name[32];
   std::snprintf(name, sizeof name, "玩家姓名板%d", seat);
@@ -77,6 +97,15 @@ void CPlayerBoard::SetPlayer(std::int32_t chair) {
   if (chair == -1) return;
   m_nChair = chair;
   Redraw();
+  ShowRankBadge();
+  if (host_.IsMatch()) {
+    // The one generator of the table logic starts from the tick count here,
+    // for whoever draws from it next.
+    SeedTableRandom(port::TickCount());
+    BoardMatch match;
+    host_.GetMatchEntry(chair, match);
+    UpdateMatchValue(match.value, match.maximum);
+  }
   if (m_pBoardCanvas) {
     for (EventType type : {EV_MOUSE_ENTER, EV_MOUSE_LEAVE, EV_LBUTTON_DOWN, EV_RBUTTON_DOWN})
       m_pBoardCanvas->Unsubscribe(type);
@@ -98,6 +127,7 @@ void CPlayerBoard::ClearBoard() {
   if (m_pBoardCanvas) m_pBoardCanvas->Unsubscribe(EV_MOUSE_ENTER);
   HideStateAnimation();
   if (m_pStatusSprite) m_pStatusSprite->Hide();
+  SetCardsLeft(-1);
   HideFigure();
   m_nChair = -1;
   m_bCurrentTurn = 0;
@@ -109,6 +139,7 @@ void CPlayerBoard::Reset() { ClearBoard(); }
 
 void CPlayerBoard::ClearForRound() {
   m_bCurrentTurn = 0;
+  SetCardsLeft(-1);
   Redraw();
 }
 
@@ -134,6 +165,20 @@ void CPlayerBoard::Redraw() {
   m_pBoardCanvas->SetPenColor(kNamePen, 1.0);
   m_pBoardCanvas->SetFont(14, 400, "宋体");
   m_pBoardCanvas->DrawTextCentered(width / 2, height / 2, player.name.c_str());
+  if (host_.IsMatch()) {
+    // The match points over their plate at the board's right end.
+    BoardMatch match;
+    host_.GetMatchEntry(m_nChair, match);
+    ImageInfo plate;
+    GetImageInfo(&plate, kMatchScoreImage, 0);
+    const std::int32_t plateW = plate.desc ? plate.width : width / 3;
+    const std::int32_t plateX = width - plateW;
+    if (plate.desc) m_pBoardCanvas->DrawImage(plate, plateX, (height - plate.height) / 2, -1, -1, 0, 1.0);
+    char text[32];
+    std::snprintf(text, sizeof text, "积分:%d", match.score);
+    m_pBoardCanvas->SetFont(12, 400, "宋体");
+    m_pBoardCanvas->DrawTextCentered(plateX + plateW / 2, height / 2, text);
+  }
   m_pBoardCanvas->NotifyChanged();
 }
 
@@ -176,8 +221,7 @@ void CPlayerBoard::PlaceFigure() {
   ImageInfo board;
   GetImageInfo(&board, kBoardImage, 0);
   const std::int32_t h = board.height;
-  std::int32_t seat = m_nSeat;
-  if (host_.GetChairCount() == 3 && seat == 2) seat = 3;
+  const std::int32_t seat = PlacedSeat();
   switch (seat) {
     case 0: m_pFigureCanvas->MoveTo(r.left + w / 2, r.top + hh - h - 135); break;
     case 1: m_pFigureCanvas->MoveTo(r.left + h + 67, r.top + hh / 2); break;
@@ -193,8 +237,7 @@ void CPlayerBoard::PlaceStateAnimation() {
   const port::Rect r = host_.GetTableRect();
   const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
   const bool figure = IsFigureShown() != 0;
-  std::int32_t seat = m_nSeat;
-  if (host_.GetChairCount() == 3 && seat == 2) seat = 3;
+  const std::int32_t seat = PlacedSeat();
   // 135 px in from the table edge, or beside the figure while it shows.
   BoardPoint p{r.left + w / 2, r.top + h - 135};
   switch (seat) {
@@ -216,8 +259,7 @@ void CPlayerBoard::SetCurrentTurn(std::int32_t flag) {
 BoardPoint CPlayerBoard::GetClockPosition(std::int32_t mode) const {
   const port::Rect r = host_.GetTableRect();
   const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
-  std::int32_t seat = m_nSeat;
-  if (host_.GetChairCount() == 3 && seat == 2) seat = 3;
+  const std::int32_t seat = PlacedSeat();
   switch (seat) {
     case 0: return {r.left + w / 2 - (mode == 0 ? 160 : mode == 1 ? 80 : 200), r.top + h - 180};
     case 1: return {r.left + 180, r.top + h / 2};
@@ -229,17 +271,22 @@ BoardPoint CPlayerBoard::GetClockPosition(std::int32_t mode) const {
 
 // ---- state animation ----------------------------------------------------------------------------
 
-void CPlayerBoard::ShowStateAnimation(const char* imageName) {
+SpriteObject* CPlayerBoard::TopSprite(SpriteObject*& slot, const char* imageName) {
   ImageInfo image;
   GetImageInfo(&image, imageName, 0);
-  if (!m_pStateAnim) {
-    m_pStateAnim = CreateSprite(&image);
-    if (!m_pStateAnim) return;
-    m_pStateAnim->SetTopMost();
-    m_pStateAnim->SetZ(10000);
+  if (!slot) {
+    slot = CreateSprite(&image);
+    if (!slot) return nullptr;
+    slot->SetTopMost();
+    slot->SetZ(10000);
   } else {
-    m_pStateAnim->SetImage(image, 1);
+    slot->SetImage(image, 1);
   }
+  return slot;
+}
+
+void CPlayerBoard::ShowStateAnimation(const char* imageName) {
+  if (!TopSprite(m_pStateAnim, imageName)) return;
   PlaceStateAnimation();
   m_pStateAnim->Show();
   m_pStateAnim->NotifyChanged();
@@ -306,21 +353,98 @@ void CPlayerBoard::ShowBanker(std::int32_t on) {
   else HideIcon(m_pBankerSprite);
 }
 
+// Off, the status sprite goes back to the rank badge, or hides.
 void CPlayerBoard::ShowAutoPlay(std::int32_t on) {
   if (on) ShowPulsing(m_pStatusSprite, "animation_AutoPlay");
-  else HideIcon(m_pStatusSprite);
+  else ShowRankBadge();
 }
 
 void CPlayerBoard::ShowOffline(std::int32_t on) {
   m_bOffline = on;
   if (on) ShowPulsing(m_pStatusSprite, "animation_Offline");
-  else HideIcon(m_pStatusSprite);
+  else ShowRankBadge();
+}
+
+void CPlayerBoard::ShowRankBadge() {
+  if (!m_pStatusSprite) return;
+  BoardMatch match;
+  if (m_nChair == -1 || !host_.GetMatchEntry(m_nChair, match) || match.badge < 0) {
+    HideIcon(m_pStatusSprite);
+    return;
+  }
+  CancelObjectEffects(m_pStatusSprite->GetId());
+  ImageInfo badge;
+  GetImageInfo(&badge, kBadgeImage, match.badge);
+  m_pStatusSprite->SetImage(badge, 1);
+  m_pStatusSprite->SetAlpha(1.0);
+  m_pStatusSprite->Show();
+  m_pStatusSprite->NotifyChanged();
 }
 
 void CPlayerBoard::HideAutoPlay() {
   if (!m_pStatusSprite) return;
   m_pStatusSprite->Hide();
   m_pStatusSprite->NotifyChanged();
+}
+
+// ---- remaining cards ----------------------------------------------------------------------------
+
+void CPlayerBoard::SetCardsLeft(std::int32_t count) {
+  if (!m_pCardsLeft) return;
+  if (count < 0) {
+    m_pCardsLeft->Hide();
+  } else {
+    m_pCardsLeft->SetValue(count);
+    m_pCardsLeft->Show();
+  }
+  m_pCardsLeft->NotifyChanged();
+}
+
+void CPlayerBoard::ShowCardsLeftAt(std::int32_t x, std::int32_t y) {
+  if (!m_pCardsLeft) return;
+  m_pCardsLeft->MoveTo(x, y);
+  m_pCardsLeft->Show();
+  m_pCardsLeft->NotifyChanged();
+}
+
+// ---- flights ------------------------------------------------------------------------------------
+
+void CPlayerBoard::PlayFlyingAnimation(const char* imageName, const BoardPath& path) {
+  if (m_pFlySprite) CancelObjectEffects(m_pFlySprite->GetId());
+  if (!TopSprite(m_pFlySprite, imageName)) return;
+  m_pFlySprite->MoveTo(path.from.x, path.from.y);
+  m_pFlySprite->Show();
+  m_pFlySprite->NotifyChanged();
+  StartAnimateEffect(m_pFlySprite, 0, -1, 0, std::max(kFlightFrameInterval, GetMinEffectInterval()), nullptr);
+  const EventRecord landed = MakeEvent(GetId(), BOARD_EV_FLIGHT_LANDED, 0, 0);
+  StartMoveEffect(m_pFlySprite, path.to.x, path.to.y, kFlightSpeed, kFlightGain, kFlightTopSpeed, &landed);
+}
+
+void CPlayerBoard::PlayComboAnimation(const char* imageName) {
+  const bool fiveTenKing = imageName && std::strcmp(imageName, "ani_510K") == 0;
+  PlayFlyingAnimation(imageName, fiveTenKing ? Get510KPath() : GetTractorPath());
+}
+
+BoardPath CPlayerBoard::GetTractorPath() const {
+  const port::Rect r = host_.GetTableRect();
+  const std::int32_t w = r.right - r.left, h = r.bottom - r.top;
+  switch (PlacedSeat()) {
+    case 1: return {{r.left + 180, r.top + h / 4}, {r.left + 180, r.top + 3 * h / 4}};
+    case 2: return {{r.left + 3 * w / 4, r.top + 180}, {r.left + w / 4, r.top + 180}};
+    case 3: return {{r.right - 180, r.top + 3 * h / 4}, {r.right - 180, r.top + h / 4}};
+    default: return {{r.left + w / 4, r.bottom - 180}, {r.left + 3 * w / 4, r.bottom - 180}};
+  }
+}
+
+BoardPath CPlayerBoard::Get510KPath() const {
+  const port::Rect r = host_.GetTableRect();
+  const BoardPoint centre{r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2};
+  switch (PlacedSeat()) {
+    case 1: return {{r.left + 180, centre.y}, centre};
+    case 2: return {{centre.x, r.top + 180}, centre};
+    case 3: return {{r.right - 180, centre.y}, centre};
+    default: return {{centre.x, r.bottom - 180}, centre};
+  }
 }
 
 // ---- figure -------------------------------------------------------------------------------------
@@ -337,6 +461,8 @@ void CPlayerBoard::RefreshPlayer(std::int32_t redraw, std::int32_t figure) {
   if (redraw) Redraw();
   if (figure) DrawFigure();
 }
+
+std::int32_t CPlayerBoard::PlacedSeat() const { return host_.GetChairCount() == 3 && m_nSeat == 2 ? 3 : m_nSeat; }
 
 bool CPlayerBoard::IsRightHandSeat() const {
   if (host_.GetChairCount() == 3) return m_nSeat == 2;
@@ -376,6 +502,11 @@ void CPlayerBoard::DrawFigure() {
 // ---- events -------------------------------------------------------------------------------------
 
 std::uint32_t CPlayerBoard::OnEvent(const EventRecord& record) {
+  if (record.type == BOARD_EV_FLIGHT_LANDED && m_pFlySprite) {
+    CancelObjectEffects(m_pFlySprite->GetId());
+    m_pFlySprite->Hide();
+    m_pFlySprite->NotifyChanged();
+  }
   if (record.type == BOARD_EV_MOUSE_IN || record.type == BOARD_EV_MOUSE_OUT) {
     m_bHover = record.type == BOARD_EV_MOUSE_IN ? 1 : 0;
     Redraw();

@@ -18,11 +18,13 @@
 // capture / cursor / text input.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "port/cursor_file.h"
 #include "port/message_queue.h"
 #include "port/rect.h"
 #include "port/window_messages.h"
@@ -245,6 +247,15 @@ CursorHandle LoadCursor(CursorHandle id);
 // Shows the cursor shape (0: none) and answers the previous one.
 CursorHandle SetCursor(CursorHandle cursor);
 CursorHandle GetCursor();
+// The cursor of a cursor file (.cur, .ico or .ani, port/cursor_file.h),
+// read once per path: the same path answers the same handle. An animated
+// cursor shows the frame of its first step (desktop cursors here do not
+// animate). 0, with the reason in *error when given, for a file that
+// cannot be read or shown, or past kMaxFileCursors cursors.
+inline constexpr std::size_t kMaxFileCursors = 64;
+CursorHandle LoadCursorFromFile(std::string_view gbkPath, std::string* error = nullptr);
+// The picture of a cursor made from a file; false for any other handle.
+bool GetFileCursorImage(CursorHandle cursor, CursorImage& out);
 // The display counter: show adds 1, hide takes 1; the cursor shows while
 // it is 0 or more. Answers the new count.
 int ShowCursor(bool show);

@@ -48,6 +48,29 @@ std::uint32_t ControlCharacter(std::uint32_t key, std::uint32_t modifiers) {
   }
 }
 
+// The character a printable key types on the US layout; 0 for other keys.
+std::uint32_t PrintableCharacter(std::uint32_t key, std::uint32_t modifiers) {
+  const bool shift = (modifiers & kModShift) != 0;
+  if (key >= 'A' && key <= 'Z') return shift != ((modifiers & kModCapsLock) != 0) ? key : key - 'A' + 'a';
+  if (key >= '0' && key <= '9') return shift ? static_cast<unsigned char>(")!@#$%^&*("[key - '0']) : key;
+  if (key >= VK_NUMPAD0 && key <= VK_NUMPAD0 + 9) return (modifiers & kModNumLock) ? '0' + (key - VK_NUMPAD0) : 0;
+  struct Pair {
+    std::uint32_t key;
+    char plain;
+    char shifted;
+  };
+  static constexpr Pair kPairs[] = {
+      {VK_SPACE, ' ', ' '},     {VK_OEM_1, ';', ':'},     {VK_OEM_PLUS, '=', '+'}, {VK_OEM_COMMA, ',', '<'},
+      {VK_OEM_MINUS, '-', '_'}, {VK_OEM_PERIOD, '.', '>'}, {VK_OEM_2, '/', '?'},   {VK_OEM_3, '`', '~'},
+      {VK_OEM_4, '[', '{'},     {VK_OEM_5, '\\', '|'},    {VK_OEM_6, ']', '}'},   {VK_OEM_7, '\'', '"'},
+      {VK_MULTIPLY, '*', '*'},  {VK_ADD, '+', '+'},       {VK_SUBTRACT, '-', '-'}, {VK_DIVIDE, '/', '/'},
+  };
+  for (const Pair& p : kPairs)
+    if (p.key == key) return static_cast<unsigned char>(shift ? p.shifted : p.plain);
+  if (key == VK_DECIMAL) return (modifiers & kModNumLock) ? '.' : 0;
+  return 0;
+}
+
 // A window that takes input: it exists on this thread and is enabled.
 Window* InputWindow(WindowHandle window) {
   Window* w = FromHandle(window);
@@ -167,11 +190,14 @@ void NativeInput::Key(WindowHandle, std::uint32_t virtualKey, std::uint32_t scan
   const std::intptr_t data = MakeKeyData(1, scanCode, flags);
   PostMessage(target, message, virtualKey, data);
   if (down && !alt) {
-    if (const std::uint32_t c = ControlCharacter(virtualKey, modifiers)) PostMessage(target, WM_CHAR, c, data);
+    std::uint32_t c = ControlCharacter(virtualKey, modifiers);
+    if (c == 0 && keysType_ && !(modifiers & kModControl)) c = PrintableCharacter(virtualKey, modifiers);
+    if (c) PostMessage(target, WM_CHAR, c, data);
   }
 }
 
 void NativeInput::Text(WindowHandle, std::string_view utf8) {
+  if (keysType_) return;  // the keys type it
   const WindowHandle target = GetFocus();
   if (!InputWindow(target)) return;
   for (unsigned char byte : Utf8ToGbk(utf8)) PostMessage(target, WM_CHAR, byte, MakeKeyData(1, 0, 0));

@@ -31,6 +31,9 @@ enum class MouseButton { kLeft, kRight, kMiddle };
 constexpr std::uint32_t kModShift = 1;
 constexpr std::uint32_t kModControl = 2;
 constexpr std::uint32_t kModAlt = 4;
+// Lock states, as back ends report them with the keys held.
+constexpr std::uint32_t kModCapsLock = 8;
+constexpr std::uint32_t kModNumLock = 16;
 
 // Turns desktop events into window messages, with the Windows rules:
 // mouse messages go to the capturing window, else to the window under the
@@ -41,7 +44,12 @@ constexpr std::uint32_t kModAlt = 4;
 // CS_DBLCLKS (the press after it is a plain press again). Text arrives as
 // UTF-8 and leaves as one WM_CHAR per GBK byte; Enter, Tab, Backspace,
 // Escape and Ctrl+letter give their control character after WM_KEYDOWN as
-// on Windows. Called on the thread that owns the windows.
+// on Windows. While the back end's text input is off (a password field:
+// no input method composes), the desktop sends no text, so printable keys
+// type their characters themselves: a WM_CHAR after WM_KEYDOWN, by the US
+// layout with Shift, Caps Lock and (for the keypad) Num Lock; text the
+// desktop still sends then is dropped, so nothing arrives twice. Called on
+// the thread that owns the windows.
 class NativeInput {
  public:
   void MouseMoved(WindowHandle window, Point client, std::uint32_t modifiers);
@@ -51,6 +59,9 @@ class NativeInput {
   void Key(WindowHandle window, std::uint32_t virtualKey, std::uint32_t scanCode, bool extended, bool down,
            bool repeat, std::uint32_t modifiers);
   void Text(WindowHandle window, std::string_view utf8);
+  // Back ends call this when their text input is turned off (true) or on.
+  void SetKeysTypeCharacters(bool on) { keysType_ = on; }
+  bool KeysTypeCharacters() const { return keysType_; }
   void FocusChanged(WindowHandle window, bool gained);
   // The desktop changed the window's state or size.
   void StateChanged(WindowHandle window, ShowState state, std::int32_t width, std::int32_t height);
@@ -77,6 +88,7 @@ class NativeInput {
 
   std::uint32_t buttons_ = 0;
   Press last_;
+  bool keysType_ = false;
 };
 
 struct NativeWindowRequest {
@@ -126,7 +138,7 @@ class WindowBackend {
   // Keeps pointer events coming to the window outside it (0: stop).
   virtual void CaptureNative(WindowHandle window) = 0;
   virtual void SetTextInput(WindowHandle window, bool enabled, const Rect* area) = 0;
-  // The kMod keys held now.
+  // The kMod keys held now, with the kMod lock states.
   virtual std::uint32_t ModifiersHeld() { return 0; }
   // The cursor confinement of this desktop, installed with the back end;
   // none keeps the one in use.

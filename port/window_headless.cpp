@@ -238,9 +238,12 @@ void HeadlessWindowBackend::CaptureNative(WindowHandle window) {
 }
 
 void HeadlessWindowBackend::SetTextInput(WindowHandle, bool enabled, const Rect* area) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  textInput_ = enabled;
-  if (area) textArea_ = *area;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    textInput_ = enabled;
+    if (area) textArea_ = *area;
+  }
+  Input().SetKeysTypeCharacters(!enabled);
 }
 
 // ---- private --------------------------------------------------------------------------------

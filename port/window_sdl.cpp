@@ -92,6 +92,8 @@ std::uint32_t Modifiers(Uint16 mod) {
   if (mod & KMOD_SHIFT) m |= kModShift;
   if (mod & KMOD_CTRL) m |= kModControl;
   if (mod & KMOD_ALT) m |= kModAlt;
+  if (mod & KMOD_CAPS) m |= kModCapsLock;
+  if (mod & KMOD_NUM) m |= kModNumLock;
   return m;
 }
 
@@ -125,6 +127,7 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
   ~SdlWindowBackend() override {
     for (auto& [handle, window] : windows_) SDL_DestroyWindow(window);
     for (auto& [id, cursor] : cursors_) SDL_FreeCursor(cursor);
+    for (auto& [handle, cursor] : fileCursors_) SDL_FreeCursor(cursor);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
@@ -242,9 +245,13 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
   void SetCursorShape(CursorHandle cursor) override {
     shapeShown_ = cursor != 0;
     if (cursor != 0) {
-      const SDL_SystemCursor id = SystemCursor(cursor);
-      SDL_Cursor*& made = cursors_[id];
-      if (!made) made = SDL_CreateSystemCursor(id);
+      SDL_Cursor* made = FileCursor(cursor);
+      if (!made) {
+        const SDL_SystemCursor id = SystemCursor(cursor);
+        SDL_Cursor*& system = cursors_[id];
+        if (!system) system = SDL_CreateSystemCursor(id);
+        made = system;
+      }
       if (made) SDL_SetCursor(made);
     }
     SDL_ShowCursor(shapeShown_ && countShown_ ? SDL_ENABLE : SDL_DISABLE);
@@ -262,6 +269,8 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
       SDL_StartTextInput();
     else
       SDL_StopTextInput();
+    // With text input off SDL sends no text: the keys type it.
+    Input().SetKeysTypeCharacters(!enabled);
     if (area && Native(window)) {
       SDL_Rect r{area->left, area->top, area->right - area->left, area->bottom - area->top};
       SDL_SetTextInputRect(&r);
@@ -305,6 +314,22 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
     SDL_Event event{};
     event.type = self->wakeEvent_;
     if (SDL_PushEvent(&event) != 1) self->wakePending_ = false;
+  }
+
+  // The colour cursor of a cursor made from a file, made on first use;
+  // none for other handles or when the desktop has no colour cursors.
+  SDL_Cursor* FileCursor(CursorHandle cursor) {
+    if (auto it = fileCursors_.find(cursor); it != fileCursors_.end()) return it->second;
+    CursorImage image;
+    if (!GetFileCursorImage(cursor, image)) return nullptr;
+    SDL_Cursor* made = nullptr;
+    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                                  image.width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+      made = SDL_CreateColorCursor(surface, image.hotSpot.x, image.hotSpot.y);
+      SDL_FreeSurface(surface);
+    }
+    fileCursors_[cursor] = made;
+    return made;
   }
 
   SDL_Window* Native(WindowHandle window) const {
@@ -431,6 +456,7 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
   std::map<WindowHandle, SDL_Window*> windows_;
   std::map<Uint32, WindowHandle> handles_;
   std::map<SDL_SystemCursor, SDL_Cursor*> cursors_;
+  std::map<CursorHandle, SDL_Cursor*> fileCursors_;
   bool shapeShown_ = true;
   bool countShown_ = true;
   Rect clip_;

@@ -2,6 +2,7 @@
 #include "engine/widgets/widget.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/engine_log.h"
@@ -13,6 +14,7 @@
 #include "engine/media/paint_module.h"
 #include "engine/media/pps_encoder.h"
 #include "engine/media/resource_module.h"
+#include "port/window.h"
 
 namespace {
 
@@ -212,10 +214,15 @@ void Widget::SetCursor(port::CursorHandle cursor) {
 }
 
 std::int32_t Widget::SetCursorFile(const char* path) {
-  // Our desktop layer offers the standard cursors only: a cursor file is
-  // not read, and the current cursor stays.
-  WriteDailyLog("cursor file \"%s\" cannot be loaded", path ? path : "");
-  return 0;
+  std::string why;
+  const port::CursorHandle cursor = port::LoadCursorFromFile(path ? path : "", &why);
+  if (!cursor) {
+    // The current cursor stays.
+    WriteRunLog("cursor file \"%s\" cannot be loaded: %s", path ? path : "", why.c_str());
+    return 0;
+  }
+  SetCursor(cursor);
+  return 1;
 }
 
 void Widget::ShowSystemCursor(std::uint32_t show) {

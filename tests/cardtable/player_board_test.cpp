@@ -3,9 +3,13 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
+#include "engine/widgets/image_text_label.h"
+#include "rules/table_random.h"
 #include "tests/cardtable/card_fixture.h"
 
 namespace cardtable_test {
@@ -25,8 +29,16 @@ class FakeBoardHost : public PlayerBoardHost {
     return "figure" + std::to_string(character) + "_" + std::to_string(type);
   }
   ObjectId GetGameFrameId() const override { return frameId; }
-  bool IsMatch() const override { return false; }
+  bool IsMatch() const override { return match; }
+  bool GetMatchEntry(std::int32_t chair, BoardMatch& out) const override {
+    auto it = entries.find(chair);
+    if (!match || it == entries.end()) return false;
+    out = it->second;
+    return true;
+  }
 
+  bool match = false;
+  std::map<std::int32_t, BoardMatch> entries;
   port::Rect rect{0, 0, 640, 480};
   std::int32_t chairs = 4;
   std::map<std::int32_t, BoardPlayer> players;
@@ -40,11 +52,17 @@ class CountingBoard : public CPlayerBoard {
     ++redraws;
     CPlayerBoard::Redraw();
   }
+  void UpdateMatchValue(std::int32_t value, std::int32_t maximum) override {
+    matchValues.push_back({value, maximum});
+    CPlayerBoard::UpdateMatchValue(value, maximum);
+  }
   int redraws = 0;
+  std::vector<std::pair<std::int32_t, std::int32_t>> matchValues;
 };
 
 constexpr std::uint32_t kLeftColour = 0xFF0000FF;   // opaque, red in 0x00BBGGRR reading
 constexpr std::uint32_t kRightColour = 0xFFFF0000;
+constexpr std::uint32_t kPlateColour = 0xFF123456;
 
 class PlayerBoardTest : public CardTableTest {
  protected:
@@ -53,6 +71,12 @@ class PlayerBoardTest : public CardTableTest {
     AddImage("animation_Banker", 20, 20, 2);
     AddImage("animation_AutoPlay", 20, 20, 2);
     AddImage("animation_Offline", 20, 20, 2);
+    AddImage("bit_Duan", 24, 18, 10);
+    AddImage("Player_MatchScore", 30, 20, 1, 100, kPlateColour);
+    AddImage("digit_restcard", 8, 12, 10);
+    AddImage("word_zhang", 12, 12);
+    AddImage("ani_tractor", 40, 20, 3);
+    AddImage("ani_510K", 30, 30, 3);
     AddImage("figure5_1", 16, 16);
     // A figure whose left half differs from its right half.
     AddImage("figure5_3", CPlayerBoard::kFigureWidth, CPlayerBoard::kFigureHeight, 1, 100, kRightColour);
@@ -211,6 +235,153 @@ TEST_F(PlayerBoardTest, ShortenNameKeepsWholeCharacters) {
     board->ShortenName(c.source, out);
     EXPECT_STREQ(out, c.expected) << c.source;
   }
+}
+
+TEST_F(PlayerBoardTest, TheRankBadgeSharesTheStatusSpriteInAMatch) {
+  host_.entries[2] = BoardMatch{3, 0, 0, 0};
+  host_.entries[3] = BoardMatch{-1, 0, 0, 0};
+  struct Case {
+    const char* what;
+    bool match;
+    std::int32_t chair;
+    bool badge;
+  };
+  const Case cases[] = {
+      {"a match entry with a badge", true, 2, true},
+      {"a match entry without one", true, 3, false},
+      {"outside a match", false, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.match = c.match;
+    CountingBoard* board = NewBoard(0);
+    board->SetPlayer(c.chair);
+    SpriteObject* status = board->m_pStatusSprite;
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->IsShown(), c.badge);
+    if (c.badge) {
+      EXPECT_EQ(status->GetCurrentFrame(), 3);
+      EXPECT_EQ(status->GetWidth(), 24);
+    }
+    // Auto-play takes the sprite; switched off, the badge (or nothing) is back.
+    board->ShowAutoPlay(1);
+    EXPECT_TRUE(status->IsShown());
+    EXPECT_EQ(status->GetWidth(), 20);
+    board->ShowAutoPlay(0);
+    EXPECT_EQ(status->IsShown(), c.badge);
+    board->ShowOffline(1);
+    board->ShowOffline(0);
+    EXPECT_EQ(status->IsShown(), c.badge);
+    if (c.badge) {
+      EXPECT_EQ(status->GetAlpha(), 1.0);
+    }
+    board->HideAutoPlay();
+    EXPECT_FALSE(status->IsShown());
+  }
+}
+
+TEST_F(PlayerBoardTest, InAMatchTheBoardSeedsTheTableGeneratorAndShowsTheMatchPoints) {
+  host_.match = true;
+  host_.entries[2] = BoardMatch{1, 40, 80, 1234};
+  CountingBoard* board = NewBoard(0);
+  clock_.Advance(777);
+  board->SetPlayer(2);
+  const std::int32_t drawn = NextTableRandom();
+  SeedTableRandom(port::TickCount());
+  EXPECT_EQ(drawn, NextTableRandom());
+  EXPECT_EQ(board->matchValues, (std::vector<std::pair<std::int32_t, std::int32_t>>{{40, 80}}));
+  // The plate at the board's right end, under its text (the canvas reads
+  // 0x00BBGGRR).
+  CanvasObject* canvas = board->m_pBoardCanvas;
+  EXPECT_EQ(canvas->GetPixel(121 - 30, 4) & 0xFFFFFF, 0x563412u);
+  EXPECT_EQ(canvas->GetPixel(121 - 31, 4) & 0xFFFFFF, 0x00FF00u);
+
+  // Outside a match neither happens.
+  host_.match = false;
+  CountingBoard* plain = NewBoard(2);
+  plain->SetPlayer(2);
+  EXPECT_TRUE(plain->matchValues.empty());
+  EXPECT_EQ(plain->m_pBoardCanvas->GetPixel(121 - 30, 4) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(PlayerBoardTest, TheRemainingCardNumberShowsMovesAndHidesWithTheRound) {
+  CountingBoard* board = NewBoard(0);
+  board->SetPlayer(2);
+  ImageNumber* left = board->m_pCardsLeft;
+  ASSERT_NE(left, nullptr);
+  EXPECT_FALSE(left->IsShown());
+  EXPECT_EQ(left->GetSuffix(), "张");
+  board->SetCardsLeft(25);
+  EXPECT_TRUE(left->IsShown());
+  EXPECT_EQ(left->GetValue(), 25);
+  board->ShowCardsLeftAt(100, 200);
+  EXPECT_EQ(left->GetX(), 100);
+  EXPECT_EQ(left->GetY(), 200);
+  // Not a part of the turned board: it keeps its place when the board moves.
+  board->MoveBy(10, 10);
+  EXPECT_EQ(left->GetX(), 100);
+  board->ClearForRound();
+  EXPECT_FALSE(left->IsShown());
+  board->SetCardsLeft(3);
+  board->SetCardsLeft(-1);
+  EXPECT_FALSE(left->IsShown());
+  board->SetCardsLeft(3);
+  board->Reset();
+  EXPECT_FALSE(left->IsShown());
+}
+
+TEST_F(PlayerBoardTest, CombinationsFlyAcrossTheSeatAndHideWhereTheyLand) {
+  struct Case {
+    std::int32_t seat, chairs;
+    const char* image;
+    BoardPath path;
+  };
+  // The table is 640 x 480 from (0, 0).
+  const Case cases[] = {
+      {0, 4, "ani_tractor", {{160, 300}, {480, 300}}},
+      {1, 4, "ani_tractor", {{180, 120}, {180, 360}}},
+      {2, 4, "ani_tractor", {{480, 180}, {160, 180}}},
+      {3, 4, "ani_tractor", {{460, 360}, {460, 120}}},
+      {2, 3, "ani_tractor", {{460, 360}, {460, 120}}},
+      {0, 4, "ani_510K", {{320, 300}, {320, 240}}},
+      {1, 4, "ani_510K", {{180, 240}, {320, 240}}},
+      {2, 4, "ani_510K", {{320, 180}, {320, 240}}},
+      {3, 4, "ani_510K", {{460, 240}, {320, 240}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.image << " seat " << c.seat << " chairs " << c.chairs);
+    host_.chairs = c.chairs;
+    CountingBoard* board = NewBoard(c.seat);
+    EXPECT_EQ(std::string(c.image) == "ani_510K" ? board->Get510KPath() : board->GetTractorPath(), c.path);
+    board->PlayComboAnimation(c.image);
+    SpriteObject* fly = board->m_pFlySprite;
+    ASSERT_NE(fly, nullptr);
+    EXPECT_TRUE(fly->IsShown());
+    EXPECT_EQ(fly->GetX(), c.path.from.x);
+    EXPECT_EQ(fly->GetY(), c.path.from.y);
+    EXPECT_EQ(fly->GetZ(), 10000);
+    for (int i = 0; i < 100 && fly->IsShown(); ++i) Tick();
+    EXPECT_FALSE(fly->IsShown());
+    EXPECT_EQ(fly->GetX(), c.path.to.x);
+    EXPECT_EQ(fly->GetY(), c.path.to.y);
+  }
+}
+
+TEST_F(PlayerBoardTest, ANewFlightReplacesTheOneInTheAirWithTheSameSprite) {
+  CountingBoard* board = NewBoard(0);
+  board->PlayComboAnimation("ani_tractor");
+  Tick();
+  Tick();
+  SpriteObject* fly = board->m_pFlySprite;
+  EXPECT_GT(fly->GetCurrentFrame() + fly->GetX(), 160);  // it turns and moves
+  board->PlayComboAnimation("ani_510K");
+  EXPECT_EQ(board->m_pFlySprite, fly);
+  EXPECT_EQ(fly->GetWidth(), 30);
+  EXPECT_EQ(fly->GetX(), 320);
+  EXPECT_EQ(fly->GetY(), 300);
+  for (int i = 0; i < 100 && fly->IsShown(); ++i) Tick();
+  EXPECT_EQ(fly->GetY(), 240);
+  EXPECT_EQ(fly->GetX(), 320);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "port/message_loop.h"
 #include "port/window_sdl.h"
 #include "testing/null_audio.h"
-#include "tests/support/display_checks.h"
+#include "tests/support/display_loop.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -232,4 +232,69 @@ Bytes MakeBmp(const BmpPicture& pic) {
   return out;
 }
 
+Bytes MakeCursorDib(const BmpPicture& pic, const Bytes& mask) {
+  Bytes file = MakeBmp(pic);
+  Bytes out(file.begin() + 14, file.end());
+  const std::uint32_t doubled = static_cast<std::uint32_t>(pic.height * 2);
+  for (int i = 0; i < 4; ++i) out[8 + i] = static_cast<std::uint8_t>(doubled >> (8 * i));
+  if (mask.empty()) return out;
+  const std::size_t stride = (static_cast<std::size_t>(pic.width) + 31) / 32 * 4;
+  for (int row = pic.height - 1; row >= 0; --row) {
+    Bytes line(stride, 0);
+    for (int x = 0; x < pic.width; ++x)
+      if (mask[static_cast<std::size_t>(row) * pic.width + x]) line[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+    out.insert(out.end(), line.begin(), line.end());
+  }
+  return out;
+}
+
+Bytes MakeCursorFile(const std::vector<CursorEntry>& entries, int type) {
+  Bytes out;
+  Put16(out, 0);
+  Put16(out, static_cast<std::uint32_t>(type));
+  Put16(out, static_cast<std::uint32_t>(entries.size()));
+  std::uint32_t offset = static_cast<std::uint32_t>(6 + 16 * entries.size());
+  for (const CursorEntry& e : entries) {
+    out.push_back(static_cast<std::uint8_t>(e.width & 0xFF));
+    out.push_back(static_cast<std::uint8_t>(e.height & 0xFF));
+    out.push_back(0);
+    out.push_back(0);
+    Put16(out, static_cast<std::uint32_t>(e.hotX));
+    Put16(out, static_cast<std::uint32_t>(e.hotY));
+    Put32(out, static_cast<std::uint32_t>(e.picture.size()));
+    Put32(out, offset);
+    offset += static_cast<std::uint32_t>(e.picture.size());
+  }
+  for (const CursorEntry& e : entries) out.insert(out.end(), e.picture.begin(), e.picture.end());
+  return out;
+}
+
+namespace {
+void PutChunk(Bytes& out, const char* tag, const Bytes& body) {
+  out.insert(out.end(), tag, tag + 4);
+  Put32(out, static_cast<std::uint32_t>(body.size()));
+  out.insert(out.end(), body.begin(), body.end());
+  if (body.size() & 1) out.push_back(0);
+}
+Bytes Words(const std::vector<std::uint32_t>& words) {
+  Bytes out;
+  for (std::uint32_t w : words) Put32(out, w);
+  return out;
+}
+}  // namespace
+
+Bytes MakeAniCursor(const AniCursor& ani) {
+  Bytes body = {'A', 'C', 'O', 'N'};
+  const std::uint32_t steps = ani.steps ? ani.steps : static_cast<std::uint32_t>(ani.frames.size());
+  PutChunk(body, "anih", Words({36, static_cast<std::uint32_t>(ani.frames.size()), steps, 0, 0, 0, 0, ani.rate, ani.flags}));
+  if (!ani.rates.empty()) PutChunk(body, "rate", Words(ani.rates));
+  if (!ani.sequence.empty()) PutChunk(body, "seq ", Words(ani.sequence));
+  Bytes list = {'f', 'r', 'a', 'm'};
+  for (const Bytes& frame : ani.frames) PutChunk(list, "icon", frame);
+  PutChunk(body, "LIST", list);
+  Bytes out;
+  PutChunk(out, "RIFF", body);
+  return out;
+}
+
 }  // namespace fixtures

@@ -62,4 +62,29 @@ struct BmpPicture {
 };
 Bytes MakeBmp(const BmpPicture& pic);
 
+// A cursor file's picture: the DIB of the colour rows with the height field
+// counting the mask rows too, then the AND mask (per pixel, rows top to
+// bottom, 1 = masked; empty: no mask written).
+Bytes MakeCursorDib(const BmpPicture& pic, const Bytes& mask);
+
+struct CursorEntry {
+  int width = 0;   // as the directory says (256 written as 0)
+  int height = 0;
+  int hotX = 0;    // cursor files; icon files keep planes and depth here
+  int hotY = 0;
+  Bytes picture;   // a cursor DIB or a PNG
+};
+// A .cur (type 2) or .ico (type 1) file of the entries, pictures in order.
+Bytes MakeCursorFile(const std::vector<CursorEntry>& entries, int type = 2);
+
+struct AniCursor {
+  std::vector<Bytes> frames;  // cursor files
+  std::vector<std::uint32_t> rates;     // "rate" chunk (empty: none)
+  std::vector<std::uint32_t> sequence;  // "seq " chunk (empty: none)
+  std::uint32_t steps = 0;              // header step count (0: the frame count)
+  std::uint32_t rate = 6;               // header rate in jiffies
+  std::uint32_t flags = 1;              // 1: frames are cursor files
+};
+Bytes MakeAniCursor(const AniCursor& ani);
+
 }  // namespace fixtures

@@ -1,7 +1,7 @@
 // Desktop input turned into window messages, driven through the headless
 // desktop as a user would: pointer, buttons and double clicks, capture,
-// wheel, keys, text in GBK, focus, and the user's minimise, resize and
-// close.
+// wheel, keys, text in GBK, keys typing characters while text input is
+// off, focus, and the user's minimise, resize and close.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -215,6 +215,65 @@ TEST_F(NativeInputTest, TextArrivesAsOneCharacterMessagePerGbkByte) {
     bytes.push_back(m.wParam);
   }
   EXPECT_EQ(bytes, (std::vector<std::uintptr_t>{0x61, 0xD6, 0xD0}));
+}
+
+TEST_F(NativeInputTest, WhileTextInputIsOffPrintableKeysTypeTheirCharacters) {
+  RecordingWindow w;
+  Open(w);
+  desktop_.GiveFocus(w.handle());
+  ASSERT_TRUE(SetTextInput(w.handle(), false, nullptr));
+  struct Case {
+    std::uint32_t key;
+    std::uint32_t modifiers;
+    std::uintptr_t typed;  // 0: no character
+  };
+  const Case cases[] = {
+      {'A', 0, 'a'},
+      {'A', kModShift, 'A'},
+      {'A', kModCapsLock, 'A'},
+      {'A', kModCapsLock | kModShift, 'a'},
+      {'7', 0, '7'},
+      {'7', kModShift, '&'},
+      {'0', kModShift, ')'},
+      {'1', kModCapsLock, '1'},  // Caps Lock is for letters only
+      {VK_SPACE, kModShift, ' '},
+      {VK_OEM_2, 0, '/'},
+      {VK_OEM_2, kModShift, '?'},
+      {VK_OEM_5, 0, '\\'},
+      {VK_OEM_7, kModShift, '"'},
+      {VK_NUMPAD0 + 4, kModNumLock, '4'},
+      {VK_NUMPAD0 + 4, 0, 0},  // the arrow key of the keypad
+      {VK_DECIMAL, kModNumLock, '.'},
+      {VK_MULTIPLY, 0, '*'},
+      {VK_RETURN, 0, 0x0D},     // control characters as always
+      {'A', kModControl, 0x01},  // and no letter after them
+      {'A', kModAlt, 0},
+      {VK_LEFT, 0, 0},
+      {VK_F1, kModShift, 0},
+  };
+  for (const Case& c : cases) {
+    desktop_.SetModifiers(c.modifiers);
+    desktop_.Key(c.key, true);
+    std::vector<std::uintptr_t> typed;
+    for (const SeenMessage& m : Input(w))
+      if (m.message == WM_CHAR) typed.push_back(m.wParam);
+    EXPECT_EQ(typed, c.typed ? std::vector<std::uintptr_t>{c.typed} : std::vector<std::uintptr_t>{})
+        << "key " << c.key << " modifiers " << c.modifiers;
+    desktop_.Key(c.key, false);
+    Input(w);
+    w.seen.clear();
+  }
+  desktop_.SetModifiers(0);
+  // The desktop's own text would come twice: it is dropped.
+  desktop_.Type("a");
+  EXPECT_THAT(Input(w), IsEmpty());
+
+  // Text input on again: keys type nothing, text comes from the desktop.
+  ASSERT_TRUE(SetTextInput(w.handle(), true, nullptr));
+  desktop_.Key('A', true);
+  desktop_.Type("a");
+  EXPECT_THAT(Input(w), ElementsAre(SeenMessage{WM_KEYDOWN, 'A', MakeKeyData(1, 0, 0)},
+                                    SeenMessage{WM_CHAR, 'a', MakeKeyData(1, 0, 0)}));
 }
 
 TEST_F(NativeInputTest, LosingTheDesktopFocusReleasesTheCaptureAndKillsTheFocus) {

@@ -1,7 +1,7 @@
 // The SDL back end on a real X display (the suite runs it under Xvfb): a
 // shown window is exposed and painted, the pointer warped into it arrives
 // as a mouse move at the right client point, the cursor position is on the
-// screen, and a loop asleep in the X event wait wakes for a post from
+// screen, a cursor read from a file becomes SDL's colour cursor, and a loop asleep in the X event wait wakes for a post from
 // another thread and for its timers. Skipped when no display can be opened.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,10 @@
 #include "port/message_loop.h"
 #include "port/window.h"
 #include "port/window_sdl.h"
+#include "port/files.h"
+#include "tests/support/cursor_bytes.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/temp_dir.h"
 
 namespace port {
 namespace {
@@ -61,6 +64,23 @@ TEST_F(DisplayWindowTest, AShownWindowIsExposedAndPainted) {
   // The class background went into the window on the screen.
   EXPECT_TRUE(Saw(WM_ERASEBKGND));
   EXPECT_FALSE(window_.GetUpdateRect(nullptr));
+}
+
+TEST_F(DisplayWindowTest, ACursorFromAFileBecomesTheDesktopsCursor) {
+  testing_support::TempDir dir;
+  ASSERT_TRUE(WriteWholeFile(dir.path() + "pen.cur", testing_support::OnePixelCursor(0xFF00FF00)));
+  const CursorHandle pen = LoadCursorFromFile(dir.path() + "pen.cur");
+  ASSERT_NE(pen, 0u);
+  SetCursor(pen);
+  SDL_Cursor* shown = SDL_GetCursor();
+  EXPECT_NE(shown, nullptr);
+  EXPECT_NE(shown, SDL_GetDefaultCursor());
+  SetCursor(IDC_ARROW);
+  EXPECT_NE(SDL_GetCursor(), shown);
+  // Shown again, the same SDL cursor serves.
+  SetCursor(pen);
+  EXPECT_EQ(SDL_GetCursor(), shown);
+  SetCursor(IDC_ARROW);
 }
 
 TEST_F(DisplayWindowTest, ThePointerMovedIntoTheWindowArrivesAtItsClientPoint) {

@@ -154,6 +154,38 @@ TEST_F(SdlWindowTest, KeysTextAndTheWheelGoToTheFocusedWindow) {
   EXPECT_EQ(GetFocus(), 0u);
 }
 
+TEST_F(SdlWindowTest, WithTextInputOffKeysTypeTheirCharactersWithTheirShiftAndLockStates) {
+  Open();
+  PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+  ASSERT_TRUE(SetTextInput(window_.handle(), false, nullptr));
+  auto press = [&](SDL_Keycode sym, Uint16 mod) {
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = Id();
+    key.key.keysym.sym = sym;
+    key.key.keysym.mod = mod;
+    Push(key);
+  };
+  press(SDLK_a, KMOD_LSHIFT);
+  press(SDLK_b, KMOD_CAPS);
+  press(SDLK_1, KMOD_RSHIFT);
+  press(SDLK_KP_5, KMOD_NUM);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.windowID = Id();
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "a");
+  Push(text);
+  const std::intptr_t down = MakeKeyData(1, 0, 0);
+  EXPECT_THAT(Input(), ElementsAre(SeenMessage{WM_KEYDOWN, 'A', down}, SeenMessage{WM_CHAR, 'A', down},
+                                   SeenMessage{WM_KEYDOWN, 'B', down}, SeenMessage{WM_CHAR, 'B', down},
+                                   SeenMessage{WM_KEYDOWN, '1', down}, SeenMessage{WM_CHAR, '!', down},
+                                   SeenMessage{WM_KEYDOWN, VK_NUMPAD0 + 5, down}, SeenMessage{WM_CHAR, '5', down}));
+  window_.seen.clear();
+  ASSERT_TRUE(SetTextInput(window_.handle(), true, nullptr));
+  press(SDLK_a, KMOD_NONE);
+  EXPECT_THAT(Input(), ElementsAre(SeenMessage{WM_KEYDOWN, 'A', down}));
+}
+
 TEST_F(SdlWindowTest, WindowEventsBecomeSizePaintAndClose) {
   Open();
   PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);

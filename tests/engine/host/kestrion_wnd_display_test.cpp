@@ -19,7 +19,7 @@
 #include "port/message_loop.h"
 #include "port/window_sdl.h"
 #include "testing/null_audio.h"
-#include "tests/support/display_checks.h"
+#include "tests/support/display_loop.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_image.h"
 
@@ -32,12 +32,8 @@ constexpr std::int32_t kHeight = 240;
 class DisplayEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());  // the engine's logs
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
+    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
     image_.Fill(0xFF00FF00);
     window_ = std::make_unique<ProbeWindow>();
     ASSERT_TRUE(window_->Create("engine", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
@@ -47,14 +43,12 @@ class DisplayEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     window_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
   }
 
-  bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
+  static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
   bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t tolerance = 0) {
-    return testing_support::ShowsColour(*window_->GetPresenter(), x, y, colour, tolerance);
+    std::uint32_t seen = 0;
+    return window_->GetPresenter()->ReadPixel(x, y, &seen) && testing_support::NearColour(seen, colour, tolerance);
   }
   void PushButton(std::uint32_t type, std::int32_t x, std::int32_t y) {
     SDL_Event event{};
@@ -68,12 +62,9 @@ class DisplayEngineTest : public ::testing::Test {
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
   }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
+  testing_support::X11Desktop desktop_;  // outlives the window
   ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
   testing_support::TestImage image_{kSpriteSize, kSpriteSize};  // outlives the scene
   std::unique_ptr<ProbeWindow> window_;
   SDL_Window* native_ = nullptr;

@@ -1,17 +1,21 @@
 // The engine window on a headless desktop: starting the engine (modules,
 // root, view, timer), painting, sizing and minimising, input before and
-// after the engine runs, copied data, a module that fails to load, and the
-// end of the window. The picture goes to a fake screen.
+// after the engine runs, a password typed with keys while the input method
+// is off, copied data, a module that fails to load, and the end of the
+// window. The picture goes to a fake screen.
 #include "engine/host/kestrion_wnd.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "engine/core/input_module.h"
 #include "engine/media/gdi_paint_module.h"
 #include "engine/media/resource_module.h"
+#include "engine/widgets/rich_edit_box.h"
 #include "host_window_fixture.h"
 #include "port/audio.h"
 #include "port/message_loop.h"
@@ -282,6 +286,41 @@ TEST_F(HostWindowTest, AClickOnTheSpriteReachesItsSubscriber) {
   desktop_.Click();
   Run(120);
   EXPECT_EQ(root_->clicks, 1);
+}
+
+TEST_F(HostWindowTest, APasswordIsTypedWithKeysWhileTheInputMethodIsOff) {
+  Start();
+  auto* field = new RichEditBox;
+  Objects()->AddObject(field, nullptr);
+  field->CreateEdit(200, 14, RTS_SINGLE_LINE);
+  field->SetPasswordMode(1);
+  field->MoveTo(160, 60);
+  field->Show();
+  field->NotifyChanged();
+  desktop_.MoveMouse(Screen(160, 60));
+  desktop_.Click();
+  Run(120);
+  ASSERT_EQ(port::GetFocus(), window_.handle());
+  ASSERT_FALSE(desktop_.TextInputEnabled());
+  struct Stroke {
+    std::uint32_t key;
+    std::uint32_t modifiers;
+  };
+  const Stroke strokes[] = {{'P', port::kModShift}, {'W', 0}, {'3', 0}, {'1', port::kModShift},
+                            {'K', port::kModCapsLock}, {'K', port::kModCapsLock | port::kModShift},
+                            {port::VK_OEM_MINUS, port::kModShift}, {port::VK_NUMPAD0 + 7, port::kModNumLock},
+                            {port::VK_NUMPAD0 + 7, 0}, {'B', port::kModControl}};
+  for (const Stroke& s : strokes) {
+    desktop_.SetModifiers(s.modifiers);
+    desktop_.Key(s.key, true);
+    desktop_.Key(s.key, false);
+  }
+  desktop_.SetModifiers(0);
+  desktop_.Type("x");  // the desktop's text would come twice: dropped
+  Run(120);
+  char* text = field->GetText();
+  EXPECT_EQ(std::string(text), "Pw3!Kk_7");
+  std::free(text);
 }
 
 TEST_F(HostWindowTest, ItsOwnClassTakesNoDoubleClicksAndHasNoCursorOrBackground) {

@@ -31,6 +31,7 @@
 #include "port/window_headless.h"
 #include "testing/fake_clock.h"
 #include "testing/null_audio.h"
+#include "tests/support/paint_images.h"
 #include "tests/support/temp_dir.h"
 
 namespace widget_test {
@@ -138,23 +139,7 @@ class WidgetTest : public ::testing::Test {
   // paint module under the name; every pixel is `pixel`.
   void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t frames = 1,
                 std::uint32_t delay = 100, std::uint32_t pixel = 0xFF00FF00) {
-    auto* desc = new ImageDesc;
-    const std::size_t count = static_cast<std::size_t>(w) * h * frames;
-    desc->width = static_cast<std::uint16_t>(w);
-    desc->height = static_cast<std::uint16_t>(h);
-    desc->pixels = static_cast<std::uint8_t*>(std::malloc(count * 4));
-    for (std::size_t i = 0; i < count; ++i) reinterpret_cast<std::uint32_t*>(desc->pixels)[i] = pixel;
-    desc->byteSize = static_cast<std::uint32_t>(count * 4);
-    desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-    desc->frameCount = static_cast<std::uint16_t>(frames);
-    desc->framesPerRow = 1;
-    desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
-    for (std::int32_t i = 0; i < frames; ++i) desc->frameDelays[i] = delay;
-    desc->flags = IMAGE_OWNS_DELAYS;
-    ResourceKey key;
-    MakeResourceKey(key, (name + ".imge").c_str());
-    paint_->AddImage(key, desc);
-    delete desc;  // the store took its blocks over
+    testing_support::AddPaintImage(*paint_, name, w, h, frames, delay, pixel);
   }
   ImageInfo Image(const std::string& name, std::int32_t frame = 0) {
     ImageInfo info;

@@ -1,17 +1,21 @@
 // The widget base on a running engine: settings with and without a core,
 // images and their run-log line, direct draws, saving an image, resources,
 // creating, finding and destroying objects (at once and deferred), and the
-// input operations as the input module carries them out.
+// input operations as the input module carries them out (a cursor file
+// included).
 #include "engine/widgets/widget.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
 #include "engine/media/pps_format.h"
+#include "tests/support/cursor_bytes.h"
 #include "widget_fixture.h"
 
 namespace widget_test {
@@ -207,8 +211,20 @@ TEST_F(WidgetTest, InputOperationsReachTheInputModule) {
   widget_->SetModalObject(0);
   widget_->SetCursor(32649);
   EXPECT_EQ(input_->GetCursor(), 32649u);
-  EXPECT_EQ(widget_->SetCursorFile((dir_.path() + "hand.cur").c_str()), 0);
+  // A file that is no cursor leaves the cursor and says so in the run log.
+  port::WriteWholeFile(dir_.path() + "broken.cur", "not a cursor");
+  EXPECT_EQ(widget_->SetCursorFile((dir_.path() + "missing.cur").c_str()), 0);
+  EXPECT_EQ(widget_->SetCursorFile((dir_.path() + "broken.cur").c_str()), 0);
   EXPECT_EQ(input_->GetCursor(), 32649u);
+  EXPECT_THAT(RunLog(), HasSubstr("broken.cur\" cannot be loaded: not a cursor file"));
+  // A cursor file's cursor becomes the engine's and the desktop's.
+  port::WriteWholeFile(dir_.path() + "pen.cur", testing_support::OnePixelCursor(0xFFFF0000));
+  EXPECT_EQ(widget_->SetCursorFile((dir_.path() + "pen.cur").c_str()), 1);
+  EXPECT_EQ(input_->GetCursor(), port::LoadCursorFromFile(dir_.path() + "pen.cur"));
+  EXPECT_EQ(desktop_.CursorShape(), input_->GetCursor());
+  port::CursorImage image;
+  ASSERT_TRUE(port::GetFileCursorImage(input_->GetCursor(), image));
+  EXPECT_EQ(image.pixels, std::vector<std::uint32_t>{0xFFFF0000});
   widget_->ShowSystemCursor(0);
   EXPECT_EQ(input_->IsCursorShown(), 0u);
   widget_->ShowSystemCursor(1);
