@@ -82,7 +82,7 @@ TEST_F(GameServerTest, AnswersEveryRequestThatAsksAndNothingElse) {
   Client c;
   ConnectClient(c);
   EXPECT_TRUE(c.Ask(REQ_CHECK_VERSION, {}, false).ok);  // no answer may come to this
-  Client::Outcome unknown = c.Ask(222050, wire_test::ToBytes("?"));
+  Client::Outcome unknown = c.Ask(222999, wire_test::ToBytes("?"));
   EXPECT_TRUE(unknown.ok);
   EXPECT_EQ(unknown.code, RSP_UNSUPPORTED);
   EXPECT_TRUE(c.Ask(REQ_CHECK_VERSION, {}).ok);
