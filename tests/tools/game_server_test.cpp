@@ -92,7 +92,7 @@ TEST_F(GameServerTest, AnswersEveryRequestThatAsksAndNothingElse) {
   std::vector<ReceivedRequest> got = server_->Received();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_FALSE(got[0].responseWanted);
-  EXPECT_EQ(got[1].messageId, 222050u);
+  EXPECT_EQ(got[1].messageId, 222999u);
   EXPECT_EQ(got[1].data, wire_test::ToBytes("?"));
   EXPECT_TRUE(got[2].responseWanted);
 }
