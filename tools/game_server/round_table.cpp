@@ -399,7 +399,7 @@ RoundTable::Result RoundTable::Pick(std::int32_t chair, const BottomPickRecord& 
   picked_ = true;
   Broadcast(GM_BOTTOM_PICKED, Bytes(done));
   RefreshViews(chair);
-  for (Chair& c : chairs_) c.acked = false;
+  for (Chair& c : chairs_) c.acked = !c.sessionId;
   ++step_;
   ScheduleActors();  // the picker's message, or its clock, ends the phase
   return std::nullopt;
