@@ -8,6 +8,9 @@
 #include <set>
 
 #include "platform/game_codes.h"
+#include "port/files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/game_server_process.h"
 #include "tests/platform/wire_test_support.h"
 #include "tests/tools/wire_client.h"
 #include "tools/game_server/game_server.h"
@@ -129,6 +132,57 @@ TEST(RoundsOverLoopback, FourRobotsPlayRoundsInOrderForAnOnlooker) {
   EXPECT_EQ(table.data.size(), sizeof(TableData));
   EXPECT_TRUE(server.WaitForRound([](const RoundState& s) { return s.rounds == 3 && s.refused == 0; }, kWaitMs));
   server.Stop();
+}
+
+// The program takes its table from the lobby stand-in's description, its
+// first deal from a file, its phase times from its server ini, and plays
+// the rounds it is told to.
+TEST(RoundsOverLoopback, TheProgramPlaysAScriptedDealWithItsServerTimes) {
+  testing_support::TempDir dir;
+  LobbySeating seating;
+  seating.userId = 61, seating.tableNo = 5, seating.chairNo = 0, seating.lookOn = 1;
+  ASSERT_TRUE(WriteTableSeating(dir.path() + "table.ini", seating));
+  ASSERT_TRUE(port::WriteWholeFile(dir.path() + "PeMkSvr.ini", "[TimeSet]\r\nThrowWait=17\r\n"));
+  std::string deal;
+  for (CardId id = PEMK_CARDS - 1; id >= 0; --id) deal += std::to_string(id) + (id % 9 ? "," : "\n");
+  ASSERT_TRUE(port::WriteWholeFile(dir.path() + "deal.txt", deal));
+  server_test::GameServerProcess server;
+  std::string why;
+  ASSERT_TRUE(server.Start({"--table-ini", dir.path() + "table.ini", "--deal", dir.path() + "deal.txt", "--robot-delay",
+                            "0", "--rounds", "1", "--server-dir", dir.path()},
+                           &why))
+      << why;
+  Client c;
+  ASSERT_TRUE(c.Connect(server.port()));
+  Bytes enter(ENTER_REQUEST_SIZE, 0);
+  const std::int32_t fields[][2] = {{0, 61}, {16, 5}, {20, 0}, {56, 1}};
+  for (const auto& f : fields) std::memcpy(enter.data() + f[0], &f[1], 4);
+  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, enter).code, RSP_ENTER_TABLE);
+  bool over = false;
+  int throws = 0;
+  while (!over) {
+    Notify n;
+    ASSERT_TRUE(c.TakeNotice(n, kWaitMs));
+    if (n.messageId == NTF_THROW) {
+      CardsThrow record;
+      ASSERT_EQ(ReadCardsThrow(n.data.data(), n.data.size(), &record), 1);
+      if (record.nNextTime >= 0) {
+        EXPECT_EQ(record.nNextTime, record.bTrickComplete ? 20 : 17);
+      }
+      ++throws;
+    }
+    if (n.messageId == NTF_GAME_OVER) {
+      const auto result = As<GameResult>(n.data);
+      // The dealt hands, 30 places a chair (as far as the record reaches):
+      // every fourth card of the given deal.
+      for (std::int32_t chair = 0; chair < 4; ++chair)
+        for (std::int32_t k = 0; k < 26 && chair * PEMK_HAND_PLACES + k < 104; ++k)
+          EXPECT_EQ(result.nDealtCards[chair * PEMK_HAND_PLACES + k], PEMK_CARDS - 1 - (4 * k + chair)) << chair << " " << k;
+      over = true;
+    }
+  }
+  EXPECT_GT(throws, 0);
+  EXPECT_TRUE(server.Stop());
 }
 
 }  // namespace
