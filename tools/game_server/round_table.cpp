@@ -464,9 +464,12 @@ RoundTable::Result RoundTable::AskView(const SessionSeat& seat) {
   if (c.sessionId) {
     out_.Notice(c.sessionId, NTF_ASK_VIEW_CARDS, Bytes(ask));
   } else {
-    // A robot lets every onlooker look.
+    // A robot lets every onlooker look, whatever the round did meanwhile.
     const std::int32_t chair = seat.chairNo, asker = seat.userId;
-    Later(settings_.robotDelayMs, [this, chair, asker] { AnswerView(chair, asker, true); });
+    std::weak_ptr<bool> alive = alive_;
+    out_.After(settings_.robotDelayMs, [this, alive, chair, asker] {
+      if (!alive.expired()) AnswerView(chair, asker, true);
+    });
   }
   return std::nullopt;
 }
