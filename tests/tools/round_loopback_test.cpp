@@ -31,6 +31,15 @@ Record As(const Bytes& data) {
   return r;
 }
 
+// Enters the table as an onlooker of the chair.
+void EnterLookingOn(Client& c, std::uint16_t port, std::int32_t user, std::int32_t table, std::int32_t chair) {
+  ASSERT_TRUE(c.Connect(port));
+  Bytes enter(ENTER_REQUEST_SIZE, 0);
+  const std::int32_t fields[][2] = {{0, user}, {16, table}, {20, chair}, {56, 1}};
+  for (const auto& f : fields) std::memcpy(enter.data() + f[0], &f[1], 4);
+  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, enter).code, RSP_ENTER_TABLE);
+}
+
 // The place of each notice in a round; a notice may not come after one of a
 // later place, shows come only while the trump is open.
 const std::map<std::uint32_t, int>& Places() {
@@ -52,11 +61,7 @@ TEST(RoundsOverLoopback, FourRobotsPlayRoundsInOrderForAnOnlooker) {
   GameServer server(config);
   ASSERT_TRUE(server.Start());
   Client c;
-  ASSERT_TRUE(c.Connect(server.port()));
-  Bytes enter(ENTER_REQUEST_SIZE, 0);
-  const std::int32_t fields[][2] = {{0, 55}, {16, 3}, {20, 1}, {56, 1}};
-  for (const auto& f : fields) std::memcpy(enter.data() + f[0], &f[1], 4);
-  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, enter).code, RSP_ENTER_TABLE);
+  ASSERT_NO_FATAL_FAILURE(EnterLookingOn(c, server.port(), 55, 3, 1));
 
   int rounds = 0, place = 0;
   std::set<CardId> thrown;
@@ -153,11 +158,7 @@ TEST(RoundsOverLoopback, TheProgramPlaysAScriptedDealWithItsServerTimes) {
                            &why))
       << why;
   Client c;
-  ASSERT_TRUE(c.Connect(server.port()));
-  Bytes enter(ENTER_REQUEST_SIZE, 0);
-  const std::int32_t fields[][2] = {{0, 61}, {16, 5}, {20, 0}, {56, 1}};
-  for (const auto& f : fields) std::memcpy(enter.data() + f[0], &f[1], 4);
-  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, enter).code, RSP_ENTER_TABLE);
+  ASSERT_NO_FATAL_FAILURE(EnterLookingOn(c, server.port(), 61, 5, 0));
   bool over = false;
   int throws = 0;
   while (!over) {

@@ -190,73 +190,66 @@ TEST_F(RoundTableTest, HostileRequestsAreRefusedLoggedAndChangeNothing) {
   SeatClient& idle = current == 2 ? *second_ : *client_;  // a client whose turn it is not
   const std::vector<CardId> own = PeMkRobot::HandOf(t, idle.chair());
   const std::vector<CardId> other = PeMkRobot::HandOf(t, (idle.chair() + 1) % 4);
-  auto throwOf = [&](SeatClient& who, std::int32_t chair, std::int32_t user, CardId card) {
+  auto throwOf = [&](std::int32_t chair, std::int32_t user, CardId card) {
     CardsThrow r = BuildThrowRecord(t, RequestHead{user, RoundTable::kRoomId, kTableNo, chair}, {card}, true,
                                     t.GetBoutState()->throws[0]);
-    (void)who;
     return ToBytes(r, static_cast<std::size_t>(CardsThrowWireSize(r)));
   };
   TrumpShowRecord show = EmptyTrumpShow();
   show.nChairNO = idle.chair();
+  // Requests and game messages (kMessage: the id is an inner id, sent in the
+  // envelope): wrong seat, role, phase or shape.
+  constexpr bool kMessage = true;
   struct Case {
     const char* what;
     SeatClient* from;
+    bool message;
     std::uint32_t id;
     Bytes data;
   } cases[] = {
-      {"a throw out of turn", &idle, REQ_THROW, throwOf(idle, idle.chair(), idle.seat().userId, own[0])},
-      {"a throw for another chair", &idle, REQ_THROW, throwOf(idle, current, idle.seat().userId, own[0])},
-      {"a throw of another user", &idle, REQ_THROW, throwOf(idle, idle.chair(), 99, own[0])},
-      {"a throw by an onlooker", looker_.get(), REQ_THROW, throwOf(*looker_, 2, 57, own[0])},
-      {"a throw record cut short", &idle, REQ_THROW, Bytes(40, 0)},
-      {"a start while a round runs", &idle, REQ_START_GAME, idle.Identity()},
-      {"a start of another table", &idle, REQ_START_GAME,
+      {"a throw out of turn", &idle, false, REQ_THROW, throwOf(idle.chair(), idle.seat().userId, own[0])},
+      {"a throw for another chair", &idle, false, REQ_THROW, throwOf(current, idle.seat().userId, own[0])},
+      {"a throw of another user", &idle, false, REQ_THROW, throwOf(idle.chair(), 99, own[0])},
+      {"a throw by an onlooker", looker_.get(), false, REQ_THROW, throwOf(2, 57, own[0])},
+      {"a throw record cut short", &idle, false, REQ_THROW, Bytes(40, 0)},
+      {"a start while a round runs", &idle, false, REQ_START_GAME, idle.Identity()},
+      {"a start of another table", &idle, false, REQ_START_GAME,
        ToBytes(TableIdentity{{idle.seat().userId, 1, kTableNo + 1, idle.chair()}, {}})},
-      {"a table request of another chair", &idle, REQ_GET_TABLE_INFO,
+      {"a table request of another chair", &idle, false, REQ_GET_TABLE_INFO,
        ToBytes(TableIdentity{{idle.seat().userId, 1, kTableNo, (idle.chair() + 1) % 4}, {}})},
-      {"a card list for an onlooker", looker_.get(), GM_CARD_SYNC, ToBytes(looker_->Head())},
-      {"a bid on a table without bidding", &idle, REQ_BID, ToBytes(BidRequest{idle.Head(), 0, 120, {}})},
-      {"an answer to nobody's ask", &idle, REQ_ANSWER_VIEW_CARDS, ToBytes(ViewCardsAnswer{idle.Head(), 777, 1, {}})},
-      {"an ask by a player", &idle, REQ_ASK_VIEW_CARDS, idle.Identity()},
-      {"a request the table does not know", &idle, 222999, idle.Identity()},
+      {"a card list for an onlooker", looker_.get(), false, GM_CARD_SYNC, ToBytes(looker_->Head())},
+      {"a bid on a table without bidding", &idle, false, REQ_BID, ToBytes(BidRequest{idle.Head(), 0, 120, {}})},
+      {"an answer to nobody's ask", &idle, false, REQ_ANSWER_VIEW_CARDS,
+       ToBytes(ViewCardsAnswer{idle.Head(), 777, 1, {}})},
+      {"an ask by a player", &idle, false, REQ_ASK_VIEW_CARDS, idle.Identity()},
+      {"a request the table does not know", &idle, false, 222999, idle.Identity()},
+      {"a bury out of its phase", &idle, kMessage, GM_BURY,
+       ToBytes(BuryMessage{idle.chair(), {own[0], own[1], own[2], own[3]}})},
+      {"a bury naming another chair", &idle, kMessage, GM_BURY,
+       ToBytes(BuryMessage{current, {own[0], own[1], own[2], own[3]}})},
+      {"another chair's cards in a bury", &idle, kMessage, GM_BURY,
+       ToBytes(BuryMessage{idle.chair(), {other[0], other[1], other[2], other[3]}})},
+      {"a show out of the calling", &idle, kMessage, GM_SHOW_TRUMP, ToBytes(show)},
+      {"a show cut short", &idle, kMessage, GM_SHOW_TRUMP, Bytes(20, 0)},
+      {"a pick out of its phase", &idle, kMessage, GM_PICK_BOTTOM,
+       ToBytes(BottomPickRecord{idle.chair(), 1, {own[0]}, {-1}})},
+      {"a pass out of the calling", &idle, kMessage, GM_TRUMP_FIXED, ToBytes(idle.chair())},
+      {"auto-play for another chair", &idle, kMessage, GM_AUTOPLAY_ON, ToBytes(current)},
+      {"auto-play by an onlooker", looker_.get(), kMessage, GM_AUTOPLAY_ON, ToBytes(2)},
+      {"a relayed message past its bound", &idle, kMessage, 19840400, Bytes(RoundTable::kMaxRelayed + 1, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto before = std::make_unique<TableData>(*t.GetTableData());
     const std::uint32_t status = t.m_dwStatus;
     const std::int32_t refused = table_->state().refused;
-    EXPECT_NE(c.from->Ask(c.id, c.data).code, RSP_ACCEPTED);
+    const std::size_t sent = server_.sent.size();
+    EXPECT_NE((c.message ? c.from->Message(c.id, c.data) : c.from->Ask(c.id, c.data)).code, RSP_ACCEPTED);
     EXPECT_EQ(table_->state().refused, refused + 1);
     EXPECT_EQ(std::memcmp(before.get(), t.GetTableData(), sizeof(TableData)), 0);
     EXPECT_EQ(t.m_dwStatus, status);
-    EXPECT_TRUE(InPhase(RoundPhase::kThrowing));
-  }
-  // Game messages: wrong seat, role, phase or shape.
-  struct MessageCase {
-    const char* what;
-    SeatClient* from;
-    std::uint32_t inner;
-    Bytes payload;
-  } messages[] = {
-      {"a bury out of its phase", &idle, GM_BURY, ToBytes(BuryMessage{idle.chair(), {own[0], own[1], own[2], own[3]}})},
-      {"a bury naming another chair", &idle, GM_BURY, ToBytes(BuryMessage{current, {own[0], own[1], own[2], own[3]}})},
-      {"a show out of the calling", &idle, GM_SHOW_TRUMP, ToBytes(show)},
-      {"a show cut short", &idle, GM_SHOW_TRUMP, Bytes(20, 0)},
-      {"a pick out of its phase", &idle, GM_PICK_BOTTOM, ToBytes(BottomPickRecord{idle.chair(), 1, {own[0]}, {-1}})},
-      {"a pass out of the calling", &idle, GM_TRUMP_FIXED, ToBytes(idle.chair())},
-      {"auto-play for another chair", &idle, GM_AUTOPLAY_ON, ToBytes(current)},
-      {"auto-play by an onlooker", looker_.get(), GM_AUTOPLAY_ON, ToBytes(2)},
-      {"a relayed message past its bound", &idle, 19840400, Bytes(RoundTable::kMaxRelayed + 1, 0)},
-      {"another chair's cards in a bury", &idle, GM_BURY,
-       ToBytes(BuryMessage{idle.chair(), {other[0], other[1], other[2], other[3]}})},
-  };
-  for (const MessageCase& m : messages) {
-    SCOPED_TRACE(m.what);
-    const auto before = std::make_unique<TableData>(*t.GetTableData());
-    const std::size_t sent = server_.sent.size();
-    EXPECT_NE(m.from->Message(m.inner, m.payload).code, RSP_ACCEPTED);
-    EXPECT_EQ(std::memcmp(before.get(), t.GetTableData(), sizeof(TableData)), 0);
     EXPECT_EQ(server_.sent.size(), sent) << "nothing went out";
+    EXPECT_TRUE(InPhase(RoundPhase::kThrowing));
   }
   // An envelope whose length or user lies.
   GameMessageHeader head{RoundTable::kRoomId, idle.seat().userId, GM_HEARTBEAT, 0, 8};
@@ -270,6 +263,91 @@ TEST_F(RoundTableTest, HostileRequestsAreRefusedLoggedAndChangeNothing) {
   EXPECT_NE(Log().find("refused: user, table or chair differ from the session's seat"), std::string::npos);
   EXPECT_NE(Log().find("refused: the session does not sit at the table"), std::string::npos);
   // The round plays on to its end after all that.
+  ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == 1; }, {client_.get(), second_.get()}));
+}
+
+TEST_F(RoundTableTest, ShowsAreJudgedAndOnlyTheBankerBuries) {
+  Build();
+  // Chair 2 is dealt both small jokers and the pairs of the 3 and 4 of suit 2.
+  const std::vector<CardId> mine = {52, 106, 27, 81, 28, 82};
+  std::vector<CardId> rest;
+  for (CardId id = 0; id < PEMK_CARDS; ++id)
+    if (std::find(mine.begin(), mine.end(), id) == mine.end()) rest.push_back(id);
+  std::vector<CardId> deck;
+  for (std::size_t i = 0, m = 0, r = 0; i < PEMK_CARDS; ++i)
+    deck.push_back(i % 4 == 2 && m < mine.size() ? mine[m++] : rest[r++]);
+  table_->SetNextDeck(deck);
+  client_->Enter();
+  second_->Enter();
+  ASSERT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);
+  ASSERT_EQ(second_->Ask(REQ_START_GAME, second_->Identity()).code, RSP_ACCEPTED);
+  ASSERT_TRUE(RunUntil([&] { return InPhase(RoundPhase::kDealing); }));
+
+  auto show = [](std::int32_t chair, std::vector<CardId> jokers, std::vector<CardId> cards) {
+    TrumpShowRecord r = EmptyTrumpShow();
+    r.nChairNO = chair;
+    r.nSuit = 2;
+    r.nJokerCount = static_cast<std::int32_t>(jokers.size());
+    r.nCardCount = static_cast<std::int32_t>(cards.size());
+    std::copy(jokers.begin(), jokers.end(), r.anJokers);
+    std::copy(cards.begin(), cards.end(), r.anCards);
+    return ToBytes(r);
+  };
+  struct Case {
+    const char* what;
+    SeatClient* from;
+    Bytes record;
+    bool accepted;
+  } cases[] = {
+      {"a joker and a pair", client_.get(), show(2, {52}, {27, 81}), true},
+      {"the same again", client_.get(), show(2, {52}, {27, 81}), false},
+      {"cards not in the hand", second_.get(), show(0, {52, 106}, {27, 81, 28, 82}), false},
+      {"a show for another chair", second_.get(), show(2, {52, 106}, {27, 81, 28, 82}), false},
+      {"no joker", client_.get(), show(2, {}, {27, 81, 28, 82}), false},
+      {"two cards that are no pair", client_.get(), show(2, {52}, {27, 28}), false},
+      {"strengthened: both jokers, two pairs", client_.get(), show(2, {52, 106}, {27, 81, 28, 82}), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.from->Message(GM_SHOW_TRUMP, c.record).code == RSP_ACCEPTED, c.accepted);
+  }
+  // The shown suit cards are the showing chair's to know; the jokers lie open.
+  const auto own = FromBytes<TrumpShowRecord>(Last(kClient, GM_SHOW_TRUMP)->data);
+  const auto seen = FromBytes<TrumpShowRecord>(Last(kSecond, GM_SHOW_TRUMP)->data);
+  EXPECT_EQ(own.anCards[3], 82);
+  EXPECT_EQ(seen.nCardCount, 4);
+  EXPECT_EQ(seen.anCards[0], -1);
+  EXPECT_EQ(seen.anJokers[1], 106);
+
+  // The show stands: its suit is the trump and, in the first round, its chair the banker.
+  ASSERT_TRUE(RunUntil([&] { return InPhase(RoundPhase::kBurying); }, {client_.get(), second_.get()}));
+  CPeMkTable& t = table_->table();
+  EXPECT_EQ(t.m_nTrumpSuit, 2);
+  ASSERT_EQ(t.m_nFirstChair, 2);
+  const auto fixed = FromBytes<TrumpFixedNotice>(Last(kClient, GM_TRUMP_FIXED)->data);
+  EXPECT_EQ(fixed.nShowChair, 2);
+  EXPECT_TRUE(std::equal(fixed.anBottom, fixed.anBottom + 4, t.m_nBottomCards));
+  EXPECT_EQ(FromBytes<TrumpFixedNotice>(Last(kSecond, GM_TRUMP_FIXED)->data).anBottom[0], -1);
+  const std::vector<CardId> hand = PeMkRobot::HandOf(t, 2);
+  ASSERT_EQ(hand.size(), 30u);
+  std::vector<CardId> kept;  // cards the bury rule keeps in the hand
+  for (CardId id : hand)
+    if (!PeMkMayBury(id, t.m_nLevelRank)) kept.push_back(id);
+  ASSERT_GE(kept.size(), 4u);
+  const std::array<CardId, 4> fine = brain_.ChooseBury(t, hand);
+  EXPECT_NE(second_->Message(GM_BURY, ToBytes(BuryMessage{0, {fine[0], fine[1], fine[2], fine[3]}})).code,
+            RSP_ACCEPTED)
+      << "only the banker buries";
+  EXPECT_NE(client_->Message(GM_BURY, ToBytes(BuryMessage{2, {kept[0], kept[1], kept[2], kept[3]}})).code,
+            RSP_ACCEPTED)
+      << "the bury rule keeps these";
+  EXPECT_NE(client_->Message(GM_BURY, ToBytes(BuryMessage{2, {fine[0], fine[0], fine[1], fine[2]}})).code,
+            RSP_ACCEPTED)
+      << "one card twice";
+  EXPECT_TRUE(InPhase(RoundPhase::kBurying));
+  ASSERT_EQ(client_->Message(GM_BURY, ToBytes(BuryMessage{2, {fine[0], fine[1], fine[2], fine[3]}})).code,
+            RSP_ACCEPTED);
+  EXPECT_TRUE(std::equal(fine.begin(), fine.end(), t.m_nBottomCards));
   ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == 1; }, {client_.get(), second_.get()}));
 }
 

@@ -423,10 +423,10 @@ RoundTable::Result RoundTable::Bid(std::int32_t chair, const BidRequest& bid) {
   ++step_;
   if (finished) {
     table_->FinishBidding();
-    Broadcast(NTF_BID_FINISHED, {});
-    Enter(RoundPhase::kCalling);
+    Open(RoundPhase::kCalling, NTF_BID_FINISHED);
+  } else {
+    ScheduleActors();
   }
-  ScheduleActors();
   return std::nullopt;
 }
 
@@ -513,6 +513,12 @@ void RoundTable::Enter(RoundPhase phase) {
   ++step_;
   for (Chair& c : chairs_) c.acked = !c.sessionId;
   Publish();
+  ScheduleActors();
+}
+
+void RoundTable::Open(RoundPhase phase, std::uint32_t noticeId) {
+  Broadcast(noticeId, {});
+  Enter(phase);
 }
 
 void RoundTable::StartRound() {
@@ -557,7 +563,6 @@ void RoundTable::StartRound() {
     out_.Notice(id, NTF_GAME_BEGIN, PlayDataFor(c, onlooker));
   });
   Enter(RoundPhase::kDealing);
-  ScheduleActors();
 }
 
 void RoundTable::OpenCalling() {
@@ -565,10 +570,8 @@ void RoundTable::OpenCalling() {
     table_->AddTableStatus(TS_WAITING_CALL);
     Enter(RoundPhase::kBidding);
   } else {
-    Broadcast(GM_DEAL_FINISHED, {});
-    Enter(RoundPhase::kCalling);
+    Open(RoundPhase::kCalling, GM_DEAL_FINISHED);
   }
-  ScheduleActors();
 }
 
 void RoundTable::TrumpFixed() {
@@ -588,14 +591,9 @@ void RoundTable::TrumpFixed() {
   });
   RefreshViews(banker);
   Enter(RoundPhase::kBuryWait);
-  ScheduleActors();
 }
 
-void RoundTable::OpenBury() {
-  Broadcast(GM_BURY_PHASE, {});
-  Enter(RoundPhase::kBurying);
-  ScheduleActors();
-}
+void RoundTable::OpenBury() { Open(RoundPhase::kBurying, GM_BURY_PHASE); }
 
 void RoundTable::AfterBury() {
   CPeMkTable& t = *table_;
@@ -610,25 +608,16 @@ void RoundTable::AfterBury() {
   RefreshViews(banker);
   if (pick) {
     picked_ = false;
-    Broadcast(GM_PICK_BOTTOM, {});
-    Enter(RoundPhase::kPicking);
-    ScheduleActors();
+    Open(RoundPhase::kPicking, GM_PICK_BOTTOM);
   } else {
     OpenThrowing();
   }
 }
 
-void RoundTable::EndPicking() {
-  Broadcast(GM_PICK_END, {});
-  Enter(RoundPhase::kThrowing);  // the clients start the play on the pick's end
-  ScheduleActors();
-}
+// The clients start the play on the pick's end.
+void RoundTable::EndPicking() { Open(RoundPhase::kThrowing, GM_PICK_END); }
 
-void RoundTable::OpenThrowing() {
-  Broadcast(GM_THROW_PHASE, {});
-  Enter(RoundPhase::kThrowing);
-  ScheduleActors();
-}
+void RoundTable::OpenThrowing() { Open(RoundPhase::kThrowing, GM_THROW_PHASE); }
 
 void RoundTable::EndRound() {
   CPeMkTable& t = *table_;
@@ -638,7 +627,6 @@ void RoundTable::EndRound() {
   if (t.PrepareNextGame(result.get(), sizeof *result) != 1) KslLog("game table: the next round could not be prepared");
   ++state_.rounds;
   Enter(RoundPhase::kWaitingStart);
-  ScheduleActors();
 }
 
 // ---- robots and clocks ----

@@ -150,7 +150,11 @@ class RoundTable {
   void EndPicking();
   void OpenThrowing();
   void EndRound();
+  // A new phase: the step moves on, the clients' acknowledgements are
+  // awaited anew, the actors are scheduled.
   void Enter(RoundPhase phase);
+  // Tells the table (a notice without data), then enters the phase.
+  void Open(RoundPhase phase, std::uint32_t noticeId);
 
   // Robots and clocks.
   void ScheduleActors();
