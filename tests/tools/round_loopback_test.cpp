@@ -9,6 +9,7 @@
 
 #include "platform/game_codes.h"
 #include "port/files.h"
+#include "rules/pemk_messages.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/game_server_process.h"
 #include "tests/platform/wire_test_support.h"

@@ -1,5 +1,6 @@
 #include "tools/game_server/game_server.h"
 
+#include "tools/game_server/round_table.h"
 #include "tools/game_server/table_requests.h"
 
 #include "platform/ksl_log.h"
@@ -189,7 +190,7 @@ bool GameServer::WaitForRound(const std::function<bool(const RoundState&)>& test
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return test(roundState_); });
 }
 
-bool GameServer::ScriptDeal(std::vector<CardId> deck) {
+bool GameServer::ScriptDeal(std::vector<std::int32_t> deck) {
   if (!round_) return false;
   return PostTask([this, deck = std::move(deck)] { round_->SetNextDeck(deck); });
 }

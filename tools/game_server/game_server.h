@@ -37,11 +37,13 @@
 #include "port/message_queue.h"
 #include "port/socket.h"
 #include "tools/game_server/request_dispatch.h"
-#include "tools/game_server/round_table.h"
+#include "tools/game_server/round_settings.h"
 #include "tools/game_server/server_session.h"
 #include "tools/table/table_seating.h"
 
 constexpr std::uint16_t KSL_GAME_SERVER_PORT = 21548;
+
+class RoundTable;
 
 struct GameServerConfig {
   std::uint16_t port = KSL_GAME_SERVER_PORT;  // 0 = any free port
@@ -124,7 +126,7 @@ class GameServer {
   // Waits until the round's state satisfies the test.
   bool WaitForRound(const std::function<bool(const RoundState&)>& test, std::uint32_t timeoutMs) const;
   // The deal of the next round (108 ids).
-  bool ScriptDeal(std::vector<CardId> deck);
+  bool ScriptDeal(std::vector<std::int32_t> deck);
 
  private:
   using Task = std::function<void()>;

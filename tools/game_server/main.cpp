@@ -38,6 +38,7 @@
 
 #include "port/files.h"
 #include "port/process.h"
+#include "rules/pemk_cards.h"
 #include "tools/game_server/game_server.h"
 #include "tools/game_server/safe_box_requests.h"
 #include "tools/game_server/socks4a_relay.h"

@@ -354,14 +354,21 @@ RoundTable::Result RoundTable::Show(std::int32_t chair, const TrumpShowRecord& s
 }
 
 RoundTable::Result RoundTable::Pass(std::int32_t chair) {
-  if (state_.phase != RoundPhase::kCalling) return Refusal{"not the calling"};
+  // A client on auto-play may pass while it still deals; the pass counts
+  // once the calling opens.
+  const bool dealing = state_.phase == RoundPhase::kDealing && !settings_.bidding;
+  if (state_.phase != RoundPhase::kCalling && !dealing) return Refusal{"not the calling"};
   Chair& c = chairs_[static_cast<std::size_t>(chair)];
   if (c.passed) return std::nullopt;
   const CallRequest pass{Head(chair), -1, 0, 0, 0, -1, {}};
   if (table_->OnCallTrump(&pass) != 1) return Refusal{"the table's calling refused the pass"};
   c.passed = true;
-  if (table_->FinishCalling() == 1) TrumpFixed();
+  if (!dealing) FinishCallingIfDone();
   return std::nullopt;
+}
+
+void RoundTable::FinishCallingIfDone() {
+  if (table_->FinishCalling() == 1) TrumpFixed();
 }
 
 RoundTable::Result RoundTable::Bury(std::int32_t chair, const CardId* cards) {
@@ -571,6 +578,7 @@ void RoundTable::OpenCalling() {
     Enter(RoundPhase::kBidding);
   } else {
     Open(RoundPhase::kCalling, GM_DEAL_FINISHED);
+    FinishCallingIfDone();  // every chair may have passed already
   }
 }
 

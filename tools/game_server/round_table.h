@@ -33,41 +33,10 @@
 #include "rules/pemk_messages.h"
 #include "rules/pemk_table.h"
 #include "tools/game_server/request_dispatch.h"
+#include "tools/game_server/round_settings.h"
 #include "tools/game_server/server_session.h"
 #include "tools/robots/pemk_robot.h"
 #include "tools/table/table_seating.h"
-
-// The stand-in's choices where the clients leave them to the server.
-struct RoundSettings {
-  std::uint32_t robotDelayMs = 800;   // before each robot action
-  std::uint32_t ackWaitMs = 12000;    // longest wait for the clients' deal and bury-phase messages
-  std::uint32_t graceMs = 5000;       // past a client's clock before the robot acts for it
-  std::uint32_t seed = 0;             // 0: the engine shuffles; else the deals follow the seed
-  std::vector<CardId> deck;           // a given deal (108 ids) for the next round
-  bool bidding = false;               // score bidding and level-card calls instead of shows
-  std::uint32_t options = 0;          // the table's rule bits
-  std::int32_t roundLimit = 0;        // rounds to play, 0 = no limit
-};
-
-enum class RoundPhase : std::int32_t {
-  kWaitingStart,
-  kDealing,     // the clients deal; shows are taken
-  kBidding,     // bidding tables
-  kCalling,     // shows (or calls) and passes
-  kBuryWait,    // the banker takes the bottom
-  kBurying,
-  kPicking,
-  kThrowing,
-};
-const char* RoundPhaseName(RoundPhase phase);
-
-// What a test may watch: the phase, rounds finished and throws applied.
-struct RoundState {
-  RoundPhase phase = RoundPhase::kWaitingStart;
-  std::int32_t rounds = 0;
-  std::int64_t throws = 0;
-  std::int32_t refused = 0;  // requests refused
-};
 
 // The server side the table talks to.
 class RoundOutput {
@@ -144,6 +113,7 @@ class RoundTable {
   // The round's phases.
   void StartRound();
   void OpenCalling();
+  void FinishCallingIfDone();
   void TrumpFixed();
   void OpenBury();
   void AfterBury();
