@@ -155,6 +155,13 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
         return Refusal{"user, table or chair differ from the session's seat"};
       return std::nullopt;
     };
+    // A player's fixed record that begins with the seat.
+    auto playerRecord = [&](auto& record) -> Result {
+      if (Result r = sameSeat(sizeof record, 0, 8, 12)) return r;
+      if (!player) return Refusal{"an onlooker does not act"};
+      Load(data, record);
+      return std::nullopt;
+    };
     switch (requestId) {
       case REQ_START_GAME:
       case REQ_START_GAME_ALT:
@@ -183,16 +190,12 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
         return GameMessage(sessionId, seat, data);
       case REQ_BID: {
         BidRequest bid;
-        if (Result r = sameSeat(sizeof bid, 0, 8, 12)) return r;
-        if (!player) return Refusal{"an onlooker does not bid"};
-        Load(data, bid);
+        if (Result r = playerRecord(bid)) return r;
         return Bid(seat.chairNo, bid);
       }
       case REQ_CALL_TRUMP: {
         CallRequest call;
-        if (Result r = sameSeat(sizeof call, 0, 8, 12)) return r;
-        if (!player) return Refusal{"an onlooker does not call"};
-        Load(data, call);
+        if (Result r = playerRecord(call)) return r;
         return Call(seat.chairNo, call);
       }
       case REQ_ASK_VIEW_CARDS:
@@ -200,9 +203,7 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
         return AskView(seat);
       case REQ_ANSWER_VIEW_CARDS: {
         ViewCardsAnswer a;
-        if (Result r = sameSeat(sizeof a, 0, 8, 12)) return r;
-        if (!player) return Refusal{"only the watched player answers"};
-        Load(data, a);
+        if (Result r = playerRecord(a)) return r;
         return AnswerView(seat.chairNo, a.nAskerID, a.bAllow != 0);
       }
       default:
@@ -286,6 +287,13 @@ RoundTable::Result RoundTable::GameMessage(std::uint32_t sessionId, const Sessio
       break;
   }
   if (seat.lookOn) return Refusal{"an onlooker does not act"};
+  // The fixed records of the game's messages: their whole size, the sender's chair.
+  auto take = [&](auto& record) -> Result {
+    if (payload != sizeof record) return Refusal{"a record of another size"};
+    std::memcpy(&record, p, sizeof record);
+    if (record.nChairNO != chair) return Refusal{"the record names another chair"};
+    return std::nullopt;
+  };
   switch (head.nMessageID) {
     case GM_AUTOPLAY_ON:
     case GM_AUTOPLAY_OFF:
@@ -294,9 +302,7 @@ RoundTable::Result RoundTable::GameMessage(std::uint32_t sessionId, const Sessio
       return std::nullopt;
     case GM_SHOW_TRUMP: {
       TrumpShowRecord show;
-      if (payload != sizeof show) return Refusal{"a show of another size"};
-      std::memcpy(&show, p, sizeof show);
-      if (show.nChairNO != chair) return Refusal{"the show names another chair"};
+      if (Result r = take(show)) return r;
       return Show(chair, show);
     }
     case GM_DEAL_FINISHED:
@@ -311,16 +317,12 @@ RoundTable::Result RoundTable::GameMessage(std::uint32_t sessionId, const Sessio
       return Pass(chair);
     case GM_BURY: {
       BuryMessage bury;
-      if (payload != sizeof bury) return Refusal{"a bury of another size"};
-      std::memcpy(&bury, p, sizeof bury);
-      if (bury.nChairNO != chair) return Refusal{"the bury names another chair"};
+      if (Result r = take(bury)) return r;
       return Bury(chair, bury.anCards);
     }
     case GM_PICK_BOTTOM: {
       BottomPickRecord pick;
-      if (payload != sizeof pick) return Refusal{"a pick of another size"};
-      std::memcpy(&pick, p, sizeof pick);
-      if (pick.nChairNO != chair) return Refusal{"the pick names another chair"};
+      if (Result r = take(pick)) return r;
       return Pick(chair, pick);
     }
     case GM_PICK_END:
