@@ -118,6 +118,12 @@ class CPeMkTable : public CCardTable {
   // Reads the time and match settings, shuffles, deals 26 cards to each
   // chair, keeps 4 as the bottom and notes the dealt hands.
   void PrepareGame() override;
+  // Builds the card records from a deck of the 108 ids in deal order and
+  // deals it as PrepareGame does after its shuffle: 26 cards to each chair
+  // in turn, the last 4 as the bottom, the dealt hands noted. A server that
+  // scripts its deals calls it after the start; the deck must hold every
+  // card once.
+  void DealDeck(const CardId* deck);
   // A random chair in the table's first bout, else the banker stays.
   std::int32_t PickFirstChair() override;
   // The next banker named by the result (word 161).

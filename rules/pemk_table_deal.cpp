@@ -3,6 +3,7 @@
 // card, the bottom given to the banker and buried again.
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "platform/ksl_log.h"
 #include "rules/pemk_table.h"
@@ -29,8 +30,7 @@ void CPeMkTable::PrepareGame() {
   m_nBottomCheckTime = ini.GetInt("TimeSet", "WaitCheckBottom", 20);
 
   for (ChairState& chair : GetTableData()->chairs) chair.nOperateTime = m_nOperateTime;
-  BoutState* bout = GetBoutState();
-  bout->nDealPos = 0;
+  GetBoutState()->nDealPos = 0;
   m_nFirstChair = PickFirstChair();
 
   // Shuffle: a key per card, then the exchange sort by key, largest first
@@ -47,16 +47,21 @@ void CPeMkTable::PrepareGame() {
     keys[i] = NextTableRandom() % kShuffleKeyRange;
   }
   SortCardsByKeyDesc(deck.data(), keys.data(), PEMK_CARDS);
+  DealDeck(deck.data());
+}
+
+void CPeMkTable::DealDeck(const CardId* deck) {
+  BoutState* bout = GetBoutState();
+  bout->nDealPos = 0;
+  std::memset(m_nHandCounts, 0, sizeof m_nHandCounts);
   for (std::int32_t i = 0; i < PEMK_CARDS; ++i) {
     const CardId id = deck[i];
     bout->cards[i] = CardRecord{id, CardIndex(id, 0), CardSuit(id, 0), CardRank(id, 0), CARD_IN_DECK, -1, i, 0};
   }
-
   // The deal: one card to each chair in turn.
   const std::int32_t chairs = std::clamp(m_nChairCount, 0, PEMK_CHAIR_SLOTS);
   for (std::int32_t pass = 0; pass < GetHandSize(); ++pass)
     for (std::int32_t c = 0; c < chairs; ++c) DealOneCard(c);
-
   // The bottom: the cards behind the deal position; the position stays.
   const std::int32_t cards = std::min(m_nCardCount, PEMK_CARDS);
   if (bout->nDealPos <= cards - m_nBottomCount) {
@@ -66,7 +71,6 @@ void CPeMkTable::PrepareGame() {
       m_nBottomCards[kept++] = bout->cards[i].nCardID;
     }
   }
-
   // The hands as dealt, for the result record.
   if (!m_pDealtCards) m_pDealtCards = std::make_unique<CardId[]>(PEMK_DEALT_PLACES);
   FillInvalid(m_pDealtCards.get(), PEMK_DEALT_PLACES);

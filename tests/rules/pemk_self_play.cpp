@@ -65,19 +65,6 @@ std::int32_t PointsOf(CPeMkTable& t, const CardId* ids, std::int32_t n) {
   return sum;
 }
 
-// The cards weakest first, as the table view keeps a hand (equal cards in
-// their order).
-std::vector<CardId> ByStrength(CPeMkTable& t, const std::vector<CardId>& cards) {
-  // Keys of strength, then place: a hand has at most 30 cards.
-  std::array<std::int32_t, PEMK_HAND_PLACES> keys{};
-  const std::size_t n = std::min(cards.size(), keys.size());
-  for (std::size_t i = 0; i < n; ++i) keys[i] = t.GetCardStrength(cards[i]) * 64 + static_cast<std::int32_t>(i);
-  std::sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(n));
-  std::vector<CardId> sorted(n);
-  for (std::size_t i = 0; i < n; ++i) sorted[i] = cards[static_cast<std::size_t>(keys[i] % 64)];
-  return sorted;
-}
-
 // The points in the two decks: eight fives, eight tens, eight kings.
 constexpr std::int32_t kDeckPoints = 200;
 
@@ -123,7 +110,7 @@ std::int32_t ExpectedLevel(std::int32_t level, std::int32_t steps, bool defender
 // ---- the table and its robot users ----
 
 SelfPlayTable::SelfPlayTable(std::uint32_t seed, const SelfPlayRules& rules, ksl_testing::FakeClock* clock)
-    : rules_(rules), random_(seed), clock_(clock) {
+    : rules_(rules), robot_(seed), clock_(clock) {
   table_ = std::make_unique<CPeMkTable>(PeMkTableSetup(kRoom, kTable, rules.options));
   for (std::int32_t c = 0; c < 4; ++c) {
     auto* user = new TableUser();
@@ -139,15 +126,9 @@ SelfPlayTable::~SelfPlayTable() = default;
 
 RequestHead SelfPlayTable::Head(std::int32_t chair) const { return RequestHead{UserOf(chair), kRoom, kTable, chair}; }
 
-std::vector<CardId> SelfPlayTable::HandOf(std::int32_t chair) {
-  CardId ids[PEMK_HAND_PLACES];
-  const std::int32_t n = table_->GetChairCards(chair, ids);
-  return std::vector<CardId>(ids, ids + n);
-}
+std::vector<CardId> SelfPlayTable::HandOf(std::int32_t chair) { return PeMkRobot::HandOf(*table_, chair); }
 
-std::int32_t SelfPlayTable::Draw(std::int32_t n) {
-  return n <= 1 ? 0 : static_cast<std::int32_t>(random_() % static_cast<std::uint32_t>(n));
-}
+std::int32_t SelfPlayTable::Draw(std::int32_t n) { return robot_.Draw(n); }
 
 void SelfPlayTable::Tick(std::uint32_t maxMs) {
   if (clock_) clock_->Advance(1 + static_cast<std::uint32_t>(Draw(static_cast<std::int32_t>(maxMs))));
@@ -214,15 +195,7 @@ bool SelfPlayTable::RunBidding(Round& round) {
   for (std::int32_t guard = 0; !finished; ++guard) {
     if (guard >= 40) return Fault(round.report, "the bidding did not end");
     const std::int32_t chair = t.GetCurrentChair();
-    BidRequest request{Head(chair), 0, 0, {}};
-    // Late in the bidding a robot bids the winning value so that it ends.
-    if (t.m_nBidCount >= 6) {
-      request.nValue = low ? t.m_nLowBidWinAt : t.m_nBidWinAt;
-    } else if (Draw(100) < 35) {
-      request.nPass = 1;
-    } else {
-      request.nValue = low ? 10 * (1 + Draw(10)) : 100 + 10 * Draw(31);
-    }
+    const BidRequest request = robot_.ChooseBid(t, Head(chair));
     const bool reaches =
         request.nPass == 0 && (low ? request.nValue <= t.m_nLowBidWinAt : request.nValue >= t.m_nBidWinAt);
     if (reaches) deciding = chair;
@@ -245,31 +218,14 @@ bool SelfPlayTable::RunBidding(Round& round) {
 bool SelfPlayTable::RunCalling(Round& round) {
   CPeMkTable& t = *table_;
   round.bankerBeforeCalling = t.m_nFirstChair;
-  const std::int32_t level = t.m_nLevelRank;
   std::array<std::int32_t, 4> order = {0, 1, 2, 3};
   const std::int32_t passes = Draw(3);
   for (std::int32_t pass = 0; pass <= passes; ++pass) {
-    std::shuffle(order.begin(), order.end(), random_);
+    std::shuffle(order.begin(), order.end(), robot_.random());
     for (std::int32_t chair : order) {
-      if (Draw(100) < 40) continue;
-      // The robot shows the level cards of one suit, or a joker pair.
-      std::array<std::vector<CardId>, 6> shown;  // suits 0..3, small jokers, big jokers
-      for (CardId id : HandOf(chair)) {
-        const std::int32_t suit = CardSuit(id, 0);
-        const std::int32_t rank = CardRank(id, 0);
-        if (suit == PEMK_JOKER_SUIT)
-          shown[static_cast<std::size_t>(3 + rank)].push_back(id);
-        else if (rank == level)
-          shown[static_cast<std::size_t>(suit)].push_back(id);
-      }
-      std::vector<std::int32_t> options;
-      for (std::int32_t i = 0; i < 6; ++i)
-        if (!shown[static_cast<std::size_t>(i)].empty()) options.push_back(i);
-      if (options.empty()) continue;
-      const std::int32_t pick = options[static_cast<std::size_t>(Draw(static_cast<std::int32_t>(options.size())))];
-      const std::vector<CardId>& cards = shown[static_cast<std::size_t>(pick)];
-      CallRequest request{Head(chair), cards[0], pick < 4 ? pick : PEMK_JOKER_SUIT, CardRank(cards[0], 0),
-                          static_cast<std::int32_t>(cards.size()), cards.size() > 1 ? cards[1] : -1, {}};
+      const std::optional<CallRequest> call = robot_.ChooseCall(t, Head(chair));
+      if (!call) continue;
+      const CallRequest& request = *call;
       if (t.OnCallTrump(&request) == 1) {
         ++round.report.acceptedCalls;
         round.bestCaller = chair;
@@ -285,7 +241,7 @@ bool SelfPlayTable::RunCalling(Round& round) {
   if (round.bestCaller < 0) ++round.report.roundsWithoutCall;
 
   // Every chair passes; a chair passing twice counts once.
-  std::shuffle(order.begin(), order.end(), random_);
+  std::shuffle(order.begin(), order.end(), robot_.random());
   for (std::size_t i = 0; i < order.size(); ++i) {
     SELF_PLAY_CHECK(t.FinishCalling() == 0, "the calling ended with %zu passes", i);
     CallRequest pass{Head(order[i]), -1, 0, 0, 0, -1, {}};
@@ -314,10 +270,12 @@ bool SelfPlayTable::RunCalling(Round& round) {
 bool SelfPlayTable::RunBury(Round& round) {
   CPeMkTable& t = *table_;
   const std::int32_t banker = t.m_nFirstChair;
-  // The weakest cards that carry no points go down first.
-  std::vector<CardId> hand = ByStrength(t, HandOf(banker));
-  std::stable_partition(hand.begin(), hand.end(), [&t](CardId id) { return t.GetCardPoints(id) == 0; });
-  BuryRequest request{Head(banker), {hand[0], hand[1], hand[2], hand[3]}};
+  const std::array<CardId, 4> cards = robot_.ChooseBury(t, HandOf(banker));
+  SELF_PLAY_CHECK(PeMkIsValidBury(cards.data(), 4, t.m_nLevelRank) ||
+                      std::count_if(cards.begin(), cards.end(),
+                                    [&](CardId id) { return PeMkMayBury(id, t.m_nLevelRank); }) < 4,
+                  "the robot buries cards the bury rule keeps while it has others");
+  BuryRequest request{Head(banker), {cards[0], cards[1], cards[2], cards[3]}};
   std::copy(std::begin(request.nCards), std::end(request.nCards), round.buried);
   Tick(4000);
   if (t.BuryBottom(&request) != 1) return Fault(round.report, "the banker %d could not bury", banker);
@@ -327,67 +285,6 @@ bool SelfPlayTable::RunBury(Round& round) {
                   "after the bury: status 0x%x, chair %d to act, the banker holds %d", t.m_dwStatus,
                   t.GetCurrentChair(), t.CountHandCards(banker));
   return true;
-}
-
-std::vector<CardId> SelfPlayTable::LongestShape(CardId* cards, std::int32_t count, std::int32_t least) {
-  for (std::int32_t len = count; len >= least; --len)
-    if (table_->IsValidShape(cards, len)) return std::vector<CardId>(cards, cards + len);
-  return {};
-}
-
-std::vector<CardId> SelfPlayTable::ChooseLead(const std::vector<CardId>& hand, Round&) {
-  CPeMkTable& t = *table_;
-  const auto n = static_cast<std::int32_t>(hand.size());
-  const std::int32_t kind = Draw(10);
-  if (kind < 4) {
-    // A long shape: the first pair run, straight or four-suit set the
-    // extractions find, cut to the longest part that is one shape.
-    std::array<std::int32_t, 3> extractors = {0, 1, 2};
-    std::shuffle(extractors.begin(), extractors.end(), random_);
-    for (std::int32_t which : extractors) {
-      std::vector<CardId> cards = hand;
-      std::vector<CardId> found(hand.size(), -1);
-      std::int32_t count = 0;
-      if (which == 0) t.ExtractPairRuns(cards.data(), n, found.data(), &count);
-      if (which == 1) t.ExtractStraights(cards.data(), n, found.data(), &count);
-      if (which == 2) t.ExtractFourSuitSets(cards.data(), n, found.data(), &count);
-      std::vector<CardId> lead = LongestShape(found.data(), count, 4);
-      if (!lead.empty()) return lead;
-    }
-  }
-  if (kind < 7) {
-    // A pair.
-    for (std::int32_t i = 0; i < n; ++i)
-      for (std::int32_t j = i + 1; j < n; ++j)
-        if (hand[i] % 54 == hand[j] % 54) return {hand[i], hand[j]};
-  }
-  return {hand[static_cast<std::size_t>(Draw(n))]};
-}
-
-std::vector<CardId> SelfPlayTable::ChooseFollow(const std::vector<CardId>& hand, const ThrowBlock& lead,
-                                                Round& round) {
-  CPeMkTable& t = *table_;
-  const auto n = static_cast<std::int32_t>(hand.size());
-  const std::int32_t k = lead.nCount;
-  if (Draw(100) < 40 && k <= n) {
-    // Any k cards, when the follow rules allow them.
-    std::vector<CardId> cards = hand;
-    std::shuffle(cards.begin(), cards.end(), random_);
-    cards.resize(static_cast<std::size_t>(k));
-    if (t.ValidateFollow(hand.data(), n, cards.data(), k, lead)) return cards;
-  }
-  // The hint takes cards from the back of the hand as the table view keeps
-  // it: weakest first.
-  const std::vector<CardId> sorted = ByStrength(t, hand);
-  std::vector<CardId> hint(hand.size(), -1);
-  t.FindFollowHint(sorted.data(), n, hint.data(), lead);
-  std::vector<CardId> cards;
-  for (CardId id : hint)
-    if (id >= 0) cards.push_back(id);
-  // Whether the hint is a legal follow, the table's own check of the throw tells.
-  SELF_PLAY_CHECK(static_cast<std::int32_t>(cards.size()) == k, "a follow hint of %zu cards to a %d-card lead",
-                  cards.size(), k);
-  return cards;
 }
 
 bool SelfPlayTable::RunTricks(Round& round) {
@@ -400,23 +297,15 @@ bool SelfPlayTable::RunTricks(Round& round) {
     if (hand.empty()) return Fault(round.report, "chair %d is to throw with no card", chair);
     const bool leading = bout->nThrowCount == 0;
     const ThrowBlock lead = bout->throws[0];
-    const std::vector<CardId> cards = leading ? ChooseLead(hand, round) : ChooseFollow(hand, lead, round);
+    const std::vector<CardId> cards = leading ? robot_.ChooseLead(t, hand) : robot_.ChooseFollow(t, hand, lead);
+    if (!leading)
+      SELF_PLAY_CHECK(cards.size() == static_cast<std::size_t>(lead.nCount), "a follow of %zu cards to a %d-card lead",
+                      cards.size(), lead.nCount);
 
     // The record as the table view builds it.
-    CardsThrow record{};
-    record.nUserID = UserOf(chair);
-    record.nRoomID = kRoom;
-    record.nTableNO = kTable;
-    record.nChairNO = chair;
+    CardsThrow record = BuildThrowRecord(t, Head(chair), cards, leading, lead);
     const auto n = static_cast<std::int32_t>(cards.size());
-    std::fill(std::begin(record.block.nCards), std::end(record.block.nCards), -1);
-    std::copy(cards.begin(), cards.end(), record.block.nCards);
-    record.block.nCount = n;
-    const std::int32_t shape = leading ? t.ClassifyShape(record.block.nCards, n)
-                                       : t.CheckFollowShape(record.block.nCards, n, lead);
-    record.block.nShape = record.block.nShapeCopy = shape;
-    record.block.nShapeOrder = t.GetShapeOrder(record.block.nCards, n, shape);
-    if (leading) ++round.report.leadShapes[shape];
+    if (leading) ++round.report.leadShapes[record.block.nShape];
 
     CardId accepted[THROW_CARDS];
     if (!t.ValidateThrow(&record, accepted))

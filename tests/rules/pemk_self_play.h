@@ -13,13 +13,13 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "port/clock.h"
 #include "rules/pemk_table.h"
 #include "testing/fake_clock.h"
+#include "tools/robots/pemk_robot.h"
 
 namespace rules_test {
 
@@ -84,14 +84,9 @@ class SelfPlayTable {
   bool RunTricks(Round& round);
   bool Settle(Round& round);
 
-  // The robots' choices.
-  std::vector<CardId> ChooseLead(const std::vector<CardId>& hand, Round& round);
-  std::vector<CardId> ChooseFollow(const std::vector<CardId>& hand, const ThrowBlock& lead, Round& round);
-  std::vector<CardId> LongestShape(CardId* cards, std::int32_t count, std::int32_t least);
-
   std::unique_ptr<CPeMkTable> table_;
   SelfPlayRules rules_;
-  std::mt19937 random_;
+  PeMkRobot robot_;  // the choices of all four chairs, and the hand's other draws
   ksl_testing::FakeClock* clock_;
   GameResult lastResult_{};
 };

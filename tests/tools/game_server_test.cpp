@@ -82,7 +82,7 @@ TEST_F(GameServerTest, AnswersEveryRequestThatAsksAndNothingElse) {
   Client c;
   ConnectClient(c);
   EXPECT_TRUE(c.Ask(REQ_CHECK_VERSION, {}, false).ok);  // no answer may come to this
-  Client::Outcome unknown = c.Ask(222050, wire_test::ToBytes("?"));
+  Client::Outcome unknown = c.Ask(222999, wire_test::ToBytes("?"));
   EXPECT_TRUE(unknown.ok);
   EXPECT_EQ(unknown.code, RSP_UNSUPPORTED);
   EXPECT_TRUE(c.Ask(REQ_CHECK_VERSION, {}).ok);
@@ -92,7 +92,7 @@ TEST_F(GameServerTest, AnswersEveryRequestThatAsksAndNothingElse) {
   std::vector<ReceivedRequest> got = server_->Received();
   ASSERT_EQ(got.size(), 3u);
   EXPECT_FALSE(got[0].responseWanted);
-  EXPECT_EQ(got[1].messageId, 222050u);
+  EXPECT_EQ(got[1].messageId, 222999u);
   EXPECT_EQ(got[1].data, wire_test::ToBytes("?"));
   EXPECT_TRUE(got[2].responseWanted);
 }

@@ -27,6 +27,7 @@ Bytes Words(std::size_t size, std::initializer_list<std::pair<std::size_t, std::
 TEST(PanelRequests, CallsAndViewAnswersActForTheSeatedPlayerOnly) {
   GameServerConfig config;
   config.port = 0;
+  config.playRounds = false;  // a table that plays rounds answers the card view itself
   config.table.userId = 55, config.table.tableNo = 3, config.table.chairNo = 2;
   config.table.otherPlayers = {MakeLobbyUser(56, 0, 0, "north")};
   config.table.lookers = {MakeLobbyUser(57, 2, 1, "mine"), MakeLobbyUser(58, 0, 1, "theirs")};

@@ -1,6 +1,7 @@
 #include "tools/game_server/game_server.h"
 
 #include "tools/game_server/panel_requests.h"
+#include "tools/game_server/round_table.h"
 #include "tools/game_server/table_requests.h"
 
 #include "platform/ksl_log.h"
@@ -12,6 +13,9 @@ constexpr std::uint32_t WM_SERVER_TASK = 0x8603;      // lParam: a heap task
 constexpr std::uint32_t WM_SERVER_QUIT = 0x8604;
 constexpr std::uint32_t kIdleWaitMs = 1000;
 constexpr int kBacklog = 16;
+// Timed tasks run per turn of the service loop, so that a table of robots
+// playing without delay cannot keep the loop from its messages.
+constexpr int kTasksPerTurn = 256;
 
 }  // namespace
 
@@ -19,10 +23,43 @@ constexpr int kBacklog = 16;
 // Lifecycle
 // ===========================================================================
 
+// The table's way to the sessions and the service thread's timers.
+class GameServer::RoundLink : public RoundOutput {
+ public:
+  explicit RoundLink(GameServer& server) : server_(server) {}
+  void Notice(std::uint32_t sessionId, std::uint32_t noticeId, std::vector<std::uint8_t> data) override {
+    auto it = server_.sessions_.find(sessionId);
+    if (it == server_.sessions_.end()) return;
+    if (!it->second->SendNotice(noticeId, data)) {
+      // Closed once the table's step is over: the table may still be sending to it.
+      server_.Defer(0, [this, sessionId, noticeId] { server_.SendFailed(sessionId, "notice", noticeId); });
+    }
+  }
+  void After(std::uint32_t delayMs, std::function<void()> task) override { server_.Defer(delayMs, std::move(task)); }
+  void Changed(const RoundState& state) override {
+    std::lock_guard<std::mutex> lock(server_.mutex_);
+    server_.roundState_ = state;
+    server_.changed_.notify_all();
+  }
+
+ private:
+  GameServer& server_;
+};
+
 GameServer::GameServer(const GameServerConfig& config) : config_(config) {
   RegisterPlatformRequests(dispatcher_, config_.versionMajor, config_.versionMinor);
-  RegisterTableRequests(dispatcher_, config_.table);
+  // Calls and card-view answers; a table that plays rounds answers the
+  // latter itself (registered after, it takes the id).
   RegisterPanelRequests(dispatcher_, config_.table);
+  SeatChanged entered, left;
+  if (config_.playRounds) {
+    roundLink_ = std::make_unique<RoundLink>(*this);
+    round_ = std::make_unique<RoundTable>(config_.table, config_.round, *roundLink_);
+    RegisterRoundRequests(dispatcher_, *round_);
+    entered = [this](ServerSession& session) { round_->OnEntered(session.id(), session.seat()); };
+    left = [this](ServerSession& session) { round_->OnLeft(session.id()); };
+  }
+  RegisterTableRequests(dispatcher_, config_.table, entered, left);
 }
 
 GameServer::~GameServer() { Stop(); }
@@ -147,6 +184,21 @@ bool GameServer::WaitForReceived(std::size_t count, std::uint32_t timeoutMs) con
   return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return receivedCount_ >= count; });
 }
 
+RoundState GameServer::Round() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return roundState_;
+}
+
+bool GameServer::WaitForRound(const std::function<bool(const RoundState&)>& test, std::uint32_t timeoutMs) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return test(roundState_); });
+}
+
+bool GameServer::ScriptDeal(std::vector<std::int32_t> deck) {
+  if (!round_) return false;
+  return PostTask([this, deck = std::move(deck)] { round_->SetNextDeck(deck); });
+}
+
 // ===========================================================================
 // Service thread
 // ===========================================================================
@@ -178,8 +230,8 @@ void GameServer::ServiceLoop() {
     }
     RunDueTimers();
   }
-  sessions_.clear();  // each session closes its connection and worker
   timers_.clear();
+  sessions_.clear();  // each session closes its connection and worker; the table sends nothing more
 }
 
 void GameServer::OnAccepted(port::SocketHandle s) {
@@ -273,7 +325,12 @@ void GameServer::SendFailed(std::uint32_t sessionId, const char* what, std::uint
 }
 
 void GameServer::DropSession(std::uint32_t sessionId) {
-  if (sessions_.erase(sessionId)) PublishSessions();  // the session's destructor closes it
+  auto it = sessions_.find(sessionId);
+  if (it == sessions_.end()) return;
+  std::unique_ptr<ServerSession> session = std::move(it->second);
+  sessions_.erase(it);  // first, so that the table sends it nothing more
+  if (round_ && session->seat().userId != 0) round_->OnLeft(sessionId);
+  PublishSessions();  // the session's destructor closes it
 }
 
 void GameServer::PublishSessions() {
@@ -291,8 +348,13 @@ void GameServer::After(std::uint32_t delayMs, Task task) {
   timers_.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(task));
 }
 
+void GameServer::Defer(std::uint32_t delayMs, Task task) {
+  timers_.emplace(std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), std::move(task));
+}
+
 void GameServer::RunDueTimers() {
-  while (!timers_.empty() && timers_.begin()->first <= std::chrono::steady_clock::now()) {
+  for (int run = 0; run < kTasksPerTurn && !timers_.empty() && timers_.begin()->first <= std::chrono::steady_clock::now();
+       ++run) {
     Task task = std::move(timers_.begin()->second);
     timers_.erase(timers_.begin());
     task();

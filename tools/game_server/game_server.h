@@ -37,10 +37,13 @@
 #include "port/message_queue.h"
 #include "port/socket.h"
 #include "tools/game_server/request_dispatch.h"
+#include "tools/game_server/round_settings.h"
 #include "tools/game_server/server_session.h"
 #include "tools/table/table_seating.h"
 
 constexpr std::uint16_t KSL_GAME_SERVER_PORT = 21548;
+
+class RoundTable;
 
 struct GameServerConfig {
   std::uint16_t port = KSL_GAME_SERVER_PORT;  // 0 = any free port
@@ -55,6 +58,10 @@ struct GameServerConfig {
   std::size_t keepReceived = 0;
   // The one table clients enter (the lobby stand-in's).
   LobbySeating table;
+  // Whether the table plays rounds of the game (robots in the empty chairs),
+  // and how.
+  bool playRounds = true;
+  RoundSettings round;
 
   GameServerConfig() { KslDefaultChannelKey(channelKey); }
 };
@@ -114,6 +121,13 @@ class GameServer {
   // Waits until at least `count` requests have arrived.
   bool WaitForReceived(std::size_t count, std::uint32_t timeoutMs) const;
 
+  // ---- the table's rounds (from any thread) ----
+  RoundState Round() const;
+  // Waits until the round's state satisfies the test.
+  bool WaitForRound(const std::function<bool(const RoundState&)>& test, std::uint32_t timeoutMs) const;
+  // The deal of the next round (108 ids).
+  bool ScriptDeal(std::vector<std::int32_t> deck);
+
  private:
   using Task = std::function<void()>;
   using TimePoint = std::chrono::steady_clock::time_point;
@@ -131,6 +145,9 @@ class GameServer {
   void SendFailed(std::uint32_t sessionId, const char* what, std::uint32_t id);
   void DropSession(std::uint32_t sessionId);
   void After(std::uint32_t delayMs, Task task);
+  // Like After, but a task of no delay also waits for the service loop.
+  void Defer(std::uint32_t delayMs, Task task);
+  class RoundLink;
   void RunDueTimers();
   std::uint32_t MsUntilNextTimer() const;
   void PublishSessions();
@@ -150,6 +167,8 @@ class GameServer {
   // Service thread only.
   std::map<std::uint32_t, std::unique_ptr<ServerSession>> sessions_;
   std::multimap<TimePoint, Task> timers_;
+  std::unique_ptr<RoundLink> roundLink_;
+  std::unique_ptr<RoundTable> round_;
   std::atomic<bool> quitting_{false};  // set by Stop; the service loop ends
 
   // Shared with the other threads.
@@ -159,4 +178,5 @@ class GameServer {
   std::vector<std::uint32_t> sessionIds_;
   std::deque<ReceivedRequest> received_;
   std::size_t receivedCount_ = 0;
+  RoundState roundState_;
 };

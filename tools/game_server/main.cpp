@@ -3,6 +3,8 @@
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //               [--safebox-ini FILE]
+//               [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
+//               [--server-dir DIR] [--no-rounds]
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -15,16 +17,28 @@
 // --table-ini      ini file of the table clients enter (tools/table; the
 //                  lobby stand-in's own)
 // --safebox-ini    ini file of the safe box ([SafeBox], see safe_box_requests.h)
+// --robot-delay    milliseconds before each robot action (800 by default)
+// --seed           the deals follow this seed (else the table shuffles)
+// --deal           the first deal: 108 card ids in deal order, separated
+//                  by white space or commas
+// --rounds         rounds to play, then the table waits (0: no limit)
+// --bidding        the table bids for the contract and calls with level cards
+// --server-dir     the folder of the table's server ini "PeMkSvr.ini" (its
+//                  phase times and match settings)
+// --no-rounds      answer the framework's requests only, play no rounds
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "port/files.h"
 #include "port/process.h"
+#include "rules/pemk_cards.h"
 #include "tools/game_server/game_server.h"
 #include "tools/game_server/safe_box_requests.h"
 #include "tools/game_server/socks4a_relay.h"
@@ -51,11 +65,38 @@ bool ParseLimit(const char* text, std::size_t& out) {
   return true;
 }
 
+bool ParseCount(const char* text, std::uint32_t& out) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text, &end, 10);
+  if (!end || *end || *text == '-' || v > 0x7fffffffUL) return false;
+  out = static_cast<std::uint32_t>(v);
+  return true;
+}
+
+// 108 card ids, each once.
+bool ReadDeal(const std::string& path, std::vector<CardId>& deck) {
+  std::string text;
+  if (!port::ReadWholeFile(path, text)) return false;
+  for (char& ch : text)
+    if (ch == ',') ch = ' ';
+  std::istringstream in(text);
+  std::vector<bool> seen(PEMK_CARDS, false);
+  long id;
+  while (in >> id) {
+    if (id < 0 || id >= PEMK_CARDS || seen[static_cast<std::size_t>(id)]) return false;
+    seen[static_cast<std::size_t>(id)] = true;
+    deck.push_back(static_cast<CardId>(id));
+  }
+  return in.eof() && deck.size() == PEMK_CARDS;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
-               "                   [--safebox-ini FILE]\n");
+               "                   [--safebox-ini FILE]\n"
+               "                   [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
+               "                   [--server-dir DIR] [--no-rounds]\n");
   return 2;
 }
 
@@ -69,6 +110,14 @@ int main(int argc, char** argv) {
   std::string portFile;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
+    if (option == "--bidding") {
+      config.round.bidding = true;
+      continue;
+    }
+    if (option == "--no-rounds") {
+      config.playRounds = false;
+      continue;
+    }
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
     if (option == "--port") {
@@ -96,6 +145,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "game_server: cannot read the safe box from %s\n", value);
         return 1;
       }
+    } else if (option == "--robot-delay") {
+      if (!ParseCount(value, config.round.robotDelayMs)) return Usage();
+    } else if (option == "--seed") {
+      if (!ParseCount(value, config.round.seed)) return Usage();
+    } else if (option == "--rounds") {
+      std::uint32_t rounds = 0;
+      if (!ParseCount(value, rounds)) return Usage();
+      config.round.roundLimit = static_cast<std::int32_t>(rounds);
+    } else if (option == "--deal") {
+      if (!ReadDeal(value, config.round.deck)) {
+        std::fprintf(stderr, "game_server: %s does not hold the 108 cards once each\n", value);
+        return 1;
+      }
+    } else if (option == "--server-dir") {
+      std::string folder = value;
+      if (!folder.empty() && folder.back() != '/') folder += '/';
+      port::SetProgramFolder(folder);
     } else if (option == "--socks4a") {
       if (!ParsePort(value, relayPort)) return Usage();
       relay = true;

@@ -30,7 +30,8 @@ constexpr std::uint32_t WM_SESSION_REJECTED = 0x8601;
 struct SessionSeat {
   std::int32_t userId = 0;
   std::int32_t tableNo = -1;
-  std::int32_t chairNo = -1;
+  std::int32_t chairNo = -1;  // an onlooker's: the chair it watches
+  bool lookOn = false;
 };
 
 class ServerSession : public CKslSocket {

@@ -29,6 +29,8 @@ ServerPlayerRecord PlayerRecord(const UserInfo& user, std::int32_t tableNo) {
 
 std::optional<Reply> Code(std::uint32_t code) { return Reply{code, {}}; }
 
+bool IsValidSeatChair(std::int32_t chair) { return chair >= 0 && chair < 4; }
+
 }  // namespace
 
 std::vector<std::uint8_t> BuildEnterReplyData(const LobbySeating& s) {
@@ -48,10 +50,11 @@ std::vector<std::uint8_t> BuildEnterReplyData(const LobbySeating& s) {
   return out;
 }
 
-void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& seating) {
+void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& seating, const SeatChanged& entered,
+                           const SeatChanged& left) {
   // Enter: the user must be one of the table's, on its own chair (or
   // looking on); the session then sits there.
-  dispatcher.On(REQ_ENTER_GAME, [seating](ServerSession& session, const IncomingRequest& r) {
+  dispatcher.On(REQ_ENTER_GAME, [seating, entered](ServerSession& session, const IncomingRequest& r) {
     if (r.data.size() < ENTER_REQUEST_SIZE) return Code(RSP_REQUEST_FAILED);
     std::int32_t userId = Word(r.data, 0), tableNo = Word(r.data, 16), chairNo = Word(r.data, 20);
     bool lookOn = Word(r.data, 56) != 0;
@@ -59,7 +62,10 @@ void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& se
     if (!FindSeatedUser(seating, userId, seatedChair) || tableNo != seating.tableNo ||
         (!lookOn && chairNo != seatedChair) || (lookOn != (seatedChair < 0)))
       return Code(RSP_OBJECT_NOT_FOUND);
-    session.seat() = SessionSeat{userId, tableNo, seatedChair};
+    // An onlooker watches the chair it asked for (none when it names none).
+    const std::int32_t watched = IsValidSeatChair(chairNo) ? chairNo : -1;
+    session.seat() = SessionSeat{userId, tableNo, lookOn ? watched : seatedChair, lookOn};
+    if (entered) entered(session);
     return std::optional<Reply>(Reply{lookOn ? RSP_ENTER_TABLE : RSP_ENTER_NEW, BuildEnterReplyData(seating)});
   });
   auto seated = [](ServerSession& session) { return session.seat().userId != 0; };
@@ -67,9 +73,10 @@ void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& se
     return Code(seated(session) ? RSP_ACCEPTED : RSP_OBJECT_NOT_FOUND);
   });
   // Leave: only the session's own user leaves through it.
-  dispatcher.On(REQ_LEAVE_GAME, [](ServerSession& session, const IncomingRequest& r) {
+  dispatcher.On(REQ_LEAVE_GAME, [left](ServerSession& session, const IncomingRequest& r) {
     if (r.data.size() < LEAVE_REQUEST_SIZE) return Code(RSP_REQUEST_FAILED);
     if (session.seat().userId == 0 || Word(r.data, 0) != session.seat().userId) return Code(RSP_OBJECT_NOT_FOUND);
+    if (left) left(session);
     session.seat() = SessionSeat{};
     return Code(RSP_ACCEPTED);
   });

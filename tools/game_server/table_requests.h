@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "tools/game_server/request_dispatch.h"
 #include "tools/table/table_seating.h"
@@ -19,4 +20,8 @@ constexpr std::size_t CHAT_REQUEST_SIZE = 128;
 
 std::vector<std::uint8_t> BuildEnterReplyData(const LobbySeating& seating);
 
-void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& seating);
+// Told when a session sat down at the table or left it (may be empty).
+using SeatChanged = std::function<void(ServerSession&)>;
+
+void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& seating,
+                           const SeatChanged& entered = {}, const SeatChanged& left = {});

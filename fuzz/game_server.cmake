@@ -1,0 +1,1 @@
+add_fuzz_target(round_requests SOURCES round_requests_fuzz.cpp DEPENDS tools_server)

@@ -1,0 +1,135 @@
+// Request sequences into the game-server stand-in's table of the game, with
+// robots in the chairs no client plays: two player clients, an onlooker and
+// an impostor session send requests of any id and bytes, play their turns,
+// leave and come back, while the robots and clocks take their steps. The
+// table refuses what may not act, stays within its arrays, and keeps every
+// card once.
+//
+// Input: a sequence of steps. Each step is one byte: its low two bits pick
+// the sender (the client on chair 2, the one on chair 0, an onlooker of
+// chair 2, a session claiming chair 2's seat), the next three the action:
+//   0 a request: an id byte (picks a request id the table knows, or any
+//     other), a length byte, that many bytes
+//   1 a game message: an inner-id byte (picks a known inner id, or any
+//     other), a length byte, that many payload bytes
+//   2 timed steps: a count byte (at most 64 run)
+//   3 the sender's own turn as a client would play it
+//   4 the sender leaves   5 the sender enters   6 the sender presses start
+//   7 a throw of the sender's chair: a count byte, then card places of its hand
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "tests/tools/round_driver.h"
+
+namespace {
+
+using round_test::Bytes;
+
+class Input {
+ public:
+  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool Done() const { return at_ >= size_; }
+  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
+  Bytes Take(std::size_t n) {
+    Bytes out;
+    while (n-- > 0 && at_ < size_) out.push_back(data_[at_++]);
+    return out;
+  }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+const std::uint32_t kInner[] = {GM_HEARTBEAT,   GM_OFFLINE_REPLY, GM_AUTOPLAY_ON,   GM_AUTOPLAY_OFF,
+                                GM_SHOW_TRUMP,  GM_TRUMP_FIXED,   GM_DEAL_FINISHED, GM_BURY_PHASE,
+                                GM_BURY,        GM_BURY_SEEN,     GM_PICK_BOTTOM,   GM_BOTTOM_PICKED,
+                                GM_PICK_END,    GM_PLAYER_BACK};
+
+// Every card in one place: a hand, the bottom, the trick or out.
+void CheckCards(CPeMkTable& t) {
+  std::set<CardId> ids;
+  for (const CardRecord& r : t.GetBoutState()->cards)
+    if (!ids.insert(r.nCardID).second) std::abort();
+  std::int32_t held = 0;
+  for (std::int32_t c = 0; c < 4; ++c) {
+    if (t.CountHandCards(c) > PEMK_HAND_PLACES) std::abort();
+    held += t.CountHandCards(c);
+  }
+  if (held > PEMK_CARDS) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  LobbySeating seating;
+  seating.userId = 55;
+  seating.tableNo = 3;
+  seating.chairNo = 2;
+  seating.otherPlayers = {MakeLobbyUser(56, 0, 0, "north")};
+  RoundSettings settings;
+  settings.robotDelayMs = 0;
+  settings.seed = 9;
+  round_test::FakeServer server;
+  RoundTable table(seating, settings, server);
+  round_test::SeatClient clients[] = {
+      {table, 1, SessionSeat{55, 3, 2, false}},
+      {table, 2, SessionSeat{56, 3, 0, false}},
+      {table, 3, SessionSeat{57, 3, 2, true}},
+      {table, 4, SessionSeat{55, 3, 2, false}},
+  };
+  PeMkRobot brain(1);
+  clients[0].Enter();
+  clients[1].Enter();
+  clients[2].Enter();
+  const std::vector<std::uint32_t>& ids = RoundTable::RequestIds();
+  Input in(data, size);
+  for (int steps = 0; !in.Done() && steps < 512; ++steps) {
+    const std::uint8_t b = in.Byte();
+    round_test::SeatClient& who = clients[b & 3];
+    switch ((b >> 2) & 7) {
+      case 0: {
+        const std::uint8_t pick = in.Byte();
+        const std::uint32_t id = pick < ids.size() ? ids[pick] : 200000u + pick;
+        who.Ask(id, in.Take(in.Byte()));
+        break;
+      }
+      case 1: {
+        const std::uint8_t pick = in.Byte();
+        const std::uint32_t inner = pick < std::size(kInner) ? kInner[pick] : 19840300u + pick;
+        who.Message(inner, in.Take(in.Byte()));
+        break;
+      }
+      case 2:
+        for (int n = std::min<int>(in.Byte(), 64); n > 0 && server.RunNext(); --n) {
+        }
+        break;
+      case 3:
+        if (!who.seat().lookOn) round_test::PlayClientStep(table, who, brain);
+        break;
+      case 4:
+        who.Leave();
+        break;
+      case 5:
+        who.Enter();
+        break;
+      case 6:
+        who.Ask(REQ_START_GAME, who.Identity());
+        break;
+      case 7: {
+        const std::vector<CardId> hand = PeMkRobot::HandOf(table.table(), who.chair() < 0 ? 0 : who.chair());
+        std::vector<CardId> cards;
+        for (int n = in.Byte() % 8; n > 0 && !hand.empty(); --n) cards.push_back(hand[in.Byte() % hand.size()]);
+        const BoutState* bout = table.table().GetBoutState();
+        who.Throw(BuildThrowRecord(table.table(), who.Head(), cards, bout->nThrowCount == 0, bout->throws[0]));
+        break;
+      }
+    }
+    if (table.state().phase != RoundPhase::kWaitingStart) CheckCards(table.table());
+    server.sent.clear();  // bounded: the notices are not kept
+  }
+  return 0;
+}

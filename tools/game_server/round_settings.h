@@ -1,0 +1,40 @@
+// The settings and the watched state of the game-server stand-in's table
+// of the game (RoundTable), apart from the table itself so that the server's
+// configuration needs no rules engine.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The stand-in's choices where the clients leave them to the server.
+struct RoundSettings {
+  std::uint32_t robotDelayMs = 800;   // before each robot action
+  std::uint32_t ackWaitMs = 12000;    // longest wait for the clients' deal and bury-phase messages
+  std::uint32_t graceMs = 5000;       // past a client's clock before the robot acts for it
+  std::uint32_t seed = 0;             // 0: the engine shuffles; else the deals follow the seed
+  std::vector<std::int32_t> deck;     // a given deal (108 card ids) for the next round
+  bool bidding = false;               // score bidding and level-card calls instead of shows
+  std::uint32_t options = 0;          // the table's rule bits
+  std::int32_t roundLimit = 0;        // rounds to play, 0 = no limit
+};
+
+enum class RoundPhase : std::int32_t {
+  kWaitingStart,
+  kDealing,     // the clients deal; shows are taken
+  kBidding,     // bidding tables
+  kCalling,     // shows (or calls) and passes
+  kBuryWait,    // the banker takes the bottom
+  kBurying,
+  kPicking,
+  kThrowing,
+};
+const char* RoundPhaseName(RoundPhase phase);
+
+// What a test may watch: the phase, rounds finished and throws applied.
+struct RoundState {
+  RoundPhase phase = RoundPhase::kWaitingStart;
+  std::int32_t rounds = 0;
+  std::int64_t throws = 0;
+  std::int32_t refused = 0;  // requests refused
+};
+
