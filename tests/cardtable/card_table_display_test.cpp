@@ -5,10 +5,8 @@
 // opens.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <functional>
 #include <memory>
+#include <vector>
 
 #include "cardtable/card_table_view.h"
 #include "engine/core/game_core.h"
@@ -19,11 +17,11 @@
 #include "engine/widgets/button.h"
 #include "port/audio.h"
 #include "port/files.h"
-#include "port/message_loop.h"
 #include "port/window.h"
 #include "port/window_sdl.h"
 #include "testing/null_audio.h"
 #include "tests/cardtable/table_view_fixture.h"
+#include "tests/support/display_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace cardtable_test {
@@ -56,7 +54,8 @@ class CardTableDisplayTest : public ::testing::Test {
     scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
     window_ = std::make_unique<CKestrionWnd>();
     ASSERT_TRUE(window_->Create("table", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{20, 20, 20 + 800, 20 + 600}));
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == 800 && window_->GetClientHeight() == 600; }));
+    ASSERT_TRUE(testing_support::LoopUntil(
+        [&] { return window_->GetClientWidth() == 800 && window_->GetClientHeight() == 600; }));
     root_ = new TableRoot;
     window_->InitEngine(root_);
     paint_ = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
@@ -82,37 +81,10 @@ class CardTableDisplayTest : public ::testing::Test {
   }
 
   void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t frames, std::uint32_t colour) {
-    auto* desc = new ImageDesc;
-    const std::size_t count = static_cast<std::size_t>(w) * h * frames;
-    desc->width = static_cast<std::uint16_t>(w);
-    desc->height = static_cast<std::uint16_t>(h);
-    desc->pixels = static_cast<std::uint8_t*>(std::malloc(count * 4));
-    for (std::size_t i = 0; i < count; ++i) reinterpret_cast<std::uint32_t*>(desc->pixels)[i] = 0xFF000000 | colour;
-    desc->byteSize = static_cast<std::uint32_t>(count * 4);
-    desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-    desc->frameCount = static_cast<std::uint16_t>(frames);
-    desc->framesPerRow = 1;
-    desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
-    for (std::int32_t i = 0; i < frames; ++i) desc->frameDelays[i] = 100;
-    desc->flags = IMAGE_OWNS_DELAYS;
-    ResourceKey key;
-    MakeResourceKey(key, (name + ".imge").c_str());
-    paint_->AddImage(key, desc);
-    delete desc;
-  }
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
+    testing_support::AddSolidImage(*paint_, name, w, h, std::vector<std::uint32_t>(frames, 0xFF000000 | colour));
   }
   bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
-    std::uint32_t seen = 0;
-    if (!window_->GetPresenter() || !window_->GetPresenter()->ReadPixel(x, y, &seen)) return false;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-      if ((a > b ? a - b : b - a) > 2) return false;
-    }
-    return true;
+    return testing_support::WindowShows(*window_, x, y, colour);
   }
   // Background, the four boards (middle of each) and the start button with
   // the slogan below it, for a client of w x h.
@@ -145,14 +117,14 @@ TEST_F(CardTableDisplayTest, TheBuiltTableShowsAtTwoSizes) {
     shown->Show();
     shown->NotifyChanged();
   }
-  EXPECT_TRUE(LoopUntil([&] { return ShowsTable(800, 600); }));
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsTable(800, 600); }));
   EXPECT_EQ(host_.large, 0);
 
   // A larger window: the frame builds again, everything follows.
   port::MoveWindow(window_->handle(), port::Rect{0, 0, 1000, 740});
-  ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() != 800; }));
+  ASSERT_TRUE(testing_support::LoopUntil([&] { return window_->GetClientWidth() != 800; }));
   const std::int32_t w = window_->GetClientWidth(), h = window_->GetClientHeight();
-  EXPECT_TRUE(LoopUntil([&] { return ShowsTable(w, h); })) << w << " x " << h;
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsTable(w, h); })) << w << " x " << h;
   EXPECT_EQ(host_.large, 0);
 }
 
