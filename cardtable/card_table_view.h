@@ -94,6 +94,12 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual std::int32_t GetCardCount() const { return kMaxCards; }
   virtual std::int32_t GetScoreCardCount() const { return 0; }
   virtual std::int32_t GetBottomCardCount() const { return 32; }
+
+  // ---- replay hooks (filled with the replays) ----
+  virtual void ForwardToRecorder(std::int32_t, const void*, std::int32_t) {}
+  virtual void RecordNotification(std::int32_t, const void*, std::int32_t) {}
+  virtual void PlayRecordedNotification(std::int32_t, const void*, std::int32_t) {}
+  virtual void AfterRecordedNotice() {}
   virtual CardTableHost& GetApp() const { return host_; }
 
   // ---- players and boards ----
@@ -105,6 +111,11 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void OnLookerEntered() {}
   virtual void OnLookerLeft() {}
   virtual void OnArrangeSound();
+
+  // ---- event dispatch (filled with the table's event handling) ----
+  virtual std::uint32_t OnCardMouse(const EventRecord&) { return 1; }
+  virtual std::uint32_t OnTableCommand(const EventRecord&) { return 1; }
+  virtual std::uint32_t OnAutoPlayEvent(const EventRecord&) { return 1; }
 
   // ---- scene creation ----
   virtual void CreatePlayerBoards(std::int32_t chairCount);
@@ -118,57 +129,211 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual Button* CreateButton(const char* imageName, const EventRecord& click, const char* tooltip,
                                std::uint32_t handCursor, std::uint32_t style, std::uint32_t spriteFlags);
   virtual void CreateTooltip(SceneObject* target, const char* text);
-  // The game's card object; the generic one here.
-  virtual CCardGroup* NewCardObject() { return new CCardGroup; }
-  virtual CPlayerBoard* NewPlayerBoard() { return new CPlayerBoard(*this); }
 
-  // ---- defaults of later layers ----
+  // ---- user actions (defaults until the actions are built) ----
   virtual void OnStartGame() {}
+  virtual void SetBottom() {}
+  virtual void OnExchange() {}
+  virtual void OnNotExchange() {}
+  virtual void ThrowRaisedCards() {}
+  virtual void ThrowHint() {}
+  virtual void AskToSeeCards() {}
+  virtual void AnswerViewCards(std::int32_t) {}
+  virtual void ChangeTable() {}
+  virtual void RaiseBid() {}
+  virtual void LowerBid() {}
+  virtual void OnBidConfirm() {}
+  virtual void PassBid() {}
+  virtual void ShowTrumpCall() {}
+  virtual void OnCallSpades() {}
+  virtual void OnCallHearts() {}
+  virtual void OnCallClubs() {}
+  virtual void OnCallDiamonds() {}
+  virtual void SelectTrumpSuit(std::int32_t) {}
+  virtual void OnPickSpades() {}
+  virtual void OnPickHearts() {}
+  virtual void OnPickClubs() {}
+  virtual void OnPickDiamonds() {}
+  virtual void ConfirmTrumpCall() {}
+  virtual void ToggleAutoPlay() {}
+  virtual void CancelAutoPlay() {}
+  virtual void UpdateAutoPlayButton(std::int32_t) {}
+  virtual void OnTimerTick() {}
   virtual void ApplySoundSetting() {}
-  virtual void ResetTable() {}
-  virtual void AfterTurnChange() {}
-  virtual void LayoutHand(std::int32_t) {}
-  virtual void ShowBuryHint() {}
+  virtual void ToggleResultPanel() {}
+  virtual void ShowBottomCards() {}
+  virtual void ShowScoreCards() {}
+  virtual void ShowLastTrick() {}
+
+  // ---- notices (defaults until the notice handlers are built) ----
+  virtual void OnGameStarted(const void*, std::int32_t) {}
+  virtual void ShowRoundBanner() {}
+  virtual void OnPlayerOffline(const void*, std::int32_t) {}
+  virtual void OnViewCardsAnswer(const void*, std::int32_t) {}
+  virtual void OnAskViewCards(const void*, std::int32_t) {}
+  virtual void OnGameMessage(const void*, std::int32_t) {}
+  virtual void OnPlayerMessage(std::int32_t, const void*, std::int32_t) {}
+  virtual void OnTableMessage(const void*, std::int32_t) {}
+  virtual void OnBid(const void*, std::int32_t) {}
+  virtual void OnBidFinished(const void*, std::int32_t) {}
+  virtual void OnCallTrump(const void*, std::int32_t) {}
+  virtual void OnTrumpDecided(const void*, std::int32_t) {}
+  virtual void OnGameNoticeA(const void*, std::int32_t) {}
+  virtual void OnGameNoticeB(const void*, std::int32_t) {}
+  virtual void OnGameNoticeC(const void*, std::int32_t) {}
+  virtual void OnGameNoticeD(const void*, std::int32_t) {}
+  virtual void OnThrow(const void*, std::int32_t) {}
+  virtual void OnAllowView(const void*, std::int32_t) {}
+  // The response id; 10100 (no reply) until the sender is built.
+  virtual std::int32_t SendGameMessage(std::int32_t, std::int32_t, const void*, std::int32_t) { return 10100; }
   virtual void OnAutoPlayStarted(std::int32_t chair);
   virtual void OnAutoPlayEnded(std::int32_t chair);
-  // Appends a chat line (GBK); the game routes it to the chat box.
-  virtual void AppendChatText(const char*) {}
+
+  // ---- game cycle, shuffle and boxes (defaults until built) ----
+  virtual void ResetTable() {}
+  virtual void ShowStartButton() {}
+  virtual void ShowSlogan() {}
+  virtual void StartShuffle() {}
+  virtual void PlayShuffle() {}
+  virtual void ShuffleDeck() {}
+  virtual void OnShuffleStep() {}
+  virtual void OnShuffleEnd() {}
+  virtual void EnterThrowPhase() {}
+  virtual void CreateBidBox() {}
+  virtual void ShowBidMessage(const char*) {}
+  virtual void EnableBidButtons() {}
+  virtual void DisableBidButtons() {}
+  virtual std::int32_t HasGivenUp(std::int32_t chair) const { return m_mapGivenUp.count(chair) ? 1 : 0; }
+  virtual void CountDownBid() {}
+  virtual void ClearGivenUp() { m_mapGivenUp.clear(); }
+  virtual void MarkGivenUp(std::int32_t chair, std::int32_t userId) { m_mapGivenUp[chair] = userId; }
+  virtual void ReleaseSuitButtons() {}
+  virtual void CreateTrumpBox() {}
+  virtual void CountDownBottom() {}
+  virtual void ReleaseCallButtons() {}
+  virtual void OnOwnBuryTurn() {}
+  virtual void SetBottomCards(const std::int32_t*, std::int32_t) {}
+  virtual void ShowBuryHint() {}
+  virtual void UpdateBuryHint() {}
+  virtual void ShowBidBox() {}
+  virtual void ShowTrumpBox() {}
+  virtual void OnBottomPhaseEvent() {}
+  virtual void EmptyHookA() {}
+  virtual void OnDecidePhase() {}
+  virtual std::int32_t SendBid(std::int32_t, std::int32_t) { return 10100; }
+  virtual void SendTrumpCall(std::int32_t, std::int32_t, std::int32_t) {}
+  virtual void OnBottomSet() {}
+  virtual void OnBottomCardsTaken() {}
+  virtual void EmptyHookB() {}
+  virtual void EmptyHookC() {}
+  virtual std::int32_t ThrowSelected(const std::int32_t*, std::int32_t) { return 10100; }
+  virtual void PlayThrowAnimation(std::int32_t, const std::int32_t*, std::int32_t) {}
+  virtual void PlaySpecialAnimation() {}
+  virtual void OnScoreHook() {}
+  virtual void ShowScoreGain() {}
+  virtual void AddScoreCard() {}
+  virtual void ClearScoreCards() {}
+  virtual void AddScoreCards() {}
+  virtual void SortScoreCards() {}
+  virtual void TurnBottomDown() {}
+  virtual void EndBottomView() {}
+  virtual void EndLastTrickView() {}
+  virtual void EndScoreView() {}
+  virtual void ResetForNewTable() {}
+  virtual void ShowBankerMarks() {}
+  virtual void ShowBankerTeam() {}
+  virtual void CloseResultPanel() {}
 
   // ---- next game and solo wait ----
   virtual void StartNextGame();
+  virtual void ShowMatchScores() {}
+  virtual void ShowOwnMatchScore() {}
   virtual void ShowSoloWait();
   virtual void HideSoloWait();
   virtual void PlaceSoloWait();
   virtual void OnTableNotice();
 
-  // ---- card helpers ----
+  // ---- hands, selection and turns (defaults until built) ----
+  virtual void LayoutHand(std::int32_t) {}
+  virtual void PlaceRestCount(std::int32_t) {}
+  virtual void SortHand(std::int32_t) {}
+  virtual void SortOwnHand() {}
+  virtual void SortOwnHandUnderTrump(std::int32_t) {}
   virtual std::int32_t TrumpSortKey(std::int32_t card, std::int32_t trumpSuit, std::int32_t trumpRank) const;
-  virtual CCardGroup* FindCardObject(std::int32_t chair, std::int32_t cardId) const;
-  virtual CCardGroup* FindCardById(std::int32_t cardId) const;
-  virtual std::int32_t GetHandCards(std::int32_t* out) const;
-  virtual std::int32_t GetRaisedCards(std::int32_t* out) const;
-  virtual std::int32_t CountRaisedCards() const;
-  virtual std::int32_t CountCards(std::int32_t chair, std::int32_t place) const;
-  virtual std::int32_t IsOwnHandFaceUp() const;
-  virtual std::int32_t SortByCardOrder(std::int32_t* ids, std::int32_t count) const;
-  virtual bool IsTeammate(std::int32_t chair) const;
-  virtual EventType GetPhaseEvent() const;
-  virtual std::int32_t IsBottomSelectionComplete() const { return CountRaisedCards() == GetBottomCardCount(); }
+  virtual void OnHandCardClicked(CCardGroup*) {}
+  virtual void LowerAllCards() {}
+  virtual void OnHandChanged() {}
+  virtual void RaiseCallCards() {}
+  virtual void AutoPickCards() {}
+  virtual void RaiseLowestOfCount() {}
+  virtual void RaiseTrumpLead() {}
+  virtual void HintHook() {}
+  virtual void RaiseCardsOfIndex() {}
+  virtual void GetHintSource() {}
+  virtual void StartTick() {}
+  virtual void StopTick() {}
+  virtual void ShowGameButtons() {}
+  virtual void AfterTurnChange() {}
+  virtual void HideThrowButtons() {}
+  virtual void OnTimeout() {}
+  virtual void ShowBaseInfo() {}
+  virtual void ShowMatchInfo() {}
+  virtual void AfterTrumpDecided() {}
+  virtual void AutoPlayStep() {}
+  virtual void RaiseCards() {}
+  virtual void RaiseCardsOfCount() {}
+  virtual void RaiseHintWithin() {}
+  virtual void RaiseHintInHand() {}
+  virtual void ClearThrownCards() {}
+  virtual std::int32_t RaiseMatchingHint() { return 0; }
+  virtual void FindHint() {}
+  virtual std::int32_t FindHintPairs(const std::int32_t*, std::int32_t, std::int32_t*, std::int32_t, std::int32_t*) {
+    return 0;
+  }
+  virtual std::int32_t FindHintFollow(const std::int32_t*, std::int32_t, std::int32_t*, std::int32_t, std::int32_t*) {
+    return 0;
+  }
 
-  // ---- hand sync ----
+  // ---- hand sync and card helpers ----
   virtual void CheckHandSync(std::int32_t chair, std::int32_t* ids, std::int32_t count);
+  virtual CCardGroup* FindCardById(std::int32_t cardId) const;
+  virtual CCardGroup* FindCardObject(std::int32_t chair, std::int32_t cardId) const;
+  virtual std::int32_t IsWatchedHandShown() const { return 0; }
+  virtual EventType GetPhaseEvent() const;
+  virtual std::int32_t IsOwnHandFaceUp() const;
+  virtual std::int32_t IsTrumpCard(std::int32_t) const { return 0; }
+  virtual std::int32_t IsTrumpSuit(std::int32_t) const { return 0; }
+  virtual std::int32_t GetCallSuit() const { return m_nCallSuit; }
+  virtual std::int32_t MakeTrumpCard(std::int32_t) const { return -1; }
+  virtual std::int32_t IsCallableCard(std::int32_t) const { return 0; }
+  virtual std::int32_t CanCallWith(std::int32_t) const { return 0; }
+  virtual void UpdateCallButtons() {}
+  virtual std::int32_t IsBottomSelectionComplete() const { return CountRaisedCards() == GetBottomCardCount(); }
+  virtual std::int32_t CountCards(std::int32_t chair, std::int32_t place) const;
+  virtual bool IsTeammate(std::int32_t chair) const;
+  virtual std::int32_t CountRaisedCards() const;
+  virtual std::int32_t GetRaisedCards(std::int32_t* out) const;
+  virtual std::int32_t GetHandCards(std::int32_t* out) const;
+  virtual std::int32_t SortByCardOrder(std::int32_t* ids, std::int32_t count) const;
 
   // ---- seats ----
   virtual void ChooseCardSize();
   virtual std::int32_t GetChairAtSeat(std::int32_t seat) const;
   virtual std::int32_t GetSeat(std::int32_t chair) const;
-  virtual std::int32_t NextChair(std::int32_t chair) const;
   virtual std::int32_t PrevChair(std::int32_t chair) const;
+  virtual std::int32_t NextChair(std::int32_t chair) const;
 
   // ---- start button and slogan ----
   virtual void PlaceStartButton();
   virtual void PlaceSlogan();
   virtual std::int32_t IsFigureShownAt(std::int32_t seat) const;
+  virtual void SetCurrentChair(std::int32_t, std::int32_t) {}
+
+  // The game's card object and board; the generic ones here.
+  virtual CCardGroup* NewCardObject() { return new CCardGroup; }
+  virtual CPlayerBoard* NewPlayerBoard() { return new CPlayerBoard(*this); }
+  // Appends a chat line (GBK); the game routes it to the chat box.
+  virtual void AppendChatText(const char*) {}
 
   // ---- board host ----
   port::Rect GetTableRect() const override;

@@ -31,10 +31,6 @@ class DeckFunctions {
 
 // ---- layout ----
 
-struct Spot {
-  double x, y;
-};
-Spot At(const SceneObject* object) { return {object->GetX(), object->GetY()}; }
 #define EXPECT_AT(object, ex, ey)        \
   do {                                   \
     ASSERT_NE((object), nullptr);        \
@@ -109,6 +105,28 @@ TEST_F(TableViewTest, ThreeChairsHaveThreeBoardsAndTheThirdAtTheRightEdge) {
   for (int seat = 0; seat < 3; ++seat) EXPECT_NE(view_->m_pBoards[seat], nullptr) << seat;
   EXPECT_EQ(view_->m_pBoards[3], nullptr);
   EXPECT_AT(view_->m_pBoards[2], 900 - 14, 300);
+}
+
+// A skin without the view's pictures and buttons: the view is built and
+// laid out without them.
+class BareTableTest : public CardTableTest {};
+
+TEST_F(BareTableTest, MissingSkinImagesLeaveObjectsOutAndTheLayoutSkipsThem) {
+  FakeTableHost host;
+  auto* view = Register(new CCardTableView(host));
+  view->SetArea({0, 0, 800, 600});
+  EXPECT_EQ(view->m_pBackground, nullptr);
+  EXPECT_EQ(view->m_pSlogan, nullptr);
+  EXPECT_EQ(view->m_pShuffleAnim, nullptr);
+  EXPECT_EQ(view->m_pBtnStartGame, nullptr);
+  EXPECT_EQ(view->m_pBtnAskCardView, nullptr);
+  view->ShowSoloWait();
+  EXPECT_EQ(view->m_pSoloWait, nullptr);
+  view->PlaceStartButton();
+  view->PlaceSlogan();
+  view->SetArea({0, 0, 1500, 900});
+  EXPECT_EQ(host.large, 1);
+  EXPECT_NE(view->m_pBoards[3], nullptr);  // the board image is there
 }
 
 // ---- seats ----
@@ -340,7 +358,9 @@ TEST_F(TableViewTest, HandSyncShowsAListedHandSortedOrShowsTheMismatch) {
         shown.push_back(card->m_nCardId);
       }
     }
-    if (!c.shown.empty()) EXPECT_EQ(shown, c.shown);
+    if (!c.shown.empty()) {
+      EXPECT_EQ(shown, c.shown);
+    }
     EXPECT_EQ(boxes_, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
   }
 }
