@@ -64,6 +64,7 @@ CCardTableView::~CCardTableView() { m_mapGivenUp.clear(); }
 
 void CCardTableView::OnCreated() {
   AreaWidget::OnCreated();
+  SetName(kMainGameName);
   CreateClock();
   CreateBackground();
   CreateSceneObjects();

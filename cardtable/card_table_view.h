@@ -73,7 +73,7 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   // above which the large shuffle art is.
   static constexpr std::int32_t kLargeLayoutWidth = 1400;
   static constexpr std::int32_t kLargeShuffleWidth = 1600;
-  static constexpr const char* kHandMismatchFormat = "手牌数据不匹配 服务器%d:本地%d!\r\n";
+  static constexpr const char* kHandMismatchFormat = "手牌数据不匹配 服务器%d:本地%d!";
 
   // ---- construction ----
   explicit CCardTableView(CardTableHost& host);

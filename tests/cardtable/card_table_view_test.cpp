@@ -330,9 +330,9 @@ TEST_F(TableViewTest, HandSyncShowsAListedHandSortedOrShowsTheMismatch) {
     std::string box;
   } cases[] = {
       {4, {clubTwo, big, heartNine, spadeAce}, {big, spadeAce, heartNine, clubTwo}, ""},
-      {4, {clubTwo, big, heartNine}, {}, "手牌数据不匹配 服务器3:本地4!\r\n"},
-      {3, {clubTwo, big, heartNine, spadeAce}, {}, "手牌数据不匹配 服务器4:本地3!\r\n"},
-      {2, {clubTwo, -1}, {}, "手牌数据不匹配 服务器1:本地2!\r\n"},
+      {4, {clubTwo, big, heartNine}, {}, "手牌数据不匹配 服务器3:本地4!"},
+      {3, {clubTwo, big, heartNine, spadeAce}, {}, "手牌数据不匹配 服务器4:本地3!"},
+      {2, {clubTwo, -1}, {}, "手牌数据不匹配 服务器1:本地2!"},
       {0, {}, {}, ""},
   };
   for (const auto& c : cases) {
@@ -370,7 +370,7 @@ TEST_F(TableViewTest, HandSyncNeverReadsPastItsListOrPlacesMoreThanTheHand) {
   Deal(1, {-1, -1});
   view_->CheckHandSync(1, nullptr, 2);  // no list: a count of 0 against 2
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0], "手牌数据不匹配 服务器0:本地2!\r\n");
+  EXPECT_EQ(boxes_[0], "手牌数据不匹配 服务器0:本地2!");
   std::int32_t one[1] = {4};
   view_->CheckHandSync(1, one, -5);
   EXPECT_EQ(boxes_.size(), 2u);
