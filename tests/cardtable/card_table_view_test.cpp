@@ -126,6 +126,8 @@ TEST_F(BareTableTest, MissingSkinImagesLeaveObjectsOutAndTheLayoutSkipsThem) {
   view->PlaceSlogan();
   view->SetArea({0, 0, 1500, 900});
   EXPECT_EQ(host.large, 1);
+  view->SetArea({300, 200, 300, 200});  // an empty area lays out too
+  EXPECT_EQ(host.large, 0);
   EXPECT_NE(view->m_pBoards[3], nullptr);  // the board image is there
 }
 
