@@ -23,6 +23,7 @@
 #include "replay_test_host.h"
 #include "testing/fake_clock.h"
 #include "testing/null_audio.h"
+#include "tests/support/display_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace replay_test {
@@ -74,42 +75,12 @@ class ReplayBarDisplayTest : public ::testing::Test {
     port::SetProgramFolder(folder_);
   }
 
-  // An image of as many frames as colours, each frame all of its colour.
   void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::vector<std::uint32_t> colours) {
-    const auto frames = static_cast<std::int32_t>(colours.size());
-    auto* desc = new ImageDesc;
-    const std::size_t perFrame = static_cast<std::size_t>(w) * h;
-    desc->width = static_cast<std::uint16_t>(w);
-    desc->height = static_cast<std::uint16_t>(h);
-    desc->pixels = static_cast<std::uint8_t*>(std::malloc(perFrame * frames * 4));
-    for (std::int32_t f = 0; f < frames; ++f)
-      for (std::size_t i = 0; i < perFrame; ++i)
-        reinterpret_cast<std::uint32_t*>(desc->pixels)[f * perFrame + i] = colours[static_cast<std::size_t>(f)];
-    desc->byteSize = static_cast<std::uint32_t>(perFrame * frames * 4);
-    desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-    desc->frameCount = static_cast<std::uint16_t>(frames);
-    desc->framesPerRow = 1;
-    desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
-    for (std::int32_t i = 0; i < frames; ++i) desc->frameDelays[i] = 100;
-    desc->flags = IMAGE_OWNS_DELAYS;
-    ResourceKey key;
-    MakeResourceKey(key, (name + ".imge").c_str());
-    paint_->AddImage(key, desc);
-    delete desc;
+    testing_support::AddSolidImage(*paint_, name, w, h, colours);
   }
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
-  }
+  bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
   bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
-    std::uint32_t seen = 0;
-    if (!window_->GetPresenter() || !window_->GetPresenter()->ReadPixel(x, y, &seen)) return false;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-      if ((a > b ? a - b : b - a) > 2) return false;
-    }
-    return true;
+    return testing_support::WindowShows(*window_, x, y, colour);
   }
 
   testing_support::TempDir dir_;

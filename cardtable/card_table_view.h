@@ -1,0 +1,410 @@
+// CCardTableView: the table scene "MainGame" of a trick-taking card game.
+// It owns every element of the table (the card pools, a board per chair,
+// the action buttons, the clock, the background, the shuffle and solo-wait
+// animations, the slogan), creates them when it joins the scene, lays them
+// out whenever its area changes, maps chairs to seats around the own chair,
+// finds, counts and orders the card objects and checks a hand against the
+// server's list. The game derives its own view and replaces whole
+// operations; operations that later layers fill start here as defaults.
+//
+// Sections: construction / scene creation / layout / seats / players and
+// boards / solo wait / card helpers / hand sync / start button and slogan /
+// defaults of later layers / board host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "cardtable/card_group.h"
+#include "cardtable/card_names.h"
+#include "cardtable/card_table_host.h"
+#include "cardtable/player_board.h"
+#include "engine/widgets/area_widget.h"
+#include "port/window_messages.h"
+
+class Button;
+class ImageNumber;
+class SpriteObject;
+class CanvasObject;
+
+// View events handled by the table view itself.
+constexpr EventType VIEWEV_ARRANGE_TABLE = 80000002;
+constexpr EventType VIEWEV_ARRANGE_TABLE2 = 80000003;
+constexpr EventType VIEWEV_START_GAME = 80000004;
+constexpr EventType VIEWEV_REFRESH_SEATS = 80000011;
+constexpr EventType VIEWEV_REFRESH_SEATS_RESTORE = 80000012;
+constexpr EventType VIEWEV_PLAYER_ENTERED = 80000014;
+constexpr EventType VIEWEV_PLAYER_LEFT = 80000016;
+constexpr EventType VIEWEV_ARRANGE_SOUND = 80000018;
+constexpr EventType VIEWEV_REFRESH_OWN_BOARD = 80000030;
+constexpr EventType VIEWEV_BID_PHASE = 80000109;
+constexpr EventType VIEWEV_TRUMP_PHASE = 80000110;
+constexpr EventType VIEWEV_BURY_PHASE = 80000111;
+constexpr EventType VIEWEV_THROW_PHASE = 80000112;
+constexpr EventType VIEWEV_MOUSE_ANY = 80000130;
+constexpr EventType VIEWEV_RBUTTON = 80000139;
+constexpr EventType VIEWEV_NEXT_GAME = 80000170;
+
+// Table status bits the view tests.
+constexpr std::uint32_t TS_PLAYING_GAME = 0x1;
+constexpr std::uint32_t TS_WAITING_START = 0x2;
+constexpr std::uint32_t TS_WAITING_CALL = 0x10;
+constexpr std::uint32_t TS_WAITING_PICK_BOTTOM = 0x20;
+constexpr std::uint32_t TS_WAITING_BURY_BOTTOM = 0x40;
+constexpr std::uint32_t TS_WAITING_THROW = 0x100;
+
+// Engine integer settings the view writes for the table's other widgets.
+constexpr std::int32_t SETTING_OWN_NAME_COLOUR = 50013;
+constexpr std::int32_t SETTING_NAME_COLOUR = 50014;
+constexpr std::int32_t SETTING_CHAT_COLOUR = 50015;
+constexpr std::int32_t SETTING_BOARD_HEIGHT = 50016;
+constexpr std::int32_t SETTING_LARGE_CARD_W = 50018;
+constexpr std::int32_t SETTING_LARGE_CARD_H = 50019;
+constexpr std::int32_t SETTING_SMALL_CARD_W = 50020;
+constexpr std::int32_t SETTING_SMALL_CARD_H = 50021;
+
+class CCardTableView : public AreaWidget, public PlayerBoardHost {
+ public:
+  static constexpr std::int32_t kMaxCards = 324;
+  static constexpr std::int32_t kMaxScoreCards = 72;
+  static constexpr std::int32_t kMaxSeats = 8;
+  // Area width above which the large layout is used, and engine view width
+  // above which the large shuffle art is.
+  static constexpr std::int32_t kLargeLayoutWidth = 1400;
+  static constexpr std::int32_t kLargeShuffleWidth = 1600;
+  static constexpr const char* kHandMismatchFormat = "手牌数据不匹配 服务器%d:本地%d!";
+
+  // ---- construction ----
+  explicit CCardTableView(CardTableHost& host);
+  ~CCardTableView() override;
+  void OnCreated() override;
+  std::uint32_t OnEvent(const EventRecord& record) override;
+  void Build() override;
+  void Start() override;
+  void SetArea(const WidgetArea& area) override;
+  virtual void OnArrangeTable();
+  virtual void ClearTable() {}
+  virtual void ResumeGame() {}
+
+  // ---- records and pools the game sizes ----
+  virtual void* GetTableData() { return nullptr; }
+  virtual void* GetSeatRecord(std::int32_t) { return nullptr; }
+  virtual void* GetPlayRecord() { return nullptr; }
+  virtual std::int32_t GetCardCount() const { return kMaxCards; }
+  virtual std::int32_t GetScoreCardCount() const { return 0; }
+  virtual std::int32_t GetBottomCardCount() const { return 32; }
+
+  // ---- replay hooks (filled with the replays) ----
+  virtual void ForwardToRecorder(std::int32_t, const void*, std::int32_t) {}
+  virtual void RecordNotification(std::int32_t, const void*, std::int32_t) {}
+  virtual void PlayRecordedNotification(std::int32_t, const void*, std::int32_t) {}
+  virtual void AfterRecordedNotice() {}
+  virtual CardTableHost& GetApp() const { return host_; }
+
+  // ---- players and boards ----
+  virtual void RefreshOwnBoard();
+  virtual void RefreshSeats();
+  virtual void RefreshSeatsAndRestore();
+  virtual void OnPlayerEntered(std::int32_t chair);
+  virtual void OnPlayerLeft(std::int32_t chair);
+  virtual void OnLookerEntered() {}
+  virtual void OnLookerLeft() {}
+  virtual void OnArrangeSound();
+
+  // ---- event dispatch (filled with the table's event handling) ----
+  virtual std::uint32_t OnCardMouse(const EventRecord&) { return 1; }
+  virtual std::uint32_t OnTableCommand(const EventRecord&) { return 1; }
+  virtual std::uint32_t OnAutoPlayEvent(const EventRecord&) { return 1; }
+
+  // ---- scene creation ----
+  virtual void CreatePlayerBoards(std::int32_t chairCount);
+  virtual void CreateCardGroups();
+  virtual void CreateSceneObjects();
+  virtual void CreateButtons();
+  virtual void CreateClock();
+  virtual void CreateBackground();
+  // A button of the image with the click record, at depth 10000 with the
+  // table's sounds; null when the skin lacks the image.
+  virtual Button* CreateButton(const char* imageName, const EventRecord& click, const char* tooltip,
+                               std::uint32_t handCursor, std::uint32_t style, std::uint32_t spriteFlags);
+  virtual void CreateTooltip(SceneObject* target, const char* text);
+
+  // ---- user actions (defaults until the actions are built) ----
+  virtual void OnStartGame() {}
+  virtual void SetBottom() {}
+  virtual void OnExchange() {}
+  virtual void OnNotExchange() {}
+  virtual void ThrowRaisedCards() {}
+  virtual void ThrowHint() {}
+  virtual void AskToSeeCards() {}
+  virtual void AnswerViewCards(std::int32_t) {}
+  virtual void ChangeTable() {}
+  virtual void RaiseBid() {}
+  virtual void LowerBid() {}
+  virtual void OnBidConfirm() {}
+  virtual void PassBid() {}
+  virtual void ShowTrumpCall() {}
+  virtual void OnCallSpades() {}
+  virtual void OnCallHearts() {}
+  virtual void OnCallClubs() {}
+  virtual void OnCallDiamonds() {}
+  virtual void SelectTrumpSuit(std::int32_t) {}
+  virtual void OnPickSpades() {}
+  virtual void OnPickHearts() {}
+  virtual void OnPickClubs() {}
+  virtual void OnPickDiamonds() {}
+  virtual void ConfirmTrumpCall() {}
+  virtual void ToggleAutoPlay() {}
+  virtual void CancelAutoPlay() {}
+  virtual void UpdateAutoPlayButton(std::int32_t) {}
+  virtual void OnTimerTick() {}
+  virtual void ApplySoundSetting() {}
+  virtual void ToggleResultPanel() {}
+  virtual void ShowBottomCards() {}
+  virtual void ShowScoreCards() {}
+  virtual void ShowLastTrick() {}
+
+  // ---- notices (defaults until the notice handlers are built) ----
+  virtual void OnGameStarted(const void*, std::int32_t) {}
+  virtual void ShowRoundBanner() {}
+  virtual void OnPlayerOffline(const void*, std::int32_t) {}
+  virtual void OnViewCardsAnswer(const void*, std::int32_t) {}
+  virtual void OnAskViewCards(const void*, std::int32_t) {}
+  virtual void OnGameMessage(const void*, std::int32_t) {}
+  virtual void OnPlayerMessage(std::int32_t, const void*, std::int32_t) {}
+  virtual void OnTableMessage(const void*, std::int32_t) {}
+  virtual void OnBid(const void*, std::int32_t) {}
+  virtual void OnBidFinished(const void*, std::int32_t) {}
+  virtual void OnCallTrump(const void*, std::int32_t) {}
+  virtual void OnTrumpDecided(const void*, std::int32_t) {}
+  virtual void OnGameNoticeA(const void*, std::int32_t) {}
+  virtual void OnGameNoticeB(const void*, std::int32_t) {}
+  virtual void OnGameNoticeC(const void*, std::int32_t) {}
+  virtual void OnGameNoticeD(const void*, std::int32_t) {}
+  virtual void OnThrow(const void*, std::int32_t) {}
+  virtual void OnAllowView(const void*, std::int32_t) {}
+  // The response id; 10100 (no reply) until the sender is built.
+  virtual std::int32_t SendGameMessage(std::int32_t, std::int32_t, const void*, std::int32_t) { return 10100; }
+  virtual void OnAutoPlayStarted(std::int32_t chair);
+  virtual void OnAutoPlayEnded(std::int32_t chair);
+
+  // ---- game cycle, shuffle and boxes (defaults until built) ----
+  virtual void ResetTable() {}
+  virtual void ShowStartButton() {}
+  virtual void ShowSlogan() {}
+  virtual void StartShuffle() {}
+  virtual void PlayShuffle() {}
+  virtual void ShuffleDeck() {}
+  virtual void OnShuffleStep() {}
+  virtual void OnShuffleEnd() {}
+  virtual void EnterThrowPhase() {}
+  virtual void CreateBidBox() {}
+  virtual void ShowBidMessage(const char*) {}
+  virtual void EnableBidButtons() {}
+  virtual void DisableBidButtons() {}
+  virtual std::int32_t HasGivenUp(std::int32_t chair) const { return m_mapGivenUp.count(chair) ? 1 : 0; }
+  virtual void CountDownBid() {}
+  virtual void ClearGivenUp() { m_mapGivenUp.clear(); }
+  virtual void MarkGivenUp(std::int32_t chair, std::int32_t userId) { m_mapGivenUp[chair] = userId; }
+  virtual void ReleaseSuitButtons() {}
+  virtual void CreateTrumpBox() {}
+  virtual void CountDownBottom() {}
+  virtual void ReleaseCallButtons() {}
+  virtual void OnOwnBuryTurn() {}
+  virtual void SetBottomCards(const std::int32_t*, std::int32_t) {}
+  virtual void ShowBuryHint() {}
+  virtual void UpdateBuryHint() {}
+  virtual void ShowBidBox() {}
+  virtual void ShowTrumpBox() {}
+  virtual void OnBottomPhaseEvent() {}
+  virtual void EmptyHookA() {}
+  virtual void OnDecidePhase() {}
+  virtual std::int32_t SendBid(std::int32_t, std::int32_t) { return 10100; }
+  virtual void SendTrumpCall(std::int32_t, std::int32_t, std::int32_t) {}
+  virtual void OnBottomSet() {}
+  virtual void OnBottomCardsTaken() {}
+  virtual void EmptyHookB() {}
+  virtual void EmptyHookC() {}
+  virtual std::int32_t ThrowSelected(const std::int32_t*, std::int32_t) { return 10100; }
+  virtual void PlayThrowAnimation(std::int32_t, const std::int32_t*, std::int32_t) {}
+  virtual void PlaySpecialAnimation() {}
+  virtual void OnScoreHook() {}
+  virtual void ShowScoreGain() {}
+  virtual void AddScoreCard() {}
+  virtual void ClearScoreCards() {}
+  virtual void AddScoreCards() {}
+  virtual void SortScoreCards() {}
+  virtual void TurnBottomDown() {}
+  virtual void EndBottomView() {}
+  virtual void EndLastTrickView() {}
+  virtual void EndScoreView() {}
+  virtual void ResetForNewTable() {}
+  virtual void ShowBankerMarks() {}
+  virtual void ShowBankerTeam() {}
+  virtual void CloseResultPanel() {}
+
+  // ---- next game and solo wait ----
+  virtual void StartNextGame();
+  virtual void ShowMatchScores() {}
+  virtual void ShowOwnMatchScore() {}
+  virtual void ShowSoloWait();
+  virtual void HideSoloWait();
+  virtual void PlaceSoloWait();
+  virtual void OnTableNotice();
+
+  // ---- hands, selection and turns (defaults until built) ----
+  virtual void LayoutHand(std::int32_t) {}
+  virtual void PlaceRestCount(std::int32_t) {}
+  virtual void SortHand(std::int32_t) {}
+  virtual void SortOwnHand() {}
+  virtual void SortOwnHandUnderTrump(std::int32_t) {}
+  virtual std::int32_t TrumpSortKey(std::int32_t card, std::int32_t trumpSuit, std::int32_t trumpRank) const;
+  virtual void OnHandCardClicked(CCardGroup*) {}
+  virtual void LowerAllCards() {}
+  virtual void OnHandChanged() {}
+  virtual void RaiseCallCards() {}
+  virtual void AutoPickCards() {}
+  virtual void RaiseLowestOfCount() {}
+  virtual void RaiseTrumpLead() {}
+  virtual void HintHook() {}
+  virtual void RaiseCardsOfIndex() {}
+  virtual void GetHintSource() {}
+  virtual void StartTick() {}
+  virtual void StopTick() {}
+  virtual void ShowGameButtons() {}
+  virtual void AfterTurnChange() {}
+  virtual void HideThrowButtons() {}
+  virtual void OnTimeout() {}
+  virtual void ShowBaseInfo() {}
+  virtual void ShowMatchInfo() {}
+  virtual void AfterTrumpDecided() {}
+  virtual void AutoPlayStep() {}
+  virtual void RaiseCards() {}
+  virtual void RaiseCardsOfCount() {}
+  virtual void RaiseHintWithin() {}
+  virtual void RaiseHintInHand() {}
+  virtual void ClearThrownCards() {}
+  virtual std::int32_t RaiseMatchingHint() { return 0; }
+  virtual void FindHint() {}
+  virtual std::int32_t FindHintPairs(const std::int32_t*, std::int32_t, std::int32_t*, std::int32_t, std::int32_t*) {
+    return 0;
+  }
+  virtual std::int32_t FindHintFollow(const std::int32_t*, std::int32_t, std::int32_t*, std::int32_t, std::int32_t*) {
+    return 0;
+  }
+
+  // ---- hand sync and card helpers ----
+  virtual void CheckHandSync(std::int32_t chair, std::int32_t* ids, std::int32_t count);
+  virtual CCardGroup* FindCardById(std::int32_t cardId) const;
+  virtual CCardGroup* FindCardObject(std::int32_t chair, std::int32_t cardId) const;
+  virtual std::int32_t IsWatchedHandShown() const { return 0; }
+  virtual EventType GetPhaseEvent() const;
+  virtual std::int32_t IsOwnHandFaceUp() const;
+  virtual std::int32_t IsTrumpCard(std::int32_t) const { return 0; }
+  virtual std::int32_t IsTrumpSuit(std::int32_t) const { return 0; }
+  virtual std::int32_t GetCallSuit() const { return m_nCallSuit; }
+  virtual std::int32_t MakeTrumpCard(std::int32_t) const { return -1; }
+  virtual std::int32_t IsCallableCard(std::int32_t) const { return 0; }
+  virtual std::int32_t CanCallWith(std::int32_t) const { return 0; }
+  virtual void UpdateCallButtons() {}
+  virtual std::int32_t IsBottomSelectionComplete() const { return CountRaisedCards() == GetBottomCardCount(); }
+  virtual std::int32_t CountCards(std::int32_t chair, std::int32_t place) const;
+  virtual bool IsTeammate(std::int32_t chair) const;
+  virtual std::int32_t CountRaisedCards() const;
+  virtual std::int32_t GetRaisedCards(std::int32_t* out) const;
+  virtual std::int32_t GetHandCards(std::int32_t* out) const;
+  virtual std::int32_t SortByCardOrder(std::int32_t* ids, std::int32_t count) const;
+
+  // ---- seats ----
+  virtual void ChooseCardSize();
+  virtual std::int32_t GetChairAtSeat(std::int32_t seat) const;
+  virtual std::int32_t GetSeat(std::int32_t chair) const;
+  virtual std::int32_t PrevChair(std::int32_t chair) const;
+  virtual std::int32_t NextChair(std::int32_t chair) const;
+
+  // ---- start button and slogan ----
+  virtual void PlaceStartButton();
+  virtual void PlaceSlogan();
+  virtual std::int32_t IsFigureShownAt(std::int32_t seat) const;
+  virtual void SetCurrentChair(std::int32_t, std::int32_t) {}
+
+  // The game's card object and board; the generic ones here.
+  virtual CCardGroup* NewCardObject() { return new CCardGroup; }
+  virtual CPlayerBoard* NewPlayerBoard() { return new CPlayerBoard(*this); }
+  // Appends a chat line (GBK); the game routes it to the chat box.
+  virtual void AppendChatText(const char*) {}
+
+  // ---- board host ----
+  port::Rect GetTableRect() const override;
+  std::int32_t GetChairCount() const override;
+  bool GetPlayer(std::int32_t chair, BoardPlayer& out) const override { return host_.GetPlayer(chair, out); }
+  std::string GetCharacterImage(std::int32_t character, std::int32_t type) const override {
+    return host_.GetCharacterImage(character, type);
+  }
+  ObjectId GetGameFrameId() const override { return host_.GetGameFrameId(); }
+  bool IsMatch() const override { return host_.IsMatch(); }
+
+  // ---- fields ----
+  port::CursorHandle m_hHandCursor = 0;
+  port::CursorHandle m_hArrowCursor = 0;
+  CCardGroup* m_pCards[kMaxCards] = {};
+  SceneObject* m_pInfoPanel = nullptr;
+  SpriteObject* m_pSlogan = nullptr;
+  std::int32_t m_nBoardHeight = 0;
+  SpriteObject* m_pBackground = nullptr;
+  std::int32_t m_nPlayerCount = 0;
+  CPlayerBoard* m_pBoards[kMaxSeats] = {};
+  SpriteObject* m_pShuffleAnim = nullptr;
+  std::int32_t m_nSweepAnchor = 0;
+  std::int32_t m_bSelectionChanged = 0;
+  Button* m_pBtnStartGame = nullptr;
+  std::int32_t m_bAutoPlay = 0;
+  std::uint32_t m_dwAutoPlayEndTime = 0;
+  Button* m_pBtnSetBottom = nullptr;
+  Button* m_pBtnExchange = nullptr;
+  Button* m_pBtnNotExchange = nullptr;
+  Button* m_pBtnThrow = nullptr;
+  Button* m_pBtnRemind = nullptr;
+  Button* m_pBtnAutoPlay = nullptr;
+  Button* m_pBtnCheckResult = nullptr;
+  Button* m_pBtnAskCardView = nullptr;
+  Button* m_pBtnKanDi = nullptr;
+  Button* m_pBtnLastThrow = nullptr;
+  Button* m_pBtnKanFen = nullptr;
+  SceneObject* m_pBidBox = nullptr;
+  std::int32_t m_nBidValue = 0;
+  std::unordered_map<std::int32_t, std::int32_t> m_mapGivenUp;
+  std::int32_t m_nSeatCountdown[kMaxSeats] = {40, 40, 40, 40, 40, 40, 40, 40};
+  SceneObject* m_pTrumpCallBox = nullptr;
+  SceneObject* m_pTrumpDecideBox = nullptr;
+  std::int32_t m_nCallSuit = -1;
+  std::int32_t m_nBottomClock = 30;
+  SceneObject* m_pResultPanel = nullptr;
+  CanvasObject* m_pPortraitCanvas = nullptr;
+  CCardGroup* m_pScoreCards[kMaxScoreCards] = {};
+  std::uint64_t m_hLastTrickView = 0;
+  std::uint64_t m_hScoreView = 0;
+  std::uint64_t m_hTableTick = 0;
+  ImageNumber* m_pClock = nullptr;
+  std::int32_t m_nClockZeroTicks = 0;
+  std::int32_t m_aHint[68] = {};
+  std::int32_t m_aHintFollow[68] = {};
+  SpriteObject* m_pSoloWait = nullptr;
+  std::int32_t m_nAutoPlayPeriod = 2;
+  std::int32_t m_nAutoPlayTicks = 0;
+
+ protected:
+  WidgetArea Area() const;
+  // The game data's current chair, -1 without game data.
+  std::int32_t CurrentChair() const;
+  // The board of a chair; null for a chair that has no seat.
+  CPlayerBoard* BoardOfChair(std::int32_t chair) const;
+  // The own chair's in-hand objects, ordered by hand index from high to low.
+  std::int32_t CollectOwnHand(CCardGroup** out, bool raisedOnly) const;
+  // Centres the object at (x, y) when it exists.
+  static void PlaceAt(SceneObject* object, double x, double y);
+
+ private:
+  CardTableHost& host_;
+};

@@ -1,0 +1,132 @@
+// The table view in the engine window on a real X display (the suite runs
+// it under Xvfb): the built table at two window sizes shows its background,
+// a board at each of the four sides and the start button where the layout
+// puts them, read back from the window's pixels. Skipped when no display
+// opens.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "cardtable/card_table_view.h"
+#include "engine/core/game_core.h"
+#include "engine/core/sprite_object.h"
+#include "engine/host/kestrion_wnd.h"
+#include "engine/media/paint_module.h"
+#include "engine/widgets/area_widget.h"
+#include "engine/widgets/button.h"
+#include "port/audio.h"
+#include "port/files.h"
+#include "port/window.h"
+#include "port/window_sdl.h"
+#include "testing/null_audio.h"
+#include "tests/cardtable/table_view_fixture.h"
+#include "tests/support/display_window.h"
+#include "tests/support/temp_dir.h"
+
+namespace cardtable_test {
+namespace {
+
+// Colours as the window shows them (0xRRGGBB); images hold 0xAARRGGBB.
+constexpr std::uint32_t kFelt = 0x1F6B3A;
+constexpr std::uint32_t kBoard = 0x3050C0;
+constexpr std::uint32_t kStart = 0xE0A020;
+constexpr std::uint32_t kSlogan = 0xC02020;
+constexpr std::uint32_t kOther = 0x808080;
+
+// The frame's stand-in: gives the table view the whole view at every build.
+class TableRoot : public AreaWidget {
+ public:
+  void Build() override {
+    if (view) view->SetArea(WidgetArea{0, 0, GetViewWidth(), GetViewHeight()});
+  }
+  CCardTableView* view = nullptr;
+};
+
+class CardTableDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = port::ProgramFolder();
+    port::SetProgramFolder(dir_.path());
+    std::string error;
+    backend_ = port::CreateSdlWindowBackend("x11", &error);
+    if (!backend_) GTEST_SKIP() << "no X display: " << error;
+    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
+    window_ = std::make_unique<CKestrionWnd>();
+    ASSERT_TRUE(window_->Create("table", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{20, 20, 20 + 800, 20 + 600}));
+    ASSERT_TRUE(testing_support::LoopUntil(
+        [&] { return window_->GetClientWidth() == 800 && window_->GetClientHeight() == 600; }));
+    root_ = new TableRoot;
+    window_->InitEngine(root_);
+    paint_ = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
+    ASSERT_NE(paint_, nullptr);
+    AddImage("bit_BkgPattern", 1800, 1400, 1, kFelt);
+    AddImage("PlayerBoardSmall", 121, 29, 6, kBoard);
+    AddImage("btn_StartGame", 96, 36, 4, kStart);
+    AddImage("slogan", 200, 20, 1, kSlogan);
+    for (const char* name : {"btnSetBottom", "btnThrow", "btnRemind", "btn_KanDi", "btn_LastThrow", "btn_KanFen",
+                             "btn_AutoPlay", "btn_CheckResult", "btn_AskCardView"})
+      AddImage(name, 60, 24, 4, kOther);
+    for (const std::int32_t w : {50, 71, 82, 98}) {
+      AddImage(CardBackName(w), w, w * 4 / 3, 1, kOther);
+      AddImage(CardFaceName(w), w, w * 4 / 3, CARD_FACE_FRAMES, kOther);
+    }
+    for (std::int32_t chair = 0; chair < 4; ++chair) host_.players[chair] = BoardPlayer{"", 1, 100 + chair};
+  }
+  void TearDown() override {
+    window_.reset();
+    scope_.reset();
+    backend_.reset();
+    port::SetProgramFolder(folder_);
+  }
+
+  void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t frames, std::uint32_t colour) {
+    testing_support::AddSolidImage(*paint_, name, w, h, std::vector<std::uint32_t>(frames, 0xFF000000 | colour));
+  }
+  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
+    return testing_support::WindowShows(*window_, x, y, colour);
+  }
+  // Background, the four boards (middle of each) and the start button with
+  // the slogan below it, for a client of w x h.
+  bool ShowsTable(std::int32_t w, std::int32_t h) {
+    return Shows(w / 4, h / 3, kFelt) && Shows(w / 2, h - 14, kBoard) && Shows(13, h / 2, kBoard) &&
+           Shows(w / 2, 14, kBoard) && Shows(w - 14, h / 2, kBoard) && Shows(w / 2, 3 * h / 4, kStart) &&
+           Shows(w / 2, 3 * h / 4 + 18 + 24, kSlogan);
+  }
+
+  testing_support::TempDir dir_;
+  std::string folder_;
+  ksl_testing::NullAudio audio_;
+  port::ScopedAudio audioScope_{audio_};
+  std::unique_ptr<port::WindowBackend> backend_;
+  std::unique_ptr<port::ScopedWindowBackend> scope_;
+  std::unique_ptr<CKestrionWnd> window_;
+  TableRoot* root_ = nullptr;
+  PaintModule* paint_ = nullptr;
+  FakeTableHost host_;
+};
+
+TEST_F(CardTableDisplayTest, TheBuiltTableShowsAtTwoSizes) {
+  auto* view = new CCardTableView(host_);
+  root_->RegisterObject(view);
+  view->SetName(kMainGameName);
+  root_->view = view;
+  root_->Build();
+  view->RefreshSeats();
+  for (SceneObject* shown : {static_cast<SceneObject*>(view->m_pBtnStartGame), static_cast<SceneObject*>(view->m_pSlogan)}) {
+    shown->Show();
+    shown->NotifyChanged();
+  }
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsTable(800, 600); }));
+  EXPECT_EQ(host_.large, 0);
+
+  // A larger window: the frame builds again, everything follows.
+  port::MoveWindow(window_->handle(), port::Rect{0, 0, 1000, 740});
+  ASSERT_TRUE(testing_support::LoopUntil([&] { return window_->GetClientWidth() != 800; }));
+  const std::int32_t w = window_->GetClientWidth(), h = window_->GetClientHeight();
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsTable(w, h); })) << w << " x " << h;
+  EXPECT_EQ(host_.large, 0);
+}
+
+}  // namespace
+}  // namespace cardtable_test

@@ -1,0 +1,125 @@
+// The table view on the headless widget engine: a host with fixed answers,
+// a game-data copy with settable status, and every skin image the view
+// builds from (distinct sizes, so positions tell the objects apart).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "cardtable/card_table_view.h"
+#include "engine/widgets/button.h"
+#include "port/message_box.h"
+#include "rules/game_data_base.h"
+#include "tests/cardtable/card_fixture.h"
+
+namespace cardtable_test {
+
+class FakeGameData : public CGameDataBase {
+ public:
+  std::int32_t IsGamePlaying() override { return (status & 0x1) ? 1 : 0; }
+  std::int32_t GetAllFlag4000() override { return 0; }
+  std::int32_t IsChairReady(std::int32_t chair) override { return (ready >> chair) & 1; }
+  std::uint32_t GetTableStatus() override { return status; }
+  std::uint32_t SetTableStatus(std::uint32_t s) override { return status = s; }
+  std::int32_t GetBoutCount() override { return 0; }
+  std::int32_t GetBaseSilver() override { return 0; }
+  std::int32_t GetBaseScore() override { return 0; }
+  std::int32_t GetCurrentChair() override { return current; }
+  std::int32_t GetBankerChair() override { return banker; }
+  void InitTableData() override { ++inits; }
+  void SetCurrentChair(std::int32_t chair) override { current = chair; }
+  std::int32_t MarkChairReady(const void*) override { return 0; }
+
+  std::uint32_t status = 0x2;
+  std::int32_t current = 0;
+  std::int32_t banker = -1;
+  std::uint32_t ready = 0;
+  int inits = 0;
+};
+
+class FakeTableHost : public CardTableHost {
+ public:
+  std::int32_t GetChairCount() const override { return chairs; }
+  std::int32_t GetChairNO() const override { return ownChair; }
+  bool IsLookOn() const override { return lookOn; }
+  bool GetPlayer(std::int32_t chair, BoardPlayer& out) const override {
+    auto it = players.find(chair);
+    if (it == players.end()) return false;
+    out = it->second;
+    return true;
+  }
+  std::string GetCharacterImage(std::int32_t character, std::int32_t type) const override {
+    return "figure" + std::to_string(character) + "_" + std::to_string(type);
+  }
+  ObjectId GetGameFrameId() const override { return 0; }
+  bool IsMatch() const override { return match; }
+  bool IsReplayMode() const override { return replay; }
+  bool IsStateFlagSet() const override { return stateFlag; }
+  bool HasRoomConfigBit1() const override { return soloRoom; }
+  bool IsRelaunched() const override { return false; }
+  std::uint32_t GetRuleWord() const override { return rules; }
+  std::int32_t GetTrumpSuit() const override { return trumpSuit; }
+  std::int32_t GetTrumpRank() const override { return trumpRank; }
+  void SetLargeLayout(std::int32_t on) override { large = on; }
+  CGameDataBase* GetGameData() override { return &data; }
+
+  std::int32_t chairs = 4;
+  std::int32_t ownChair = 0;
+  bool lookOn = false, match = false, replay = false, stateFlag = false, soloRoom = false;
+  std::uint32_t rules = 0;
+  std::int32_t trumpSuit = 3, trumpRank = 1;
+  std::int32_t large = -1;
+  std::map<std::int32_t, BoardPlayer> players;
+  FakeGameData data;
+};
+
+class TableViewTest : public CardTableTest {
+ protected:
+  TableViewTest() {
+    AddImage("bit_BkgPattern", 64, 64);
+    AddImage("slogan", 260, 26);
+    AddImage("waitsolo", 220, 40, 8);
+    AddImage("digit_Clock", 12, 20, 10);
+    AddImage("digit_Pen", 10, 16, 12);
+    AddImage("digit_Pen2", 10, 16, 10);
+    AddImage("animation_shuffle", 160, 110, 4);
+    AddImage("放大版_animation_shuffle", 220, 150, 4);
+    AddImage("animation_Ready", 60, 20, 4);
+    AddImage("btn_StartGame", 96, 36, 4);
+    for (const char* name : {"btnSetBottom", "btnExchange", "btnNotExchange", "btnThrow", "btnRemind"})
+      AddImage(name, 80, 30, 4);
+    for (const char* name : {"btn_KanDi", "btn_LastThrow", "btn_KanFen", "btn_AutoPlay", "btn_CheckResult",
+                             "btn_AskCardView"})
+      AddImage(name, 60, 24, 4);
+    AddImage("figure5_3", CPlayerBoard::kFigureWidth, CPlayerBoard::kFigureHeight);
+    AddImage("figure5_1", 16, 16);
+  }
+  // Registers the view (it builds its scene) and gives it the area.
+  CCardTableView* NewView(const WidgetArea& area) {
+    view_ = Register(new CCardTableView(host_));
+    view_->SetArea(area);
+    return view_;
+  }
+  // Puts cards of the chair into its hand: ids in pool order, index i.
+  void Deal(std::int32_t chair, std::initializer_list<std::int32_t> ids, std::int32_t firstObject = 0) {
+    std::int32_t i = 0;
+    for (std::int32_t id : ids) {
+      CCardGroup* card = view_->m_pCards[firstObject + i];
+      card->m_nChair = chair;
+      card->m_nPlace = CP_HAND;
+      card->m_nIndex = i;
+      card->m_nCardId = id;
+      card->m_bFaceUp = 0;
+      card->m_bRaised = 0;
+      ++i;
+    }
+  }
+
+  FakeTableHost host_;
+  CCardTableView* view_ = nullptr;
+  std::vector<std::string> boxes_;
+  port::HeadlessMessageBox boxService_{[this](const port::MessageBoxRequest& r) { boxes_.push_back(r.text); }};
+  port::ScopedMessageBox boxScope_{boxService_};
+};
+
+}  // namespace cardtable_test
