@@ -323,6 +323,11 @@ std::int32_t CGameFrame::GetDefaultSidePanelWidth() {
 
 // ---- layout -----------------------------------------------------------------------------
 
+void CGameFrame::SetSidePanelWidth(std::int32_t width) {
+  m_nSidePanelShown = width > 0 ? width : 0;
+  if (width > 0) m_nSidePanelWidth = width;
+}
+
 void CGameFrame::Build() {
   const std::int32_t w = GetViewWidth(), h = GetViewHeight();
   if (w <= 0 || h <= 0) return;

@@ -84,6 +84,9 @@ class CGameFrame : public AreaWidget {
   virtual void GetMainGameName(SceneObject* object);
   virtual void GetSubSystemName(SceneObject* object);
   virtual std::int32_t GetDefaultSidePanelWidth();
+  // The width the side panel is given at the next layout (0: none, the
+  // table view takes the room); the splitter calls it before `Build`.
+  void SetSidePanelWidth(std::int32_t width);
   // The splitter bar; none here (the side panel's work makes one).
   virtual FrameSplitter* CreateSplitter() { return nullptr; }
 

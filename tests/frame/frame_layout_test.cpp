@@ -97,6 +97,20 @@ TEST(FrameLayout, TitleDragsMoveTheRestoredWindowAndRestoreAMaximisedOne) {
   EXPECT_EQ(wnd.GetWindowRect().left, 155);
 }
 
+TEST(FrameLayout, SidePanelWidthFromTheSplitterTakesEffectAtTheNextLayout) {
+  FrameSession s(true, 1280);
+  RecordingFrame& frame = s.frame();
+  frame.SetSidePanelWidth(0);
+  EXPECT_TRUE(Same(AreaOf(frame.main), {4, 25, 988, 736}));  // nothing moves before the layout
+  frame.Build();
+  EXPECT_TRUE(Same(AreaOf(frame.main), {4, 25, 1270, 736}));
+  EXPECT_EQ(frame.m_nSidePanelWidth, 282);  // the panel keeps its own width
+  frame.SetSidePanelWidth(frame.GetDefaultSidePanelWidth());
+  frame.Build();
+  EXPECT_TRUE(Same(AreaOf(frame.main), {4, 25, 988, 736}));
+  EXPECT_TRUE(Same(AreaOf(frame.side), {994, 25, 1276, 736}));
+}
+
 TEST(FrameLayout, ScreenRectsFallBackToTheFrameWithoutChildren) {
   FrameSession s(false);
   WidgetArea main, side, root;
