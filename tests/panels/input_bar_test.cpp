@@ -15,6 +15,7 @@
 #include "engine/widgets/rich_edit_box.h"
 #include "panel_fixture.h"
 #include "panels/popup_menu.h"
+#include "panels/safe_box_dlg.h"
 #include "panels/safe_box_flows.h"
 #include "safe_box_fixture.h"
 
@@ -309,6 +310,27 @@ TEST_F(OwnedFlowsTest, APresetFromTheMenuRunsTheQuickSet) {
   auto* owner = dynamic_cast<KeypadOwner*>(objects_->FindByName(kInputBarName));
   ASSERT_EQ(owner, static_cast<KeypadOwner*>(bar_));
   EXPECT_EQ(owner->GetKeypadAnswer(), 0);  // no keypad yet
+}
+
+TEST_F(OwnedFlowsTest, TheSafeBoxOpensFromTheMenuAndTheLayoutCentresItAgain) {
+  panels_test::AddImageFrames(*paint_, "系统信息框模板", 40, 40, 2, [](int, int, int) { return 0xFF336699u; });
+  AddImage("系统通知框_按钮", 60, 24, 4);
+  AddImage("系统信息框_关闭", 16, 16, 4);
+  AddImage("保险箱按钮", 80, 26, 4);
+  AddImage("保险箱广告", 300, 60);
+  AddImage("保险箱框线", 200, 40);
+  host_.connection.open.push_back({1, SAFEBOX_RSP_ACCEPTED, "", 4200});
+  bar_->ToggleSilverMenu(1);
+  Tick();
+  Click(menu_->GetItemAt(7));
+  EXPECT_EQ(host_.connection.calls, (std::vector<std::string>{"open"}));
+  CSafeBoxDlg* dialog = bar_->GetSafeBoxFlows()->GetSafeBoxDlg();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->IsShown(), 1u);
+  dialog->MoveTo(100, 100);  // dragged away
+  bar_->Layout();
+  EXPECT_EQ(dialog->GetX(), kViewWidth / 2);
+  EXPECT_EQ(dialog->GetY(), kViewHeight / 2);
 }
 
 }  // namespace
