@@ -11,6 +11,7 @@
 #include "panels/panel_events.h"
 #include "panels/panel_host.h"
 #include "panels/popup_menu.h"
+#include "panels/safe_box_flows.h"
 #include "panels/slice_drawing.h"
 
 namespace {
@@ -356,6 +357,50 @@ void CInputBar::ToggleSilverMenu(std::int32_t show) {
 
 // ---- safe-box operations -----------------------------------------------------------------------
 
+namespace {
+
+// The bar's own safe box: the flows, registered with the bar.
+class OwnedSafeBoxFlows : public CInputBarSafeBox {
+ public:
+  OwnedSafeBoxFlows(CInputBar& bar, SafeBoxHost& host) : flows(bar, host) {}
+  void OpenSafeBox(CInputBar&) override { flows.OpenSafeBox(); }
+  void ShowSetDepositDlg(CInputBar&) override { flows.ShowSetDepositDlg(); }
+  void AskProtectionPassword(CInputBar&, std::int32_t show, std::int32_t challenge, std::int32_t mode) override {
+    flows.AskProtectionPassword(show, challenge, mode);
+  }
+  void TakeSilver(CInputBar&, std::int32_t amount, std::int32_t answer) override { flows.TakeSilver(amount, answer); }
+  std::int32_t GetKeypadAnswer(const CInputBar&) override { return flows.GetKeypadAnswer(); }
+  void LoadQuickSilverAmounts(CInputBar& bar) override {
+    flows.LoadQuickSilverAmounts();
+    const PresetAmounts& presets = flows.GetPresets();
+    for (std::size_t i = 0; i < presets.size(); ++i) bar.SetPresetAmount(i, presets[i]);
+  }
+  void QuickSetSilver(CInputBar&, std::int32_t target) override { flows.QuickSetSilver(target); }
+  void OnBarLayout(CInputBar&) override { flows.RecentreDialogs(); }
+
+  CSafeBoxFlows flows;
+};
+
+}  // namespace
+
+CInputBar::CInputBar() = default;
+CInputBar::~CInputBar() = default;
+
+void CInputBar::SetSafeBox(CInputBarSafeBox* safeBox) {
+  safeBox_ = safeBox;
+  ownedSafeBox_.reset();
+  flows_ = nullptr;
+}
+
+void CInputBar::UseSafeBoxFlows(SafeBoxHost& host) {
+  auto owned = std::make_unique<OwnedSafeBoxFlows>(*this, host);
+  flows_ = &owned->flows;
+  safeBox_ = owned.get();
+  ownedSafeBox_ = std::move(owned);
+}
+
+CSafeBoxFlows* CInputBar::GetSafeBoxFlows() const { return flows_; }
+
 void CInputBar::OpenSafeBox() {
   if (safeBox_) safeBox_->OpenSafeBox(*this);
 }
@@ -368,7 +413,7 @@ void CInputBar::AskProtectionPassword(std::int32_t show, std::int32_t challenge,
 void CInputBar::TakeSilver(std::int32_t amount, std::int32_t answer) {
   if (safeBox_) safeBox_->TakeSilver(*this, amount, answer);
 }
-std::int32_t CInputBar::GetKeypadAnswer() { return safeBox_ ? safeBox_->GetKeypadAnswer(*this) : 0; }
+std::int32_t CInputBar::GetKeypadAnswer() const { return safeBox_ ? safeBox_->GetKeypadAnswer(*this) : 0; }
 void CInputBar::LoadQuickSilverAmounts() {
   if (safeBox_) safeBox_->LoadQuickSilverAmounts(*this);
 }

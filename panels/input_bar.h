@@ -6,7 +6,9 @@
 // side panel ("SubSystem").
 //
 // The safe-box flows behind the silver menu's entries are the safe box's:
-// the bar hands them to a CInputBarSafeBox when it has one.
+// the bar hands them to a CInputBarSafeBox, either one it is given or the
+// safe-box flows it owns once UseSafeBoxFlows has run. As the object
+// "InputBar" it is also the keypad's owner that the take dialog asks.
 //
 // Section index: building / layout / chat input / quick chat / silver menu /
 // safe-box operations / events.
@@ -19,12 +21,14 @@
 #include <vector>
 
 #include "engine/widgets/content_widget.h"
+#include "panels/safe_box_host.h"
 
 class Button;
 class CanvasObject;
 class CInputBar;
 class CPanelHost;
 class CPopupMenu;
+class CSafeBoxFlows;
 class MenuList;
 class RichEditBox;
 
@@ -37,7 +41,7 @@ class CInputBarSafeBox {
   virtual void AskProtectionPassword(CInputBar& bar, std::int32_t show, std::int32_t challenge,
                                      std::int32_t mode) = 0;
   virtual void TakeSilver(CInputBar& bar, std::int32_t amount, std::int32_t answer) = 0;
-  virtual std::int32_t GetKeypadAnswer(CInputBar& bar) = 0;
+  virtual std::int32_t GetKeypadAnswer(const CInputBar& bar) = 0;
   // Fills the bar's six presets (SetPresetAmount).
   virtual void LoadQuickSilverAmounts(CInputBar& bar) = 0;
   virtual void QuickSetSilver(CInputBar& bar, std::int32_t target) = 0;
@@ -49,7 +53,7 @@ class CInputBarSafeBox {
 // The system-bar safe-box button (a Button with a sticky pushed state).
 constexpr const char* kSafeBoxButtonName = "系统栏划银按钮";
 
-class CInputBar : public ContentWidget {
+class CInputBar : public ContentWidget, public KeypadOwner {
  public:
   static constexpr std::size_t kBarButtonSlots = 20;
   static constexpr std::size_t kPresetCount = 6;
@@ -57,8 +61,8 @@ class CInputBar : public ContentWidget {
   // takes no more, so what is seen typed is what is sent.
   static constexpr std::int32_t kChatTextBytes = 61;
 
-  CInputBar() = default;
-  ~CInputBar() override = default;
+  CInputBar();
+  ~CInputBar() override;
 
   // ---- building ----
   void OnCreated() override;
@@ -90,9 +94,9 @@ class CInputBar : public ContentWidget {
   // ---- safe-box operations (handed to the safe box) ----
   virtual void OpenSafeBox();
   virtual void ShowSetDepositDlg();
-  virtual void AskProtectionPassword(std::int32_t show, std::int32_t challenge, std::int32_t mode);
+  void AskProtectionPassword(std::int32_t show, std::int32_t challenge, std::int32_t mode) override;
   virtual void TakeSilver(std::int32_t amount, std::int32_t answer);
-  virtual std::int32_t GetKeypadAnswer();
+  std::int32_t GetKeypadAnswer() const override;
   virtual void LoadQuickSilverAmounts();
   virtual void QuickSetSilver(std::int32_t target);
 
@@ -100,7 +104,13 @@ class CInputBar : public ContentWidget {
   // Not owned. None: no side-panel area (the silver menu stays where it
   // is) and no room rule (the safe box counts as permitted).
   void SetHost(CPanelHost* host) { host_ = host; }
-  void SetSafeBox(CInputBarSafeBox* safeBox) { safeBox_ = safeBox; }
+  // A safe box given from outside (not owned); drops owned flows.
+  void SetSafeBox(CInputBarSafeBox* safeBox);
+  // The bar's own safe-box flows over the application; they register their
+  // dialogs with the bar, and the bar's presets follow theirs.
+  void UseSafeBoxFlows(SafeBoxHost& host);
+  // The owned flows, none unless UseSafeBoxFlows ran.
+  CSafeBoxFlows* GetSafeBoxFlows() const;
   // Whether the room permits the safe box (the amount entries work).
   void SetSafeBoxPermitted(bool permitted) { safeBoxPermitted_ = permitted; }
   void SetPresetAmount(std::size_t i, std::int32_t amount);
@@ -138,5 +148,7 @@ class CInputBar : public ContentWidget {
   std::array<std::int32_t, kPresetCount> presets_{};
   CPanelHost* host_ = nullptr;
   CInputBarSafeBox* safeBox_ = nullptr;
+  std::unique_ptr<CInputBarSafeBox> ownedSafeBox_;
+  CSafeBoxFlows* flows_ = nullptr;  // inside ownedSafeBox_
   bool safeBoxPermitted_ = true;
 };

@@ -15,6 +15,9 @@
 #include "engine/widgets/rich_edit_box.h"
 #include "panel_fixture.h"
 #include "panels/popup_menu.h"
+#include "panels/safe_box_dlg.h"
+#include "panels/safe_box_flows.h"
+#include "safe_box_fixture.h"
 
 namespace widget_test {
 namespace {
@@ -29,7 +32,7 @@ class RecordingSafeBox : public CInputBarSafeBox {
   void TakeSilver(CInputBar&, std::int32_t amount, std::int32_t answer) override {
     calls.push_back("take " + std::to_string(amount) + " " + std::to_string(answer));
   }
-  std::int32_t GetKeypadAnswer(CInputBar&) override { return 4321; }
+  std::int32_t GetKeypadAnswer(const CInputBar&) override { return 4321; }
   void LoadQuickSilverAmounts(CInputBar& bar) override {
     for (std::size_t i = 0; i < CInputBar::kPresetCount; ++i) bar.SetPresetAmount(i, 100 * (static_cast<int>(i) + 1));
   }
@@ -269,6 +272,65 @@ TEST_F(SilverMenuTest, ARoomWithoutTheSafeBoxDisablesTheAmounts) {
     EXPECT_EQ(menu_->GetItemAt(i)->IsBold(), i < 6 ? 1 : 0);
     EXPECT_EQ(menu_->GetItemAt(i)->IsInputEnabled(), i < 6 ? 0 : 1);
   }
+}
+
+// The bar with its own safe-box flows over the application and its game
+// connection: the entries reach the server, and the take dialog finds the
+// bar as the keypad's owner.
+class OwnedFlowsTest : public SilverMenuTest {
+ protected:
+  OwnedFlowsTest() {
+    host_.ownSilver = 800;
+    host_.userDataPath = ::testing::TempDir() + "no-such-folder/7.dat";  // the default presets
+    bar_->UseSafeBoxFlows(host_);
+    bar_->LoadQuickSilverAmounts();
+    bar_->UpdateSilverMenuTexts();
+  }
+  panels_test::RecordingHost host_;
+};
+
+TEST_F(OwnedFlowsTest, APresetFromTheMenuRunsTheQuickSet) {
+  ASSERT_NE(bar_->GetSafeBoxFlows(), nullptr);
+  EXPECT_EQ(menu_->GetItemAt(2)->GetCaption(), "500 两");
+  bar_->ToggleSilverMenu(1);
+  Tick();
+  Click(menu_->GetItemAt(2));
+  EXPECT_EQ(menu_->IsShown(), 0u);
+  EXPECT_EQ(host_.connection.calls, (std::vector<std::string>{"save 300"}));
+  EXPECT_EQ(host_.box.Texts(),
+            (std::vector<std::string>{"设定成功。\r\n\r\n(已经存入保险箱 300 两，升级当前有银子 500 两)"}));
+
+  // The room's limit above the own silver, no protection password: the
+  // failed query leads at once to the take.
+  host_.connection.calls.clear();
+  host_.connection.query.push_back({0, RSP_NO_PROTECTION_PASSWORD, "", 0});
+  objects_->SendEvent(MakeEvent(bar_->GetId(), INPUTBAR_EV_ROOM_LIMIT, 1000, 0));
+  EXPECT_EQ(host_.connection.calls, (std::vector<std::string>{"query", "take 200 answer 0"}));
+
+  auto* owner = dynamic_cast<KeypadOwner*>(objects_->FindByName(kInputBarName));
+  ASSERT_EQ(owner, static_cast<KeypadOwner*>(bar_));
+  EXPECT_EQ(owner->GetKeypadAnswer(), 0);  // no keypad yet
+}
+
+TEST_F(OwnedFlowsTest, TheSafeBoxOpensFromTheMenuAndTheLayoutCentresItAgain) {
+  panels_test::AddImageFrames(*paint_, "系统信息框模板", 40, 40, 2, [](int, int, int) { return 0xFF336699u; });
+  AddImage("系统通知框_按钮", 60, 24, 4);
+  AddImage("系统信息框_关闭", 16, 16, 4);
+  AddImage("保险箱按钮", 80, 26, 4);
+  AddImage("保险箱广告", 300, 60);
+  AddImage("保险箱框线", 200, 40);
+  host_.connection.open.push_back({1, SAFEBOX_RSP_ACCEPTED, "", 4200});
+  bar_->ToggleSilverMenu(1);
+  Tick();
+  Click(menu_->GetItemAt(7));
+  EXPECT_EQ(host_.connection.calls, (std::vector<std::string>{"open"}));
+  CSafeBoxDlg* dialog = bar_->GetSafeBoxFlows()->GetSafeBoxDlg();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->IsShown(), 1u);
+  dialog->MoveTo(100, 100);  // dragged away
+  bar_->Layout();
+  EXPECT_EQ(dialog->GetX(), kViewWidth / 2);
+  EXPECT_EQ(dialog->GetY(), kViewHeight / 2);
 }
 
 }  // namespace

@@ -253,6 +253,39 @@ TEST_F(GeneratedSkinTest, TheNamesTheClientAsksForAreThere) {
   EXPECT_EQ(FrameCount("没有这张图"), 0);
 }
 
+// The replay bar lays its parts out from the left edge of its board: the
+// play button's centre 30 in, each next button's centre 15 after the last
+// one's right edge, the slider's left edge 10 after the step-forward button;
+// the open button's centre 30 from the right. The skin's sizes must keep
+// the parts apart and on the board, and the slider needs its track and fill.
+TEST_F(GeneratedSkinTest, TheReplayBarsPartsFitItsBoard) {
+  auto size = [&](const char* name, int frame = 0) {
+    ImageInfo info;
+    paint_->GetImageInfo(&info, name, frame);
+    EXPECT_NE(info.desc, nullptr) << name;
+    return std::pair<int, int>{info.width, info.height};
+  };
+  const auto [boardW, boardH] = size("Rep_bitBoard");
+  ASSERT_EQ(boardW, 400);
+  EXPECT_EQ(size("Rep_btnPlay"), size("Rep_btnStop"));  // the play button swaps between them
+  double right = 0, centre = 30;
+  for (const char* name : {"Rep_btnPlay", "Rep_btnReset", "Rep_btnPreStep", "Rep_btnNextStep"}) {
+    SCOPED_TRACE(name);
+    const auto [w, h] = size(name);
+    EXPECT_GE(centre - w / 2.0, right) << "overlaps the button before";
+    EXPECT_LE(h, boardH);
+    right = centre + w / 2.0;
+    centre = right + 15;
+  }
+  ASSERT_EQ(FrameCount("Rep_Rrogressbar"), 2);
+  EXPECT_EQ(size("Rep_Rrogressbar", 0), size("Rep_Rrogressbar", 1));
+  const double sliderRight = right + 10 + size("Rep_Rrogressbar").first;
+  const double openLeft = boardW - 30 - size("Rep_btnOpenFile").first / 2.0;
+  EXPECT_LE(sliderRight + 10, openLeft);
+  EXPECT_LE(size("Rep_Rrogressbar").second, boardH);
+  EXPECT_LE(size("Rep_btnOpenFile").second, boardH);
+}
+
 // ---- Cards ---------------------------------------------------------------------------
 
 bool IsDark(skin::Rgba c) { return c.a > 200 && c.r < 90 && c.g < 90 && c.b < 90; }

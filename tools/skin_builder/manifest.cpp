@@ -111,13 +111,17 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Btn("系统通知框_按钮", "", 72, 28)},
       // The replay bar.
       {kFrame, Pic("Rep_bitBoard", 400, 40, "", kGrey)},
-      {kFrame, Pic("Rep_Rrogressbar", 200, 8, "", kGold)},
-      {kFrame, Btn("Rep_btnNextStep", "下一步", 52, 26)},
-      {kFrame, Btn("Rep_btnOpenFile", "打开", 52, 26)},
-      {kFrame, Btn("Rep_btnPlay", "播放", 52, 26)},
-      {kFrame, Btn("Rep_btnPreStep", "上一步", 52, 26)},
-      {kFrame, Btn("Rep_btnReset", "重播", 52, 26)},
-      {kFrame, Btn("Rep_btnStop", "停止", 52, 26)},
+      // The replay bar centres each of its first four buttons 15 pixels after
+      // the last one's right edge, so buttons wider than 30 pixels would
+      // overlap; 26-pixel buttons leave the 200-pixel slider (frame 0 the
+      // track, frame 1 its fill) 20 pixels short of the open button.
+      {kFrame, Pic("Rep_Rrogressbar", 200, 8, "", kGold, 2)},
+      {kFrame, Btn("Rep_btnNextStep", "下一步", 26, 26)},
+      {kFrame, Btn("Rep_btnOpenFile", "打开", 26, 26)},
+      {kFrame, Btn("Rep_btnPlay", "播放", 26, 26)},
+      {kFrame, Btn("Rep_btnPreStep", "上一步", 26, 26)},
+      {kFrame, Btn("Rep_btnReset", "重播", 26, 26)},
+      {kFrame, Btn("Rep_btnStop", "停止", 26, 26)},
       // Side panel bars, lists and scroll bars.
       {kFrame, Pic("SystemOperateBar", 250, 30, "", kGreen)},
       {kFrame, Pic("SystemMatchListBar", 250, 200, "", kGreen)},
