@@ -1,5 +1,6 @@
 #include "cardtable/card_game_app.h"
 
+#include "cardtable/card_table_view.h"
 #include "platform/framework_utils.h"
 #include "port/file_types.h"
 #include "port/files.h"
@@ -28,7 +29,7 @@ std::uint32_t ReadColour(const std::string& ini, const char* key, std::uint32_t 
 // ---- construction -------------------------------------------------------------------------------
 
 CCardGameApp::CCardGameApp(std::string name, int port, int major, int minor)
-    : CGameApp(std::move(name), port, major, minor) {
+    : CGameFrameApp(std::move(name), port, major, minor) {
   const std::string ini = Settings().GetSkinIniPath();
   advBk_ = ReadColour(ini, "AdvBk", kDefaultAdvBk);
   advGrid_ = ReadColour(ini, "AdvGrid", kDefaultAdvGrid);
@@ -38,10 +39,10 @@ CCardGameApp::CCardGameApp(std::string name, int port, int major, int minor)
 
 int CCardGameApp::InitInstance(std::string_view commandLine) {
   RegisterReplayFileType();
-  return CGameApp::InitInstance(commandLine);
+  return CGameFrameApp::InitInstance(commandLine);
 }
 
-int CCardGameApp::ExitInstance() { return CGameApp::ExitInstance(); }
+int CCardGameApp::ExitInstance() { return CGameFrameApp::ExitInstance(); }
 
 void CCardGameApp::RegisterReplayFileType() {
   const std::string dir = GetPlatformDir();
@@ -92,8 +93,12 @@ int CCardGameApp::PlayProgramSound(int resourceId, std::uint32_t flags) {
 
 void CCardGameApp::OnNetworkFailure() {
   if (IsSoloMode()) return;
-  ClearTableView();
-  ResumeTableView();
+  if (CCardTableView* view = GetTableView()) {
+    view->ClearTable();
+    view->ResumeGame();
+  }
   DisableLobbyNotice(1);
-  ShowConfirmBox(kNetworkFailureText, 10);
+  ShowConfirmBox(kNetworkFailureText, kNetworkFailureSeconds, 0, nullptr);
 }
+
+CCardTableView* CCardGameApp::GetTableView() const { return dynamic_cast<CCardTableView*>(GetMainGame()); }

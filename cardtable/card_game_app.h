@@ -1,4 +1,5 @@
-// CCardGameApp: the card-game level of the application chain. It adds what
+// CCardGameApp: the card-game level of the application chain, over the
+// application with its frame (CGameFrameApp). It adds what
 // every trick-taking card game shares: the replay file type and its
 // association, a replay file named on the command line, the advert area's
 // colours, the program's own sounds, the per-game values the table view
@@ -12,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/game_app.h"
+#include "frame/game_frame_app.h"
 
-class CCardGameApp : public CGameApp {
+class CCardTableView;
+
+class CCardGameApp : public CGameFrameApp {
  public:
   // Default colours of the advert area (0x00BBGGRR).
   static constexpr std::uint32_t kDefaultAdvBk = 0xDDEFE9;
@@ -60,19 +63,23 @@ class CCardGameApp : public CGameApp {
 
   // ---- failure ----
   // Outside stand-alone mode: the table is cleared and resumed, lobby
-  // notices stop and the failure text is shown.
+  // notices stop and the failure text is shown in the frame's
+  // confirmation box (10 seconds, OK only).
   virtual void OnNetworkFailure();
+  static constexpr std::int32_t kNetworkFailureSeconds = 10;
+
+  // The frame's table view, when the main game is one; none before the
+  // frame exists.
+  CCardTableView* GetTableView() const;
 
   std::string m_strReplayPath;
   std::int32_t m_bEndedByLeave = 0;
   std::int32_t m_bLargeLayout = 0;
 
  protected:
-  // The table view's and the frame's parts of the failure, replaced by the game.
-  virtual void ClearTableView() {}
-  virtual void ResumeTableView() {}
+  // Stops further notices to the lobby; the lobby link has no switch for
+  // it yet, so nothing here.
   virtual void DisableLobbyNotice(std::int32_t) {}
-  virtual void ShowConfirmBox(const char*, std::int32_t) {}
 
  private:
   std::int32_t replayMode_ = 0;
