@@ -18,14 +18,8 @@
 #include "engine/core/sprite_object.h"
 #include "engine/host/kestrion_wnd.h"
 #include "engine/media/paint_module.h"
-#include "engine/widgets/area_widget.h"
-#include "port/audio.h"
-#include "port/files.h"
-#include "port/window_sdl.h"
-#include "testing/null_audio.h"
-#include "tests/support/display_loop.h"
+#include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
-#include "tests/support/temp_dir.h"
 
 namespace cardtable_test {
 namespace {
@@ -47,11 +41,6 @@ constexpr struct {
   std::int32_t w, h;
 } kCardSizes[] = {{50, 68}, {71, 96}, {82, 110}, {98, 132}};
 
-class Root : public AreaWidget {
- public:
-  void Build() override {}
-};
-
 class TableHost : public PlayerBoardHost {
  public:
   port::Rect GetTableRect() const override { return {0, 0, kWidth, kHeight}; }
@@ -66,15 +55,13 @@ class TableHost : public PlayerBoardHost {
   bool IsMatch() const override { return false; }
 };
 
-class CardDisplayTest : public ::testing::Test {
+class CardDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
-    window_ = std::make_unique<CKestrionWnd>();
-    ASSERT_TRUE(window_->Create("cards", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
-    root_ = new Root;
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    ASSERT_TRUE(OpenWindow("cards", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
+    root_ = new testing_support::EmptyRoot;
     window_->InitEngine(root_);
     auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
     objects_ = dynamic_cast<ObjectModule*>(window_->GetCore().GetModule(MODULE_ID_OBJECT));
@@ -94,10 +81,9 @@ class CardDisplayTest : public ::testing::Test {
   }
   void TearDown() override {
     if (window_) window_->Destroy();
-    window_.reset();
+    EngineWindowTest::TearDown();
   }
 
-  static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
   std::uint32_t Seen(std::int32_t x, std::int32_t y) const {
     std::uint32_t colour = 0xDEADBEEF;
     window_->GetPresenter()->ReadPixel(x, y, &colour);
@@ -147,11 +133,7 @@ class CardDisplayTest : public ::testing::Test {
           << e.what << " at " << e.x << "," << e.y << ": " << std::hex << Seen(e.x, e.y) << " for " << e.colour;
   }
 
-  testing_support::X11Desktop desktop_;  // outlives the window
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<CKestrionWnd> window_;
-  Root* root_ = nullptr;  // the object module's
+  testing_support::EmptyRoot* root_ = nullptr;  // the object module's
   ObjectModule* objects_ = nullptr;
 };
 

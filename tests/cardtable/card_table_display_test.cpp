@@ -15,14 +15,10 @@
 #include "engine/media/paint_module.h"
 #include "engine/widgets/area_widget.h"
 #include "engine/widgets/button.h"
-#include "port/audio.h"
-#include "port/files.h"
 #include "port/window.h"
-#include "port/window_sdl.h"
-#include "testing/null_audio.h"
 #include "tests/cardtable/table_view_fixture.h"
 #include "tests/support/display_window.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/paint_images.h"
 
 namespace cardtable_test {
 namespace {
@@ -43,19 +39,12 @@ class TableRoot : public AreaWidget {
   CCardTableView* view = nullptr;
 };
 
-class CardTableDisplayTest : public ::testing::Test {
+class CardTableDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
-    window_ = std::make_unique<CKestrionWnd>();
-    ASSERT_TRUE(window_->Create("table", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{20, 20, 20 + 800, 20 + 600}));
-    ASSERT_TRUE(testing_support::LoopUntil(
-        [&] { return window_->GetClientWidth() == 800 && window_->GetClientHeight() == 600; }));
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    ASSERT_TRUE(OpenWindow("table", port::Rect{20, 20, 20 + 800, 20 + 600}));
     root_ = new TableRoot;
     window_->InitEngine(root_);
     paint_ = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
@@ -73,18 +62,8 @@ class CardTableDisplayTest : public ::testing::Test {
     }
     for (std::int32_t chair = 0; chair < 4; ++chair) host_.players[chair] = BoardPlayer{"", 1, 100 + chair};
   }
-  void TearDown() override {
-    window_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
-  }
-
   void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t frames, std::uint32_t colour) {
     testing_support::AddSolidImage(*paint_, name, w, h, std::vector<std::uint32_t>(frames, 0xFF000000 | colour));
-  }
-  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
-    return testing_support::WindowShows(*window_, x, y, colour);
   }
   // Background, the four boards (middle of each) and the start button with
   // the slogan below it, for a client of w x h.
@@ -94,13 +73,6 @@ class CardTableDisplayTest : public ::testing::Test {
            Shows(w / 2, 3 * h / 4 + 18 + 24, kSlogan);
   }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
-  std::unique_ptr<CKestrionWnd> window_;
   TableRoot* root_ = nullptr;
   PaintModule* paint_ = nullptr;
   FakeTableHost host_;

@@ -4,7 +4,6 @@
 // size after a restore. Skipped when no display opens.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,12 +13,10 @@
 #include "frame/game_frame_app.h"
 #include "frame/game_frame_wnd.h"
 #include "port/audio.h"
-#include "port/files.h"
-#include "port/message_loop.h"
 #include "port/presenter.h"
-#include "port/window_sdl.h"
+#include "port/window.h"
 #include "testing/null_audio.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/display_loop.h"
 #include "tests/support/test_image.h"
 #include "tools/packaging/qmr_writer.h"
 
@@ -70,33 +67,14 @@ class SkinnedApp : public CGameFrameApp {
 class FrameDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
+    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
   }
-  void TearDown() override {
-    app_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
-  }
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
-  }
+  void TearDown() override { app_.reset(); }
+  static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
   bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
-    std::uint32_t seen = 0;
-    CGameFrameWnd* wnd = app_->GetFrameWnd();
-    if (!wnd->GetPresenter() || !wnd->GetPresenter()->ReadPixel(x, y, &seen)) return false;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-      if ((a > b ? a - b : b - a) > 2) return false;
-    }
-    return true;
+    port::Presenter* presenter = app_->GetFrameWnd()->GetPresenter();
+    return presenter && testing_support::ShowsColour(*presenter, x, y, colour, 2);
   }
   std::string Seen(std::int32_t w, std::int32_t h) {
     std::string out;
@@ -116,12 +94,9 @@ class FrameDisplayTest : public ::testing::Test {
            Shows(w / 2, h - 2, kBottom);
   }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
+  testing_support::X11Desktop desktop_;  // outlives the app's windows
   ksl_testing::NullAudio audio_;
   port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
   std::unique_ptr<SkinnedApp> app_;
 };
 

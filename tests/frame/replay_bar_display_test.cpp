@@ -14,17 +14,11 @@
 #include "engine/core/game_core.h"
 #include "engine/host/kestrion_wnd.h"
 #include "engine/media/paint_module.h"
-#include "engine/widgets/area_widget.h"
 #include "frame/replay_recorders.h"
-#include "port/audio.h"
-#include "port/files.h"
-#include "port/message_loop.h"
-#include "port/window_sdl.h"
 #include "replay_test_host.h"
 #include "testing/fake_clock.h"
-#include "testing/null_audio.h"
 #include "tests/support/display_window.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/paint_images.h"
 
 namespace replay_test {
 namespace {
@@ -38,25 +32,14 @@ constexpr std::uint32_t kButtonDisabled = 0x808080;
 constexpr std::uint32_t kTrack = 0x00C0C0;
 constexpr std::uint32_t kFill = 0xE0A000;
 
-class EmptyRoot : public AreaWidget {
- public:
-  void Build() override {}
-};
-
-class ReplayBarDisplayTest : public ::testing::Test {
+class ReplayBarDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
-    host_.platformDir = dir_.path() + "platform/";
+    host_.platformDir = ProgramDir() + "platform/";
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
-    window_ = std::make_unique<CKestrionWnd>();
-    ASSERT_TRUE(window_->Create("replay", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
-    window_->InitEngine(new EmptyRoot);
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    ASSERT_TRUE(OpenWindow("replay", port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
+    window_->InitEngine(new testing_support::EmptyRoot);
     paint_ = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
     ASSERT_NE(paint_, nullptr);
     // Buttons: normal, hover, pressed, disabled.
@@ -68,28 +51,10 @@ class ReplayBarDisplayTest : public ::testing::Test {
     AddImage("Rep_Rrogressbar", 100, 8, {0xFF000000 | kTrack, 0xFF000000 | kFill});
     AddImage("GameIcon", 16, 16, {0xFFC03030});
   }
-  void TearDown() override {
-    window_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
-  }
-
   void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::vector<std::uint32_t> colours) {
     testing_support::AddSolidImage(*paint_, name, w, h, colours);
   }
-  bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
-  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour) {
-    return testing_support::WindowShows(*window_, x, y, colour);
-  }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
-  std::unique_ptr<CKestrionWnd> window_;
   PaintModule* paint_ = nullptr;
   FakeReplayHost host_;
 };

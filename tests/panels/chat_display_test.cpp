@@ -19,12 +19,8 @@
 #include "panels/chat_text_view.h"
 #include "panels/face_panel.h"
 #include "panels/panel_host.h"
-#include "port/audio.h"
 #include "port/files.h"
-#include "port/message_loop.h"
-#include "port/window_sdl.h"
-#include "testing/null_audio.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/display_window.h"
 
 namespace {
 
@@ -108,45 +104,21 @@ class ChatRoot : public AreaWidget {
   CPanelHost* host_;
 };
 
-class ChatDisplayTest : public ::testing::Test {
+class ChatWindow : public CKestrionWnd {
+ public:
+  ~ChatWindow() override { Destroy(); }
+};
+
+class ChatDisplayTest : public testing_support::EngineWindowTest<ChatWindow> {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
-    window_ = std::make_unique<Window>();
-    ASSERT_TRUE(window_->Create("chat", port::WS_VISIBLE | port::WS_CAPTION,
-                                port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    ASSERT_TRUE(OpenWindow("chat", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
   }
-  void TearDown() override {
-    window_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
-  }
-  class Window : public CKestrionWnd {
-   public:
-    ~Window() override { Destroy(); }
-  };
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
-  }
-  static bool Near(std::uint32_t seen, std::uint32_t rgb, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((rgb >> shift) & 0xFF);
-      if ((a > b ? a - b : b - a) > tolerance) return false;
-    }
-    return true;
-  }
+  // Text is blended: within 8 per channel unless a test says otherwise.
   bool Shows(int x, int y, std::uint32_t rgb, int tolerance = 8) {
-    std::uint32_t seen = 0;
-    return window_->GetPresenter()->ReadPixel(x, y, &seen) && Near(seen, rgb, tolerance);
+    return EngineWindowTest::Shows(x, y, rgb, static_cast<std::uint32_t>(tolerance));
   }
   // Whether any pixel of the rectangle is near the colour.
   bool Anywhere(int left, int top, int right, int bottom, std::uint32_t rgb, int tolerance) {
@@ -156,18 +128,11 @@ class ChatDisplayTest : public ::testing::Test {
     return false;
   }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
-  std::unique_ptr<Window> window_;
   Host host_;
 };
 
 TEST_F(ChatDisplayTest, LinesFacesLinksAndTheOpenFacePanelAreDrawn) {
-  auto* root = new ChatRoot(dir_.path(), &host_);
+  auto* root = new ChatRoot(ProgramDir(), &host_);
   window_->InitEngine(root);
   ASSERT_NE(root->box, nullptr);
   const int left = 280, top = 0;

@@ -21,13 +21,8 @@
 #include "panels/tournament_list.h"
 #include "panels/user_list_bar.h"
 #include "panels/user_list_block.h"
-#include "port/audio.h"
-#include "port/files.h"
-#include "port/message_loop.h"
-#include "port/window_sdl.h"
-#include "testing/null_audio.h"
-#include "tests/support/display_loop.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/display_window.h"
+#include "tests/support/paint_images.h"
 
 namespace {
 
@@ -43,29 +38,12 @@ constexpr std::uint32_t kHoverRow = 0xE0E000, kOddRow = 0x00A000, kEvenRow = 0x0
 constexpr std::uint32_t kMatchBar = 0x303030;
 constexpr std::uint32_t kFirstRankRow = 0xA00000;
 
-// Registers an image of `frames` frames, frame i filled with colours[i].
+// Registers an opaque image of `frames` frames, frame i filled with colours[i] (0xRRGGBB).
 void AddImage(PaintModule& paint, const std::string& name, std::int32_t w, std::int32_t h,
               std::initializer_list<std::uint32_t> colours) {
-  auto* desc = new ImageDesc;
-  const std::int32_t frames = static_cast<std::int32_t>(colours.size());
-  const std::size_t perFrame = static_cast<std::size_t>(w) * h;
-  desc->width = static_cast<std::uint16_t>(w);
-  desc->height = static_cast<std::uint16_t>(h);
-  desc->pixels = static_cast<std::uint8_t*>(std::malloc(perFrame * frames * 4));
-  auto* pixels = reinterpret_cast<std::uint32_t*>(desc->pixels);
-  std::size_t i = 0;
-  for (std::uint32_t colour : colours)
-    for (std::size_t p = 0; p < perFrame; ++p) pixels[i++] = 0xFF000000 | colour;
-  desc->byteSize = static_cast<std::uint32_t>(perFrame * frames * 4);
-  desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-  desc->frameCount = static_cast<std::uint16_t>(frames);
-  desc->framesPerRow = 1;
-  desc->frameDelays = static_cast<std::uint32_t*>(std::calloc(frames, sizeof(std::uint32_t)));
-  desc->flags = IMAGE_OWNS_DELAYS;
-  ResourceKey key;
-  MakeResourceKey(key, (name + ".imge").c_str());
-  paint.AddImage(key, desc);
-  delete desc;  // the store took its blocks over
+  std::vector<std::uint32_t> opaque;
+  for (std::uint32_t colour : colours) opaque.push_back(0xFF000000 | colour);
+  testing_support::AddSolidImage(paint, name, w, h, opaque, 0);
 }
 
 // The root: the user list on the left, the tournament list on the right.
@@ -135,28 +113,12 @@ class ListsWindow : public CKestrionWnd {
   ~ListsWindow() override { Destroy(); }
 };
 
-class PanelsDisplayTest : public ::testing::Test {
+class PanelsDisplayTest : public testing_support::EngineWindowTest<ListsWindow> {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
-    window_ = std::make_unique<ListsWindow>();
-    ASSERT_TRUE(window_->Create("lists", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
-  }
-  void TearDown() override {
-    window_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
-  }
-  bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
-  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t tolerance = 2) {
-    return testing_support::ShowsColour(*window_->GetPresenter(), x, y, colour, tolerance);
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    ASSERT_TRUE(OpenWindow("lists", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
   }
   std::uint32_t Seen(std::int32_t x, std::int32_t y) {
     std::uint32_t seen = 0;
@@ -164,13 +126,6 @@ class PanelsDisplayTest : public ::testing::Test {
     return seen;
   }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
-  std::unique_ptr<ListsWindow> window_;
 };
 
 TEST_F(PanelsDisplayTest, TheUserListWithAnOpenMenuAndTheTournamentListShow) {

@@ -19,13 +19,9 @@
 #include "panels/num_keypad_dlg.h"
 #include "panels/safe_box_dlg.h"
 #include "panels/take_deposit_dlg.h"
-#include "port/audio.h"
-#include "port/files.h"
-#include "port/message_loop.h"
-#include "port/window_sdl.h"
 #include "safe_box_fixture.h"
-#include "testing/null_audio.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/display_window.h"
+#include "tests/support/sdl_mouse.h"
 
 namespace panels_test {
 namespace {
@@ -71,73 +67,32 @@ class SafeBoxRoot : public AreaWidget {
   RecordingHost& host_;
 };
 
-class SafeBoxDisplayTest : public ::testing::Test {
+class SafeBoxWindow : public CKestrionWnd {
+ public:
+  ~SafeBoxWindow() override { Destroy(); }
+  void Tick() override {
+    ++ticks;
+    CKestrionWnd::Tick();
+  }
+  int ticks = 0;
+};
+
+class SafeBoxDisplayTest : public testing_support::EngineWindowTest<SafeBoxWindow> {
  protected:
   void SetUp() override {
-    folder_ = port::ProgramFolder();
-    port::SetProgramFolder(dir_.path());
-    host_.iniPath = dir_.path() + "pemk.ini";
-    host_.userDataPath = dir_.path() + "7.dat";
+    host_.iniPath = ProgramDir() + "pemk.ini";
+    host_.userDataPath = ProgramDir() + "7.dat";
     std::string error;
-    backend_ = port::CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
-    window_ = std::make_unique<Window>();
-    ASSERT_TRUE(window_->Create("safe box", port::WS_VISIBLE | port::WS_CAPTION,
-                                port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    ASSERT_TRUE(OpenWindow("safe box", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
     native_ = static_cast<SDL_Window*>(window_->GetNativeWindow());
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
   }
-  void TearDown() override {
-    window_.reset();
-    scope_.reset();
-    backend_.reset();
-    port::SetProgramFolder(folder_);
-  }
-  class Window : public CKestrionWnd {
-   public:
-    ~Window() override { Destroy(); }
-    void Tick() override {
-      ++ticks;
-      CKestrionWnd::Tick();
-    }
-    int ticks = 0;
-  };
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
-  }
-  // Within 2 of each channel: a blend at nearly full alpha may round down.
-  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t pixel) {
-    std::uint32_t seen = 0;
-    if (!window_->GetPresenter()->ReadPixel(x, y, &seen)) return false;
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((pixel >> shift) & 0xFF);
-      if (a - b > 2 || b - a > 2) return false;
-    }
-    return true;
-  }
+  // Shows() allows 2 per channel: a blend at nearly full alpha may round down.
   void Push(std::uint32_t type, std::int32_t x, std::int32_t y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.windowID = SDL_GetWindowID(native_);
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    testing_support::PushLeftButton(native_, type, x, y);
   }
 
-  testing_support::TempDir dir_;
-  std::string folder_;
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
   RecordingHost host_;
-  std::unique_ptr<port::WindowBackend> backend_;
-  std::unique_ptr<port::ScopedWindowBackend> scope_;
-  std::unique_ptr<Window> window_;
   SDL_Window* native_ = nullptr;
 };
 

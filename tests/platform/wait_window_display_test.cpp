@@ -10,6 +10,7 @@
 
 #include "platform/game_app.h"
 #include "port/window_sdl.h"
+#include "tests/support/display_loop.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ std::uint32_t Pixel(std::uint32_t colour) {
 
 TEST(WaitWindowDisplay, TheTextAndBarReachTheScreenWhileTheUiThreadWaits) {
   std::string error;
-  std::unique_ptr<port::WindowBackend> backend = port::CreateSdlWindowBackend("x11", &error);
-  if (!backend) GTEST_SKIP() << "no X display: " << error;
+  testing_support::X11Desktop desktop;
+  if (!desktop.Open(error)) GTEST_SKIP() << "no X display: " << error;
   {
-    port::ScopedWindowBackend scope(*backend);
     WaitingApp app;
     ASSERT_EQ(app.StartCommThread(), 1);
     CWaitWindow* window = app.WaitWindow();

@@ -10,6 +10,7 @@
 
 #include "port/clipboard.h"
 #include "port/window_sdl.h"
+#include "tests/support/display_loop.h"
 
 namespace port {
 namespace {
@@ -18,10 +19,9 @@ class ClipboardDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    backend_ = CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
   }
-  std::unique_ptr<WindowBackend> backend_;
+  testing_support::X11Desktop desktop_;
 };
 
 TEST_F(ClipboardDisplayTest, GbkTextGoesOutAsUtf8AndComesBackUnchanged) {

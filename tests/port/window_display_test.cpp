@@ -14,6 +14,7 @@
 #include "port/window_sdl.h"
 #include "port/files.h"
 #include "tests/support/cursor_bytes.h"
+#include "tests/support/display_loop.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -27,9 +28,7 @@ class DisplayWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    backend_ = CreateSdlWindowBackend("x11", &error);
-    if (!backend_) GTEST_SKIP() << "no X display: " << error;
-    scope_ = std::make_unique<ScopedWindowBackend>(*backend_);
+    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
     ASSERT_TRUE(window_.Create(WindowClass{"table", CS_DBLCLKS, IDC_ARROW, 0x00306020}, "display test",
                                WS_VISIBLE | WS_CAPTION, Rect{60, 40, 380, 280}));
     native_ = static_cast<SDL_Window*>(window_.GetNativeWindow());
@@ -40,20 +39,12 @@ class DisplayWindowTest : public ::testing::Test {
   void TearDown() override {
     if (pulse_) KillTimer(0, pulse_);
     window_.Destroy();
-    scope_.reset();
-    backend_.reset();
   }
 
-  // Runs the loop until the condition holds or 5 s have passed.
-  bool LoopUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-    return condition();
-  }
+  static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
   bool Saw(std::uint32_t message) const { return !window_.Only({message}).empty(); }
 
-  std::unique_ptr<WindowBackend> backend_;
-  std::unique_ptr<ScopedWindowBackend> scope_;
+  testing_support::X11Desktop desktop_;  // outlives the window
   RecordingWindow window_;
   SDL_Window* native_ = nullptr;
   std::uintptr_t pulse_ = 0;

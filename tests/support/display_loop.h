@@ -54,6 +54,8 @@ class X11Desktop {
     scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
     return true;
   }
+  // The temporary program folder.
+  std::string Folder() const { return dir_.path(); }
   // Close the windows made on it first.
   ~X11Desktop() {
     scope_.reset();

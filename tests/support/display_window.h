@@ -1,62 +1,63 @@
-// Helpers of the tests that run the engine window on an X display: solid
-// skin images straight into the paint module, a message loop until a
-// condition holds, and the window's pixel compared with a colour.
+// The fixture of tests that run one engine window on an X display: the SDL
+// desktop (program folder in a temporary folder), silent audio, the window
+// of the test's type opened at a size, and its pixels compared with colours.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/host/kestrion_wnd.h"
-#include "engine/media/paint_module.h"
-#include "port/message_loop.h"
+#include "engine/widgets/area_widget.h"
+#include "port/audio.h"
+#include "port/window.h"
+#include "testing/null_audio.h"
+#include "tests/support/display_loop.h"
 
 namespace testing_support {
 
-// An image of as many frames as colours (0xAARRGGBB), each frame all of its colour.
-inline void AddSolidImage(PaintModule& paint, const std::string& name, std::int32_t w, std::int32_t h,
-                          const std::vector<std::uint32_t>& colours) {
-  const auto frames = static_cast<std::int32_t>(colours.size());
-  auto* desc = new ImageDesc;
-  const std::size_t perFrame = static_cast<std::size_t>(w) * h;
-  desc->width = static_cast<std::uint16_t>(w);
-  desc->height = static_cast<std::uint16_t>(h);
-  desc->pixels = static_cast<std::uint8_t*>(std::malloc(perFrame * frames * 4));
-  for (std::int32_t f = 0; f < frames; ++f)
-    for (std::size_t i = 0; i < perFrame; ++i)
-      reinterpret_cast<std::uint32_t*>(desc->pixels)[f * perFrame + i] = colours[static_cast<std::size_t>(f)];
-  desc->byteSize = static_cast<std::uint32_t>(perFrame * frames * 4);
-  desc->colorKey = IMAGE_DEFAULT_COLOR_KEY;
-  desc->frameCount = static_cast<std::uint16_t>(frames);
-  desc->framesPerRow = 1;
-  desc->frameDelays = static_cast<std::uint32_t*>(std::malloc(sizeof(std::uint32_t) * frames));
-  for (std::int32_t i = 0; i < frames; ++i) desc->frameDelays[i] = 100;
-  desc->flags = IMAGE_OWNS_DELAYS;
-  ResourceKey key;
-  MakeResourceKey(key, (name + ".imge").c_str());
-  paint.AddImage(key, desc);
-  delete desc;  // the store took its blocks over
-}
+// A root that builds nothing: tests put their objects on it themselves.
+class EmptyRoot : public AreaWidget {
+ public:
+  void Build() override {}
+};
 
-// Runs the thread's messages until the condition holds, five seconds at most.
-inline bool LoopUntil(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  port::RunModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
-  return condition();
-}
+template <class Window = CKestrionWnd>
+class EngineWindowTest : public ::testing::Test {
+ protected:
+  // The window closes first: before the test's own members, then the desktop.
+  void TearDown() override { window_.reset(); }
+  ~EngineWindowTest() override { window_.reset(); }
 
-// Whether the window's pixel is the colour (0xRRGGBB), within 2 per channel.
-inline bool WindowShows(CKestrionWnd& window, std::int32_t x, std::int32_t y, std::uint32_t colour) {
-  std::uint32_t seen = 0;
-  if (!window.GetPresenter() || !window.GetPresenter()->ReadPixel(x, y, &seen)) return false;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int a = static_cast<int>((seen >> shift) & 0xFF), b = static_cast<int>((colour >> shift) & 0xFF);
-    if ((a > b ? a - b : b - a) > 2) return false;
+  // False, with SDL's reason, when no display opens.
+  bool OpenDesktop(std::string& why) { return desktop_.Open(why); }
+  // A visible captioned window at `rect`, once its client has the rect's size.
+  ::testing::AssertionResult OpenWindow(const char* title, const port::Rect& rect) {
+    window_ = std::make_unique<Window>();
+    if (!window_->Create(title, port::WS_VISIBLE | port::WS_CAPTION, rect))
+      return ::testing::AssertionFailure() << "the window \"" << title << "\" was not created";
+    const std::int32_t w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (!LoopUntil([&] { return window_->GetClientWidth() == w && window_->GetClientHeight() == h; }))
+      return ::testing::AssertionFailure() << "the client is " << window_->GetClientWidth() << " x "
+                                           << window_->GetClientHeight() << ", not " << w << " x " << h;
+    return ::testing::AssertionSuccess();
   }
-  return true;
-}
+  // The temporary program folder (ends in a separator).
+  std::string ProgramDir() const { return desktop_.Folder(); }
+
+  static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
+  // The window shows 0xRRGGBB at (x, y), each channel within the tolerance.
+  bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t tolerance = 2) {
+    return window_ && window_->GetPresenter() && ShowsColour(*window_->GetPresenter(), x, y, colour, tolerance);
+  }
+
+  X11Desktop desktop_;  // outlives the window
+  ksl_testing::NullAudio audio_;
+  port::ScopedAudio audioScope_{audio_};
+  std::unique_ptr<Window> window_;
+};
 
 }  // namespace testing_support

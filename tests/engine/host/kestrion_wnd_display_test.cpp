@@ -19,8 +19,8 @@
 #include "port/message_loop.h"
 #include "port/window_sdl.h"
 #include "testing/null_audio.h"
-#include "tests/support/display_loop.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/display_window.h"
+#include "tests/support/sdl_mouse.h"
 #include "tests/support/test_image.h"
 
 namespace host_test {
@@ -29,44 +29,25 @@ namespace {
 constexpr std::int32_t kWidth = 320;
 constexpr std::int32_t kHeight = 240;
 
-class DisplayEngineTest : public ::testing::Test {
+class DisplayEngineTest : public testing_support::EngineWindowTest<ProbeWindow> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
     image_.Fill(0xFF00FF00);
-    window_ = std::make_unique<ProbeWindow>();
-    ASSERT_TRUE(window_->Create("engine", port::WS_VISIBLE | port::WS_CAPTION, port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
+    ASSERT_TRUE(OpenWindow("engine", port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
     native_ = static_cast<SDL_Window*>(window_->GetNativeWindow());
     ASSERT_NE(native_, nullptr);
-    ASSERT_TRUE(LoopUntil([&] { return window_->GetClientWidth() == kWidth && window_->GetClientHeight() == kHeight; }));
   }
-  void TearDown() override {
-    window_.reset();
-  }
-
-  static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }
+  // Exact colours unless a test allows more.
   bool Shows(std::int32_t x, std::int32_t y, std::uint32_t colour, std::uint32_t tolerance = 0) {
-    std::uint32_t seen = 0;
-    return window_->GetPresenter()->ReadPixel(x, y, &seen) && testing_support::NearColour(seen, colour, tolerance);
+    return EngineWindowTest::Shows(x, y, colour, tolerance);
   }
   void PushButton(std::uint32_t type, std::int32_t x, std::int32_t y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.windowID = SDL_GetWindowID(native_);
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    testing_support::PushLeftButton(native_, type, x, y);
   }
 
-  testing_support::X11Desktop desktop_;  // outlives the window
-  ksl_testing::NullAudio audio_;
-  port::ScopedAudio audioScope_{audio_};
   testing_support::TestImage image_{kSpriteSize, kSpriteSize};  // outlives the scene
-  std::unique_ptr<ProbeWindow> window_;
   SDL_Window* native_ = nullptr;
 };
 
