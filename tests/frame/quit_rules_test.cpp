@@ -96,8 +96,12 @@ TEST(QuitRules, ARunningMatchIsNotLeftThroughTheWindow) {
     ASSERT_TRUE(s.app.IsMatch());
     s.app.Tables().SetMatchStage(c.stage);
     s.app.MainWindow()->Send(port::WM_CLOSE);
-    EXPECT_EQ(s.frame().calls, c.calls);
-    EXPECT_EQ(s.app.MainWindow()->IsCreated(), c.kept);
+    const bool kept = s.app.MainWindow()->IsCreated();
+    EXPECT_EQ(kept, c.kept);
+    // A window that closed took its frame scene with it: nothing to ask then.
+    if (kept) {
+      EXPECT_EQ(s.frame().calls, c.calls);
+    }
   }
 }
 
