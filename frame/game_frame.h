@@ -29,6 +29,7 @@ class Button;
 class CanvasObject;
 class CGameFrameApp;
 class EventQueueRunner;
+class CKestrionWnd;
 class ImageTextLabel;
 class SpriteObject;
 struct UserInfo;
@@ -119,6 +120,11 @@ class CGameFrame : public AreaWidget {
   virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
   virtual void ShowPlayerDetail(const UserInfo& /*user*/) {}
   virtual void ShowPlayerBoard(std::int32_t /*userId*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+  // The name under which the paint module knows the character's picture of
+  // that size kind (player_detail.h), its file loaded from the character's
+  // folder when needed; character 0's when the file is missing; empty when
+  // there is none.
+  virtual std::string BuildCharacterImagePath(std::int32_t character, int sizeKind);
   // The user whose detail board is shown (0: none).
   virtual std::int32_t GetDetailUser() const { return 0; }
   virtual void ShowAutoPlaying(std::int32_t /*show*/) {}
@@ -237,3 +243,7 @@ class CGameFrame : public AreaWidget {
   CGameFrameApp& app_;
   bool chromeMade_ = false;
 };
+
+// The character picture's name through the main window's frame scene; empty
+// without a window or a frame scene.
+std::string GetCharacterImagePath(const CKestrionWnd* mainWnd, std::int32_t character, int sizeKind);
