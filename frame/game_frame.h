@@ -32,6 +32,7 @@ class EventQueueRunner;
 class CKestrionWnd;
 class ImageTextLabel;
 class SpriteObject;
+struct PlayerRankRecord;
 struct UserInfo;
 
 // What the frame asks of the splitter bar between the table view and the
@@ -114,19 +115,33 @@ class CGameFrame : public AreaWidget {
   virtual void ShowEliminationRound() {}
   virtual void OnMatchBegin(const void* /*body*/, std::size_t /*length*/) {}
   virtual void ShowMatchNotice(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void ShowPlayerBoardOf(const void* /*body*/, std::size_t /*length*/) {}
+  // Notice 211241: the rank details drawn and placed beside the user list, pinned.
+  virtual void ShowPlayerBoardOf(const void* body, std::size_t length);
   virtual void SendEvent27(const void* /*body*/, std::size_t /*length*/) {}
   virtual void QueueEvent29(const void* /*body*/, std::size_t /*length*/) {}
   virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void ShowPlayerDetail(const UserInfo& /*user*/) {}
-  virtual void ShowPlayerBoard(std::int32_t /*userId*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+  // ---- detail board (game_frame_detail.cpp) ----
+  // Draw the board without showing or moving it.
+  virtual void ShowPlayerDetail(const UserInfo& user);
+  virtual void ShowPlayerRankDetail(const PlayerRankRecord& record);
+  // Shows the board near a point of the view, opening away from the nearer edges.
+  virtual void ShowPlayerBoard(std::int32_t userId, std::int32_t x, std::int32_t y);
+  // Shows the board at the table's right edge level with the user list bar.
+  virtual void PlaceDetailBoard(std::int32_t userId, std::int32_t pinned);
+  virtual void ShowPlayerDetailFor(std::int32_t userId, std::int32_t x, std::int32_t y);
+  // Alone: the known user's details at the cursor; with a lobby, the lobby
+  // is asked to show the user.
+  void PopupPlayerMenu(std::int32_t userId, std::int32_t hide);
+  virtual void ShowPlayerDetailAtCursor();
+  virtual void ClearMatchBoards();
+  virtual void OnDetailClosed(std::int32_t userId);
   // The name under which the paint module knows the character's picture of
   // that size kind (player_detail.h), its file loaded from the character's
   // folder when needed; character 0's when the file is missing; empty when
   // there is none.
   virtual std::string BuildCharacterImagePath(std::int32_t character, int sizeKind);
   // The user whose detail board is shown (0: none).
-  virtual std::int32_t GetDetailUser() const { return 0; }
+  virtual std::int32_t GetDetailUser() const { return m_nDetailUser < 0 ? 0 : m_nDetailUser; }
   virtual void ShowAutoPlaying(std::int32_t /*show*/) {}
 
   // ---- quit ----
@@ -195,6 +210,10 @@ class CGameFrame : public AreaWidget {
   std::int32_t m_bTitleDrag = 0;
   std::int32_t m_bWindowMaximized = 1;
   std::int32_t m_nDetailClothesId = -1;
+  CanvasObject* m_pDetailBoard = nullptr;
+  std::int32_t m_nDetailUser = -1;
+  std::int32_t m_nDetailFigure = -1;
+  std::int32_t m_bDetailPinned = 0;
   std::int32_t m_nAwardId = 0;
 
   CanvasObject* m_pFrameTop = nullptr;
@@ -233,6 +252,9 @@ class CGameFrame : public AreaWidget {
   // the word image, the digits from "digit_waitmatchstart".
   ImageTextLabel* MakeMatchLabel(const char* characters, const char* wordImage);
   void PlaceMatchWidgets();
+  // The detail board, made on first use with its close and shop buttons.
+  CanvasObject* DetailBoard(bool rankDetail);
+  std::uint32_t OnDetailEvent(const EventRecord& record);
 
   SceneObject* m_pMainGame = nullptr;
   SceneObject* m_pSubSystem = nullptr;
