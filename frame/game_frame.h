@@ -32,6 +32,9 @@ class EventQueueRunner;
 class CKestrionWnd;
 class ImageTextLabel;
 class SpriteObject;
+struct MatchResultRecord;
+class ImageNumber;
+class RichTextBox;
 struct PlayerRankRecord;
 struct UserInfo;
 
@@ -120,6 +123,14 @@ class CGameFrame : public AreaWidget {
   virtual void SendEvent27(const void* /*body*/, std::size_t /*length*/) {}
   virtual void QueueEvent29(const void* /*body*/, std::size_t /*length*/) {}
   virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
+  // ---- match result dialog (game_frame_result.cpp) ----
+  // The player's final result over the table; a result while the dialog is
+  // shown is kept for the award link but not shown.
+  virtual void ShowMatchResult(const MatchResultRecord& record);
+  virtual void HideMatchBoards();
+  // The frame's own result boards (none here).
+  virtual void HideResultBoards() {}
+
   // ---- detail board (game_frame_detail.cpp) ----
   // Draw the board without showing or moving it.
   virtual void ShowPlayerDetail(const UserInfo& user);
@@ -210,6 +221,14 @@ class CGameFrame : public AreaWidget {
   std::int32_t m_bTitleDrag = 0;
   std::int32_t m_bWindowMaximized = 1;
   std::int32_t m_nDetailClothesId = -1;
+  std::uint8_t m_MatchResult[172] = {};
+  CanvasObject* m_pResultDlg = nullptr;
+  ImageNumber* m_pRankNumber = nullptr;
+  RichTextBox* m_pResultText = nullptr;
+  CanvasObject* m_pResultShade = nullptr;
+  Button* m_pBtnResultClose = nullptr;
+  Button* m_pBtnAward = nullptr;
+  Button* m_pBtnExchange = nullptr;
   CanvasObject* m_pDetailBoard = nullptr;
   std::int32_t m_nDetailUser = -1;
   std::int32_t m_nDetailFigure = -1;
@@ -255,6 +274,7 @@ class CGameFrame : public AreaWidget {
   // The detail board, made on first use with its close and shop buttons.
   CanvasObject* DetailBoard(bool rankDetail);
   std::uint32_t OnDetailEvent(const EventRecord& record);
+  bool BuildResultDialog();
 
   SceneObject* m_pMainGame = nullptr;
   SceneObject* m_pSubSystem = nullptr;

@@ -1,0 +1,88 @@
+// The match result: its prize text by record, and the dialog's buttons.
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/canvas_object.h"
+#include "engine/widgets/button.h"
+#include "frame/match_result.h"
+#include "frame_fixture.h"
+#include "port/files.h"
+
+namespace frame_test {
+namespace {
+
+MatchResultRecord Result(std::int32_t place, std::int32_t award, const char* name, std::int32_t silver,
+                         std::int32_t coupons, std::int32_t points) {
+  MatchResultRecord r{};
+  r.place = place;
+  r.awardId = award;
+  std::snprintf(r.awardName, sizeof r.awardName, "%s", name);
+  r.silver = silver;
+  r.coupons = coupons;
+  r.rankPoints = points;
+  return r;
+}
+
+TEST(MatchResultText, PrizesByRecord) {
+  struct Case {
+    MatchResultRecord record;
+    const char* text;
+  };
+  const Case cases[] = {
+      {Result(3, 0, "", 0, 0, 0), "\r\n\r\n"},
+      {Result(1, 5, "金杯", 200, 3, 12),
+       "\r\n  <c=65535>金杯\r\n  银两   +200\r\n  奖券   +3\r\n\r\n  <c=16776960>段位分   +12"},
+      {Result(2, 0, "ignored", -50, 0, -4), "\r\n  银两   +-50\r\n\r\n"},  // points below 1 are left out
+      {Result(1, 1, "<c=255>x", 0, 0, 0), "\r\n  <c=65535>#<c=255#>x\r\n\r\n"},  // the name stays text
+  };
+  for (const Case& c : cases) EXPECT_EQ(BuildMatchResultText(c.record), c.text);
+}
+
+// A 40 x 30 24-bit bitmap.
+std::string Bmp() {
+  auto word = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto half = [](std::uint32_t v) { return std::string{char(v), char(v >> 8)}; };
+  const std::string pixels(120 * 30, char(0x40));
+  const std::string info = word(40) + word(40) + word(30) + half(1) + half(24) + word(0) + word(3600) + word(2835) +
+                           word(2835) + word(0) + word(0);
+  return "BM" + word(14 + 40 + 3600) + word(0) + word(54) + info + pixels;
+}
+
+TEST(MatchResultDialog, ShowsOneOfAwardAndExchangeAndKeepsTheFirstResultWhileShown) {
+  FrameSession s;
+  RecordingFrame& frame = s.frame();
+  const std::string file = port::ProgramFolder() + "image.bmp";
+  std::ofstream(file, std::ios::binary) << Bmp();
+  for (const char* name : {"MatchResultDlg", "btn_redcrossEx", "btn_Award", "btn_ExChange"})
+    frame.AddResourceFile(file.c_str(), name);
+
+  frame.ShowMatchResult(Result(4, 0, "", 100, 0, 0));
+  ASSERT_NE(frame.m_pResultDlg, nullptr);
+  ASSERT_NE(frame.m_pBtnAward, nullptr);
+  ASSERT_NE(frame.m_pBtnExchange, nullptr);
+  EXPECT_TRUE(frame.m_pResultDlg->IsShown());
+  EXPECT_TRUE(frame.m_pResultShade->IsShown());
+  EXPECT_TRUE(frame.m_pBtnExchange->IsShown());
+  EXPECT_FALSE(frame.m_pBtnAward->IsShown());
+
+  // A second result while shown: kept for the award link, not shown.
+  frame.ShowMatchResult(Result(1, 9, "奖品", 0, 0, 0));
+  EXPECT_EQ(frame.m_nAwardId, 9);
+  EXPECT_FALSE(frame.m_pBtnAward->IsShown());
+
+  frame.HideMatchBoards();
+  EXPECT_FALSE(frame.m_pResultDlg->IsShown());
+  EXPECT_FALSE(frame.m_pResultShade->IsShown());
+
+  Button* exchange = frame.m_pBtnExchange;
+  frame.ShowMatchResult(Result(1, 9, "奖品", 0, 0, 0));
+  EXPECT_TRUE(frame.m_pBtnAward->IsShown());
+  EXPECT_FALSE(frame.m_pBtnExchange->IsShown());
+  EXPECT_EQ(frame.m_pBtnExchange, exchange);  // made once
+}
+
+}  // namespace
+}  // namespace frame_test
