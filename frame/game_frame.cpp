@@ -490,9 +490,7 @@ std::uint32_t CGameFrame::OnEvent(const EventRecord& record) {
     }
     case FMSG_MATCH_WON:
     case FMSG_MATCH_RESULT:
-      if (m_pEventQueue) m_pEventQueue->RunNext();
-      std::free(reinterpret_cast<void*>(record.param1));
-      return 1;
+      return OnQueuedMatchRecord(record);
     case FMSG_SIGN_UP: SendSignUp(); return 1;
     case FMSG_WITHDRAW: SendWithdraw(); return 1;
     case FMSG_BUY_CHARACTER: OpenShopForClothes(m_nDetailClothesId); return 1;

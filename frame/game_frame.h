@@ -120,14 +120,18 @@ class CGameFrame : public AreaWidget {
   virtual void ShowMatchNotice(const void* /*body*/, std::size_t /*length*/) {}
   // Notice 211241: the rank details drawn and placed beside the user list, pinned.
   virtual void ShowPlayerBoardOf(const void* body, std::size_t length);
-  virtual void SendEvent27(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void QueueEvent29(const void* /*body*/, std::size_t /*length*/) {}
+  // The match-won notice (40 bytes) and the result (224 bytes) wait their
+  // turn on the frame's event queue; a short body is dropped.
+  virtual void SendEvent27(const void* body, std::size_t length);
+  virtual void QueueEvent29(const void* body, std::size_t length);
   virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
   // ---- match result dialog (game_frame_result.cpp) ----
   // The player's final result over the table; a result while the dialog is
   // shown is kept for the award link but not shown.
   virtual void ShowMatchResult(const MatchResultRecord& record);
   virtual void HideMatchBoards();
+  // The match-won record's turn: the result boards hidden, the win sound.
+  virtual void OnMatchWon(const void* record);
   // The frame's own result boards (none here).
   virtual void HideResultBoards() {}
 
@@ -275,6 +279,7 @@ class CGameFrame : public AreaWidget {
   CanvasObject* DetailBoard(bool rankDetail);
   std::uint32_t OnDetailEvent(const EventRecord& record);
   bool BuildResultDialog();
+  std::uint32_t OnQueuedMatchRecord(const EventRecord& record);
 
   SceneObject* m_pMainGame = nullptr;
   SceneObject* m_pSubSystem = nullptr;

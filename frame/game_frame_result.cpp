@@ -1,12 +1,15 @@
 // The match result dialog of CGameFrame: the player's character, the final
 // place in image digits, the prizes, a close button and an award or
 // exchange button, over a shade that keeps the mouse from the table.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/image_desc.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/content_widget.h"
+#include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/image_text_label.h"
 #include "engine/widgets/rich_text_box.h"
 #include "frame/frame_messages.h"
@@ -158,4 +161,40 @@ void CGameFrame::HideMatchBoards() {
     object->Hide();
     object->NotifyChanged();
   }
+}
+
+// ---- the queue of match records -----------------------------------------------------------
+
+namespace {
+constexpr std::size_t kMatchWonSize = 40;
+}  // namespace
+
+void CGameFrame::SendEvent27(const void* body, std::size_t length) {
+  if (!m_pEventQueue || !body || length < kMatchWonSize) return;
+  m_pEventQueue->RunOrQueue(GetId(), FMSG_MATCH_WON, body, static_cast<std::int32_t>(kMatchWonSize));
+}
+
+void CGameFrame::QueueEvent29(const void* body, std::size_t length) {
+  if (!m_pEventQueue || !body || length < sizeof(MatchResultRecord)) return;
+  m_pEventQueue->RunOrQueue(GetId(), FMSG_MATCH_RESULT, body, static_cast<std::int32_t>(sizeof(MatchResultRecord)));
+}
+
+std::uint32_t CGameFrame::OnQueuedMatchRecord(const EventRecord& record) {
+  if (m_pEventQueue) m_pEventQueue->RunNext();
+  void* copy = reinterpret_cast<void*>(record.param1);
+  const auto size = static_cast<std::size_t>(record.param2);
+  if (record.type == FMSG_MATCH_WON) {
+    OnMatchWon(copy);
+  } else if (copy && size >= sizeof(MatchResultRecord)) {
+    MatchResultRecord result;
+    std::memcpy(&result, copy, sizeof result);
+    ShowMatchResult(result);
+  }
+  std::free(copy);
+  return 1;
+}
+
+void CGameFrame::OnMatchWon(const void* /*record*/) {
+  HideResultBoards();
+  PlaySound("Snd_GameWin", 1, nullptr);
 }

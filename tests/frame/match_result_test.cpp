@@ -1,4 +1,5 @@
 // The match result: its prize text by record, and the dialog's buttons.
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -7,6 +8,8 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/event_queue_runner.h"
+#include "frame/frame_messages.h"
 #include "frame/match_result.h"
 #include "frame_fixture.h"
 #include "port/files.h"
@@ -82,6 +85,33 @@ TEST(MatchResultDialog, ShowsOneOfAwardAndExchangeAndKeepsTheFirstResultWhileSho
   EXPECT_TRUE(frame.m_pBtnAward->IsShown());
   EXPECT_FALSE(frame.m_pBtnExchange->IsShown());
   EXPECT_EQ(frame.m_pBtnExchange, exchange);  // made once
+}
+
+TEST(MatchRecordQueue, TheResultWaitsForTheMatchWonTurn) {
+  FrameSession s(true, 1280, true);
+  RecordingFrame& frame = s.frame();
+  ASSERT_NE(frame.m_pEventQueue, nullptr);
+  EventQueueRunner& queue = *frame.m_pEventQueue;
+  const std::uint8_t won[40] = {};
+  const MatchResultRecord result = Result(2, 0, "", 0, 0, 0);
+
+  frame.CGameFrame::SendEvent27(won, sizeof won - 1);  // short bodies are dropped
+  frame.QueueEvent29(&result, sizeof result - 1);
+  EXPECT_EQ(queue.IsBusy(), 0);
+
+  frame.CGameFrame::SendEvent27(won, sizeof won);  // posted at once
+  frame.QueueEvent29(&result, sizeof result);      // waits its turn
+  EXPECT_EQ(queue.QueuedCount(), 1u);
+
+  // The match-won record's turn lets the result go; the result's turn ends the queue.
+  frame.OnEvent(MakeEvent(frame.GetId(), FMSG_MATCH_WON, reinterpret_cast<EventParam>(std::malloc(40)), 40));
+  EXPECT_EQ(queue.QueuedCount(), 0u);
+  EXPECT_EQ(queue.IsBusy(), 1);
+  void* copy = std::malloc(sizeof result);
+  std::memcpy(copy, &result, sizeof result);
+  frame.OnEvent(MakeEvent(frame.GetId(), FMSG_MATCH_RESULT, reinterpret_cast<EventParam>(copy), sizeof result));
+  EXPECT_EQ(queue.IsBusy(), 0);
+  EXPECT_EQ(static_cast<std::int32_t>(frame.m_MatchResult[20]), 2);  // the result was taken
 }
 
 }  // namespace
