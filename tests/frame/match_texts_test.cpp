@@ -1,0 +1,41 @@
+// The tournament screens' texts by their edge cases.
+#include <gtest/gtest.h>
+
+#include "frame/match_texts.h"
+
+namespace {
+
+TEST(MatchTexts, CountdownBringsTheSmallerUnitsWithALargerOne) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {90061, "比赛倒计时:1天1小时1分1秒"},
+      {86400, "比赛倒计时:1天0小时0分0秒"},
+      {3600, "比赛倒计时:1小时0分0秒"},
+      {3599, "比赛倒计时:59分59秒"},
+      {60, "比赛倒计时:1分0秒"},
+      {58, "比赛倒计时:58秒"},
+      {0, "比赛倒计时:0秒"},
+  };
+  for (const auto& [seconds, text] : cases) EXPECT_EQ(FormatMatchCountdown(seconds), text) << seconds;
+}
+
+TEST(MatchTexts, FeeByKind) {
+  EXPECT_EQ(FormatSignUpFee(1, 200), "报名费200两\r\n");
+  EXPECT_EQ(FormatSignUpFee(2, 500), "报名费500珑贝\r\n");
+  EXPECT_EQ(FormatSignUpFee(3, 500), "");
+  EXPECT_EQ(FormatSignUpFee(0, 500), "");
+}
+
+TEST(MatchTexts, RestTablesByCounts) {
+  EXPECT_EQ(FormatRestTables(3, 8), " 还有3桌游戏中，前8名晋级");
+  EXPECT_EQ(FormatRestTables(3, 0), "还有3桌游戏中");
+  EXPECT_EQ(FormatRestTables(0, 8), "");
+  EXPECT_EQ(FormatRestTables(-1, -1), "");
+}
+
+TEST(MatchTexts, WelcomeNamesThePointsAndTheNextRank) {
+  const std::string line = FormatMatchWelcome(120, 4);
+  EXPECT_NE(line.find("<c=16711680>120段位分"), std::string::npos);
+  EXPECT_NE(line.find("<z=bit_Duan,4>"), std::string::npos);
+}
+
+}  // namespace
