@@ -494,6 +494,7 @@ std::uint32_t CGameFrame::OnEvent(const EventRecord& record) {
     case FMSG_SIGN_UP: SendSignUp(); return 1;
     case FMSG_WITHDRAW: SendWithdraw(); return 1;
     case FMSG_BUY_CHARACTER: OpenShopForClothes(m_nDetailClothesId); return 1;
+    case FMSG_COUNTDOWN_TICK: TickCountdown(); return 1;
     case FMSG_SHOW_DETAIL:
     case FMSG_DETAIL_LEAVE:
     case FMSG_DETAIL_ENTER:

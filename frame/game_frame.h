@@ -110,7 +110,13 @@ class CGameFrame : public AreaWidget {
   virtual void RelayEvent3();
 
   // ---- match screens, boards and details (later work; nothing here) ----
-  virtual void ShowMatchWaitBoard() {}
+  // The countdown to the start, the give-up button and the welcome line
+  // (game_frame_match.cpp).
+  virtual void ShowMatchWaitBoard();
+  virtual void ShowMatchWelcome();
+  void StartCountdown();
+  void TickCountdown();
+  void HideCountdown();
   virtual void ShowSystemCancelBoard() {}
   virtual void OnSignUpSucceeded() {}
   virtual void OnWithdrawn() {}
@@ -225,6 +231,7 @@ class CGameFrame : public AreaWidget {
   std::int32_t m_bTitleDrag = 0;
   std::int32_t m_bWindowMaximized = 1;
   std::int32_t m_nDetailClothesId = -1;
+  std::uint64_t m_hCountdownTask = 0;
   std::uint8_t m_MatchResult[172] = {};
   CanvasObject* m_pResultDlg = nullptr;
   ImageNumber* m_pRankNumber = nullptr;

@@ -1,7 +1,10 @@
 // The tournament screens' texts by their edge cases.
 #include <gtest/gtest.h>
 
+#include "engine/widgets/image_text_label.h"
+#include "frame/frame_messages.h"
 #include "frame/match_texts.h"
+#include "frame_fixture.h"
 
 namespace {
 
@@ -39,3 +42,42 @@ TEST(MatchTexts, WelcomeNamesThePointsAndTheNextRank) {
 }
 
 }  // namespace
+
+namespace frame_test {
+namespace {
+
+TEST(MatchCountdown, TicksTheSecondsWordDownAndHidesAtZero) {
+  struct Case {
+    std::int32_t seconds;
+    std::int32_t after;  // the word after the first tick
+    bool shown;
+  };
+  const Case cases[] = {{90062, 90061, true}, {2, 1, true}, {0, 0, true}, {-5, -5, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    FrameSession s(true, 1280, true);
+    RecordingFrame& frame = s.frame();
+    ASSERT_NE(frame.m_pCountdownLabel, nullptr);
+    s.app.Tables().SetMatchSeconds(c.seconds);
+    frame.StartCountdown();
+    EXPECT_EQ(s.app.Tables().matchState().carried[5], c.after);
+    EXPECT_EQ(frame.m_pCountdownLabel->IsShown() != 0, c.shown);
+    EXPECT_EQ(frame.m_hCountdownTask != 0, c.after > 0);
+  }
+}
+
+TEST(MatchCountdown, ARunningMatchHidesTheCountdown) {
+  FrameSession s(true, 1280, true);
+  RecordingFrame& frame = s.frame();
+  ASSERT_NE(frame.m_pCountdownLabel, nullptr);
+  s.app.Tables().SetMatchSeconds(100);
+  frame.StartCountdown();
+  s.app.Tables().SetMatchStage(500);
+  frame.OnEvent(MakeEvent(frame.GetId(), FMSG_COUNTDOWN_TICK, 0, 0));
+  EXPECT_FALSE(frame.m_pCountdownLabel->IsShown());
+  EXPECT_EQ(frame.m_hCountdownTask, 0u);
+  EXPECT_EQ(s.app.Tables().matchState().carried[5], 99);
+}
+
+}  // namespace
+}  // namespace frame_test
