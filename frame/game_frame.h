@@ -114,6 +114,15 @@ class CGameFrame : public AreaWidget {
   // (game_frame_match.cpp).
   virtual void ShowMatchWaitBoard();
   virtual void ShowMatchWelcome();
+  // End boards: the wait sprite shows why the player cannot play, and the
+  // client closes m_nBoardCloseDelay seconds later.
+  virtual void ShowWashoutBoard() { ShowEndBoard("bit_Washout"); }
+  virtual void ShowMatchEndBoard() { ShowEndBoard("bit_MatchEnd"); }
+  virtual void ShowMatchStartedBoard() { ShowEndBoard("bit_MatchStarted"); }
+  virtual void ShowMatchLateBoard() { ShowEndBoard("bit_MatchLate"); }
+  virtual void ShowWaitSignUpCheckBoard() { ShowEndBoard("bit_WaitSignUpCheck"); }
+  virtual void ShowSystemRejectedBoard() { ShowEndBoard("bit_SystemRejected"); }
+  void ShowEndBoard(const char* image);
   void StartCountdown();
   void TickCountdown();
   void HideCountdown();
@@ -232,6 +241,7 @@ class CGameFrame : public AreaWidget {
   std::int32_t m_bWindowMaximized = 1;
   std::int32_t m_nDetailClothesId = -1;
   std::uint64_t m_hCountdownTask = 0;
+  std::int32_t m_nBoardCloseDelay = 15;
   std::uint8_t m_MatchResult[172] = {};
   CanvasObject* m_pResultDlg = nullptr;
   ImageNumber* m_pRankNumber = nullptr;

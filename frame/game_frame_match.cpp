@@ -2,6 +2,7 @@
 // start, the give-up button and the welcome line.
 #include <cstring>
 
+#include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image_text_label.h"
 #include "frame/frame_messages.h"
@@ -93,4 +94,17 @@ void CGameFrame::HideCountdown() {
     m_pCountdownLabel->Hide();
     m_pCountdownLabel->NotifyChanged();
   }
+}
+
+void CGameFrame::ShowEndBoard(const char* image) {
+  if (!m_pWaitAnimation) return;
+  CancelObjectEffects(m_pWaitAnimation->GetId());
+  ImageInfo info;
+  GetImageInfo(&info, image, 0);
+  if (info.desc) m_pWaitAnimation->SetImage(info, 1);
+  m_pWaitAnimation->Show();
+  m_pWaitAnimation->NotifyChanged();
+  StartAnimateEffect(m_pWaitAnimation, 0, -1, 0, GetMinEffectInterval(), nullptr);
+  const EventRecord close = MakeEvent(GetId(), FMSG_BOX_CANCEL, 0, 0);
+  StartWaitEffect(static_cast<std::uint32_t>(m_nBoardCloseDelay) * 1000u, &close);
 }

@@ -9,24 +9,11 @@
 #include "engine/core/input_state.h"
 #include "frame/player_detail.h"
 #include "frame_fixture.h"
+#include "test_images.h"
 #include "port/files.h"
 
 namespace frame_test {
 namespace {
-
-// A width x height 24-bit bitmap of one colour.
-std::string SolidBmp(int width, int height) {
-  auto word = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto half = [](std::uint32_t v) { return std::string{char(v), char(v >> 8)}; };
-  const int stride = (width * 3 + 3) / 4 * 4;
-  std::string row(static_cast<std::size_t>(stride), '\0');
-  for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x) * 3 + 1] = char(0x80);
-  std::string pixels;
-  for (int y = 0; y < height; ++y) pixels += row;
-  const std::string info = word(40) + word(width) + word(height) + half(1) + half(24) + word(0) +
-                           word(static_cast<std::uint32_t>(pixels.size())) + word(2835) + word(2835) + word(0) + word(0);
-  return "BM" + word(static_cast<std::uint32_t>(14 + 40 + pixels.size())) + word(0) + word(54) + info + pixels;
-}
 
 class DetailBoard : public ::testing::Test {
  protected:

@@ -12,6 +12,7 @@
 #include "frame/frame_messages.h"
 #include "frame/match_result.h"
 #include "frame_fixture.h"
+#include "test_images.h"
 #include "port/files.h"
 
 namespace frame_test {
@@ -44,21 +45,11 @@ TEST(MatchResultText, PrizesByRecord) {
   for (const Case& c : cases) EXPECT_EQ(BuildMatchResultText(c.record), c.text);
 }
 
-// A 40 x 30 24-bit bitmap.
-std::string Bmp() {
-  auto word = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-  auto half = [](std::uint32_t v) { return std::string{char(v), char(v >> 8)}; };
-  const std::string pixels(120 * 30, char(0x40));
-  const std::string info = word(40) + word(40) + word(30) + half(1) + half(24) + word(0) + word(3600) + word(2835) +
-                           word(2835) + word(0) + word(0);
-  return "BM" + word(14 + 40 + 3600) + word(0) + word(54) + info + pixels;
-}
-
 TEST(MatchResultDialog, ShowsOneOfAwardAndExchangeAndKeepsTheFirstResultWhileShown) {
   FrameSession s;
   RecordingFrame& frame = s.frame();
   const std::string file = port::ProgramFolder() + "image.bmp";
-  std::ofstream(file, std::ios::binary) << Bmp();
+  std::ofstream(file, std::ios::binary) << SolidBmp();
   for (const char* name : {"MatchResultDlg", "btn_redcrossEx", "btn_Award", "btn_ExChange"})
     frame.AddResourceFile(file.c_str(), name);
 

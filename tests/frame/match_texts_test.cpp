@@ -1,10 +1,15 @@
 // The tournament screens' texts by their edge cases.
 #include <gtest/gtest.h>
 
+#include "engine/core/sprite_object.h"
 #include "engine/widgets/image_text_label.h"
 #include "frame/frame_messages.h"
 #include "frame/match_texts.h"
 #include "frame_fixture.h"
+#include "test_images.h"
+#include "port/files.h"
+
+#include <fstream>
 
 namespace {
 
@@ -77,6 +82,30 @@ TEST(MatchCountdown, ARunningMatchHidesTheCountdown) {
   EXPECT_FALSE(frame.m_pCountdownLabel->IsShown());
   EXPECT_EQ(frame.m_hCountdownTask, 0u);
   EXPECT_EQ(s.app.Tables().matchState().carried[5], 99);
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// An end board shows its image on the wait sprite.
+TEST(MatchEndBoard, ShowsTheBoardOnTheWaitSprite) {
+  FrameSession s(true, 1280, true);
+  RecordingFrame& frame = s.frame();
+  frame.ShowWashoutBoard();  // without a wait sprite: nothing
+  const std::string file = port::ProgramFolder() + "board.bmp";
+  std::ofstream(file, std::ios::binary) << SolidBmp();
+  frame.AddResourceFile(file.c_str(), "bit_Washout");
+  ImageInfo info;
+  frame.GetImageInfo(&info, "bit_Washout", 0);
+  ASSERT_NE(info.desc, nullptr);
+  frame.m_pWaitAnimation = frame.CreateSprite(&info);
+  ASSERT_NE(frame.m_pWaitAnimation, nullptr);
+  frame.m_pWaitAnimation->Hide();
+  frame.ShowWashoutBoard();
+  EXPECT_TRUE(frame.m_pWaitAnimation->IsShown());
 }
 
 }  // namespace
