@@ -490,12 +490,17 @@ std::uint32_t CGameFrame::OnEvent(const EventRecord& record) {
     }
     case FMSG_MATCH_WON:
     case FMSG_MATCH_RESULT:
-      if (m_pEventQueue) m_pEventQueue->RunNext();
-      std::free(reinterpret_cast<void*>(record.param1));
-      return 1;
+      return OnQueuedMatchRecord(record);
     case FMSG_SIGN_UP: SendSignUp(); return 1;
     case FMSG_WITHDRAW: SendWithdraw(); return 1;
     case FMSG_BUY_CHARACTER: OpenShopForClothes(m_nDetailClothesId); return 1;
+    case FMSG_COUNTDOWN_TICK: TickCountdown(); return 1;
+    case FMSG_SHOW_DETAIL:
+    case FMSG_DETAIL_LEAVE:
+    case FMSG_DETAIL_ENTER:
+    case FMSG_DETAIL_EXIT:
+    case FMSG_HIDE_DETAIL:
+      return OnDetailEvent(record);
     case FEV_EMPTY_42: return 1;
     case FEV_SETTINGS: SendMainGameClick(); return 1;
     case FEV_HELP: OnHelpButton(); return 1;

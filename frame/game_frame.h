@@ -29,8 +29,13 @@ class Button;
 class CanvasObject;
 class CGameFrameApp;
 class EventQueueRunner;
+class CKestrionWnd;
 class ImageTextLabel;
 class SpriteObject;
+struct MatchResultRecord;
+class ImageNumber;
+class RichTextBox;
+struct PlayerRankRecord;
 struct UserInfo;
 
 // What the frame asks of the splitter bar between the table view and the
@@ -105,7 +110,22 @@ class CGameFrame : public AreaWidget {
   virtual void RelayEvent3();
 
   // ---- match screens, boards and details (later work; nothing here) ----
-  virtual void ShowMatchWaitBoard() {}
+  // The countdown to the start, the give-up button and the welcome line
+  // (game_frame_match.cpp).
+  virtual void ShowMatchWaitBoard();
+  virtual void ShowMatchWelcome();
+  // End boards: the wait sprite shows why the player cannot play, and the
+  // client closes m_nBoardCloseDelay seconds later.
+  virtual void ShowWashoutBoard() { ShowEndBoard("bit_Washout"); }
+  virtual void ShowMatchEndBoard() { ShowEndBoard("bit_MatchEnd"); }
+  virtual void ShowMatchStartedBoard() { ShowEndBoard("bit_MatchStarted"); }
+  virtual void ShowMatchLateBoard() { ShowEndBoard("bit_MatchLate"); }
+  virtual void ShowWaitSignUpCheckBoard() { ShowEndBoard("bit_WaitSignUpCheck"); }
+  virtual void ShowSystemRejectedBoard() { ShowEndBoard("bit_SystemRejected"); }
+  void ShowEndBoard(const char* image);
+  void StartCountdown();
+  void TickCountdown();
+  void HideCountdown();
   virtual void ShowSystemCancelBoard() {}
   virtual void OnSignUpSucceeded() {}
   virtual void OnWithdrawn() {}
@@ -113,14 +133,45 @@ class CGameFrame : public AreaWidget {
   virtual void ShowEliminationRound() {}
   virtual void OnMatchBegin(const void* /*body*/, std::size_t /*length*/) {}
   virtual void ShowMatchNotice(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void ShowPlayerBoardOf(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void SendEvent27(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void QueueEvent29(const void* /*body*/, std::size_t /*length*/) {}
+  // Notice 211241: the rank details drawn and placed beside the user list, pinned.
+  virtual void ShowPlayerBoardOf(const void* body, std::size_t length);
+  // The match-won notice (40 bytes) and the result (224 bytes) wait their
+  // turn on the frame's event queue; a short body is dropped.
+  virtual void SendEvent27(const void* body, std::size_t length);
+  virtual void QueueEvent29(const void* body, std::size_t length);
   virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void ShowPlayerDetail(const UserInfo& /*user*/) {}
-  virtual void ShowPlayerBoard(std::int32_t /*userId*/, std::int32_t /*x*/, std::int32_t /*y*/) {}
+  // ---- match result dialog (game_frame_result.cpp) ----
+  // The player's final result over the table; a result while the dialog is
+  // shown is kept for the award link but not shown.
+  virtual void ShowMatchResult(const MatchResultRecord& record);
+  virtual void HideMatchBoards();
+  // The match-won record's turn: the result boards hidden, the win sound.
+  virtual void OnMatchWon(const void* record);
+  // The frame's own result boards (none here).
+  virtual void HideResultBoards() {}
+
+  // ---- detail board (game_frame_detail.cpp) ----
+  // Draw the board without showing or moving it.
+  virtual void ShowPlayerDetail(const UserInfo& user);
+  virtual void ShowPlayerRankDetail(const PlayerRankRecord& record);
+  // Shows the board near a point of the view, opening away from the nearer edges.
+  virtual void ShowPlayerBoard(std::int32_t userId, std::int32_t x, std::int32_t y);
+  // Shows the board at the table's right edge level with the user list bar.
+  virtual void PlaceDetailBoard(std::int32_t userId, std::int32_t pinned);
+  virtual void ShowPlayerDetailFor(std::int32_t userId, std::int32_t x, std::int32_t y);
+  // Alone: the known user's details at the cursor; with a lobby, the lobby
+  // is asked to show the user.
+  void PopupPlayerMenu(std::int32_t userId, std::int32_t hide);
+  virtual void ShowPlayerDetailAtCursor();
+  virtual void ClearMatchBoards();
+  virtual void OnDetailClosed(std::int32_t userId);
+  // The name under which the paint module knows the character's picture of
+  // that size kind (player_detail.h), its file loaded from the character's
+  // folder when needed; character 0's when the file is missing; empty when
+  // there is none.
+  virtual std::string BuildCharacterImagePath(std::int32_t character, int sizeKind);
   // The user whose detail board is shown (0: none).
-  virtual std::int32_t GetDetailUser() const { return 0; }
+  virtual std::int32_t GetDetailUser() const { return m_nDetailUser < 0 ? 0 : m_nDetailUser; }
   virtual void ShowAutoPlaying(std::int32_t /*show*/) {}
 
   // ---- quit ----
@@ -189,6 +240,20 @@ class CGameFrame : public AreaWidget {
   std::int32_t m_bTitleDrag = 0;
   std::int32_t m_bWindowMaximized = 1;
   std::int32_t m_nDetailClothesId = -1;
+  std::uint64_t m_hCountdownTask = 0;
+  std::int32_t m_nBoardCloseDelay = 15;
+  std::uint8_t m_MatchResult[172] = {};
+  CanvasObject* m_pResultDlg = nullptr;
+  ImageNumber* m_pRankNumber = nullptr;
+  RichTextBox* m_pResultText = nullptr;
+  CanvasObject* m_pResultShade = nullptr;
+  Button* m_pBtnResultClose = nullptr;
+  Button* m_pBtnAward = nullptr;
+  Button* m_pBtnExchange = nullptr;
+  CanvasObject* m_pDetailBoard = nullptr;
+  std::int32_t m_nDetailUser = -1;
+  std::int32_t m_nDetailFigure = -1;
+  std::int32_t m_bDetailPinned = 0;
   std::int32_t m_nAwardId = 0;
 
   CanvasObject* m_pFrameTop = nullptr;
@@ -227,6 +292,11 @@ class CGameFrame : public AreaWidget {
   // the word image, the digits from "digit_waitmatchstart".
   ImageTextLabel* MakeMatchLabel(const char* characters, const char* wordImage);
   void PlaceMatchWidgets();
+  // The detail board, made on first use with its close and shop buttons.
+  CanvasObject* DetailBoard(bool rankDetail);
+  std::uint32_t OnDetailEvent(const EventRecord& record);
+  bool BuildResultDialog();
+  std::uint32_t OnQueuedMatchRecord(const EventRecord& record);
 
   SceneObject* m_pMainGame = nullptr;
   SceneObject* m_pSubSystem = nullptr;
@@ -237,3 +307,7 @@ class CGameFrame : public AreaWidget {
   CGameFrameApp& app_;
   bool chromeMade_ = false;
 };
+
+// The character picture's name through the main window's frame scene; empty
+// without a window or a frame scene.
+std::string GetCharacterImagePath(const CKestrionWnd* mainWnd, std::int32_t character, int sizeKind);

@@ -137,6 +137,8 @@ class CPlatformTables {
   MatchPlayerRecord* FindMatchPlayer(std::int32_t userId);
   MatchRanking& RankingRecord() { return ranking_; }
   void SetMatchStage(std::int32_t stage) { matchState_.stage = stage; }
+  // The seconds until the start (the state's word at 32), counted down by the waiting screen.
+  void SetMatchSeconds(std::int32_t seconds) { matchState_.carried[5] = seconds; }
 
  private:
   UserInfo* TakenPlayer(std::int32_t chair);
