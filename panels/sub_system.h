@@ -1,0 +1,156 @@
+// CSubSystem: the side panel, the right-hand column of the game window
+// ("SubSystem"). It creates its bars as scene objects of their own, lays
+// them out from top to bottom by the height rules (sub_system_layout.h),
+// and is the one receiver of the framework messages and system-bar events
+// that concern the bars and the chat. Bars are always found again by name;
+// a missing bar is skipped.
+//
+// Sections: creation / layout / routing / hooks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/widgets/area_widget.h"
+#include "frame/frame_messages.h"
+#include "panels/panel_events.h"
+#include "panels/sub_system_layout.h"
+
+class Button;
+class CanvasObject;
+class CChatBox;
+class CInputBar;
+class CListHost;
+class CMatchListBar;
+class COperateBar;
+class CUserListBar;
+
+// What the panel reads of the application and asks of it.
+class CSubSystemHost {
+ public:
+  virtual ~CSubSystemHost() = default;
+  virtual bool IsMatch() const = 0;
+  virtual bool IsLookOn() const = 0;
+  virtual bool IsRandomTableRoom() const = 0;
+  virtual std::int32_t GetChairCount() const = 0;
+  // Room options bit 0x4.
+  virtual bool HasRoomOptionBit2() const = 0;
+  // Not an onlooker, options 0x4 and configuration 0x1000000.
+  virtual bool HasRoomConfigBit24() const = 0;
+  virtual int GetUserDetail(std::int32_t userId) = 0;
+  // The host the lists read through (also the table number and the chat
+  // line the welcome goes through).
+  virtual CListHost* GetListHost() = 0;
+  virtual std::string GetRoomName() const = 0;
+  virtual std::string GetRoomLocation() const = 0;
+  // The frame window's notice download, started once the panel has begun.
+  virtual void StartNoticeDownload() {}
+};
+
+class CSubSystem : public AreaWidget {
+ public:
+  static constexpr const char* kName = "SubSystem";
+  static constexpr const char* kAdvertBarName = "AdvertBar";
+  static constexpr const char* kMatchListBarName = "MatchListBar";
+  static constexpr const char* kUserListBarName = "UserListBar";
+  static constexpr const char* kChatBoxName = "ChatBox";
+  static constexpr const char* kInputBarName = "InputBar";
+  static constexpr const char* kFaceButtonName = "系统栏表情按钮";
+  static constexpr const char* kSafeBoxButtonName = "系统栏划银按钮";
+
+  explicit CSubSystem(CSubSystemHost* host) : host_(host) {}
+  ~CSubSystem() override = default;
+
+  // ---- creation ----
+  void OnCreated() override;
+  // ---- layout ----
+  void Build() override;
+  // Score history, rows, match name and own figure; the welcome line in
+  // the chat; then the notice download.
+  void Start() override;
+  // The welcome line for the room (names quoted into the markup).
+  std::string WelcomeLine() const;
+  // ---- routing: every event counts as handled ----
+  std::uint32_t OnEvent(const EventRecord& record) override;
+
+  // ---- hooks ----
+  virtual void UpdateScoreBar() {}
+  virtual void UpdateMatchList();
+  virtual void ClearChat();
+  virtual void TakeScreenshot() {}
+  virtual void OpenAdvicePage() {}
+  virtual void ShowFacePanel();
+  virtual void SetInputText(const char* /*text*/, EventParam /*position*/, std::int32_t /*send*/) {}
+  virtual void SendChat(const char* /*text*/) {}
+  virtual void ShowChatFrom(EventParam) {}
+  virtual void ShowChatLine(EventParam) {}
+  virtual void AppendChatText(const char* text);
+  virtual void OnMatchWaiting() {}
+  // The advert bar: none until one exists (a derived panel supplies it);
+  // with one, it is placed at the top and LayoutAdvertBar runs after.
+  virtual SceneObject* CreateAdvertBar() { return nullptr; }
+  virtual void LayoutAdvertBar(SceneObject*) {}
+  virtual void NavigateAdvertBar(SceneObject*, const char* /*url*/) {}
+  virtual void ShowScoreHistory(SceneObject*) {}
+  virtual COperateBar* CreateOperateBar();
+  virtual CUserListBar* CreateUserListBar();
+  virtual CMatchListBar* CreateMatchListBar();
+  virtual CChatBox* CreateChatBox();
+  virtual CInputBar* CreateInputBar();
+  virtual std::int32_t GetAdvertBarHeight() const { return Heights().advert; }
+  virtual std::int32_t GetOperateBarHeight() const { return Heights().operate; }
+  virtual std::int32_t GetMatchListBarHeight() const { return Heights().matchList; }
+  virtual std::int32_t GetUserListBarHeight() const { return Heights().userList; }
+  virtual std::int32_t GetUserRowHeight() const { return Heights().userRow; }
+  virtual std::int32_t GetChatBoxHeight() const { return Heights().chat; }
+  virtual std::int32_t GetInputBarHeight() const { return Heights().input; }
+  virtual void LoadQuickChatPhrases() {}
+  virtual void UpdateQuickSilver();
+  virtual void ReloadQuickSilver();
+  virtual void ShowAmuletNotice(EventParam) {}
+  virtual std::int32_t OnChairText(EventParam) { return 0; }
+  virtual void ShowPlayerEnter(EventParam) {}
+  virtual void ShowPlayerLeave(EventParam) {}
+  virtual void ShowLookerEnter(EventParam) {}
+  virtual void ShowLookerLeave(EventParam) {}
+  virtual void ShowRandomTable() {}
+  virtual void ShowTableChanged() {}
+  virtual void ShowSilverNotice(EventParam) {}
+  virtual void ShowLotteryState(EventParam) {}
+  virtual void ShowLotteryState2(EventParam) {}
+  virtual void ShowLotteryResult(EventParam) {}
+  virtual void ShowLotteryBroadcast(EventParam) {}
+  virtual void ShowSystemNotice(EventParam) {}
+
+  // The inputs of the height rules as they stand now.
+  SubSystemLayoutInput LayoutInput() const;
+
+  CChatBox* GetChatBox() const;
+  CInputBar* GetInputBar() const;
+  CUserListBar* GetUserListBar() const;
+  CMatchListBar* GetMatchListBar() const;
+  COperateBar* GetOperateBar() const;
+
+ protected:
+  CSubSystemHost* Host() const { return host_; }
+  std::uint32_t m_dwLastChatTick = 0;
+  CanvasObject* m_pSystemBar = nullptr;
+
+ private:
+  struct SystemBarButton {
+    const char* image;
+    EventType click;
+    const char* name;  // none: unnamed
+    const char* tooltip;
+  };
+  // A button of the system bar, handed to the input bar, which places it.
+  Button* CreateSystemBarButton(CInputBar& bar, const SystemBarButton& spec);
+  SubSystemHeights Heights() const { return ComputeSubSystemHeights(LayoutInput()); }
+  std::int32_t ImageHeight(const char* name) const;
+  template <class T>
+  T* FindBar(const char* name) const {
+    return dynamic_cast<T*>(FindObjectByName(name));
+  }
+
+  CSubSystemHost* host_ = nullptr;
+};
