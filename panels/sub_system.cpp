@@ -36,6 +36,7 @@ void CSubSystem::OnCreated() {
   } else {
     m_pSystemBar = CreateCanvas(100, 100, 0xFF00FF);
     CreateAdvertBar();
+    CreateMiddleBars();
     CreateUserListBar();
   }
   CreateChatBox();
@@ -143,19 +144,26 @@ SubSystemLayoutInput CSubSystem::LayoutInput() const {
   return in;
 }
 
-void CSubSystem::Build() {
-  WidgetArea area;
-  GetArea(&area);
+SubSystemHeights CSubSystem::RuleHeights() const {
   // A derived panel may replace any height rule: the places follow them.
   SubSystemHeights h;
   h.operate = GetOperateBarHeight();
   h.advert = GetAdvertBarHeight();
   h.matchList = GetMatchListBarHeight();
+  h.userRow = GetUserRowHeight();
   h.userList = GetUserListBarHeight();
   h.chat = GetChatBoxHeight();
   h.input = GetInputBarHeight();
+  return h;
+}
+
+void CSubSystem::Build() { LayoutBars(RuleHeights(), 1); }
+
+void CSubSystem::LayoutBars(const SubSystemHeights& h, std::int32_t inputExtraWidth) {
+  WidgetArea area;
+  GetArea(&area);
   CMatchListBar* matchList = GetMatchListBar();
-  const SubSystemPlaces p = ComputeSubSystemPlaces(area, h, matchList ? matchList->GetHeight() : 0);
+  const SubSystemPlaces p = ComputeSubSystemPlaces(area, h, matchList ? matchList->GetHeight() : 0, inputExtraWidth);
 
   if (COperateBar* bar = GetOperateBar()) {
     Place(*bar, p.operate);
@@ -167,6 +175,7 @@ void CSubSystem::Build() {
     bar->NotifyChanged();
     LayoutAdvertBar(bar);
   }
+  LayoutScoreBar(p.score);
   if (matchList) {
     Place(*matchList, p.matchList);
     matchList->Show();
@@ -212,22 +221,30 @@ void CSubSystem::Build() {
 }
 
 void CSubSystem::Start() {
+  StartBars();
+  Welcome(false);
+}
+
+void CSubSystem::StartBars() {
   if (CMatchListBar* bar = GetMatchListBar()) bar->ShowOwnFigure();
   if (CUserListBar* bar = GetUserListBar()) bar->LayoutRows();
   if (CMatchListBar* bar = GetMatchListBar()) bar->ShowMatchName();
   if (SceneObject* bar = FindObjectByName(kAdvertBarName)) ShowScoreHistory(bar);
+}
+
+void CSubSystem::Welcome(bool alwaysNameTable) {
   if (!GetChatBox() || !host_) return;
-  if (CListHost* lists = host_->GetListHost()) lists->AppendChatText(WelcomeLine());
+  if (CListHost* lists = host_->GetListHost()) lists->AppendChatText(WelcomeLine(alwaysNameTable));
   host_->StartNoticeDownload();
 }
 
-std::string CSubSystem::WelcomeLine() const {
+std::string CSubSystem::WelcomeLine(bool alwaysNameTable) const {
   if (!host_) return {};
   const std::string room = QuoteRichText(host_->GetRoomName());
   const std::string where = QuoteRichText(host_->GetRoomLocation());
   const CListHost* lists = const_cast<CSubSystemHost*>(host_)->GetListHost();
   char line[1024];
-  if (host_->IsRandomTableRoom() && !host_->IsLookOn()) {
+  if (!alwaysNameTable && host_->IsRandomTableRoom() && !host_->IsLookOn()) {
     std::snprintf(line, sizeof line, " 欢迎来到 <s=180,c=%d,e=b>%s\r\n<> 您的位置：%s\r\n", kWelcomeColour,
                   room.c_str(), where.c_str());
   } else {

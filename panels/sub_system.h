@@ -68,8 +68,6 @@ class CSubSystem : public AreaWidget {
   // Score history, rows, match name and own figure; the welcome line in
   // the chat; then the notice download.
   void Start() override;
-  // The welcome line for the room (names quoted into the markup).
-  std::string WelcomeLine() const;
   // ---- routing: every event counts as handled ----
   std::uint32_t OnEvent(const EventRecord& record) override;
 
@@ -133,6 +131,21 @@ class CSubSystem : public AreaWidget {
 
  protected:
   CSubSystemHost* Host() const { return host_; }
+  // The layout for the heights: every bar found is placed; the score bar's
+  // place goes to LayoutScoreBar between the advert bar and the match list.
+  void LayoutBars(const SubSystemHeights& heights, std::int32_t inputExtraWidth);
+  virtual void LayoutScoreBar(const BarPlace&) {}
+  // Outside match mode, between the advert bar and the user list.
+  virtual void CreateMiddleBars() {}
+  // The start step's bar calls (own figure, rows, match name, score history).
+  void StartBars();
+  // The welcome line and the notice download, when the chat box exists.
+  void Welcome(bool alwaysNameTable);
+  // The welcome line; a seated player of a random-table room is told only
+  // the room unless `alwaysNameTable`.
+  std::string WelcomeLine(bool alwaysNameTable) const;
+  // The panel's heights as the (possibly replaced) rules give them.
+  SubSystemHeights RuleHeights() const;
   std::uint32_t m_dwLastChatTick = 0;
   CanvasObject* m_pSystemBar = nullptr;
 

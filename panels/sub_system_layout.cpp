@@ -18,7 +18,7 @@ SubSystemHeights ComputeSubSystemHeights(const SubSystemLayoutInput& in) {
 }
 
 SubSystemPlaces ComputeSubSystemPlaces(const WidgetArea& a, const SubSystemHeights& h,
-                                       double currentMatchListHeight) {
+                                       double currentMatchListHeight, std::int32_t inputExtraWidth) {
   const std::int32_t w = a.right - a.left;
   const std::int32_t height = a.bottom - a.top;
   const double cx = a.left + w / 2;
@@ -26,11 +26,12 @@ SubSystemPlaces ComputeSubSystemPlaces(const WidgetArea& a, const SubSystemHeigh
   p.operate = {cx, CentreYBelow(a.top, h.operate), w, h.operate};
   p.advert = {cx, CentreYBelow(a.top, h.advert), w - 2, h.advert};
   p.matchList = {cx, CentreYBelow(a.top, currentMatchListHeight) + h.operate, w, h.matchList};
-  p.userList = {cx, CentreYBelow(a.top, h.userList) + h.advert + h.operate, w - 2, h.userList};
-  const std::int32_t hs = h.advert + 2 + h.userList;
+  p.score = {cx, CentreYBelow(a.top + h.advert, h.score), w - 2, h.score};
+  p.userList = {cx, CentreYBelow(a.top, h.userList) + h.score + h.advert + h.operate, w - 2, h.userList};
+  const std::int32_t hs = h.advert + h.score + h.userList + 2;
   p.background = {cx, static_cast<double>(a.top + h.operate + hs / 2), w, hs};
   p.chat = {static_cast<double>(a.left + (w + 1) / 2), static_cast<double>(a.top + height - h.input - h.chat / 2), w,
             h.chat, h.chat >= 1};
-  p.input = {cx, static_cast<double>(a.bottom - h.input / 2), w + 1, h.input};
+  p.input = {cx, static_cast<double>(a.bottom - h.input / 2), w + inputExtraWidth, h.input};
   return p;
 }

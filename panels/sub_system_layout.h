@@ -23,6 +23,8 @@ struct SubSystemLayoutInput {
 
 struct SubSystemHeights {
   std::int32_t operate = 0, advert = 0, matchList = 0, userRow = 0, userList = 0, chat = 0, input = 0;
+  // A score bar between the advert bar and the user list (0: none).
+  std::int32_t score = 0;
 };
 
 SubSystemHeights ComputeSubSystemHeights(const SubSystemLayoutInput& in);
@@ -39,12 +41,13 @@ struct BarPlace {
 inline double CentreYBelow(std::int32_t top, double h) { return static_cast<double>(static_cast<std::int32_t>(top + h / 2)); }
 
 struct SubSystemPlaces {
-  BarPlace operate, advert, matchList, userList, background, chat, input;
+  BarPlace operate, advert, score, matchList, userList, background, chat, input;
 };
 
 // The places for the heights (the rules' or a derived panel's own).
 // `currentMatchListHeight` is the match list bar's height before layout (its
 // centre is set before its size). `shown` is false only for a chat box
 // without room.
+// The input bar is W + `inputExtraWidth` wide.
 SubSystemPlaces ComputeSubSystemPlaces(const WidgetArea& area, const SubSystemHeights& h,
-                                       double currentMatchListHeight);
+                                       double currentMatchListHeight, std::int32_t inputExtraWidth = 1);

@@ -10,6 +10,8 @@
 
 #include "engine/widgets/button.h"
 #include "panels/chat_box.h"
+#include "panels/game_view_base.h"
+#include "panels/score_bar_base.h"
 #include "panels/input_bar.h"
 #include "panels/sub_system.h"
 #include "panels/tournament_list.h"
@@ -102,6 +104,15 @@ TEST(SubSystemLayout, PlacesStackFromTopToBottom) {
   EXPECT_EQ(p.background.height, 160 + 2 + 129);
   EXPECT_DOUBLE_EQ(p.background.cy, 30 + (160 + 2 + 129) / 2);
   // The match list bar's centre uses its height before the layout.
+  // A score bar sits under the advert bar and pushes the user list and the
+  // background down; the input bar may be W wide.
+  SubSystemHeights scored = ComputeSubSystemHeights(withBar);
+  scored.score = 110;
+  const SubSystemPlaces s = ComputeSubSystemPlaces(withBar.area, scored, 0, 0);
+  EXPECT_DOUBLE_EQ(s.score.cy, 160 + 55);
+  EXPECT_DOUBLE_EQ(s.userList.cy, 64 + 110 + 160 + 30);
+  EXPECT_EQ(s.background.height, 160 + 110 + 129 + 2);
+  EXPECT_EQ(s.input.width, 200);
   const SubSystemLayoutInput match = Input({0, 0, 200, 700}, true, 4, false, true);
   const SubSystemPlaces m = ComputeSubSystemPlaces(match.area, ComputeSubSystemHeights(match), 51);
   EXPECT_DOUBLE_EQ(m.matchList.cy, 25 + 30);
@@ -322,6 +333,69 @@ TEST_F(SubSystemTest, StartWelcomesWithTheTableOrOnlyTheRoom) {
     EXPECT_EQ(line.find("第4桌") != std::string::npos, c.withTable) << line;
   }
   EXPECT_EQ(host_.downloads, 3);
+}
+
+// ---- the view base with a score bar -------------------------------------------------------------
+
+class NamedScoreBar : public CScoreBarBase {
+ public:
+  void OnCreated() override { SetName(kName); }
+  void Layout() override { calls.push_back("layout"); }
+  void Start() override { calls.push_back("start"); }
+  void UpdateScores() override { calls.push_back("scores"); }
+  void UpdateMatchScores() override { calls.push_back("match"); }
+  void Refresh() override { calls.push_back("refresh"); }
+  std::vector<std::string> calls;
+};
+
+class ScoredView : public CGameViewBase {
+ public:
+  using CGameViewBase::CGameViewBase;
+  CScoreBarBase* CreateScoreBar() override {
+    bar = new NamedScoreBar;
+    RegisterObject(bar);
+    return bar;
+  }
+  NamedScoreBar* bar = nullptr;
+};
+
+TEST_F(SubSystemTest, TheViewPutsItsScoreBarUnderTheAdvertBar) {
+  host_.randomTable = true;  // seated: the view still names the table
+  auto* view = Register(new ScoredView(&host_));
+  view->SetName(CSubSystem::kName);
+  view->SetArea({440, 0, 640, 700});
+  ASSERT_NE(view->bar, nullptr);
+  ASSERT_EQ(view->GetScoreBar(), view->bar);
+  // 4 x 26 + 5 + 1 whatever the chairs.
+  EXPECT_EQ(view->GetScoreBarHeight(), 110);
+  EXPECT_EQ(view->bar->GetWidth(), 198);
+  EXPECT_EQ(view->bar->GetHeight(), 110);
+  EXPECT_DOUBLE_EQ(view->bar->GetY(), 160 + 55);
+  // The user list (two rows: 24 + 40 + 5 = 69) moves down by the score
+  // bar; the input bar is W wide.
+  EXPECT_DOUBLE_EQ(view->GetUserListBar()->GetY(), 34 + 110 + 160);
+  EXPECT_EQ(view->GetInputBar()->GetWidth(), 200);
+
+  view->bar->calls.clear();
+  view->Start();
+  view->UpdateScoreBar();
+  view->UpdateMatchList();
+  view->RefreshScoreBar();
+  EXPECT_EQ(view->bar->calls, (std::vector<std::string>{"start", "scores", "match", "refresh"}));
+  ASSERT_EQ(host_.lists.chat.size(), 1u);
+  EXPECT_NE(host_.lists.chat[0].find("第4桌"), std::string::npos);
+}
+
+TEST_F(SubSystemTest, TheViewsBaseScoreBarAndMatchModeHaveNoScoreBar) {
+  for (bool match : {false, true}) {
+    host_.match = match;
+    auto* view = Register(new CGameViewBase(&host_));
+    view->SetArea({440, 0, 640, 700});
+    EXPECT_EQ(view->GetScoreBar(), nullptr) << match;
+    view->UpdateScoreBar();
+    view->RefreshScoreBar();
+    view->Start();
+  }
 }
 
 }  // namespace
