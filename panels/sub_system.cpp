@@ -1,13 +1,18 @@
 #include "panels/sub_system.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/canvas_object.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/rich_text_quote.h"
 #include "engine/widgets/tooltip.h"
 #include "panels/chat_box.h"
+#include "panels/chat_text_view.h"
+#include "panels/user_list_block.h"
+#include "port/clock.h"
 #include "panels/input_bar.h"
 #include "panels/list_host.h"
 #include "panels/operate_bar.h"
@@ -21,6 +26,12 @@ constexpr std::int32_t kSettingAdvertRow = 50009;
 constexpr std::int32_t kSettingExtra = 50011;
 constexpr const char* kSystemBarImage = "bit_SystemBar";
 constexpr int kWelcomeColour = 10715996;
+
+// A notice's record: param2 carries the payload's length; a record handed
+// over without one has its fixed size.
+NoticeBody Body(const EventRecord& r, std::size_t fixedSize) {
+  return NoticeBody(reinterpret_cast<const void*>(r.param1), r.param2 ? r.param2 : fixedSize);
+}
 
 void Place(SceneObject& object, const BarPlace& place) {
   object.SetSize(place.width, place.height);
@@ -267,16 +278,16 @@ std::uint32_t CSubSystem::OnEvent(const EventRecord& r) {
     case CMatchListBar::kAskUserDetail:  // a list asks for a user's details
       if (host_) host_->GetUserDetail(static_cast<std::int32_t>(r.param1));
       break;
-    case FMSG_PLAYER_ENTER: ShowPlayerEnter(r.param1); break;
-    case FMSG_LOOKER_ENTER: ShowLookerEnter(r.param1); break;
-    case FMSG_PLAYER_LEAVE: ShowPlayerLeave(r.param1); break;
-    case FMSG_LOOKER_LEAVE: ShowLookerLeave(r.param1); break;
+    case FMSG_PLAYER_ENTER: ShowPlayerEnter(Body(r, kUserRecordSize)); break;
+    case FMSG_LOOKER_ENTER: ShowLookerEnter(Body(r, kUserRecordSize)); break;
+    case FMSG_PLAYER_LEAVE: ShowPlayerLeave(Body(r, kUserRecordSize)); break;
+    case FMSG_LOOKER_LEAVE: ShowLookerLeave(Body(r, kUserRecordSize)); break;
     case FMSG_RANDOM_TABLE: ShowRandomTable(); break;
     case FMSG_REFRESH_USERS:
       if (CUserListBar* bar = GetUserListBar()) bar->LayoutRows();
       break;
     case FMSG_TABLE_CHANGED: ShowTableChanged(); break;
-    case FMSG_SILVER_NOTICE: ShowSilverNotice(r.param1); break;
+    case FMSG_SILVER_NOTICE: ShowSilverNotice(Body(r, kSilverRecordSize)); break;
     case FMSG_MATCH_DATA:
       if (CMatchListBar* bar = GetMatchListBar()) bar->RefreshRanking();
       break;
@@ -293,20 +304,20 @@ std::uint32_t CSubSystem::OnEvent(const EventRecord& r) {
     case FMSG_CHAT_TEXT:
       if (CChatBox* box = GetChatBox()) box->AppendLine(text);
       break;
-    case FMSG_CHAT_MESSAGE: ShowChatFrom(r.param1); break;
-    case FMSG_NOTICE_211200:  // a chat line ShowChatLine(r.param1); break;
+    case FMSG_CHAT_MESSAGE: ShowChatFrom(Body(r, 0)); break;
+    case FMSG_NOTICE_211200:  // a chat line ShowChatLine(Body(r, 0)); break;
     case FMSG_ADVERT_TEXT:  // an advert address
       // The sender's heap text is ours now: freed whether or not a bar takes it.
       if (SceneObject* bar = FindObjectByName(kAdvertBarName); bar && text) NavigateAdvertBar(bar, text);
       std::free(reinterpret_cast<void*>(r.param1));
       break;
-    case FMSG_NOTICE_211900:  // the amulet notice ShowAmuletNotice(r.param1); break;
+    case FMSG_NOTICE_211900:  // the amulet notice ShowAmuletNotice(Body(r, 0)); break;
     case FMSG_CHAIR_NAMES: OnChairText(r.param1); break;
-    case FMSG_LOTTERY_STATE: ShowLotteryState(r.param1); break;
-    case FMSG_LOTTERY_STATE2: ShowLotteryState2(r.param1); break;
-    case FMSG_LOTTERY_RESULT: ShowLotteryResult(r.param1); break;
-    case FMSG_LOTTERY_BROADCAST: ShowLotteryBroadcast(r.param1); break;
-    case FMSG_SERVER_TEXT: ShowSystemNotice(r.param1); break;
+    case FMSG_LOTTERY_STATE: ShowLotteryState(Body(r, 0)); break;
+    case FMSG_LOTTERY_STATE2: ShowLotteryState2(Body(r, 0)); break;
+    case FMSG_LOTTERY_RESULT: ShowLotteryResult(Body(r, 0)); break;
+    case FMSG_LOTTERY_BROADCAST: ShowLotteryBroadcast(Body(r, 0)); break;
+    case FMSG_SERVER_TEXT: ShowSystemNotice(Body(r, 0)); break;
     case FMSG_DOWNLOADED_NOTICE: AppendChatText(text); break;
     case FMSG_FACE_CLICKED: SetInputText(text, r.param2, 0); break;
     case FMSG_FACE_RIGHT_CLICKED: SetInputText(text, r.param2, 1); break;
@@ -373,3 +384,118 @@ CInputBar* CSubSystem::GetInputBar() const { return FindBar<CInputBar>(kInputBar
 CUserListBar* CSubSystem::GetUserListBar() const { return FindBar<CUserListBar>(kUserListBarName); }
 CMatchListBar* CSubSystem::GetMatchListBar() const { return FindBar<CMatchListBar>(kMatchListBarName); }
 COperateBar* CSubSystem::GetOperateBar() const { return FindBar<COperateBar>(COperateBar::kName); }
+
+// ---- notices -------------------------------------------------------------------------------------
+
+void CSubSystem::Append(const std::string& line) {
+  if (line.empty() || !host_) return;
+  if (CListHost* lists = host_->GetListHost()) lists->AppendChatText(line);
+}
+
+void CSubSystem::RedrawScoreHistory(bool clear) {
+  SceneObject* bar = FindObjectByName(kAdvertBarName);
+  if (!bar) return;
+  if (clear && host_) host_->ClearScoreHistory();
+  RefreshScoreHistory(bar);
+}
+
+void CSubSystem::ShowPlayerEnter(const NoticeBody& user) {
+  if (host_) Append(side_notices::PlayerMoved(*host_, user, true));
+  RedrawScoreHistory(false);
+}
+
+void CSubSystem::ShowPlayerLeave(const NoticeBody& user) {
+  if (host_) Append(side_notices::PlayerMoved(*host_, user, false));
+  // The record is spent: wiped within its bounds.
+  if (user.data()) std::memset(const_cast<std::uint8_t*>(user.data()), 0, std::min(user.length(), kUserRecordSize));
+  RedrawScoreHistory(true);
+}
+
+void CSubSystem::ShowLookerEnter(const NoticeBody& user) {
+  if (host_) Append(side_notices::LookerMoved(*host_, user, true));
+}
+
+void CSubSystem::ShowLookerLeave(const NoticeBody& user) {
+  if (host_) Append(side_notices::LookerMoved(*host_, user, false));
+  if (CUserListBar* bar = GetUserListBar(); bar && user.Has(0, 4))
+    if (CUserListBlock* block = bar->GetBlock()) block->RemoveViewPermission(user.Word(0));
+}
+
+void CSubSystem::ShowRandomTable() {
+  if (host_) Append(side_notices::RandomTable(*host_));
+  RedrawScoreHistory(true);
+}
+
+void CSubSystem::ShowTableChanged() {
+  if (host_) Append(side_notices::TableChanged(*host_));
+  RedrawScoreHistory(true);
+}
+
+void CSubSystem::ShowSilverNotice(const NoticeBody& r) {
+  if (host_) Append(side_notices::Silver(*host_, r));
+}
+void CSubSystem::ShowLotteryState(const NoticeBody& r) {
+  if (host_) Append(side_notices::LotteryState(*host_, r, false));
+}
+void CSubSystem::ShowLotteryState2(const NoticeBody& r) {
+  if (host_) Append(side_notices::LotteryState(*host_, r, true));
+}
+void CSubSystem::ShowLotteryResult(const NoticeBody& r) { Append(side_notices::LotteryResult(r)); }
+void CSubSystem::ShowLotteryBroadcast(const NoticeBody& r) { Append(side_notices::LotteryBroadcast(r)); }
+void CSubSystem::ShowSystemNotice(const NoticeBody& r) { Append(side_notices::SystemText(r)); }
+
+void CSubSystem::ShowAmuletNotice(const NoticeBody& r) {
+  CChatBox* box = GetChatBox();
+  if (!box || !host_) return;
+  const std::string lines = side_notices::Amulet(*host_, r);
+  if (!lines.empty()) box->AppendLine(lines.c_str());
+}
+
+// ---- chat ----------------------------------------------------------------------------------------
+
+void CSubSystem::ShowChatFrom(const NoticeBody& r) {
+  CChatBox* box = GetChatBox();
+  if (!box || !host_ || !box->GetView()) return;
+  const std::string line = side_notices::ChatFrom(*host_, r);
+  if (!line.empty()) box->GetView()->AppendText(line.c_str());
+}
+
+void CSubSystem::ShowChatLine(const NoticeBody& r) {
+  CChatBox* box = GetChatBox();
+  if (!box || !host_ || !box->GetView()) return;
+  const std::string line = side_notices::ChatLine(*host_, r);
+  if (!line.empty()) box->GetView()->AppendText(line.c_str());
+}
+
+void CSubSystem::SendChat(const char* text) {
+  if (!text || !host_) return;
+  const std::int32_t me = host_->GetUserID();
+  const std::string line = CutOwnChat(text, host_->HasUserFlagBit0(me) ? 250 : 60);
+  if (line.empty()) return;
+  if (!host_->IsMemberUser(me) && !host_->IsSoloMode() && !m_chatGuard.Pass(port::TickCount())) return;
+  if (CInputBar* bar = GetInputBar()) bar->ClearInput();
+  if (host_->OnChatCommand(line.c_str())) return;
+  host_->SendChat(line.c_str());
+  if (host_->IsSoloMode())
+    if (CChatBox* box = GetChatBox()) box->AppendLine(side_notices::OwnChat(*host_, line).c_str());
+}
+
+void CSubSystem::SetInputText(const char* text, EventParam, std::int32_t insert) {
+  if (!text) return;
+  CInputBar* bar = GetInputBar();
+  if (bar && (insert || bar->GetInputElementCount() > 0)) {
+    bar->SetInputText(text);
+  } else if (!insert && GetChatBox()) {
+    SendChat(text);
+  }
+}
+
+void CSubSystem::LoadQuickChatPhrases() {
+  CInputBar* bar = GetInputBar();
+  if (!bar) return;
+  static constexpr const char* kPhrases[] = {
+      "快点吧，我等到花儿也谢了!", "我是菜鸟，大侠手下留情!", "小意思，这些赏你的。", "晕，打错牌啦!",
+      "不要走，再战三百回合!", "555~~~你们都欺负我!", "这牌打的也太给力了吧!", "神马都是浮云，打好牌才是关键。",
+      "真不好意思，我要离开一会。", "下次再玩，我要走了。"};
+  for (const char* phrase : kPhrases) bar->AddQuickChatPhrase(phrase);
+}

@@ -14,6 +14,7 @@
 #include "engine/widgets/area_widget.h"
 #include "frame/frame_messages.h"
 #include "panels/panel_events.h"
+#include "panels/side_panel_notices.h"
 #include "panels/sub_system_layout.h"
 
 class Button;
@@ -26,13 +27,20 @@ class COperateBar;
 class CUserListBar;
 
 // What the panel reads of the application and asks of it.
-class CSubSystemHost {
+class CSubSystemHost : public CNoticePeople {
  public:
-  virtual ~CSubSystemHost() = default;
   virtual bool IsMatch() const = 0;
   virtual bool IsLookOn() const = 0;
   virtual bool IsRandomTableRoom() const = 0;
-  virtual std::int32_t GetChairCount() const = 0;
+  bool IsRandomTableSeated() const override { return IsRandomTableRoom() && !IsLookOn(); }
+  // Stand-alone (replay): no chat guard, own lines shown at once.
+  virtual bool IsSoloMode() const = 0;
+  // The application's chat-command hook: non-zero consumes the line.
+  virtual int OnChatCommand(const char* /*text*/) { return 0; }
+  // The chat request to the server.
+  virtual int SendChat(const char* text) = 0;
+  // The application's score history (cleared at table changes).
+  virtual void ClearScoreHistory() {}
   // Room options bit 0x4.
   virtual bool HasRoomOptionBit2() const = 0;
   // Not an onlooker, options 0x4 and configuration 0x1000000.
@@ -78,10 +86,14 @@ class CSubSystem : public AreaWidget {
   virtual void TakeScreenshot() {}
   virtual void OpenAdvicePage() {}
   virtual void ShowFacePanel();
-  virtual void SetInputText(const char* /*text*/, EventParam /*position*/, std::int32_t /*send*/) {}
-  virtual void SendChat(const char* /*text*/) {}
-  virtual void ShowChatFrom(EventParam) {}
-  virtual void ShowChatLine(EventParam) {}
+  // A face: into the edit (always with `insert`, else when the edit holds
+  // something), or sent at once.
+  virtual void SetInputText(const char* text, EventParam position, std::int32_t insert);
+  // The own line: cut to the limit, guarded, offered to the chat-command
+  // hook, sent (and shown at once in stand-alone mode).
+  virtual void SendChat(const char* text);
+  virtual void ShowChatFrom(const NoticeBody& record);
+  virtual void ShowChatLine(const NoticeBody& record);
   virtual void AppendChatText(const char* text);
   virtual void OnMatchWaiting() {}
   // The advert bar: none until one exists (a derived panel supplies it);
@@ -102,23 +114,25 @@ class CSubSystem : public AreaWidget {
   virtual std::int32_t GetUserRowHeight() const { return Heights().userRow; }
   virtual std::int32_t GetChatBoxHeight() const { return Heights().chat; }
   virtual std::int32_t GetInputBarHeight() const { return Heights().input; }
-  virtual void LoadQuickChatPhrases() {}
+  virtual void LoadQuickChatPhrases();
   virtual void UpdateQuickSilver();
   virtual void ReloadQuickSilver();
-  virtual void ShowAmuletNotice(EventParam) {}
+  virtual void ShowAmuletNotice(const NoticeBody& record);
   virtual std::int32_t OnChairText(EventParam) { return 0; }
-  virtual void ShowPlayerEnter(EventParam) {}
-  virtual void ShowPlayerLeave(EventParam) {}
-  virtual void ShowLookerEnter(EventParam) {}
-  virtual void ShowLookerLeave(EventParam) {}
-  virtual void ShowRandomTable() {}
-  virtual void ShowTableChanged() {}
-  virtual void ShowSilverNotice(EventParam) {}
-  virtual void ShowLotteryState(EventParam) {}
-  virtual void ShowLotteryState2(EventParam) {}
-  virtual void ShowLotteryResult(EventParam) {}
-  virtual void ShowLotteryBroadcast(EventParam) {}
-  virtual void ShowSystemNotice(EventParam) {}
+  virtual void ShowPlayerEnter(const NoticeBody& user);
+  virtual void ShowPlayerLeave(const NoticeBody& user);
+  virtual void ShowLookerEnter(const NoticeBody& user);
+  virtual void ShowLookerLeave(const NoticeBody& user);
+  virtual void ShowRandomTable();
+  virtual void ShowTableChanged();
+  virtual void ShowSilverNotice(const NoticeBody& record);
+  virtual void ShowLotteryState(const NoticeBody& record);
+  virtual void ShowLotteryState2(const NoticeBody& record);
+  virtual void ShowLotteryResult(const NoticeBody& record);
+  virtual void ShowLotteryBroadcast(const NoticeBody& record);
+  virtual void ShowSystemNotice(const NoticeBody& record);
+  // The advert bar's score history redrawn (none in the base).
+  virtual void RefreshScoreHistory(SceneObject*) {}
 
   // The inputs of the height rules as they stand now.
   SubSystemLayoutInput LayoutInput() const;
@@ -146,7 +160,7 @@ class CSubSystem : public AreaWidget {
   std::string WelcomeLine(bool alwaysNameTable) const;
   // The panel's heights as the (possibly replaced) rules give them.
   SubSystemHeights RuleHeights() const;
-  std::uint32_t m_dwLastChatTick = 0;
+  CChatGuard m_chatGuard;  // the last own line that passed
   CanvasObject* m_pSystemBar = nullptr;
 
  private:
@@ -164,6 +178,11 @@ class CSubSystem : public AreaWidget {
   T* FindBar(const char* name) const {
     return dynamic_cast<T*>(FindObjectByName(name));
   }
+
+  // A notice line through the application's chat notice.
+  void Append(const std::string& line);
+  // The score history cleared (optionally) and redrawn, with an advert bar.
+  void RedrawScoreHistory(bool clear);
 
   CSubSystemHost* host_ = nullptr;
 };

@@ -136,7 +136,28 @@ class FakeSubSystemHost : public CSubSystemHost {
     return 1;
   }
   CListHost* GetListHost() override { return &lists; }
+  bool IsSoloMode() const override { return solo; }
+  int SendChat(const char* text) override {
+    sent.emplace_back(text);
+    return 1;
+  }
+  int OnChatCommand(const char* text) override { return std::string(text) == "/cmd"; }
+  void ClearScoreHistory() override { ++historyClears; }
+  // ---- people: 1 is the own user, 5 a member, 9 privileged ----
+  std::int32_t GetUserID() const override { return 1; }
+  std::string GetUserDisplayName(std::int32_t id) const override { return GetUserNameByID(id); }
+  std::string GetUserNameByID(std::int32_t id) const override { return id ? "u" + std::to_string(id) : ""; }
+  bool HasUserFlagBit0(std::int32_t id) const override { return id == 5 || (id == 1 && ownMember); }
+  bool IsMemberUser(std::int32_t id) const override { return id == 9 || (id == 1 && ownPrivileged); }
+  std::int32_t GetTableNO() const override { return 3; }
+  std::int32_t GetBaseSilver() const override { return 0; }
+  std::int32_t OwnNameColour() const override { return 11; }
+  std::int32_t NameColour() const override { return 22; }
+  std::int32_t TextColour() const override { return 33; }
   bool match = false, lookOn = false, randomTable = false, optionBit2 = false, config24 = false;
+  bool solo = false, ownMember = false, ownPrivileged = false;
+  std::vector<std::string> sent;
+  int historyClears = 0;
   int downloads = 0;
   std::vector<std::int32_t> details;
   FakeListHost lists;
@@ -152,10 +173,10 @@ class RecordingSubSystem : public CSubSystem {
   void SetInputText(const char* text, EventParam, std::int32_t send) override {
     calls.push_back("face:" + std::string(text) + std::to_string(send));
   }
-  void ShowPlayerEnter(EventParam p) override { calls.push_back("enter:" + std::to_string(p)); }
-  void ShowLookerLeave(EventParam p) override { calls.push_back("lookerleave:" + std::to_string(p)); }
-  void ShowSystemNotice(EventParam) override { calls.push_back("system"); }
-  void ShowLotteryResult(EventParam) override { calls.push_back("lottery"); }
+  void ShowPlayerEnter(const NoticeBody& b) override { calls.push_back("enter:" + std::to_string(b.length())); }
+  void ShowLookerLeave(const NoticeBody& b) override { calls.push_back("lookerleave:" + std::to_string(b.length())); }
+  void ShowSystemNotice(const NoticeBody& b) override { calls.push_back("system:" + std::to_string(b.length())); }
+  void ShowLotteryResult(const NoticeBody&) override { calls.push_back("lottery"); }
   void OnMatchWaiting() override { calls.push_back("waiting"); }
   void ShowTableChanged() override { calls.push_back("table"); }
   SceneObject* CreateAdvertBar() override {
@@ -262,12 +283,13 @@ TEST_F(SubSystemTest, EventsAreRoutedAndAllCountAsHandled) {
   const Case cases[] = {
       {EV_SYSBAR_SCREENSHOT, 0, 0, "shot"},
       {EV_SYSBAR_COMPLAIN, 0, 0, "advice"},
-      {FMSG_PLAYER_ENTER, 7, 0, "enter:7"},
-      {FMSG_LOOKER_LEAVE, 9, 0, "lookerleave:9"},
+      // Records without a length have their fixed size; others their payload's.
+      {FMSG_PLAYER_ENTER, 7, 0, "enter:320"},
+      {FMSG_LOOKER_LEAVE, 9, 40, "lookerleave:40"},
       {FMSG_TABLE_CHANGED, 0, 0, "table"},
       {FMSG_MATCH_WAIT, 0, 0, "waiting"},
       {FMSG_LOTTERY_RESULT, 0, 0, "lottery"},
-      {FMSG_SERVER_TEXT, 0, 0, "system"},
+      {FMSG_SERVER_TEXT, 1, 17, "system:17"},
       {FMSG_FACE_CLICKED, reinterpret_cast<EventParam>("#abcd"), 0, "face:#abcd0"},
       {FMSG_FACE_RIGHT_CLICKED, reinterpret_cast<EventParam>("#abcd"), 0, "face:#abcd1"},
       {FMSG_MATCH_DATA, 0, 0, ""},         // no match list bar: skipped
@@ -333,6 +355,59 @@ TEST_F(SubSystemTest, StartWelcomesWithTheTableOrOnlyTheRoom) {
     EXPECT_EQ(line.find("第4桌") != std::string::npos, c.withTable) << line;
   }
   EXPECT_EQ(host_.downloads, 3);
+}
+
+// ---- notices and the own chat ------------------------------------------------------------------
+
+TEST_F(SubSystemTest, OwnChatIsCutGuardedAndOfferedToCommands) {
+  auto* panel = Register(new CSubSystem(&host_));
+  panel->SetArea({440, 0, 640, 700});
+  clock_.Advance(10000);
+  struct Step {
+    std::uint32_t after;  // ms since the previous step
+    bool privileged;
+    std::string text;
+    const char* sent;  // nullptr: nothing goes out
+  };
+  const Step steps[] = {
+      {0, false, std::string(61, 'a'), "60a"},
+      {1999, false, "early", nullptr},  // inside the guard
+      {1, false, "late", "late"},
+      {0, true, "boss", "boss"},        // the privileged are never held
+      {2000, false, "/cmd", nullptr},   // consumed by the command hook
+      {2000, false, "", nullptr},
+  };
+  for (const Step& s : steps) {
+    clock_.Advance(s.after);
+    host_.ownPrivileged = s.privileged;
+    host_.sent.clear();
+    panel->OnEvent(MakeEvent(panel->GetId(), FMSG_CHAT_SUBMIT, reinterpret_cast<EventParam>(Heap(s.text.c_str())), 0));
+    if (!s.sent) {
+      EXPECT_TRUE(host_.sent.empty()) << s.text;
+    } else {
+      ASSERT_EQ(host_.sent.size(), 1u) << s.text;
+      EXPECT_EQ(host_.sent[0], std::string(s.sent) == "60a" ? std::string(60, 'a') : std::string(s.sent));
+    }
+  }
+}
+
+TEST_F(SubSystemTest, NoticesGoToTheChatAndTheSpentRecordIsWiped) {
+  auto* panel = Register(new CSubSystem(&host_));
+  panel->SetArea({440, 0, 640, 700});
+  host_.lists.chat.clear();
+  std::vector<std::uint8_t> user(kUserRecordSize, 0);
+  const std::int32_t id = 7, table = 2;
+  std::memcpy(user.data(), &id, 4);
+  std::memcpy(user.data() + 140, &table, 4);
+  panel->OnEvent(MakeEvent(panel->GetId(), FMSG_PLAYER_LEAVE, reinterpret_cast<EventParam>(user.data()), 0));
+  EXPECT_EQ(user, std::vector<std::uint8_t>(kUserRecordSize, 0));
+  std::vector<std::uint8_t> boss(kUserRecordSize, 0);
+  const std::int32_t bossId = 9;
+  std::memcpy(boss.data(), &bossId, 4);
+  panel->OnEvent(MakeEvent(panel->GetId(), FMSG_LOOKER_ENTER, reinterpret_cast<EventParam>(boss.data()), 0));
+  panel->OnEvent(MakeEvent(panel->GetId(), FMSG_TABLE_CHANGED, 0, 0));
+  EXPECT_EQ(host_.lists.chat,
+            (std::vector<std::string>{" <c=255>u7离开第3桌 \r\n", " <c=255>您已经被换到第4桌\r\n"}));
 }
 
 // ---- the view base with a score bar -------------------------------------------------------------
