@@ -12,6 +12,7 @@
 #include "panels/chat_box.h"
 #include "panels/chat_text_view.h"
 #include "panels/user_list_block.h"
+#include "platform/framework_utils.h"
 #include "port/clock.h"
 #include "panels/input_bar.h"
 #include "panels/list_host.h"
@@ -498,4 +499,13 @@ void CSubSystem::LoadQuickChatPhrases() {
       "不要走，再战三百回合!", "555~~~你们都欺负我!", "这牌打的也太给力了吧!", "神马都是浮云，打好牌才是关键。",
       "真不好意思，我要离开一会。", "下次再玩，我要走了。"};
   for (const char* phrase : kPhrases) bar->AddQuickChatPhrase(phrase);
+}
+
+// ---- commands ------------------------------------------------------------------------------------
+
+void CSubSystem::OpenAdvicePage() {
+  if (!host_) return;
+  const std::string host = host_->GetAdviceHost();
+  if (host.empty()) return;
+  host_->SendTextToLobby(FormatText("http://%s/advice.aspx?gameid=%d", host.c_str(), host_->GetGameID()), 1);
 }

@@ -39,6 +39,11 @@ class CSubSystemHost : public CNoticePeople {
   virtual int OnChatCommand(const char* /*text*/) { return 0; }
   // The chat request to the server.
   virtual int SendChat(const char* text) = 0;
+  // The advice page: the game id, the platform's service host (a setting;
+  // empty: no page), and the lobby that opens pages (kind 1).
+  virtual std::int32_t GetGameID() const = 0;
+  virtual std::string GetAdviceHost() const { return {}; }
+  virtual int SendTextToLobby(const std::string& /*text*/, std::int32_t /*kind*/) { return 0; }
   // The application's score history (cleared at table changes).
   virtual void ClearScoreHistory() {}
   // Room options bit 0x4.
@@ -84,7 +89,8 @@ class CSubSystem : public AreaWidget {
   virtual void UpdateMatchList();
   virtual void ClearChat();
   virtual void TakeScreenshot() {}
-  virtual void OpenAdvicePage() {}
+  // The platform's advice page for this game, opened by the lobby.
+  virtual void OpenAdvicePage();
   virtual void ShowFacePanel();
   // A face: into the edit (always with `insert`, else when the edit holds
   // something), or sent at once.

@@ -143,6 +143,14 @@ class FakeSubSystemHost : public CSubSystemHost {
   }
   int OnChatCommand(const char* text) override { return std::string(text) == "/cmd"; }
   void ClearScoreHistory() override { ++historyClears; }
+  std::int32_t GetGameID() const override { return 42; }
+  std::string GetAdviceHost() const override { return adviceHost; }
+  int SendTextToLobby(const std::string& text, std::int32_t kind) override {
+    lobby.push_back(std::to_string(kind) + ":" + text);
+    return 1;
+  }
+  std::string adviceHost;
+  std::vector<std::string> lobby;
   // ---- people: 1 is the own user, 5 a member, 9 privileged ----
   std::int32_t GetUserID() const override { return 1; }
   std::string GetUserDisplayName(std::int32_t id) const override { return GetUserNameByID(id); }
@@ -408,6 +416,15 @@ TEST_F(SubSystemTest, NoticesGoToTheChatAndTheSpentRecordIsWiped) {
   panel->OnEvent(MakeEvent(panel->GetId(), FMSG_TABLE_CHANGED, 0, 0));
   EXPECT_EQ(host_.lists.chat,
             (std::vector<std::string>{" <c=255>u7离开第3桌 \r\n", " <c=255>您已经被换到第4桌\r\n"}));
+}
+
+TEST_F(SubSystemTest, TheAdviceButtonAsksTheLobbyForTheGamesPage) {
+  auto* panel = Register(new CSubSystem(&host_));
+  panel->OnEvent(MakeEvent(panel->GetId(), EV_SYSBAR_COMPLAIN, 0, 0));
+  EXPECT_TRUE(host_.lobby.empty());  // no service host set: no page
+  host_.adviceHost = "service.example";
+  panel->OnEvent(MakeEvent(panel->GetId(), EV_SYSBAR_COMPLAIN, 0, 0));
+  EXPECT_EQ(host_.lobby, std::vector<std::string>{"1:http://service.example/advice.aspx?gameid=42"});
 }
 
 // ---- the view base with a score bar -------------------------------------------------------------
