@@ -152,6 +152,16 @@ std::string ChatLine(const CNoticePeople& p, const NoticeBody& r) {
   return FormatText("%s<c=%d>%s说: %s%s", icon, p.NameColour(), Quoted(name).c_str(), style, text.c_str());
 }
 
+std::string ScreenshotFileName(const std::string& game, std::int32_t userId, const port::LocalTime& t) {
+  return FormatText("%s_%d_%d%d_%d", game.c_str(), userId, t.year, t.month * 100 + t.day,
+                    t.hour * 10000 + t.minute * 100 + t.second);
+}
+
+std::string ScreenshotLine(const std::string& folder, bool saved) {
+  if (!saved) return " <z=zv系统通知><c=255> 游戏截图保存失败<c=255>\r\n";
+  return FormatText(" <z=zv系统通知><c=255> 游戏截图已保存到<url_text=%s,临时目录><c=255>\r\n", folder.c_str());
+}
+
 std::string OwnChat(const CNoticePeople& p, const std::string& text) {
   const std::int32_t me = p.GetUserID();
   const std::string style = p.IsMemberUser(me) ? kPrivilegedStyle : FormatText("<c=%d>", p.OwnNameColour());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frame/notice_body.h"
+#include "port/clock.h"
 
 // What the lines need to know about the people at the table.
 class CNoticePeople {
@@ -57,6 +58,11 @@ std::string Amulet(const CNoticePeople& people, const NoticeBody& record);
 // 8 chat; empty for others and for an unknown sender).
 std::string ChatFrom(const CNoticePeople& people, const NoticeBody& record);
 std::string ChatLine(const CNoticePeople& people, const NoticeBody& record);
+// The screenshot's file name ("game_user_year_monthday_hhmmss" in decimal
+// without leading zeros) and its notice: the link to the folder only when
+// the picture was written, else a failure line.
+std::string ScreenshotFileName(const std::string& game, std::int32_t userId, const port::LocalTime& t);
+std::string ScreenshotLine(const std::string& folder, bool saved);
 // The own line as shown at once in stand-alone mode.
 std::string OwnChat(const CNoticePeople& people, const std::string& text);
 

@@ -14,6 +14,7 @@
 #include "panels/user_list_block.h"
 #include "platform/framework_utils.h"
 #include "port/clock.h"
+#include "port/files.h"
 #include "panels/input_bar.h"
 #include "panels/list_host.h"
 #include "panels/operate_bar.h"
@@ -508,4 +509,13 @@ void CSubSystem::OpenAdvicePage() {
   const std::string host = host_->GetAdviceHost();
   if (host.empty()) return;
   host_->SendTextToLobby(FormatText("http://%s/advice.aspx?gameid=%d", host.c_str(), host_->GetGameID()), 1);
+}
+
+void CSubSystem::TakeScreenshot() {
+  if (!host_) return;
+  const std::string folder = host_->GetProgramFolder() + "temp/";
+  const std::string path =
+      folder + side_notices::ScreenshotFileName(host_->GetGameName(), host_->GetUserID(), port::LocalNow()) + ".jpg";
+  const bool saved = port::CurrentFileSystem().CreateDirectoryPath(folder) && host_->CaptureScreenToJpeg(path, 75);
+  Append(side_notices::ScreenshotLine(folder, saved));
 }

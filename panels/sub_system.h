@@ -44,6 +44,12 @@ class CSubSystemHost : public CNoticePeople {
   virtual std::int32_t GetGameID() const = 0;
   virtual std::string GetAdviceHost() const { return {}; }
   virtual int SendTextToLobby(const std::string& /*text*/, std::int32_t /*kind*/) { return 0; }
+  // The screenshot: the game's name, the program's folder (ending in a
+  // separator), and the capture written as JPEG (true only when the file
+  // was written; none yet in the base).
+  virtual std::string GetGameName() const { return {}; }
+  virtual std::string GetProgramFolder() const { return {}; }
+  virtual bool CaptureScreenToJpeg(const std::string& /*path*/, int /*quality*/) { return false; }
   // The application's score history (cleared at table changes).
   virtual void ClearScoreHistory() {}
   // Room options bit 0x4.
@@ -88,7 +94,9 @@ class CSubSystem : public AreaWidget {
   virtual void UpdateScoreBar() {}
   virtual void UpdateMatchList();
   virtual void ClearChat();
-  virtual void TakeScreenshot() {}
+  // The screen into the program's temp folder as "<name>.jpg", and a line
+  // linking to the folder when it was saved.
+  virtual void TakeScreenshot();
   // The platform's advice page for this game, opened by the lobby.
   virtual void OpenAdvicePage();
   virtual void ShowFacePanel();

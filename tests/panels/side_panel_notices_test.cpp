@@ -144,6 +144,16 @@ TEST(SidePanelNotices, LotteryAndAmulet) {
   EXPECT_EQ(side_notices::Amulet(people, Record(20).Word(0, 1).Body()), "");              // short
 }
 
+TEST(SidePanelNotices, ScreenshotNamesAndLines) {
+  port::LocalTime t;
+  t.year = 2026, t.month = 12, t.day = 1, t.hour = 0, t.minute = 0, t.second = 7;
+  EXPECT_EQ(side_notices::ScreenshotFileName("cards", 55, t), "cards_55_20261201_7");
+  t.month = 3, t.day = 9, t.hour = 13, t.minute = 5, t.second = 9;
+  EXPECT_EQ(side_notices::ScreenshotFileName("cards", 55, t), "cards_55_2026309_130509");
+  EXPECT_NE(side_notices::ScreenshotLine("/p/temp/", true).find("<url_text=/p/temp/,临时目录>"), std::string::npos);
+  EXPECT_EQ(side_notices::ScreenshotLine("/p/temp/", false).find("url_text"), std::string::npos);
+}
+
 TEST(SidePanelNotices, OwnChatIsCutOnWholeCharactersAndGuarded) {
   const std::string gbk = std::string(59, 'a') + "\xC4\xE3";  // 61 bytes, a two-byte character at 59
   EXPECT_EQ(CutOwnChat(gbk, 60), std::string(59, 'a'));

@@ -151,6 +151,15 @@ class FakeSubSystemHost : public CSubSystemHost {
   }
   std::string adviceHost;
   std::vector<std::string> lobby;
+  std::string GetGameName() const override { return "cards"; }
+  std::string GetProgramFolder() const override { return folder; }
+  bool CaptureScreenToJpeg(const std::string& path, int quality) override {
+    captured.push_back(path + "@" + std::to_string(quality));
+    return captureWorks;
+  }
+  std::string folder;
+  bool captureWorks = true;
+  std::vector<std::string> captured;
   // ---- people: 1 is the own user, 5 a member, 9 privileged ----
   std::int32_t GetUserID() const override { return 1; }
   std::string GetUserDisplayName(std::int32_t id) const override { return GetUserNameByID(id); }
@@ -425,6 +434,22 @@ TEST_F(SubSystemTest, TheAdviceButtonAsksTheLobbyForTheGamesPage) {
   host_.adviceHost = "service.example";
   panel->OnEvent(MakeEvent(panel->GetId(), EV_SYSBAR_COMPLAIN, 0, 0));
   EXPECT_EQ(host_.lobby, std::vector<std::string>{"1:http://service.example/advice.aspx?gameid=42"});
+}
+
+TEST_F(SubSystemTest, TheScreenshotGoesToTheTempFolderAndIsReportedHonestly) {
+  auto* panel = Register(new CSubSystem(&host_));
+  host_.folder = dir_.path();
+  for (bool works : {true, false}) {
+    host_.captureWorks = works;
+    host_.captured.clear();
+    host_.lists.chat.clear();
+    panel->OnEvent(MakeEvent(panel->GetId(), EV_SYSBAR_SCREENSHOT, 0, 0));
+    ASSERT_EQ(host_.captured.size(), 1u);
+    EXPECT_EQ(host_.captured[0].rfind(dir_.path() + "temp/cards_1_", 0), 0u) << host_.captured[0];
+    EXPECT_NE(host_.captured[0].find(".jpg@75"), std::string::npos);
+    ASSERT_EQ(host_.lists.chat.size(), 1u);
+    EXPECT_EQ(host_.lists.chat[0].find("url_text") != std::string::npos, works);
+  }
 }
 
 // ---- the view base with a score bar -------------------------------------------------------------
