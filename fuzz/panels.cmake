@@ -6,3 +6,4 @@ add_fuzz_target(recent_amounts
   SOURCES recent_amounts_fuzz.cpp ${PROJECT_SOURCE_DIR}/panels/deposit_files.cpp
   DEPENDS platform port)
 add_fuzz_target(match_ranking SOURCES match_ranking_fuzz.cpp DEPENDS panels)
+add_fuzz_target(side_notices SOURCES side_notices_fuzz.cpp DEPENDS panels)
