@@ -181,3 +181,87 @@ TEST_F(SystemInfoBoxTest, LinkOpensOnlyOnOkAndOnlyWhenSet) {
 }
 
 }  // namespace
+
+#include "engine/widgets/rich_edit_box.h"
+#include "frame/request_boxes.h"
+
+namespace {
+
+class RequestBoxTest : public SystemInfoBoxTest {
+ protected:
+  RequestBoxTest() {
+    AddImage("系统通知框模板", 60, 60, 2);
+    AddImage("系统通知框_头像背景", 34, 34);
+    AddImage("同意", 40, 20);
+    AddImage("拒绝", 40, 20);
+    widget_->onEvent = [this](const EventRecord& r) {
+      if (r.type == kYes && r.param1) reasons_.emplace_back(FromParam<const char>(r.param1));
+    };
+  }
+  template <typename T>
+  T* Make() {
+    auto* box = Register(new T);
+    box->MoveTo(320, 240);
+    box->SetZ(100);
+    return box;
+  }
+  std::vector<std::string> reasons_;
+};
+
+TEST_F(RequestBoxTest, RequestBoxesSizeToTheNameAndHaveNoCloseButton) {
+  struct NameCase {
+    const char* name;
+    std::int32_t chars;  // width in font sizes
+  };
+  for (const NameCase& c : std::vector<NameCase>{{"ab", 12}, {"一二三四五六七八九十一二三四五六", 21}}) {
+    SCOPED_TRACE(c.name);
+    auto* cards = Make<CViewCardsRequestBox>();
+    cards->SetRequest(c.name, "头像", &yes_, &no_);
+    const std::int32_t fs = cards->GetFontSize();
+    EXPECT_EQ(cards->GetTextWidth(), fs * c.chars);
+    EXPECT_EQ(cards->GetTextHeight(), 2 * fs);
+    EXPECT_EQ(cards->GetCloseButton(), nullptr);
+    EXPECT_NE(cards->GetCancelButton(), nullptr);
+    EXPECT_EQ(cards->GetTitle(), "");
+    auto* quit = Make<CQuitRequestBox>();
+    quit->SetRequest(c.name, "家里有事", "头像", &yes_, &no_, 30);
+    EXPECT_EQ(quit->GetTextWidth(), fs * c.chars);
+    EXPECT_GT(quit->GetTextHeight(), 2 * fs);
+    EXPECT_EQ(quit->GetCountdownCanvas(), nullptr);  // no number shown
+  }
+}
+
+TEST_F(RequestBoxTest, AnUnansweredQuitRequestIsRefused) {
+  auto* quit = Make<CQuitRequestBox>();
+  quit->SetRequest("ab", "", "头像", &yes_, &no_, 2);
+  const ObjectId id = quit->GetId();
+  for (int s = 0; s < 60; ++s) Tick(100);
+  EXPECT_EQ(Answers(), std::vector<EventType>{kNo});
+  EXPECT_FALSE(Alive(id));
+}
+
+TEST_F(RequestBoxTest, ReasonBoxSendsTheTypedReasonCutOnAWholeCharacter) {
+  struct ReasonCase {
+    std::int32_t max;
+    const char* typed;
+    const char* sent;
+  };
+  for (const ReasonCase& c : std::vector<ReasonCase>{{60, "掉线了", "掉线了"}, {5, "掉线了", "掉线"}, {60, "", ""}}) {
+    SCOPED_TRACE(c.typed);
+    widget_->heard.clear();
+    reasons_.clear();
+    auto* box = Make<CForceQuitReasonBox>();
+    box->SetPrompt("请输入强退理由", &yes_, &no_, 3);
+    box->SetMaxLength(60);
+    RichEditBox* edit = box->GetReasonEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->AppendText(c.typed);
+    box->SetMaxLength(c.max);
+    box->OnEvent(MakeEvent(box->GetId(), SYSBOX_OK, 0, 0));
+    ASSERT_EQ(reasons_.size(), 1u);
+    EXPECT_EQ(reasons_[0], c.sent);
+    for (int i = 0; i < 3; ++i) Tick(20);
+  }
+}
+
+}  // namespace
