@@ -28,6 +28,7 @@
 class Button;
 class CanvasObject;
 class CGameFrameApp;
+class CSystemInfoBox;
 class EventQueueRunner;
 class CKestrionWnd;
 class ImageTextLabel;
@@ -201,9 +202,9 @@ class CGameFrame : public AreaWidget {
   std::int32_t IsWindowMaximized();
 
   // ---- boxes ----
-  // A box with the text; OK sends `ok`, Cancel `cancel` (none: no such
-  // button); the countdown answers OK (style 0x4: closes only). Here: the
-  // engine's message box.
+  // The frame's system box, centred, above every earlier box, with the
+  // sound "Snd_msg": OK sends `ok`, Cancel (style 0x1) `cancel`; the
+  // countdown answers OK (style 0x4: Cancel).
   virtual void ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
                               std::int32_t seconds, std::uint32_t style, const char* picture);
   // A box whose OK leaves the game (FMSG_BOX_OK) and whose Cancel (style 1)
@@ -214,6 +215,13 @@ class CGameFrame : public AreaWidget {
   virtual void ShowConfirmBoxEx(const char* text, const char* link, std::int32_t linkKind, std::int32_t seconds,
                                 std::uint32_t style, const char* picture, const char* okImage,
                                 const char* cancelImage);
+
+  // The system box of the three above; answers it.
+  CSystemInfoBox* OpenSystemBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                std::int32_t seconds, std::uint32_t style, const char* picture, const char* okImage,
+                                const char* cancelImage);
+  // The counter of opened boxes (engine integer setting).
+  static constexpr std::int32_t kBoxCounterSetting = 50012;
 
   // ---- match widgets ----
   virtual void SendSignUp();
@@ -301,7 +309,6 @@ class CGameFrame : public AreaWidget {
   SceneObject* m_pMainGame = nullptr;
   SceneObject* m_pSubSystem = nullptr;
   FrameSplitter* m_pSplitter = nullptr;
-  std::string m_strPendingLink;  // opened by the next OK of a confirmation box
 
  private:
   CGameFrameApp& app_;
