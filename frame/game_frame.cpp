@@ -9,6 +9,8 @@
 #include "engine/core/input_state.h"
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
+#include "frame/notice_body.h"
+#include "frame/request_boxes.h"
 #include "frame/system_info_box.h"
 #include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/image_text_label.h"
@@ -635,4 +637,64 @@ void CGameFrame::SendWithdraw() {
   m_pBtnGiveUp->SetEnabled(0);
   const EventRecord enable = MakeEvent(m_pBtnGiveUp->GetId(), EV_ENABLED, 0, 0);
   StartWaitEffect(kSignUpDisableMs, &enable);
+}
+
+// ---- request boxes and overlays --------------------------------------------------------------
+
+void CGameFrame::ShowQuitRequest(const void* body, std::size_t length) {
+  NoticeBody notice(body, length);
+  if (!notice.Has(0, 4)) return;
+  const std::int32_t userId = notice.Word(0);
+  const UserInfo* user = app_.Tables().FindUser(userId);
+  if (!user) return;
+  const std::string message = notice.Has(20, 0) ? notice.Text(20) : std::string();
+  const std::string name(user->userName, strnlen(user->userName, sizeof user->userName));
+  const std::string picture = GetRequestPicture(*user);
+  auto* box = new CQuitRequestBox;
+  RegisterObject(box);
+  const EventRecord ok = MakeEvent(GetId(), FEV_ANSWER_QUIT, static_cast<EventParam>(userId), 1);
+  const EventRecord cancel = MakeEvent(GetId(), FEV_ANSWER_QUIT, static_cast<EventParam>(userId), 0);
+  box->SetRequest(name.c_str(), message.c_str(), picture.empty() ? nullptr : picture.c_str(), &ok, &cancel, 30);
+  box->SetDraggable(1);
+  box->ZBy(90000 - box->GetZ());
+  box->NotifyChanged();
+  PlaySound("SndHi", 1, nullptr);
+  FlashIfInactive(box);
+}
+
+void CGameFrame::FlashIfInactive(SceneObject* box) {
+  if (!box) return;
+  const std::int32_t count = GetIntSetting(kBoxCounterSetting) + 1;
+  SetIntSetting(kBoxCounterSetting, count);
+  box->ZBy(90000 + 10.0 * count - box->GetZ());
+  const std::int32_t w = static_cast<std::int32_t>(box->GetWidth()), h = static_cast<std::int32_t>(box->GetHeight());
+  const std::int32_t vw = GetViewWidth(), vh = GetViewHeight();
+  box->MoveTo(vw - w / 2.0 - 4, vh + h / 2.0);
+  box->Show();
+  box->NotifyChanged();
+  StartMoveEffect(box, vw - w / 2 - 4, vh - h / 2 - 4, 15, 0, 15, nullptr);
+}
+
+void CGameFrame::ShowAutoPlaying(std::int32_t show) {
+  auto* sprite = m_idAutoPlayAnimation ? dynamic_cast<SpriteObject*>(FindObjectById(m_idAutoPlayAnimation)) : nullptr;
+  if (!sprite) {
+    ImageInfo info;
+    GetImageInfo(&info, "animation_autoplaying", 0);
+    sprite = CreateSprite(&info);
+    if (!sprite) return;
+    m_idAutoPlayAnimation = sprite->GetId();
+    sprite->SetZ(52000);
+    WidgetArea area{};
+    GetMainGameScreenRect(&area);
+    sprite->MoveTo((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
+    sprite->Hide();
+  }
+  if (!show) {
+    CancelObjectEffects(sprite->GetId());
+    sprite->Hide();
+  } else {
+    StartAnimateEffect(sprite, 0, -1, 0, 0, nullptr);
+    sprite->Show();
+  }
+  sprite->NotifyChanged();
 }

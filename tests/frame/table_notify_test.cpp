@@ -7,6 +7,8 @@
 #include <functional>
 #include <mutex>
 
+#include "engine/core/sprite_object.h"
+#include "frame/request_boxes.h"
 #include "frame/system_info_box.h"
 #include "frame_fixture.h"
 #include "port/open_url.h"
@@ -294,6 +296,58 @@ TEST(FrameBoxes, StackCentredAndAnswerWithTheFramesRecords) {
   EXPECT_TRUE(second->IsAnswered());
   second->OnEvent(MakeEvent(second->GetId(), SYSBOX_OK, 0, 0));
   EXPECT_EQ(frame.calls, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A quit request from a known player slides in at the lower right above
+// the other boxes; one from a stranger opens nothing.
+TEST(FrameBoxes, QuitRequestSlidesInOnlyForAKnownPlayer) {
+  FrameSession s;
+  RecordingFrame& frame = s.frame();
+  auto count = [&] {
+    int n = 0;
+    for (ObjectId id = 1; id < 20000; ++id)
+      if (dynamic_cast<CQuitRequestBox*>(frame.FindObjectById(id))) ++n;
+    return n;
+  };
+  const std::int32_t known = s.app.GetUserID();
+  ASSERT_NE(s.app.Tables().FindUser(known), nullptr);
+  struct Body {
+    std::int32_t userId;
+    char pad[16];
+    char message[12];
+  };
+  const Body stranger{known + 1000, {}, "走了"};
+  frame.CGameFrame::ShowQuitRequest(&stranger, sizeof stranger);
+  EXPECT_EQ(count(), 0);
+  frame.CGameFrame::ShowQuitRequest(&stranger, 3);  // too short for the user id
+  EXPECT_EQ(count(), 0);
+  const std::int32_t before = frame.GetIntSetting(CGameFrame::kBoxCounterSetting);
+  const Body mine{known, {}, "走了"};
+  frame.CGameFrame::ShowQuitRequest(&mine, sizeof mine);
+  ASSERT_EQ(count(), 1);
+  CQuitRequestBox* box = nullptr;
+  for (ObjectId id = 1; id < 20000 && !box; ++id) box = dynamic_cast<CQuitRequestBox*>(frame.FindObjectById(id));
+  EXPECT_EQ(box->GetZ(), 90000 + 10.0 * (before + 1));
+  EXPECT_GT(box->GetTop(), frame.GetViewHeight() - 1);  // starts below the view
+}
+
+TEST(FrameBoxes, AutoPlayOffFirstLeavesTheAnimationHidden) {
+  FrameSession s;
+  RecordingFrame& frame = s.frame();
+  frame.CGameFrame::ShowAutoPlaying(0);
+  SpriteObject* sprite = nullptr;
+  for (ObjectId id = 1; id < 20000 && !sprite; ++id)
+    if (auto* o = dynamic_cast<SpriteObject*>(frame.FindObjectById(id)); o && o->GetZ() == 52000) sprite = o;
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_FALSE(sprite->IsShown());
+  frame.CGameFrame::ShowAutoPlaying(1);
+  EXPECT_TRUE(sprite->IsShown());
 }
 
 }  // namespace
