@@ -9,6 +9,9 @@
 #include "engine/core/input_state.h"
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
+#include "frame/notice_body.h"
+#include "frame/request_boxes.h"
+#include "frame/system_info_box.h"
 #include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/image_text_label.h"
 #include "frame/frame_messages.h"
@@ -100,7 +103,7 @@ void CGameFrame::InitLayoutSettings() {
   ImageInfo info;
   const char* name = GetStringSetting(27);
   SetIntSetting(50011, name && *name && GetImageInfo(&info, name, 0)->desc ? info.height : 0);
-  SetIntSetting(50012, 1);
+  SetIntSetting(kBoxCounterSetting, 1);
 }
 
 Button* CGameFrame::MakeFrameButton(const char* image, EventType click) {
@@ -507,10 +510,6 @@ std::uint32_t CGameFrame::OnEvent(const EventRecord& record) {
     case FEV_SHOP: OpenShop(); return 1;
     case FEV_CLOSE: PostClose(); return 1;
     case FMSG_BOX_OK:
-      if (!m_strPendingLink.empty()) {
-        app_.OpenUrl(m_strPendingLink, true);
-        m_strPendingLink.clear();
-      }
       ConfirmQuit();
       return 1;
     case FMSG_BOX_CANCEL: PostClose(); return 1;
@@ -581,21 +580,45 @@ void CGameFrame::OpenExchangeLink() {
 
 // ---- boxes -----------------------------------------------------------------------------------
 
+CSystemInfoBox* CGameFrame::OpenSystemBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                          std::int32_t seconds, std::uint32_t style, const char* picture,
+                                          const char* okImage, const char* cancelImage) {
+  // Every box raises the counter and takes its z from it: a later box lies above.
+  const std::int32_t count = GetIntSetting(kBoxCounterSetting) + 1;
+  SetIntSetting(kBoxCounterSetting, count);
+  auto* box = new CSystemInfoBox;
+  RegisterObject(box);
+  box->SetDefaultTitle(app_.GetCommandLineText());
+  box->SetLinkOpener([this](const std::string& url, std::int32_t) { app_.OpenUrl(url, true); });
+  box->CreateBox(text, ok, cancel, seconds, style, picture, okImage, cancelImage);
+  box->Show();
+  box->SetDraggable(1);
+  box->MoveTo(GetViewWidth() / 2, GetViewHeight() / 2);
+  box->ZBy(90000 + 2.0 * count - box->GetZ());  // the panel with its parts above it
+  box->NotifyChanged();
+  PlaySound("Snd_msg", 1, nullptr);
+  return box;
+}
+
 void CGameFrame::ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
-                                std::int32_t seconds, std::uint32_t, const char*) {
-  Widget::ShowMessageBox(text, ok && ok->type ? ok : nullptr, cancel && cancel->type ? cancel : nullptr, seconds);
+                                std::int32_t seconds, std::uint32_t style, const char* picture) {
+  OpenSystemBox(text, ok, cancel, seconds, style, picture, nullptr, nullptr);
 }
 
 void CGameFrame::ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture) {
   const EventRecord ok = MakeEvent(GetId(), FMSG_BOX_OK, 0, 0);
   const EventRecord cancel = MakeEvent(GetId(), FMSG_BOX_CANCEL, 0, 0);
-  ShowMessageBox(text, &ok, (style & 1) ? &cancel : nullptr, seconds, style, picture);
+  OpenSystemBox(text, &ok, &cancel, seconds, style, picture, nullptr, nullptr);
 }
 
-void CGameFrame::ShowConfirmBoxEx(const char* text, const char* link, std::int32_t, std::int32_t seconds,
-                                  std::uint32_t style, const char* picture, const char*, const char*) {
-  m_strPendingLink = link && UrlHost(link).size() ? link : "";  // http and https only
-  ShowConfirmBox(text, seconds, style, picture);
+void CGameFrame::ShowConfirmBoxEx(const char* text, const char* link, std::int32_t linkKind, std::int32_t seconds,
+                                  std::uint32_t style, const char* picture, const char* okImage,
+                                  const char* cancelImage) {
+  const EventRecord ok = MakeEvent(GetId(), FMSG_BOX_OK, 0, 0);
+  const EventRecord cancel = MakeEvent(GetId(), FMSG_BOX_CANCEL, 0, 0);
+  CSystemInfoBox* box = OpenSystemBox(text, &ok, &cancel, seconds, style, picture, okImage, cancelImage);
+  // http and https only; the application signs only for the platform's hosts.
+  if (link && !UrlHost(link).empty()) box->SetLink(link, linkKind);
 }
 
 // ---- match widgets ---------------------------------------------------------------------------
@@ -614,4 +637,64 @@ void CGameFrame::SendWithdraw() {
   m_pBtnGiveUp->SetEnabled(0);
   const EventRecord enable = MakeEvent(m_pBtnGiveUp->GetId(), EV_ENABLED, 0, 0);
   StartWaitEffect(kSignUpDisableMs, &enable);
+}
+
+// ---- request boxes and overlays --------------------------------------------------------------
+
+void CGameFrame::ShowQuitRequest(const void* body, std::size_t length) {
+  NoticeBody notice(body, length);
+  if (!notice.Has(0, 4)) return;
+  const std::int32_t userId = notice.Word(0);
+  const UserInfo* user = app_.Tables().FindUser(userId);
+  if (!user) return;
+  const std::string message = notice.Has(20, 0) ? notice.Text(20) : std::string();
+  const std::string name(user->userName, strnlen(user->userName, sizeof user->userName));
+  const std::string picture = GetRequestPicture(*user);
+  auto* box = new CQuitRequestBox;
+  RegisterObject(box);
+  const EventRecord ok = MakeEvent(GetId(), FEV_ANSWER_QUIT, static_cast<EventParam>(userId), 1);
+  const EventRecord cancel = MakeEvent(GetId(), FEV_ANSWER_QUIT, static_cast<EventParam>(userId), 0);
+  box->SetRequest(name.c_str(), message.c_str(), picture.empty() ? nullptr : picture.c_str(), &ok, &cancel, 30);
+  box->SetDraggable(1);
+  box->ZBy(90000 - box->GetZ());
+  box->NotifyChanged();
+  PlaySound("SndHi", 1, nullptr);
+  FlashIfInactive(box);
+}
+
+void CGameFrame::FlashIfInactive(SceneObject* box) {
+  if (!box) return;
+  const std::int32_t count = GetIntSetting(kBoxCounterSetting) + 1;
+  SetIntSetting(kBoxCounterSetting, count);
+  box->ZBy(90000 + 10.0 * count - box->GetZ());
+  const std::int32_t w = static_cast<std::int32_t>(box->GetWidth()), h = static_cast<std::int32_t>(box->GetHeight());
+  const std::int32_t vw = GetViewWidth(), vh = GetViewHeight();
+  box->MoveTo(vw - w / 2.0 - 4, vh + h / 2.0);
+  box->Show();
+  box->NotifyChanged();
+  StartMoveEffect(box, vw - w / 2 - 4, vh - h / 2 - 4, 15, 0, 15, nullptr);
+}
+
+void CGameFrame::ShowAutoPlaying(std::int32_t show) {
+  auto* sprite = m_idAutoPlayAnimation ? dynamic_cast<SpriteObject*>(FindObjectById(m_idAutoPlayAnimation)) : nullptr;
+  if (!sprite) {
+    ImageInfo info;
+    GetImageInfo(&info, "animation_autoplaying", 0);
+    sprite = CreateSprite(&info);
+    if (!sprite) return;
+    m_idAutoPlayAnimation = sprite->GetId();
+    sprite->SetZ(52000);
+    WidgetArea area{};
+    GetMainGameScreenRect(&area);
+    sprite->MoveTo((area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0);
+    sprite->Hide();
+  }
+  if (!show) {
+    CancelObjectEffects(sprite->GetId());
+    sprite->Hide();
+  } else {
+    StartAnimateEffect(sprite, 0, -1, 0, 0, nullptr);
+    sprite->Show();
+  }
+  sprite->NotifyChanged();
 }

@@ -28,6 +28,7 @@
 class Button;
 class CanvasObject;
 class CGameFrameApp;
+class CSystemInfoBox;
 class EventQueueRunner;
 class CKestrionWnd;
 class ImageTextLabel;
@@ -139,7 +140,13 @@ class CGameFrame : public AreaWidget {
   // turn on the frame's event queue; a short body is dropped.
   virtual void SendEvent27(const void* body, std::size_t length);
   virtual void QueueEvent29(const void* body, std::size_t length);
-  virtual void ShowQuitRequest(const void* /*body*/, std::size_t /*length*/) {}
+  // Another player asks to leave (body: user id at 0, message at 20): a
+  // sliding request box when the user is known; unanswered it refuses.
+  virtual void ShowQuitRequest(const void* body, std::size_t length);
+  // The picture of a request box for the user (none here).
+  virtual std::string GetRequestPicture(const UserInfo& /*user*/) { return {}; }
+  // Slides a request box in at the lower right, above the other boxes.
+  virtual void FlashIfInactive(SceneObject* box);
   // ---- match result dialog (game_frame_result.cpp) ----
   // The player's final result over the table; a result while the dialog is
   // shown is kept for the award link but not shown.
@@ -172,7 +179,8 @@ class CGameFrame : public AreaWidget {
   virtual std::string BuildCharacterImagePath(std::int32_t character, int sizeKind);
   // The user whose detail board is shown (0: none).
   virtual std::int32_t GetDetailUser() const { return m_nDetailUser < 0 ? 0 : m_nDetailUser; }
-  virtual void ShowAutoPlaying(std::int32_t /*show*/) {}
+  // The auto-play animation over the table, made on first use.
+  virtual void ShowAutoPlaying(std::int32_t show);
 
   // ---- quit ----
   // Leaves the game: the leave request; once left the lobby is told, the
@@ -201,9 +209,9 @@ class CGameFrame : public AreaWidget {
   std::int32_t IsWindowMaximized();
 
   // ---- boxes ----
-  // A box with the text; OK sends `ok`, Cancel `cancel` (none: no such
-  // button); the countdown answers OK (style 0x4: closes only). Here: the
-  // engine's message box.
+  // The frame's system box, centred, above every earlier box, with the
+  // sound "Snd_msg": OK sends `ok`, Cancel (style 0x1) `cancel`; the
+  // countdown answers OK (style 0x4: Cancel).
   virtual void ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
                               std::int32_t seconds, std::uint32_t style, const char* picture);
   // A box whose OK leaves the game (FMSG_BOX_OK) and whose Cancel (style 1)
@@ -214,6 +222,13 @@ class CGameFrame : public AreaWidget {
   virtual void ShowConfirmBoxEx(const char* text, const char* link, std::int32_t linkKind, std::int32_t seconds,
                                 std::uint32_t style, const char* picture, const char* okImage,
                                 const char* cancelImage);
+
+  // The system box of the three above; answers it.
+  CSystemInfoBox* OpenSystemBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                std::int32_t seconds, std::uint32_t style, const char* picture, const char* okImage,
+                                const char* cancelImage);
+  // The counter of opened boxes (engine integer setting).
+  static constexpr std::int32_t kBoxCounterSetting = 50012;
 
   // ---- match widgets ----
   virtual void SendSignUp();
@@ -237,6 +252,7 @@ class CGameFrame : public AreaWidget {
   std::int32_t m_nTopHeight = kDefaultTopHeight;
   std::int32_t m_nSideWidth = kDefaultSideWidth;
   std::int32_t m_nBottomHeight = kDefaultBottomHeight;
+  ObjectId m_idAutoPlayAnimation = 0;
   std::int32_t m_bTitleDrag = 0;
   std::int32_t m_bWindowMaximized = 1;
   std::int32_t m_nDetailClothesId = -1;
@@ -301,7 +317,6 @@ class CGameFrame : public AreaWidget {
   SceneObject* m_pMainGame = nullptr;
   SceneObject* m_pSubSystem = nullptr;
   FrameSplitter* m_pSplitter = nullptr;
-  std::string m_strPendingLink;  // opened by the next OK of a confirmation box
 
  private:
   CGameFrameApp& app_;

@@ -7,6 +7,9 @@
 #include <functional>
 #include <mutex>
 
+#include "engine/core/sprite_object.h"
+#include "frame/request_boxes.h"
+#include "frame/system_info_box.h"
 #include "frame_fixture.h"
 #include "port/open_url.h"
 
@@ -219,7 +222,7 @@ TEST(TableNotify, EveryListedIdHasAHandler) {
 namespace frame_test {
 namespace {
 
-// The result box's link: opened on OK before leaving, http and https only,
+// The result box's link: opened by its OK before leaving, http and https only,
 // signed only for the configured hosts.
 TEST(ResultLink, OpensWebPagesOnlyAndSignsOnlyConfiguredHosts) {
   struct LinkCase {
@@ -245,11 +248,106 @@ TEST(ResultLink, OpensWebPagesOnlyAndSignsOnlyConfiguredHosts) {
     s.app.Link()->AllowSignedHost("signed.test");
     RecordingFrame& frame = s.frame();
     frame.CGameFrame::ShowConfirmBoxEx("done", c.link, 1, 60, 1, nullptr, "查看成绩", "退出");
-    frame.OnEvent(MakeEvent(frame.GetId(), FMSG_BOX_OK, 0, 0));
+    CSystemInfoBox* box = nullptr;  // the newest box
+    for (ObjectId id = 1; id < 20000; ++id)
+      if (auto* b = dynamic_cast<CSystemInfoBox*>(frame.FindObjectById(id))) box = b;
+    ASSERT_NE(box, nullptr);
+    box->OnEvent(MakeEvent(box->GetId(), SYSBOX_OK, 0, 0));
     s.app.Link()->JoinUrlWorkers();
     port::SetUrlOpener(nullptr);
     EXPECT_EQ(opened, *c.opened ? std::vector<std::string>{c.opened} : std::vector<std::string>{});
   }
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// The frame's boxes: centred in the view, each above the earlier ones, the
+// confirmation's answers coming back to the frame as its two records.
+TEST(FrameBoxes, StackCentredAndAnswerWithTheFramesRecords) {
+  FrameSession s;
+  RecordingFrame& frame = s.frame();
+  auto newest = [&] {
+    CSystemInfoBox* box = nullptr;
+    for (ObjectId id = 1; id < 20000; ++id)
+      if (auto* b = dynamic_cast<CSystemInfoBox*>(frame.FindObjectById(id))) box = b;
+    return box;
+  };
+  const std::int32_t before = frame.GetIntSetting(CGameFrame::kBoxCounterSetting);
+  const EventRecord ok = MakeEvent(frame.GetId(), 0x7501, 0, 0);
+  frame.CGameFrame::ShowMessageBox("一", &ok, nullptr, 0, 0, nullptr);
+  CSystemInfoBox* first = newest();
+  frame.CGameFrame::ShowConfirmBox("二", 0, 1, nullptr);
+  CSystemInfoBox* second = newest();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_EQ(first->GetZ(), 90000 + 2.0 * (before + 1));
+  EXPECT_EQ(second->GetZ(), 90000 + 2.0 * (before + 2));
+  EXPECT_EQ(second->GetX(), frame.GetViewWidth() / 2);
+  EXPECT_EQ(second->GetY(), frame.GetViewHeight() / 2);
+  EXPECT_NE(second->GetCancelButton(), nullptr);
+  EXPECT_EQ(first->GetCancelButton(), nullptr);
+
+  // Answered once: a second click after Cancel is ignored.
+  second->OnEvent(MakeEvent(second->GetId(), SYSBOX_CANCEL, 0, 0));
+  EXPECT_TRUE(second->IsAnswered());
+  second->OnEvent(MakeEvent(second->GetId(), SYSBOX_OK, 0, 0));
+  EXPECT_EQ(frame.calls, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace frame_test
+
+namespace frame_test {
+namespace {
+
+// A quit request from a known player slides in at the lower right above
+// the other boxes; one from a stranger opens nothing.
+TEST(FrameBoxes, QuitRequestSlidesInOnlyForAKnownPlayer) {
+  FrameSession s;
+  RecordingFrame& frame = s.frame();
+  auto count = [&] {
+    int n = 0;
+    for (ObjectId id = 1; id < 20000; ++id)
+      if (dynamic_cast<CQuitRequestBox*>(frame.FindObjectById(id))) ++n;
+    return n;
+  };
+  const std::int32_t known = s.app.GetUserID();
+  ASSERT_NE(s.app.Tables().FindUser(known), nullptr);
+  struct Body {
+    std::int32_t userId;
+    char pad[16];
+    char message[12];
+  };
+  const Body stranger{known + 1000, {}, "走了"};
+  frame.CGameFrame::ShowQuitRequest(&stranger, sizeof stranger);
+  EXPECT_EQ(count(), 0);
+  frame.CGameFrame::ShowQuitRequest(&stranger, 3);  // too short for the user id
+  EXPECT_EQ(count(), 0);
+  const std::int32_t before = frame.GetIntSetting(CGameFrame::kBoxCounterSetting);
+  const Body mine{known, {}, "走了"};
+  frame.CGameFrame::ShowQuitRequest(&mine, sizeof mine);
+  ASSERT_EQ(count(), 1);
+  CQuitRequestBox* box = nullptr;
+  for (ObjectId id = 1; id < 20000 && !box; ++id) box = dynamic_cast<CQuitRequestBox*>(frame.FindObjectById(id));
+  EXPECT_EQ(box->GetZ(), 90000 + 10.0 * (before + 1));
+  EXPECT_GT(box->GetTop(), frame.GetViewHeight() - 1);  // starts below the view
+}
+
+TEST(FrameBoxes, AutoPlayOffFirstLeavesTheAnimationHidden) {
+  FrameSession s;
+  RecordingFrame& frame = s.frame();
+  frame.CGameFrame::ShowAutoPlaying(0);
+  SpriteObject* sprite = nullptr;
+  for (ObjectId id = 1; id < 20000 && !sprite; ++id)
+    if (auto* o = dynamic_cast<SpriteObject*>(frame.FindObjectById(id)); o && o->GetZ() == 52000) sprite = o;
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_FALSE(sprite->IsShown());
+  frame.CGameFrame::ShowAutoPlaying(1);
+  EXPECT_TRUE(sprite->IsShown());
 }
 
 }  // namespace
