@@ -192,11 +192,11 @@ void CCardTableView::CreateCardGroups() {
 }
 
 void CCardTableView::CreateButtons() {
-  for (const ButtonSpec& spec : kButtons) {
-    Button* button = CreateButton(spec.image, MakeEvent(GetId(), spec.click, 0, 0), nullptr, spec.handCursor ? 1 : 0,
+  for (const ButtonSpec& entry : kButtons) {
+    Button* button = CreateButton(entry.image, MakeEvent(GetId(), entry.click, 0, 0), nullptr, entry.handCursor ? 1 : 0,
                                   0, 0);
-    if (button && spec.hitSound) button->SetSound(2, "Snd_HitCard");
-    this->*spec.field = button;
+    if (button && entry.hitSound) button->SetSound(2, "Snd_HitCard");
+    this->*entry.field = button;
   }
 }
 

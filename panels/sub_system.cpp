@@ -94,20 +94,20 @@ CChatBox* CSubSystem::CreateChatBox() {
   return box;
 }
 
-Button* CSubSystem::CreateSystemBarButton(CInputBar& bar, const SystemBarButton& spec) {
+Button* CSubSystem::CreateSystemBarButton(CInputBar& bar, const SystemBarButton& entry) {
   ImageInfo image;
-  GetImageInfo(&image, spec.image, 0);
-  const EventRecord click = MakeEvent(GetId(), spec.click, 0, 0);
+  GetImageInfo(&image, entry.image, 0);
+  const EventRecord click = MakeEvent(GetId(), entry.click, 0, 0);
   auto* button = new Button;
   RegisterObject(button);
   button->Create(&image, &click, 0, 4);
-  if (spec.name) button->SetName(spec.name);
+  if (entry.name) button->SetName(entry.name);
   button->SetSound(BTN_SOUND_ENTER, "SndTouchButton");
   button->SetSound(BTN_SOUND_PRESS, "SndHitButton");
   button->Show();
   auto* tip = new Tooltip;
   RegisterObject(tip);
-  tip->AttachTo(button, spec.tooltip, 120);
+  tip->AttachTo(button, entry.tooltip, 120);
   bar.AddBarButton(button);
   return button;
 }

@@ -185,7 +185,7 @@ class CSubSystem : public AreaWidget {
     const char* tooltip;
   };
   // A button of the system bar, handed to the input bar, which places it.
-  Button* CreateSystemBarButton(CInputBar& bar, const SystemBarButton& spec);
+  Button* CreateSystemBarButton(CInputBar& bar, const SystemBarButton& entry);
   SubSystemHeights Heights() const { return ComputeSubSystemHeights(LayoutInput()); }
   std::int32_t ImageHeight(const char* name) const;
   template <class T>
