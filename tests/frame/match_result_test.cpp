@@ -1,4 +1,5 @@
 // The match result: its prize text by record, and the dialog's buttons.
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "frame/frame_messages.h"
 #include "frame/match_result.h"
 #include "frame_fixture.h"
+#include "port/message_loop.h"
 #include "test_images.h"
 #include "port/files.h"
 
@@ -94,13 +96,13 @@ TEST(MatchRecordQueue, TheResultWaitsForTheMatchWonTurn) {
   frame.QueueEvent29(&result, sizeof result);      // waits its turn
   EXPECT_EQ(queue.QueuedCount(), 1u);
 
-  // The match-won record's turn lets the result go; the result's turn ends the queue.
-  frame.OnEvent(MakeEvent(frame.GetId(), FMSG_MATCH_WON, reinterpret_cast<EventParam>(std::malloc(40)), 40));
+  // The engine delivers the posted records: the match-won record's turn lets
+  // the result go; the result's turn ends the queue.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  port::RunModalLoop([&] {
+    return (queue.IsBusy() == 0 && queue.QueuedCount() == 0) || std::chrono::steady_clock::now() > deadline;
+  });
   EXPECT_EQ(queue.QueuedCount(), 0u);
-  EXPECT_EQ(queue.IsBusy(), 1);
-  void* copy = std::malloc(sizeof result);
-  std::memcpy(copy, &result, sizeof result);
-  frame.OnEvent(MakeEvent(frame.GetId(), FMSG_MATCH_RESULT, reinterpret_cast<EventParam>(copy), sizeof result));
   EXPECT_EQ(queue.IsBusy(), 0);
   EXPECT_EQ(static_cast<std::int32_t>(frame.m_MatchResult[20]), 2);  // the result was taken
 }
