@@ -4,6 +4,7 @@
 // is cheap.
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -69,6 +70,8 @@ inline QuietApp& Client() {
     std::memcpy(launch.data() + sizeof(RoomInfo), &table, sizeof table);
     std::memcpy(launch.data() + sizeof(RoomInfo) + sizeof(TableInfo), &own, sizeof own);
     a->OnLaunchData(launch.data(), launch.size());
+    // The client's threads end before the services above go at exit.
+    std::atexit([] { Client().ExitInstance(); });
     return a;
   }();
   return *app;

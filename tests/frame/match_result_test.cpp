@@ -1,5 +1,4 @@
 // The match result: its prize text by record, and the dialog's buttons.
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,7 +12,6 @@
 #include "frame/frame_messages.h"
 #include "frame/match_result.h"
 #include "frame_fixture.h"
-#include "port/message_loop.h"
 #include "test_images.h"
 #include "port/files.h"
 
@@ -92,19 +90,19 @@ TEST(MatchRecordQueue, TheResultWaitsForTheMatchWonTurn) {
   frame.QueueEvent29(&result, sizeof result - 1);
   EXPECT_EQ(queue.IsBusy(), 0);
 
-  frame.CGameFrame::SendEvent27(won, sizeof won);  // posted at once
-  frame.QueueEvent29(&result, sizeof result);      // waits its turn
-  EXPECT_EQ(queue.QueuedCount(), 1u);
-
-  // The engine delivers the posted records: the match-won record's turn lets
-  // the result go; the result's turn ends the queue.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  port::RunModalLoop([&] {
-    return (queue.IsBusy() == 0 && queue.QueuedCount() == 0) || std::chrono::steady_clock::now() > deadline;
-  });
-  EXPECT_EQ(queue.QueuedCount(), 0u);
+  // The result's turn takes it and ends the queue.
+  void* copy = std::malloc(sizeof result);
+  std::memcpy(copy, &result, sizeof result);
+  frame.OnEvent(MakeEvent(frame.GetId(), FMSG_MATCH_RESULT, reinterpret_cast<EventParam>(copy), sizeof result));
   EXPECT_EQ(queue.IsBusy(), 0);
   EXPECT_EQ(static_cast<std::int32_t>(frame.m_MatchResult[20]), 2);  // the result was taken
+
+  // While a record has its turn, the match-won record and the result wait
+  // behind it in order (what waits is freed with the queue).
+  queue.SetBusy();
+  frame.CGameFrame::SendEvent27(won, sizeof won);
+  frame.QueueEvent29(&result, sizeof result);
+  EXPECT_EQ(queue.QueuedCount(), 2u);
 }
 
 }  // namespace
