@@ -34,3 +34,8 @@ void CopyGbkBounded(const char* source, char* destination, std::size_t size) {
   }
   destination[size - 1] = '\0';
 }
+
+void FlashMainWindow(port::WindowHandle mainWindow) {
+  if (!mainWindow || port::GetForegroundWindow() == mainWindow) return;
+  port::FlashWindow(mainWindow, true);
+}

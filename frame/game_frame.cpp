@@ -673,6 +673,7 @@ void CGameFrame::FlashIfInactive(SceneObject* box) {
   box->Show();
   box->NotifyChanged();
   StartMoveEffect(box, vw - w / 2 - 4, vh - h / 2 - 4, 15, 0, 15, nullptr);
+  app_.FlashMainWindow();
 }
 
 void CGameFrame::ShowAutoPlaying(std::int32_t show) {

@@ -1,3 +1,4 @@
+#include "frame/frame_utils.h"
 #include "frame/game_frame_app.h"
 
 #include <cstring>
@@ -174,4 +175,9 @@ void CGameFrameApp::OpenUrl(const std::string& url, bool sign) {
     return;
   }
   if (CLobbyLink* link = Link()) link->OpenUrl(url, sign);
+}
+
+void CGameFrameApp::FlashMainWindow() {
+  port::Window* main = MainWindow();
+  ::FlashMainWindow(main ? main->handle() : 0);
 }

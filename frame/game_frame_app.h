@@ -52,6 +52,8 @@ class CGameFrameApp : public CGameApp {
   // One line of chat markup into the side panel's chat (FMSG_CHAT_TEXT).
   void AppendChatText(const std::string& text) override;
   void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture);
+  // Flashes the main window's caption when another window is in front.
+  void FlashMainWindow();
   void RelayEvent11(const void* data, std::size_t length) override;
   void RelayEvent12(const void* data, std::size_t length) override;
   void RelayEvent13(const void* data, std::size_t length) override;

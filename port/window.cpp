@@ -489,6 +489,24 @@ bool MoveWindow(WindowHandle window, const Rect& rect) {
   return w && w->Move(rect);
 }
 
+WindowHandle GetForegroundWindow() {
+  WindowBackend* backend = ServingBackend();
+  return backend ? backend->ForegroundNative() : 0;
+}
+
+bool FlashWindow(WindowHandle window, bool invert) {
+  if (!FromHandle(window)) return false;
+  WindowBackend* backend = ServingBackend();
+  if (invert && backend) backend->FlashNative(window);
+  return true;
+}
+
+bool SetForegroundWindow(WindowHandle window) {
+  if (!FromHandle(window)) return false;
+  if (WindowBackend* backend = ServingBackend()) backend->RaiseNative(window);
+  return true;
+}
+
 bool EnableWindow(WindowHandle window, bool enable) {
   Window* w = FromHandle(window);
   return w && w->Enable(enable);

@@ -222,6 +222,17 @@ bool InvalidateRect(WindowHandle window, const Rect* rect, bool erase);
 bool ValidateRect(WindowHandle window, const Rect* rect);
 bool UpdateWindow(WindowHandle window);
 
+// ---- Attention ----------------------------------------------------------------
+// The window the desktop's keyboard focus is in (one of this process's
+// windows served on this thread), 0 when another program has it.
+WindowHandle GetForegroundWindow();
+// Flashes the window's caption once to ask for the user's attention (when
+// `invert`; false asks nothing). False for a handle that is no window.
+bool FlashWindow(WindowHandle window, bool invert);
+// Brings the window to the front and asks the desktop for the focus. False
+// for a handle that is no window.
+bool SetForegroundWindow(WindowHandle window);
+
 // Timers fire while any message loop of the window's thread runs, modal
 // loops included, at the earliest after `ms` and then every `ms`; a late
 // loop gets one WM_TIMER, not a burst. Setting an existing id restarts it.

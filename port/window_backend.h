@@ -140,6 +140,14 @@ class WindowBackend {
   virtual void SetTextInput(WindowHandle window, bool enabled, const Rect* area) = 0;
   // The kMod keys held now, with the kMod lock states.
   virtual std::uint32_t ModifiersHeld() { return 0; }
+  // The desktop window that has the user's attention (keyboard focus), 0
+  // when none of ours has it.
+  virtual WindowHandle ForegroundNative() { return 0; }
+  // Asks the desktop to draw the user's eye to the window once (a flash of
+  // its caption or task bar entry), without taking the focus.
+  virtual void FlashNative(WindowHandle) {}
+  // Raises the window above the others and asks for the focus.
+  virtual void RaiseNative(WindowHandle) {}
   // The cursor confinement of this desktop, installed with the back end;
   // none keeps the one in use.
   virtual CursorClipService* CursorClip() { return nullptr; }

@@ -163,6 +163,33 @@ std::string HeadlessWindowBackend::NativeTitle(WindowHandle window) const {
 }
 
 WindowHandle HeadlessWindowBackend::FocusedNative() const { return Read(focus_); }
+
+int HeadlessWindowBackend::FlashCount(WindowHandle window) const {
+  return ReadNative(window, 0, [](const Native& n) { return n.flashes; });
+}
+
+int HeadlessWindowBackend::RaiseCount(WindowHandle window) const {
+  return ReadNative(window, 0, [](const Native& n) { return n.raises; });
+}
+
+void HeadlessWindowBackend::FlashNative(WindowHandle window) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Native* n = Find(window)) ++n->flashes;
+}
+
+void HeadlessWindowBackend::RaiseNative(WindowHandle window) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Native* n = Find(window);
+    if (!n) return;
+    ++n->raises;
+    // Topmost from now on.
+    Native raised = *n;
+    natives_.erase(natives_.begin() + (n - natives_.data()));
+    natives_.push_back(raised);
+  }
+  GiveFocus(window);
+}
 WindowHandle HeadlessWindowBackend::CapturedNative() const { return Read(capture_); }
 CursorHandle HeadlessWindowBackend::CursorShape() const { return Read(shape_); }
 bool HeadlessWindowBackend::CursorVisible() const { return Read(cursorVisible_); }

@@ -70,6 +70,9 @@ class HeadlessWindowBackend : public WindowBackend {
   bool TextInputEnabled() const;
   Rect TextInputArea() const;
   std::vector<Erase> Erased() const;
+  // How often the window was flashed, and raised to the front.
+  int FlashCount(WindowHandle window) const;
+  int RaiseCount(WindowHandle window) const;
 
   // ---- WindowBackend ----
   bool ServesThisThread() const override { return true; }
@@ -93,6 +96,10 @@ class HeadlessWindowBackend : public WindowBackend {
   void CaptureNative(WindowHandle window) override;
   void SetTextInput(WindowHandle window, bool enabled, const Rect* area) override;
   std::uint32_t ModifiersHeld() override { return Read(modifiers_); }
+  WindowHandle ForegroundNative() override { return Read(focus_); }
+  void FlashNative(WindowHandle window) override;
+  // A raise gives the window the desktop focus, as a desktop grants it.
+  void RaiseNative(WindowHandle window) override;
 
  private:
   struct Native {
@@ -101,6 +108,8 @@ class HeadlessWindowBackend : public WindowBackend {
     Rect rect;        // now
     Rect normalRect;  // in the normal state
     ShowState state = ShowState::kHidden;
+    int flashes = 0;
+    int raises = 0;
   };
   Native* Find(WindowHandle window);
   const Native* Find(WindowHandle window) const;

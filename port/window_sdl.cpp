@@ -262,6 +262,21 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
     SDL_ShowCursor(shapeShown_ && countShown_ ? SDL_ENABLE : SDL_DISABLE);
   }
 
+  WindowHandle ForegroundNative() override {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    if (!focus) return 0;
+    auto it = handles_.find(SDL_GetWindowID(focus));
+    return it == handles_.end() ? 0 : it->second;
+  }
+
+  void FlashNative(WindowHandle window) override {
+    if (SDL_Window* native = Native(window)) SDL_FlashWindow(native, SDL_FLASH_BRIEFLY);
+  }
+
+  void RaiseNative(WindowHandle window) override {
+    if (SDL_Window* native = Native(window)) SDL_RaiseWindow(native);
+  }
+
   void CaptureNative(WindowHandle window) override { SDL_CaptureMouse(window ? SDL_TRUE : SDL_FALSE); }
 
   void SetTextInput(WindowHandle window, bool enabled, const Rect* area) override {

@@ -1,10 +1,13 @@
-// The frame's bounded GBK copy.
+// The frame's bounded GBK copy and the main window's flash.
 #include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "frame/frame_utils.h"
+#include "port/message_loop.h"
+#include "port/window_headless.h"
+#include "tests/support/recording_window.h"
 
 namespace {
 
@@ -45,6 +48,36 @@ TEST(CopyGbkBounded, SourceAndDestinationMayBeOneBuffer) {
   char name[16] = "abcdefghijkl";
   CopyGbkBounded(name, name, 10);
   EXPECT_STREQ(name, "abcdefg..");
+}
+
+TEST(FlashMainWindow, FlashesOnlyWhileAnotherWindowHasTheFocus) {
+  port::HeadlessWindowBackend desktop;
+  port::ScopedWindowBackend scope(desktop);
+  test_support::RecordingWindow main, other;
+  ASSERT_TRUE(main.Create(port::WindowClass{"main", 0, 0, port::kNoBackground}, "", port::WS_VISIBLE,
+                          port::Rect{0, 0, 200, 100}));
+  ASSERT_TRUE(other.Create(port::WindowClass{"other", 0, 0, port::kNoBackground}, "", port::WS_VISIBLE,
+                           port::Rect{300, 0, 500, 100}));
+  port::PumpMessages();
+
+  desktop.GiveFocus(main.handle());
+  FlashMainWindow(main.handle());
+  EXPECT_EQ(desktop.FlashCount(main.handle()), 0);  // in front: nothing
+
+  desktop.GiveFocus(other.handle());
+  FlashMainWindow(main.handle());
+  EXPECT_EQ(desktop.FlashCount(main.handle()), 1);
+
+  desktop.TakeFocus();  // another program has it
+  FlashMainWindow(main.handle());
+  EXPECT_EQ(desktop.FlashCount(main.handle()), 2);
+  FlashMainWindow(0);  // no window: nothing
+
+  EXPECT_TRUE(port::SetForegroundWindow(main.handle()));
+  EXPECT_EQ(desktop.RaiseCount(main.handle()), 1);
+  EXPECT_EQ(port::GetForegroundWindow(), main.handle());
+  EXPECT_FALSE(port::SetForegroundWindow(0));
+  EXPECT_FALSE(port::FlashWindow(0, true));
 }
 
 }  // namespace
