@@ -7,8 +7,6 @@
 // Sections: helpers / start and game begin / offline and status / game
 // messages / card viewing / match scores.
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "engine/widgets/image_text_label.h"
 #include "engine/widgets/rich_text_quote.h"
 #include "frame/request_boxes.h"
+#include "platform/framework_utils.h"
 #include "platform/ksl_log.h"
 #include "rules/game_data_base.h"
 #include "rules/table_messages.h"
@@ -36,15 +35,6 @@ constexpr std::int32_t kMaxHandIds = ALLOW_VIEW_MAX_CARDS;
 // The first inner ids of the player's and of the table's messages.
 constexpr std::uint32_t kPlayerMessageFirst = 19840324, kPlayerMessageLast = 19840332;
 constexpr std::uint32_t kTableMessageFirst = 19840335, kTableMessageLast = 19840341;
-
-std::string Format(const char* format, ...) {
-  char text[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::int32_t WordAt(const void* record, std::int32_t index) {
   std::int32_t word = 0;
@@ -78,7 +68,7 @@ void CCardTableView::OnGameStarted(const void* record, std::int32_t length) {
   }
   if (chair != GetApp().GetChairNO())
     AppendChatText(
-        Format("<c=%u> %s 已经开始\r\n", kGrey, QuoteRichText(GetApp().GetChairDisplayName(chair)).c_str()).c_str());
+        FormatText("<c=%u> %s 已经开始\r\n", kGrey, QuoteRichText(GetApp().GetChairDisplayName(chair)).c_str()).c_str());
   board->ShowReady();
 }
 
@@ -95,14 +85,14 @@ void CCardTableView::ShowRoundBanner() {
     const std::int32_t bout = data ? data->GetBoutCount() : 0;
     const std::int32_t round = app.GetKnockoutRound();
     if (app.IsMatch() && round >= 1) {
-      AppendChatText(Format(" <c=%u><size=16>淘汰赛第%s轮\r\n", kRed, RoundWord(round).c_str()).c_str());
+      AppendChatText(FormatText(" <c=%u><size=16>淘汰赛第%s轮\r\n", kRed, RoundWord(round).c_str()).c_str());
     } else {
-      AppendChatText(Format("\r\n<c=%u><size=16><第%d桌,第%d局>\r\n", kBlue, app.GetTableNO(), bout).c_str());
+      AppendChatText(FormatText("\r\n<c=%u><size=16><第%d桌,第%d局>\r\n", kBlue, app.GetTableNO(), bout).c_str());
       if (app.HasRoomOptionBit2())
-        AppendChatText(Format("\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", bout,
+        AppendChatText(FormatText("\r\n<size=12>【第%d局】基础银：<c=255>%d<>两\r\n", bout,
                               data ? data->GetBaseSilver() : 0).c_str());
       else
-        AppendChatText(Format("\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", bout,
+        AppendChatText(FormatText("\r\n<size=12>【第%d局】基础分：<c=255>%d<>分\r\n", bout,
                               data ? data->GetBaseScore() : 0).c_str());
     }
   }
@@ -128,7 +118,7 @@ void CCardTableView::OnPlayerOffline(const void* record, std::int32_t length) {
     SendGameMessage(static_cast<std::int32_t>(GM_OFFLINE_REPLY), 0, nullptr, 0);
     return;
   }
-  AppendChatText(Format(" <z=zv系统通知> <c=%u>%s掉线了!\r\n", kOfflineColour,
+  AppendChatText(FormatText(" <z=zv系统通知> <c=%u>%s掉线了!\r\n", kOfflineColour,
                         QuoteRichText(app.GetChairUserName(chair)).c_str())
                      .c_str());
   board->ShowOffline(1);
@@ -191,7 +181,7 @@ void CCardTableView::OnPlayerMessage(std::int32_t id, const void* payload, std::
   switch (static_cast<std::uint32_t>(id)) {
     case GM_PLAYER_BACK: {
       if (!board->IsOffline()) return;
-      AppendChatText(Format(" <z=zv系统通知> <c=%d>%s重新回到了游戏!\r\n", GetIntSetting(SETTING_NAME_COLOUR),
+      AppendChatText(FormatText(" <z=zv系统通知> <c=%d>%s重新回到了游戏!\r\n", GetIntSetting(SETTING_NAME_COLOUR),
                             QuoteRichText(GetApp().GetChairUserName(chair)).c_str())
                          .c_str());
       board->ShowOffline(0);
@@ -267,7 +257,7 @@ void CCardTableView::AskToSeeCards() {
     const EventRecord enable = MakeEvent(m_pBtnAskCardView->GetId(), EV_ENABLED, 0, 0);
     StartWaitEffect(kAskButtonPause, &enable);
   }
-  AppendChatText(Format(" <c=%u>请求%s给我看牌\r\n", kViewColour,
+  AppendChatText(FormatText(" <c=%u>请求%s给我看牌\r\n", kViewColour,
                         QuoteRichText(app.GetChairDisplayName(app.GetChairNO())).c_str())
                      .c_str());
 }
@@ -310,7 +300,7 @@ void CCardTableView::OnViewCardsAnswer(const void* record, std::int32_t length) 
   CardTableHost& app = GetApp();
   const std::int32_t player = WordAt(record, 0), chair = WordAt(record, 3), asker = WordAt(record, 4);
   const bool allowed = WordAt(record, 5) != 0;
-  AppendChatText(Format(" <c=%u>%s%s%s看牌 \r\n", kViewColour, QuoteRichText(app.GetUserNameByID(player)).c_str(),
+  AppendChatText(FormatText(" <c=%u>%s%s%s看牌 \r\n", kViewColour, QuoteRichText(app.GetUserNameByID(player)).c_str(),
                         allowed ? "允许" : "禁止", QuoteRichText(app.GetUserNameByID(asker)).c_str())
                      .c_str());
   if (allowed || !app.IsLookOn() || chair != app.GetChairNO() || asker != app.GetUserID()) return;
