@@ -221,7 +221,9 @@ TEST_F(TableCycleTest, StartRequestByRoomAndItsFailures) {
     view->OnEvent(MakeEvent(view->GetId(), VIEWEV_START_GAME, 0, 0));
     EXPECT_EQ(table_.starts, (std::vector<std::string>{c.request}));
     EXPECT_EQ(static_cast<int>(boxes_.size()), c.boxes);
-    if (c.boxes) EXPECT_EQ(boxes_[0], "桌子已满");
+    if (c.boxes) {
+      EXPECT_EQ(boxes_[0], "桌子已满");
+    }
     EXPECT_EQ(table_.closes, c.closes);
     EXPECT_EQ(view->m_pBtnStartGame->IsShown(), c.button);
     EXPECT_TRUE(view->m_pSlogan->IsShown());

@@ -48,7 +48,9 @@ TEST_F(TableCycleTest, StartNoticesWriteTheNameQuotedAndShowTheReadyMark) {
     view->OnGameStarted(record.data(), 32);
     EXPECT_EQ(view->chat, c.chat);
     CPlayerBoard* board = c.chair < 4 ? view->m_pBoards[view->GetSeat(c.chair)] : nullptr;
-    if (board) EXPECT_EQ(board->m_pStateAnim && board->m_pStateAnim->IsShown(), c.ready);
+    if (board) {
+      EXPECT_EQ(board->m_pStateAnim && board->m_pStateAnim->IsShown(), c.ready);
+    }
   }
   EXPECT_EQ(QuoteRichText(hostile).find("<c=255>"), std::string::npos);
 }
