@@ -19,7 +19,13 @@ std::int32_t CAppTableHost::GetUserID() const { return app_.GetUserID(); }
 std::int32_t CAppTableHost::GetRoomID() const { return app_.GetRoomID(); }
 std::int32_t CAppTableHost::GetTableNO() const { return app_.GetTableNO(); }
 std::int32_t CAppTableHost::GetUserChairNO(std::int32_t userId) const {
-  return app_.Tables().GetUserChairNO(userId);
+  // A player's chair only: an onlooker's record names the chair it watches.
+  if (userId == 0) return -1;
+  for (std::int32_t chair = 0; chair < app_.GetChairCount(); ++chair) {
+    const UserInfo* user = app_.Tables().Player(chair);
+    if (user && user->userId == userId) return chair;
+  }
+  return -1;
 }
 std::string CAppTableHost::GetChairDisplayName(std::int32_t chair) const { return app_.GetChairDisplayName(chair); }
 std::string CAppTableHost::GetUserNameByID(std::int32_t userId) const {

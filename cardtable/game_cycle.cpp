@@ -168,7 +168,7 @@ void CCardTableView::ResetTable() {
     if (CPlayerBoard* board = BoardOfChair(chair)) board->ClearForRound();
     if (auto* seat = static_cast<std::int32_t*>(GetSeatRecord(chair))) seat[3] = 0;
   }
-  CancelEffect(m_hTableTick);
+  if (m_hTableTick) CancelEffect(m_hTableTick);
   m_hTableTick = 0;
 }
 
@@ -372,7 +372,7 @@ void CCardTableView::AutoPlayStep() {
 // ---- the tick -----------------------------------------------------------------------------------
 
 void CCardTableView::StartTick() {
-  CancelEffect(m_hTableTick);
+  if (m_hTableTick) CancelEffect(m_hTableTick);
   const EventRecord tick = MakeEvent(GetId(), 80000105, 0, 0);
   m_hTableTick = StartEventEffect(kTickInterval, -1, &tick);
   ShowObject(m_pClock, true);
@@ -381,7 +381,7 @@ void CCardTableView::StartTick() {
 }
 
 void CCardTableView::StopTick() {
-  CancelEffect(m_hTableTick);
+  if (m_hTableTick) CancelEffect(m_hTableTick);
   m_hTableTick = 0;
   ShowObject(m_pClock, false);
   UpdateAutoPlayButton(0);
