@@ -90,6 +90,10 @@ class CycleHost : public FakeTableHost {
   bool IsSoloMode() const override { return solo; }
   bool IsEndedByLeave() const override { return endedByLeave; }
   std::int32_t GetKnockoutRound() const override { return knockout; }
+  bool GetMatchScores(TableMatchScores& out) const override {
+    out = scores;
+    return hasScores;
+  }
   int StartGame(std::string& text) override {
     starts.push_back("start");
     text = startText;
@@ -117,6 +121,8 @@ class CycleHost : public FakeTableHost {
   bool randomRoom = false, silverRoom = false, solo = false, endedByLeave = false;
   std::uint32_t roomConfigs = 0;
   std::int32_t knockout = 0;
+  bool hasScores = false;
+  TableMatchScores scores;
   int startResult = 1;
   std::string startText;
   std::vector<std::string> starts;
@@ -127,12 +133,30 @@ class CycleHost : public FakeTableHost {
   std::vector<std::int32_t> autoPlaying;
 };
 
+// A board that records its match values and refreshes.
+class RecordingBoard : public CPlayerBoard {
+ public:
+  using CPlayerBoard::CPlayerBoard;
+  void UpdateMatchValue(std::int32_t value, std::int32_t maximum) override {
+    matchValues.push_back({value, maximum});
+    CPlayerBoard::UpdateMatchValue(value, maximum);
+  }
+  void RefreshPlayer(std::int32_t redraw, std::int32_t figure) override {
+    refreshes.push_back({redraw, figure});
+    CPlayerBoard::RefreshPlayer(redraw, figure);
+  }
+  std::vector<std::pair<std::int32_t, std::int32_t>> matchValues;
+  std::vector<std::pair<std::int32_t, std::int32_t>> refreshes;
+};
+
 // A view that records its chat lines and sounds, and the operations of
 // later layers these flows call (each still runs its default).
 class RecordingView : public CCardTableView {
  public:
   explicit RecordingView(CardTableHost& host) : CCardTableView(host) {}
   void AppendChatText(const char* text) override { chat.emplace_back(text); }
+  CPlayerBoard* NewPlayerBoard() override { return new RecordingBoard(*this); }
+  RecordingBoard* BoardAt(std::int32_t seat) const { return static_cast<RecordingBoard*>(m_pBoards[seat]); }
   void PlaySound(const char* name, std::int32_t loops, const EventRecord* notify) override {
     sounds.emplace_back(name);
     CCardTableView::PlaySound(name, loops, notify);

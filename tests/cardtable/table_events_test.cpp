@@ -189,6 +189,49 @@ TEST_F(TableCycleTest, GameBeginBannerByModeAndRoom) {
   }
 }
 
+TEST_F(TableCycleTest, StatusNoticeRefreshesTheBoardAndPlacesTheStartAgain) {
+  for (bool waiting : {false, true}) {
+    SCOPED_TRACE(waiting);
+    table_.stateFlag = waiting;
+    RecordingView* view = NewView();
+    view->m_pBtnStartGame->MoveTo(5, 5);
+    const auto record = Words(103, 3, 0);
+    view->OnFrameMessage64(record.data(), 12);
+    EXPECT_EQ(view->BoardAt(view->GetSeat(3))->refreshes,
+              (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, waiting ? 0 : 1}}));
+    EXPECT_EQ(view->sounds.back(), "Snd_msg");
+    EXPECT_EQ(view->m_pBtnStartGame->GetX(), waiting ? 5 : 320);
+    view->OnFrameMessage64(record.data(), 4);  // too short: nothing
+    EXPECT_EQ(view->BoardAt(view->GetSeat(3))->refreshes.size(), 1u);
+  }
+}
+
+TEST_F(TableCycleTest, MatchScoresOnEveryBoardOrTheOwnOnly) {
+  using Values = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  table_.hasScores = true;
+  table_.scores.common = 300;
+  for (std::int32_t i = 0; i < 4; ++i) table_.scores.entries[i] = {100 + (i + 1) % 4, 10 * i};
+  table_.scores.flag = 1;
+  RecordingView* view = NewView();
+  view->ShowMatchScores();
+  // Entry i names the user of chair (i + 1) mod 4.
+  for (std::int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(view->BoardAt(view->GetSeat((i + 1) % 4))->matchValues, (Values{{10 * i, 300}}));
+
+  // A user without a chair stops the walk there.
+  table_.scores.entries[1].userId = 999;
+  view = NewView();
+  view->ShowMatchScores();
+  EXPECT_EQ(view->BoardAt(view->GetSeat(1))->matchValues, (Values{{0, 300}}));
+  EXPECT_TRUE(view->BoardAt(view->GetSeat(3))->matchValues.empty());
+
+  table_.scores.flag = 0;
+  view = NewView();
+  view->ShowMatchScores();
+  EXPECT_EQ(view->BoardAt(0)->matchValues, (Values{{0, 300}}));
+  EXPECT_TRUE(view->BoardAt(1)->matchValues.empty());
+}
+
 // ---- card viewing ----
 
 TEST_F(TableCycleTest, AskingToSeeCardsOnlyAsAnOnlookerOfARunningGameAndOnceIn15Seconds) {
