@@ -41,6 +41,13 @@ class Host : public CardTableHost {
   bool lookOn = true;
 };
 
+// A small pool keeps each input cheap.
+class SmallView : public CCardTableView {
+ public:
+  using CCardTableView::CCardTableView;
+  std::int32_t GetCardCount() const override { return 16; }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -56,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   objects->SetViewSize(640, 480);
   Host host;
   host.lookOn = (data[0] & 0x80) != 0;
-  auto* view = new CCardTableView(host);
+  auto* view = new SmallView(host);
   objects->AddObject(view, nullptr);
   view->SetArea(WidgetArea{0, 0, 640, 480});
   // A watched hand of five cards.
