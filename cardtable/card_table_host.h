@@ -12,6 +12,19 @@
 
 class CCardGameApp;
 class CGameDataBase;
+class CardTableRequests;
+
+// The match scores shown on the boards: a flag, a common value and one
+// entry per player.
+struct TableMatchScores {
+  static constexpr std::int32_t kMaxEntries = 8;
+  std::int32_t flag = 0;
+  std::int32_t common = 0;
+  struct Entry {
+    std::int32_t userId = 0;
+    std::int32_t score = 0;
+  } entries[kMaxEntries];
+};
 
 class CardTableHost {
  public:
@@ -42,6 +55,57 @@ class CardTableHost {
   virtual CGameDataBase* GetGameData() = 0;
   // Replay mode at start: opens the replay named on the command line.
   virtual void OpenCommandLineReplay() {}
+
+  // ---- table events and game cycle ----
+  // The user, room and table of the client; the chair of a player of the
+  // table (-1 for anyone else); names (GBK) as the chat shows them.
+  virtual std::int32_t GetUserID() const { return 0; }
+  virtual std::int32_t GetRoomID() const { return 0; }
+  virtual std::int32_t GetTableNO() const { return 0; }
+  virtual std::int32_t GetUserChairNO(std::int32_t) const { return -1; }
+  virtual std::string GetChairUserName(std::int32_t chair) const;
+  virtual std::string GetChairDisplayName(std::int32_t chair) const { return GetChairUserName(chair); }
+  virtual std::string GetUserNameByID(std::int32_t) const { return {}; }
+  // A user of the table's lists, player or onlooker: name and figure.
+  virtual bool FindUser(std::int32_t, BoardPlayer&) const { return false; }
+  // The portrait path of a figure in a size (1 small).
+  virtual std::string GetCharacterImagePath(std::int32_t character, std::int32_t size) const {
+    return GetCharacterImage(character, size);
+  }
+  virtual bool IsRandomTableRoom() const { return false; }
+  // Room option 0x4: silver rooms.
+  virtual bool HasRoomOptionBit2() const { return false; }
+  virtual std::uint32_t GetRoomConfigs() const { return 0; }
+  virtual bool IsSoloMode() const { return false; }
+  // A player's leaving ended the table's game.
+  virtual bool IsEndedByLeave() const { return false; }
+  // The knockout round of a match (0: none) and whether a ranking text is kept.
+  virtual std::int32_t GetKnockoutRound() const { return 0; }
+  virtual bool HasMatchRankingText() const { return false; }
+  virtual bool GetMatchScores(TableMatchScores&) const { return false; }
+  // The game's sound switch (0: music muted) and the seconds of a throw turn.
+  virtual std::int32_t GetGameGlobal() const { return 1; }
+  virtual std::int32_t GetThrowSeconds() const { return 20; }
+  // Framework requests; each answers 1 or 0 and fills what the user is told.
+  virtual int StartGame(std::string& text) { text.clear(); return 0; }
+  virtual int StartGameAlt(std::string& text) { text.clear(); return 0; }
+  virtual int ChangeTable(std::string& text) { text.clear(); return 0; }
+  virtual int SendRequest201302(std::string& text) { text.clear(); return 0; }
+  // The card connection's requests of the view; none before it exists.
+  virtual CardTableRequests* GetCardRequests() { return nullptr; }
+  // A notice handed to the notification handler's dispatcher.
+  virtual void DispatchNotice(std::uint32_t, const void*, std::uint32_t) {}
+  // The frame: a request box brought to the user's attention (shown here;
+  // the frame slides it in and flashes the main window), the quit flow, the
+  // idle kick timer, its boards.
+  virtual void FlashIfInactive(SceneObject* box);
+  virtual void CloseMainWindow() {}
+  virtual void StartIdleTimer() {}
+  virtual void ShowAutoPlaying(std::int32_t) {}
+  virtual void HideResultBoards() {}
+  virtual void HideMatchBoards() {}
+  // Refreshes the ranking the advert page shows.
+  virtual void RefreshAdvertRanking() {}
 };
 
 // CardTableHost over the card-game application: chairs, the own chair, the
@@ -74,6 +138,31 @@ class CAppTableHost : public CardTableHost {
   std::int32_t GetTrumpRank() const override;
   void SetLargeLayout(std::int32_t on) override;
   CGameDataBase* GetGameData() override { return nullptr; }
+
+  // ---- table events and game cycle (card_table_host_cycle.cpp) ----
+  std::int32_t GetUserID() const override;
+  std::int32_t GetRoomID() const override;
+  std::int32_t GetTableNO() const override;
+  std::int32_t GetUserChairNO(std::int32_t userId) const override;
+  std::string GetChairDisplayName(std::int32_t chair) const override;
+  std::string GetUserNameByID(std::int32_t userId) const override;
+  bool FindUser(std::int32_t userId, BoardPlayer& out) const override;
+  std::string GetCharacterImagePath(std::int32_t character, std::int32_t size) const override;
+  bool IsRandomTableRoom() const override;
+  bool HasRoomOptionBit2() const override;
+  std::uint32_t GetRoomConfigs() const override;
+  bool IsSoloMode() const override;
+  bool IsEndedByLeave() const override;
+  std::int32_t GetGameGlobal() const override;
+  int StartGame(std::string& text) override;
+  int StartGameAlt(std::string& text) override;
+  int ChangeTable(std::string& text) override;
+  int SendRequest201302(std::string& text) override;
+  void FlashIfInactive(SceneObject* box) override;
+  void CloseMainWindow() override;
+  void ShowAutoPlaying(std::int32_t show) override;
+  void HideResultBoards() override;
+  void HideMatchBoards() override;
 
   CCardGameApp& app() const { return app_; }
 

@@ -96,7 +96,7 @@ std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
     case VIEWEV_PLAYER_ENTERED: OnPlayerEntered(chairOf(record.param1)); return 1;
     case VIEWEV_PLAYER_LEFT: OnPlayerLeft(chairOf(record.param1)); return 1;
     case VIEWEV_NEXT_GAME: StartNextGame(); return 1;
-    default: return AreaWidget::OnEvent(record);
+    default: return DispatchCycleEvent(record) ? 1 : AreaWidget::OnEvent(record);
   }
 }
 
@@ -389,13 +389,19 @@ void CCardTableView::OnPlayerLeft(std::int32_t chair) {
 
 void CCardTableView::OnAutoPlayStarted(std::int32_t chair) {
   if (CPlayerBoard* board = BoardOfChair(chair)) board->ShowAutoPlay(1);
-  if (chair == host_.GetChairNO() && !host_.IsLookOn())
+  if (chair == host_.GetChairNO() && !host_.IsLookOn()) {
     AppendChatText(" <m=zv系统通知> #r游戏托管已启动,单击鼠标解除!\r\n");
+    UpdateAutoPlayButton(1);
+  }
 }
 
 void CCardTableView::OnAutoPlayEnded(std::int32_t chair) {
   if (CPlayerBoard* board = BoardOfChair(chair)) board->ShowAutoPlay(0);
   if (chair == host_.GetChairNO()) AppendChatText(" <z=zv系统通知> #b游戏托管已解除!\r\n");
+  if (chair == host_.GetChairNO() && !host_.IsLookOn()) {
+    m_dwAutoPlayEndTime = GetTime();
+    UpdateAutoPlayButton(0);
+  }
 }
 
 // ---- next game and solo wait --------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "cardtable/player_board.h"
 #include "engine/widgets/area_widget.h"
 #include "port/window_messages.h"
+#include "rules/table_constants.h"
 
 class Button;
 class ImageNumber;
@@ -46,13 +47,8 @@ constexpr EventType VIEWEV_MOUSE_ANY = 80000130;
 constexpr EventType VIEWEV_RBUTTON = 80000139;
 constexpr EventType VIEWEV_NEXT_GAME = 80000170;
 
-// Table status bits the view tests.
-constexpr std::uint32_t TS_PLAYING_GAME = 0x1;
-constexpr std::uint32_t TS_WAITING_START = 0x2;
-constexpr std::uint32_t TS_WAITING_CALL = 0x10;
-constexpr std::uint32_t TS_WAITING_PICK_BOTTOM = 0x20;
-constexpr std::uint32_t TS_WAITING_BURY_BOTTOM = 0x40;
-constexpr std::uint32_t TS_WAITING_THROW = 0x100;
+// Table status bits the view tests: the table's, and the view's name of 0x20.
+constexpr std::uint32_t TS_WAITING_PICK_BOTTOM = TS_WAITING_TRUMP;
 
 // Engine integer settings the view writes for the table's other widgets.
 constexpr std::int32_t SETTING_OWN_NAME_COLOUR = 50013;
@@ -84,7 +80,7 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   void Start() override;
   void SetArea(const WidgetArea& area) override;
   virtual void OnArrangeTable();
-  virtual void ClearTable() {}
+  virtual void ClearTable();
   virtual void ResumeGame() {}
 
   // ---- records and pools the game sizes ----
@@ -131,15 +127,15 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void CreateTooltip(SceneObject* target, const char* text);
 
   // ---- user actions (defaults until the actions are built) ----
-  virtual void OnStartGame() {}
+  virtual void OnStartGame();
   virtual void SetBottom() {}
   virtual void OnExchange() {}
   virtual void OnNotExchange() {}
   virtual void ThrowRaisedCards() {}
   virtual void ThrowHint() {}
-  virtual void AskToSeeCards() {}
-  virtual void AnswerViewCards(std::int32_t) {}
-  virtual void ChangeTable() {}
+  virtual void AskToSeeCards();
+  virtual void AnswerViewCards(std::int32_t askerId, std::int32_t allow);
+  virtual void ChangeTable();
   virtual void RaiseBid() {}
   virtual void LowerBid() {}
   virtual void OnBidConfirm() {}
@@ -155,25 +151,25 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void OnPickClubs() {}
   virtual void OnPickDiamonds() {}
   virtual void ConfirmTrumpCall() {}
-  virtual void ToggleAutoPlay() {}
-  virtual void CancelAutoPlay() {}
-  virtual void UpdateAutoPlayButton(std::int32_t) {}
-  virtual void OnTimerTick() {}
-  virtual void ApplySoundSetting() {}
-  virtual void ToggleResultPanel() {}
-  virtual void ShowBottomCards() {}
-  virtual void ShowScoreCards() {}
-  virtual void ShowLastTrick() {}
+  virtual void ToggleAutoPlay();
+  virtual void CancelAutoPlay();
+  virtual void UpdateAutoPlayButton(std::int32_t on);
+  virtual void OnTimerTick();
+  virtual void ApplySoundSetting();
+  virtual void ToggleResultPanel();
+  virtual void ShowBottomCards();
+  virtual void ShowScoreCards();
+  virtual void ShowLastTrick();
 
   // ---- notices (defaults until the notice handlers are built) ----
-  virtual void OnGameStarted(const void*, std::int32_t) {}
-  virtual void ShowRoundBanner() {}
-  virtual void OnPlayerOffline(const void*, std::int32_t) {}
-  virtual void OnViewCardsAnswer(const void*, std::int32_t) {}
-  virtual void OnAskViewCards(const void*, std::int32_t) {}
-  virtual void OnGameMessage(const void*, std::int32_t) {}
-  virtual void OnPlayerMessage(std::int32_t, const void*, std::int32_t) {}
-  virtual void OnTableMessage(const void*, std::int32_t) {}
+  virtual void OnGameStarted(const void* record, std::int32_t length);
+  virtual void ShowRoundBanner();
+  virtual void OnPlayerOffline(const void* record, std::int32_t length);
+  virtual void OnViewCardsAnswer(const void* record, std::int32_t length);
+  virtual void OnAskViewCards(const void* record, std::int32_t length);
+  virtual void OnGameMessage(const void* record, std::int32_t length);
+  virtual void OnPlayerMessage(std::int32_t id, const void* payload, std::int32_t length);
+  virtual void OnTableMessage(std::int32_t id, const void* payload, std::int32_t length);
   virtual void OnBid(const void*, std::int32_t) {}
   virtual void OnBidFinished(const void*, std::int32_t) {}
   virtual void OnCallTrump(const void*, std::int32_t) {}
@@ -183,22 +179,22 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void OnGameNoticeC(const void*, std::int32_t) {}
   virtual void OnGameNoticeD(const void*, std::int32_t) {}
   virtual void OnThrow(const void*, std::int32_t) {}
-  virtual void OnAllowView(const void*, std::int32_t) {}
-  // The response id; 10100 (no reply) until the sender is built.
-  virtual std::int32_t SendGameMessage(std::int32_t, std::int32_t, const void*, std::int32_t) { return 10100; }
+  virtual void OnAllowView(const void* record, std::int32_t length);
+  // The response id (10100: not sent); with wait, the result code.
+  virtual std::int32_t SendGameMessage(std::int32_t id, std::int32_t length, const void* payload, std::int32_t wait);
   virtual void OnAutoPlayStarted(std::int32_t chair);
   virtual void OnAutoPlayEnded(std::int32_t chair);
 
   // ---- game cycle, shuffle and boxes (defaults until built) ----
-  virtual void ResetTable() {}
-  virtual void ShowStartButton() {}
-  virtual void ShowSlogan() {}
-  virtual void StartShuffle() {}
-  virtual void PlayShuffle() {}
+  virtual void ResetTable();
+  virtual void ShowStartButton();
+  virtual void ShowSlogan();
+  virtual void StartShuffle();
+  virtual void PlayShuffle();
   virtual void ShuffleDeck() {}
   virtual void OnShuffleStep() {}
   virtual void OnShuffleEnd() {}
-  virtual void EnterThrowPhase() {}
+  virtual void EnterThrowPhase();
   virtual void CreateBidBox() {}
   virtual void ShowBidMessage(const char*) {}
   virtual void EnableBidButtons() {}
@@ -236,18 +232,18 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void AddScoreCards() {}
   virtual void SortScoreCards() {}
   virtual void TurnBottomDown() {}
-  virtual void EndBottomView() {}
-  virtual void EndLastTrickView() {}
-  virtual void EndScoreView() {}
+  virtual void EndBottomView();
+  virtual void EndLastTrickView();
+  virtual void EndScoreView();
   virtual void ResetForNewTable() {}
   virtual void ShowBankerMarks() {}
   virtual void ShowBankerTeam() {}
-  virtual void CloseResultPanel() {}
+  virtual void CloseResultPanel();
 
   // ---- next game and solo wait ----
   virtual void StartNextGame();
-  virtual void ShowMatchScores() {}
-  virtual void ShowOwnMatchScore() {}
+  virtual void ShowMatchScores();
+  virtual void ShowOwnMatchScore();
   virtual void ShowSoloWait();
   virtual void HideSoloWait();
   virtual void PlaceSoloWait();
@@ -270,16 +266,16 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void HintHook() {}
   virtual void RaiseCardsOfIndex() {}
   virtual void GetHintSource() {}
-  virtual void StartTick() {}
-  virtual void StopTick() {}
-  virtual void ShowGameButtons() {}
+  virtual void StartTick();
+  virtual void StopTick();
+  virtual void ShowGameButtons(std::int32_t show);
   virtual void AfterTurnChange() {}
   virtual void HideThrowButtons() {}
-  virtual void OnTimeout() {}
+  virtual void OnTimeout();
   virtual void ShowBaseInfo() {}
   virtual void ShowMatchInfo() {}
   virtual void AfterTrumpDecided() {}
-  virtual void AutoPlayStep() {}
+  virtual void AutoPlayStep();
   virtual void RaiseCards() {}
   virtual void RaiseCardsOfCount() {}
   virtual void RaiseHintWithin() {}
@@ -298,7 +294,7 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void CheckHandSync(std::int32_t chair, std::int32_t* ids, std::int32_t count);
   virtual CCardGroup* FindCardById(std::int32_t cardId) const;
   virtual CCardGroup* FindCardObject(std::int32_t chair, std::int32_t cardId) const;
-  virtual std::int32_t IsWatchedHandShown() const { return 0; }
+  virtual std::int32_t IsWatchedHandShown() const;
   virtual EventType GetPhaseEvent() const;
   virtual std::int32_t IsOwnHandFaceUp() const;
   virtual std::int32_t IsTrumpCard(std::int32_t) const { return 0; }
@@ -393,6 +389,27 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   SpriteObject* m_pSoloWait = nullptr;
   std::int32_t m_nAutoPlayPeriod = 2;
   std::int32_t m_nAutoPlayTicks = 0;
+
+  // ---- table events, game cycle, shuffle and deal (table_events.cpp,
+  // game_cycle.cpp, shuffle_deal.cpp) ----
+  virtual void OnFrameMessage64(const void* record, std::int32_t length);
+  virtual void SendRequest201302();
+  virtual void StartDeal();
+  virtual void DealNextCard() {}
+  virtual void OnDealFinished() {}
+  // The events of these flows; 0 for any other type.
+  std::uint32_t DispatchCycleEvent(const EventRecord& record);
+  // The record of the player's answer to an onlooker's ask.
+  static constexpr EventType VIEWEV_VIEW_CARDS_ANSWER = 80000007;
+  // The bury time-out's set-bottom, half a second after the cards rose.
+  static constexpr EventType VIEWEV_SET_BOTTOM_LATER = 80000209;
+  static constexpr std::uint32_t kAskButtonPause = 15000;
+  static constexpr std::uint32_t kAutoPlayCoolDown = 5000;
+  static constexpr std::int32_t kHeartbeatPeriod = 10;
+  static constexpr std::int32_t kDealEvents = 64;
+  static constexpr std::uint32_t kDealInterval = 45;
+  std::int32_t m_nDealIndex = 0;
+  std::uint64_t m_hBottomView = 0;
 
  protected:
   WidgetArea Area() const;

@@ -29,6 +29,9 @@ constexpr std::uint32_t kBoard = 0x3050C0;
 constexpr std::uint32_t kStart = 0xE0A020;
 constexpr std::uint32_t kSlogan = 0xC02020;
 constexpr std::uint32_t kOther = 0x808080;
+constexpr std::uint32_t kShuffle = 0xF0F0F0;
+constexpr std::uint32_t kOfflineMark = 0x20E0E0;
+constexpr std::uint32_t kAutoPlayMark = 0xE020E0;
 
 // The frame's stand-in: gives the table view the whole view at every build.
 class TableRoot : public AreaWidget {
@@ -60,7 +63,24 @@ class CardTableDisplayTest : public testing_support::EngineWindowTest<> {
       AddImage(CardBackName(w), w, w * 4 / 3, 1, kOther);
       AddImage(CardFaceName(w), w, w * 4 / 3, CARD_FACE_FRAMES, kOther);
     }
+    AddImage("animation_shuffle", 160, 110, 30, kShuffle);
+    AddImage("animation_Offline", 24, 24, 1, kOfflineMark);
+    AddImage("animation_AutoPlay", 24, 24, 1, kAutoPlayMark);
     for (std::int32_t chair = 0; chair < 4; ++chair) host_.players[chair] = BoardPlayer{"", 1, 100 + chair};
+  }
+  CCardTableView* NewView() {
+    auto* view = new CCardTableView(host_);
+    root_->RegisterObject(view);
+    view->SetName(kMainGameName);
+    root_->view = view;
+    root_->Build();
+    return view;
+  }
+  // The centre of the board's mark, as the window shows it.
+  bool ShowsMark(const CPlayerBoard* board, std::uint32_t colour) {
+    const SceneObject* mark = board->m_pStatusSprite;
+    return mark && mark->IsShown() &&
+           Shows(static_cast<std::int32_t>(mark->GetX()), static_cast<std::int32_t>(mark->GetY()), colour);
   }
   void AddImage(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t frames, std::uint32_t colour) {
     testing_support::AddSolidImage(*paint_, name, w, h, std::vector<std::uint32_t>(frames, 0xFF000000 | colour));
@@ -98,6 +118,24 @@ TEST_F(CardTableDisplayTest, TheBuiltTableShowsAtTwoSizes) {
   const std::int32_t w = window_->GetClientWidth(), h = window_->GetClientHeight();
   EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsTable(w, h); })) << w << " x " << h;
   EXPECT_EQ(host_.large, 0);
+}
+
+TEST_F(CardTableDisplayTest, TheShuffleShowsAtTheCentreAndGoes) {
+  CCardTableView* view = NewView();
+  view->RefreshSeats();
+  view->StartShuffle();
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return Shows(400, 300, kShuffle); }));
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return Shows(400, 300, kFelt); }));
+  EXPECT_FALSE(view->m_pShuffleAnim->IsShown());
+}
+
+TEST_F(CardTableDisplayTest, BoardsShowTheirOfflineAndAutoPlayMarks) {
+  CCardTableView* view = NewView();
+  view->RefreshSeats();
+  view->m_pBoards[1]->ShowOffline(1);
+  view->m_pBoards[3]->ShowAutoPlay(1);
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsMark(view->m_pBoards[1], kOfflineMark); }));
+  EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsMark(view->m_pBoards[3], kAutoPlayMark); }));
 }
 
 }  // namespace

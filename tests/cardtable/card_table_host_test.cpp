@@ -116,4 +116,46 @@ TEST(AppTableHost, GameValuesAndDefaults) {
   app.OnNetworkFailure();
 }
 
+TEST(AppTableHost, UsersRoomAndFrameForTheTablesEvents) {
+  TrumpApp app("CardTest", 0, 1, 0);
+  app.CommandLine().userId = 99;
+  app.CommandLine().chairNo = 1;
+  app.CommandLine().tableNo = 3;
+  app.CommandLine().lookOn = 1;
+  RoomInfo room{};
+  room.roomConfigs = 0x8 | 0xC0;
+  TableInfo table{};
+  table.tableNo = 3;
+  const std::string launch = WriteLaunchData(room, table, {MakeUser(60, "host", "", 1, 3), MakeUser(61, "<b>", "", 2, 4)},
+                                             {MakeUser(99, "watcher", "", 1, 5, true)}, {});
+  ASSERT_EQ(app.Tables().ParseLaunchData(launch.data(), launch.size()), 1);
+  CAppTableHost host(app);
+  // Only players have a chair: the onlooker's record names the one it watches.
+  const struct {
+    std::int32_t user, chair;
+    const char* name;
+  } users[] = {{60, 1, "host"}, {61, 2, "<b>"}, {99, -1, "watcher"}, {0, -1, ""}, {1234, -1, ""}};
+  for (const auto& u : users) {
+    SCOPED_TRACE(u.user);
+    EXPECT_EQ(host.GetUserChairNO(u.user), u.chair);
+    EXPECT_EQ(host.GetUserNameByID(u.user), u.name);
+    BoardPlayer found;
+    EXPECT_EQ(host.FindUser(u.user, found), *u.name != 0);
+  }
+  EXPECT_EQ(host.GetChairUserName(2), "<b>");
+  EXPECT_EQ(host.GetUserID(), 99);
+  EXPECT_EQ(host.GetTableNO(), 3);
+  EXPECT_TRUE(host.IsRandomTableRoom());
+  EXPECT_EQ(host.GetRoomConfigs(), 0xC8u);
+  EXPECT_FALSE(host.IsEndedByLeave());
+  app.m_bEndedByLeave = 1;
+  EXPECT_TRUE(host.IsEndedByLeave());
+  // Without a frame or a main window these do nothing and survive.
+  EXPECT_EQ(host.GetCharacterImagePath(3, 1), "");
+  host.CloseMainWindow();
+  host.ShowAutoPlaying(1);
+  host.HideResultBoards();
+  host.FlashIfInactive(nullptr);
+}
+
 }  // namespace

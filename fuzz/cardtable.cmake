@@ -1,0 +1,1 @@
+add_fuzz_target(table_view_records SOURCES table_view_records_fuzz.cpp DEPENDS cardtable)
