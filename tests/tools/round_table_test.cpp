@@ -390,6 +390,7 @@ TEST_F(RoundTableTest, AnOnlookerSeesAHandOnlyAfterItsPlayerAllows) {
   ASSERT_EQ(client_->Ask(REQ_ANSWER_VIEW_CARDS, ToBytes(ViewCardsAnswer{client_->Head(), 57, 0, {}})).code,
             RSP_ACCEPTED);
   EXPECT_EQ(FromBytes<ViewCardsAnswer>(Last(kSecond, NTF_VIEW_CARDS_ANSWER)->data).bAllow, 0);
+  EXPECT_EQ(Last(kClient, NTF_VIEW_CARDS_ANSWER), nullptr);  // the answerer showed its own answer
   EXPECT_EQ(Last(kLooker, NTF_ALLOW_VIEW), nullptr);
   // Allowed: the hand of the watched chair, to that onlooker alone.
   ASSERT_EQ(client_->Ask(REQ_ANSWER_VIEW_CARDS, ToBytes(ViewCardsAnswer{client_->Head(), 57, 1, {}})).code,

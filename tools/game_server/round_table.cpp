@@ -489,7 +489,8 @@ RoundTable::Result RoundTable::AnswerView(std::int32_t chair, std::int32_t asker
   });
   if (it == onlookers_.end()) return Refusal{"the asker does not watch this chair"};
   ViewCardsAnswer answer{Head(chair), askerId, allow ? 1 : 0, {}};
-  Broadcast(NTF_VIEW_CARDS_ANSWER, Bytes(answer));
+  // The answering player already showed its own answer.
+  Broadcast(NTF_VIEW_CARDS_ANSWER, Bytes(answer), chairs_[static_cast<std::size_t>(chair)].sessionId);
   it->second.allowed = allow && state_.phase != RoundPhase::kWaitingStart;
   if (it->second.allowed) SendAllowView(it->first, it->second);
   return std::nullopt;
@@ -846,8 +847,10 @@ void RoundTable::ForEachSession(const std::function<void(std::uint32_t, std::int
   for (const auto& [id, onlooker] : onlookers_) fn(id, onlooker.chair, true);
 }
 
-void RoundTable::Broadcast(std::uint32_t noticeId, const std::vector<std::uint8_t>& data) {
-  ForEachSession([&](std::uint32_t id, std::int32_t, bool) { out_.Notice(id, noticeId, data); });
+void RoundTable::Broadcast(std::uint32_t noticeId, const std::vector<std::uint8_t>& data, std::uint32_t exceptSession) {
+  ForEachSession([&](std::uint32_t id, std::int32_t, bool) {
+    if (id != exceptSession) out_.Notice(id, noticeId, data);
+  });
 }
 
 void RoundTable::Relay(std::uint32_t fromUser, std::uint32_t inner, const std::uint8_t* payload, std::size_t n,

@@ -144,7 +144,8 @@ class RoundTable {
   void RefreshViews(std::int32_t chair);
   // Every session at the table; fn(sessionId, chair, onlooker).
   void ForEachSession(const std::function<void(std::uint32_t, std::int32_t, bool)>& fn) const;
-  void Broadcast(std::uint32_t noticeId, const std::vector<std::uint8_t>& data);
+  // To every session of the table but `exceptSession` (0: none).
+  void Broadcast(std::uint32_t noticeId, const std::vector<std::uint8_t>& data, std::uint32_t exceptSession = 0);
   void Relay(std::uint32_t fromUser, std::uint32_t inner, const std::uint8_t* payload, std::size_t n,
              std::uint32_t exceptSession);
   void Publish();
