@@ -143,7 +143,7 @@ TEST_F(ThrowNoticeTest, ANoticeRenumbersTheHandHandsOnTheTurnAndLaysOutByKind) {
     EXPECT_EQ(hand[3]->m_nRowCount, 2);
     EXPECT_EQ(hand[0]->m_nIndex, 0);  // the plain ace of diamonds below the trump two of clubs
     EXPECT_EQ(hand[3]->m_nIndex, 1);
-    EXPECT_EQ(rv_->current, (std::vector<RecordingView::Turn>{{0, -1}}));
+    EXPECT_EQ(rv_->current, (std::vector<ThrowRecordingView::Turn>{{0, -1}}));
     EXPECT_EQ(rv_->trickThrows, 1);
     EXPECT_FALSE(view_->m_pBtnThrow->IsShown());
     EXPECT_FALSE(view_->m_pBtnRemind->IsShown());

@@ -16,7 +16,7 @@ namespace cardtable_test {
 // A hint search: (ids, n, out) -> found; the record is the combination asked.
 using HintSearch = std::function<std::int32_t(const std::int32_t*, std::int32_t, std::int32_t*, ThrowCombination&)>;
 
-class RecordingView : public CCardTableView {
+class ThrowRecordingView : public CCardTableView {
  public:
   using CCardTableView::CCardTableView;
 
@@ -74,8 +74,8 @@ class RecordingView : public CCardTableView {
 
 class ThrowViewTest : public TableViewTest {
  protected:
-  RecordingView* NewRecordingView(const WidgetArea& area, std::int32_t scoreRows = 0) {
-    auto* view = new RecordingView(host_);
+  ThrowRecordingView* NewRecordingView(const WidgetArea& area, std::int32_t scoreRows = 0) {
+    auto* view = new ThrowRecordingView(host_);
     view->scoreRows = scoreRows;
     rv_ = Register(view);
     view_ = rv_;
@@ -91,7 +91,7 @@ class ThrowViewTest : public TableViewTest {
   }
 
   DeckFunctions deck_;
-  RecordingView* rv_ = nullptr;
+  ThrowRecordingView* rv_ = nullptr;
 };
 
 }  // namespace cardtable_test
