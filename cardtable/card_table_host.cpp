@@ -36,3 +36,9 @@ bool CAppTableHost::IsRelaunched() const { return app_.CommandLine().relaunched 
 std::int32_t CAppTableHost::GetTrumpSuit() const { return app_.GetTrumpSuit(); }
 std::int32_t CAppTableHost::GetTrumpRank() const { return app_.GetTrumpRank(); }
 void CAppTableHost::SetLargeLayout(std::int32_t on) { app_.SetLargeLayout(on); }
+
+void CAppTableHost::SendMatchWaitOver() {
+  if (CGameConnection* connection = app_.GetConnection()) connection->SendRequest201221();
+}
+
+void CAppTableHost::FlashMainWindow() { app_.FlashMainWindow(); }

@@ -106,6 +106,13 @@ class CardTableHost {
   virtual void HideMatchBoards() {}
   // Refreshes the ranking the advert page shows.
   virtual void RefreshAdvertRanking() {}
+  // The application's match-data flag; while set, boards keep their players
+  // when a match round's wait ends.
+  virtual std::int32_t GetMatchDataFlag() const { return 0; }
+  // Tells the server that a match round's wait is over (REQ_201221).
+  virtual void SendMatchWaitOver() {}
+  // Flashes the application's main window (the user's turn).
+  virtual void FlashMainWindow() {}
 };
 
 // CardTableHost over the card-game application: chairs, the own chair, the
@@ -138,6 +145,8 @@ class CAppTableHost : public CardTableHost {
   std::int32_t GetTrumpRank() const override;
   void SetLargeLayout(std::int32_t on) override;
   CGameDataBase* GetGameData() override { return nullptr; }
+  void SendMatchWaitOver() override;
+  void FlashMainWindow() override;
 
   // ---- table events and game cycle (card_table_host_cycle.cpp) ----
   std::int32_t GetUserID() const override;

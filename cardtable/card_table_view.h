@@ -13,12 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
 #include "cardtable/card_group.h"
 #include "cardtable/card_names.h"
 #include "cardtable/card_table_host.h"
+#include "cardtable/card_throw_sender.h"
 #include "cardtable/player_board.h"
 #include "engine/widgets/area_widget.h"
 #include "port/window_messages.h"
@@ -28,6 +30,7 @@ class Button;
 class ImageNumber;
 class SpriteObject;
 class CanvasObject;
+struct ThrowCombination;
 
 // View events handled by the table view itself.
 constexpr EventType VIEWEV_ARRANGE_TABLE = 80000002;
@@ -128,11 +131,11 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
 
   // ---- user actions (defaults until the actions are built) ----
   virtual void OnStartGame();
-  virtual void SetBottom() {}
+  virtual void SetBottom();
   virtual void OnExchange() {}
   virtual void OnNotExchange() {}
-  virtual void ThrowRaisedCards() {}
-  virtual void ThrowHint() {}
+  virtual void ThrowRaisedCards();
+  virtual void ThrowHint();
   virtual void AskToSeeCards();
   virtual void AnswerViewCards(std::int32_t askerId, std::int32_t allow);
   virtual void ChangeTable();
@@ -178,7 +181,8 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void OnGameNoticeB(const void*, std::int32_t) {}
   virtual void OnGameNoticeC(const void*, std::int32_t) {}
   virtual void OnGameNoticeD(const void*, std::int32_t) {}
-  virtual void OnThrow(const void*, std::int32_t) {}
+  // NTF_THROW: a record shorter than the throw header is dropped.
+  virtual void OnThrow(const void* record, std::int32_t length);
   virtual void OnAllowView(const void* record, std::int32_t length);
   // The response id (10100: not sent); with wait, the result code.
   virtual std::int32_t SendGameMessage(std::int32_t id, std::int32_t length, const void* payload, std::int32_t wait);
@@ -222,16 +226,17 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void OnBottomCardsTaken() {}
   virtual void EmptyHookB() {}
   virtual void EmptyHookC() {}
-  virtual std::int32_t ThrowSelected(const std::int32_t*, std::int32_t) { return 10100; }
+  // Checks the ids as a lead or a follow and sends them; the response id.
+  virtual std::int32_t ThrowSelected(const std::int32_t* ids, std::int32_t count);
   virtual void PlayThrowAnimation(std::int32_t, const std::int32_t*, std::int32_t) {}
   virtual void PlaySpecialAnimation() {}
   virtual void OnScoreHook() {}
   virtual void ShowScoreGain() {}
-  virtual void AddScoreCard() {}
-  virtual void ClearScoreCards() {}
-  virtual void AddScoreCards() {}
-  virtual void SortScoreCards() {}
-  virtual void TurnBottomDown() {}
+  virtual void AddToScoreRow(std::int32_t chair, std::int32_t cardId);
+  virtual void ResetScoreRow();
+  virtual void FillScoreRow(std::int32_t chair, const std::int32_t* ids, std::int32_t count);
+  virtual void SortScoreRow(std::int32_t chair);
+  virtual void TurnBottomFaceDown();
   virtual void EndBottomView();
   virtual void EndLastTrickView();
   virtual void EndScoreView();
@@ -250,37 +255,43 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual void OnTableNotice();
 
   // ---- hands, selection and turns (defaults until built) ----
-  virtual void LayoutHand(std::int32_t) {}
-  virtual void PlaceRestCount(std::int32_t) {}
-  virtual void SortHand(std::int32_t) {}
-  virtual void SortOwnHand() {}
-  virtual void SortOwnHandUnderTrump(std::int32_t) {}
+  virtual void LayoutHand(std::int32_t chair);
+  virtual void PlaceRestCount(std::int32_t chair, std::int32_t count);
+  virtual void SortHand(std::int32_t chair);
+  // Mode 1: by card order; any other: by the current hand index.
+  virtual void SortOwnHand(std::int32_t mode);
+  virtual void SortOwnHandUnderTrump(std::int32_t trumpCard);
   virtual std::int32_t TrumpSortKey(std::int32_t card, std::int32_t trumpSuit, std::int32_t trumpRank) const;
-  virtual void OnHandCardClicked(CCardGroup*) {}
-  virtual void LowerAllCards() {}
+  // What a click or sweep on the own hand does to the selection; the card
+  // pressed is not needed (the sweep flags tell the cards).
+  virtual void OnHandCardClicked(CCardGroup* card);
+  virtual void LowerAllCards();
   virtual void OnHandChanged() {}
-  virtual void RaiseCallCards() {}
-  virtual void AutoPickCards() {}
-  virtual void RaiseLowestOfCount() {}
-  virtual void RaiseTrumpLead() {}
-  virtual void HintHook() {}
-  virtual void RaiseCardsOfIndex() {}
-  virtual void GetHintSource() {}
+  virtual std::int32_t RaiseCallCards(std::int32_t suit);
+  virtual void AutoPickCards();
+  virtual std::int32_t RaiseLowestOfCount(std::int32_t count);
+  virtual void RaiseTrumpLead();
+  // A hook of the derived view before a hint; 1 lets the hint go on.
+  virtual std::int32_t HintHook(std::int32_t, CCardTableView*, std::int32_t, std::int32_t) { return 1; }
+  virtual std::int32_t RaiseCardsOfIndex(std::int32_t index);
+  virtual std::int32_t GetHintSource() const { return 0; }
   virtual void StartTick();
   virtual void StopTick();
   virtual void ShowGameButtons(std::int32_t show);
   virtual void AfterTurnChange() {}
-  virtual void HideThrowButtons() {}
+  virtual void HideThrowButtons();
   virtual void OnTimeout();
   virtual void ShowBaseInfo() {}
   virtual void ShowMatchInfo() {}
   virtual void AfterTrumpDecided() {}
   virtual void AutoPlayStep();
-  virtual void RaiseCards() {}
-  virtual void RaiseCardsOfCount() {}
-  virtual void RaiseHintWithin() {}
-  virtual void RaiseHintInHand() {}
-  virtual void ClearThrownCards() {}
+  virtual void RaiseCards(const std::int32_t* ids, std::int32_t count);
+  virtual void RaiseCardsOfCount(std::int32_t count);
+  virtual std::int32_t RaiseHintWithin(const std::int32_t* ids, std::int32_t count, std::int32_t kind,
+                                       std::int32_t raise);
+  virtual std::int32_t RaiseHintInHand(std::int32_t kind, std::int32_t raise);
+  // The thrown cards of the chair (-1: of every chair) leave the table.
+  virtual void ClearTrick(std::int32_t chair);
   virtual std::int32_t RaiseMatchingHint() { return 0; }
   virtual void FindHint() {}
   virtual std::int32_t FindHintPairs(const std::int32_t*, std::int32_t, std::int32_t*, std::int32_t, std::int32_t*) {
@@ -422,6 +433,66 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   // Centres the object at (x, y) when it exists.
   static void PlaceAt(SceneObject* object, double x, double y);
 
+  // ==== throws, hands, selection and card rows ====
+  // (card_table_view_throw.cpp, card_table_view_select.cpp, card_table_view_rows.cpp)
+ public:
+  static constexpr std::int32_t kThrowAccepted = 10;
+  static constexpr std::int32_t kThrowFailed = 10100;
+  static constexpr std::int32_t kThrowRefusedMixed = 222075;
+  // Ticks of one card's flight: 130 ms of effect intervals.
+  static constexpr std::int32_t kFlightMs = 130;
+  static constexpr const char* kThrowFailedLine = " <z=zv系统通知> <c=255>出牌 失败<>\r\n";
+  static constexpr const char* kThrowRefusedLine = " <z=zv系统通知> <c=255>甩牌失败 出小<>\r\n";
+
+  // The connection a throw goes through; without one a throw fails (10100).
+  void SetThrowSender(CardThrowSender* sender) { m_pThrowSender = sender; }
+  // The throws made in the current trick and the lead's combination; the
+  // card layer keeps no table data (0 and none), the game answers its own.
+  virtual std::int32_t GetTrickThrowCount() const { return 0; }
+  virtual void CountTrickThrow() {}
+  virtual const ThrowCombination* GetLeadCombination() const { return nullptr; }
+  virtual void PlayThrowSound(std::int32_t kind, const std::int32_t* ids, std::int32_t count);
+  // The order of cards in the captured rows, high first: by default the
+  // trump key under the trump suit given and the application's trump rank.
+  virtual std::int32_t CardSortKey(std::int32_t card, std::int32_t trumpSuit, std::int32_t flag) const;
+  // The end of a match round's wait (view event 80000129).
+  virtual void OnMatchWaitOver();
+  // The frame's event queue runs its next event; the score bar follows the
+  // reset table data. Filled by the frame and the game.
+  virtual void RunNextQueuedEvent() {}
+  virtual void UpdateScoreBar() {}
+  // The own turn: the window flashes; in the throw phase the throw button
+  // shows and follows the selection.
+  virtual void UpdateTurnControls();
+  // The generic throw-button update, the completion of a clicked selection
+  // and the two combination searches of the generic selection.
+  virtual void UpdateThrowButton();
+  virtual std::int32_t CompleteSelection();
+  virtual std::int32_t FindFollowCombination(const ThrowCombination* lead, const std::int32_t* hand,
+                                             std::int32_t count, std::int32_t* out, std::int32_t max);
+  virtual std::int32_t FindLeadCombination(const ThrowCombination* pattern, const std::int32_t* hand,
+                                           std::int32_t count, std::int32_t* out, std::int32_t max);
+  // Own-hand helpers: the card at a hand index (none), per-index counts of
+  // the own hand (answers the cards counted), distinct indices among ids,
+  // and the own non-trump cards of a suit 0 to 2.
+  CCardGroup* FindHandCardAt(std::int32_t chair, std::int32_t index) const;
+  std::int32_t CountOwnCardsByIndex(std::int32_t* counts, std::int32_t size) const;
+  static std::int32_t CountDistinctIndices(const std::int32_t* ids, std::int32_t count);
+  std::int32_t GetOwnSuitCards(std::int32_t suit, std::int32_t* out, std::int32_t max) const;
+
+  CardThrowSender* m_pThrowSender = nullptr;
+
  private:
+  // Raises the own in-hand card showing the id; false when there is none.
+  bool RaiseOwnCard(std::int32_t id);
+  // The raised own cards with ids, in pool order, at most max of them.
+  std::int32_t CollectRaisedIds(std::int32_t* out, std::int32_t max) const;
+  // The score-row objects in use.
+  std::int32_t ScoreRowSize() const;
+  // Orders the own hand by the key, high first, and lays it out.
+  void OrderOwnHand(const std::function<std::int32_t(const CCardGroup&)>& key);
+  // Lays the own hand out in the order of the sorted cards.
+  void LayOutOwnHand(CCardGroup** cards, std::int32_t* keys, std::int32_t count);
+
   CardTableHost& host_;
 };

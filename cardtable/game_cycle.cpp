@@ -297,11 +297,7 @@ void CCardTableView::ShowScoreCards() {
 
 void CCardTableView::EndBottomView() {
   m_hBottomView = 0;
-  for (CCardGroup* card : m_pCards) {
-    if (!card || card->m_nPlace != CP_BOTTOM) continue;
-    card->m_bFaceUp = 0;
-    card->UpdateDisplay();
-  }
+  TurnBottomFaceDown();
   EnableButton(m_pBtnKanDi, 1);
 }
 

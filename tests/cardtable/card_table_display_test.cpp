@@ -1,11 +1,13 @@
 // The table view in the engine window on a real X display (the suite runs
 // it under Xvfb): the built table at two window sizes shows its background,
 // a board at each of the four sides and the start button where the layout
-// puts them, read back from the window's pixels. Skipped when no display
-// opens.
+// puts them, and a thrown card on its way and landed, read back from the
+// window's pixels. Skipped when no display opens.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cardtable/card_table_view.h"
@@ -16,6 +18,7 @@
 #include "engine/widgets/area_widget.h"
 #include "engine/widgets/button.h"
 #include "port/window.h"
+#include "rules/pemk_records.h"
 #include "tests/cardtable/table_view_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
@@ -32,6 +35,7 @@ constexpr std::uint32_t kOther = 0x808080;
 constexpr std::uint32_t kShuffle = 0xF0F0F0;
 constexpr std::uint32_t kOfflineMark = 0x20E0E0;
 constexpr std::uint32_t kAutoPlayMark = 0xE020E0;
+constexpr std::uint32_t kCardFace = 0xF0E0D0;
 
 // The frame's stand-in: gives the table view the whole view at every build.
 class TableRoot : public AreaWidget {
@@ -61,7 +65,7 @@ class CardTableDisplayTest : public testing_support::EngineWindowTest<> {
       AddImage(name, 60, 24, 4, kOther);
     for (const std::int32_t w : {50, 71, 82, 98}) {
       AddImage(CardBackName(w), w, w * 4 / 3, 1, kOther);
-      AddImage(CardFaceName(w), w, w * 4 / 3, CARD_FACE_FRAMES, kOther);
+      AddImage(CardFaceName(w), w, w * 4 / 3, CARD_FACE_FRAMES, kCardFace);
     }
     AddImage("animation_shuffle", 160, 110, 30, kShuffle);
     AddImage("animation_Offline", 24, 24, 1, kOfflineMark);
@@ -136,6 +140,61 @@ TEST_F(CardTableDisplayTest, BoardsShowTheirOfflineAndAutoPlayMarks) {
   view->m_pBoards[3]->ShowAutoPlay(1);
   EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsMark(view->m_pBoards[1], kOfflineMark); }));
   EXPECT_TRUE(testing_support::LoopUntil([&] { return ShowsMark(view->m_pBoards[3], kAutoPlayMark); }));
+}
+
+// A throw of the top chair: the card's picture is seen part of the way
+// between its hand and its trick place while it flies, then at the trick
+// place with its hand place clear.
+TEST_F(CardTableDisplayTest, AThrownCardFliesAndLands) {
+  CCardTableView* view = NewView();
+  view->RefreshSeats();
+  CCardGroup* card = view->m_pCards[0];
+  card->m_nChair = 2;
+  card->m_nSeat = view->GetSeat(2);
+  card->m_nPlace = CP_HAND;
+  card->m_nIndex = 0;
+  card->m_nRowCount = 1;
+  card->m_nCardId = 7;
+  card->m_bFaceUp = 1;
+  card->UpdateDisplay();
+  const std::int32_t x = static_cast<std::int32_t>(card->GetX());
+  // The card's rows in the window's column x: first and last, {-1, -1} for none.
+  const auto band = [&] {
+    std::pair<std::int32_t, std::int32_t> rows{-1, -1};
+    for (std::int32_t y = 30; y < 400; ++y) {
+      if (!Shows(x, y, kCardFace)) continue;
+      if (rows.first < 0) rows.first = y;
+      rows.second = y;
+    }
+    return rows;
+  };
+  std::pair<std::int32_t, std::int32_t> start;
+  ASSERT_TRUE(LoopUntil([&] { return (start = band()).first >= 0; }));
+
+  CardsThrow record{};
+  record.nChairNO = 2;
+  record.nNextChair = 1;
+  record.nNextTime = -1;
+  record.block.nShape = 1;
+  record.block.nCount = 1;
+  record.block.nCards[0] = 7;
+  view->OnThrow(&record, CARDS_THROW_HEADER_SIZE + 4);
+  std::vector<std::int32_t> tops;  // the card's top row at each look while it flies
+  ASSERT_TRUE(LoopUntil([&] {
+    tops.push_back(band().first);
+    return card->m_bMoving == 0;
+  }));
+  std::pair<std::int32_t, std::int32_t> landed;
+  // The last move's picture reaches the window at the next render.
+  ASSERT_TRUE(LoopUntil([&] {
+    landed = band();
+    return landed.first > start.first + 20;
+  })) << start.first << ".." << start.second << " -> " << landed.first << ".." << landed.second;
+  EXPECT_TRUE(std::any_of(tops.begin(), tops.end(), [&](std::int32_t top) {
+    return top > start.first + 2 && top < landed.first - 2;
+  })) << "not seen on its way";
+  // Where the hand's card was the table shows again.
+  EXPECT_TRUE(Shows(x, start.first + 2, kFelt));
 }
 
 }  // namespace

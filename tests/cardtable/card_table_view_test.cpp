@@ -6,28 +6,11 @@
 #include "engine/widgets/image_text_label.h"
 #include "platform/platform_records.h"
 #include "rules/card_functions.h"
+#include "tests/cardtable/deck_ids.h"
 #include "tests/cardtable/table_view_fixture.h"
 
 namespace cardtable_test {
 namespace {
-
-// Card ids as the game deals them: 54 per deck, suits of 13 from two up,
-// then the small and the big joker.
-std::int32_t DeckSuit(std::int32_t id, std::int32_t) {
-  const std::int32_t f = id % 54;
-  return f >= 52 ? 4 : f / 13;
-}
-std::int32_t DeckRank(std::int32_t id, std::int32_t) {
-  const std::int32_t f = id % 54;
-  return f >= 52 ? f - 51 : f % 13 + 1;
-}
-std::int32_t Card(std::int32_t suit, std::int32_t rank) { return suit == 4 ? 51 + rank : suit * 13 + rank - 1; }
-
-class DeckFunctions {
- public:
-  DeckFunctions() { InstallCardFunctions(DeckSuit, DeckRank, DefaultCardOrder); }
-  ~DeckFunctions() { InstallCardFunctions(DefaultCardSuit, DefaultCardRank, DefaultCardOrder); }
-};
 
 // ---- layout ----
 
@@ -313,6 +296,11 @@ TEST_F(TableViewTest, TrumpSortKeys) {
       {Card(0, 7), 0, 7, 161},   {Card(1, 7), 0, 7, 158},   {Card(2, 7), 0, 7, 159},
       {Card(3, 7), 0, 7, 160},   {Card(0, 13), 0, 7, 52},   {Card(1, 13), 1, 7, 52},
       {Card(3, 5), 3, 7, 44},    {Card(3, 5), 9, 7, 44},    {Card(2, 4) + 54, 3, 4, 167},
+      // Spades trump at rank ten; hearts trump; a suit value outside 0..3
+      // still keeps the rules before the plain key.
+      {Card(3, 9), 3, 9, 161},   {Card(0, 9), 3, 9, 158},   {Card(2, 9), 3, 9, 160},
+      {Card(1, 2), 3, 9, 162},   {Card(0, 1), 3, 9, 1},     {Card(0, 2), 2, 9, 162},
+      {Card(1, 2), 2, 9, 2},     {Card(1, 2), 5, 9, 162},   {Card(2, 6), 5, 9, 32},
   };
   for (const auto& c : cases)
     EXPECT_EQ(view_->TrumpSortKey(c.card, c.suit, c.rank), c.key) << c.card << " under " << c.suit << "/" << c.rank;

@@ -62,6 +62,10 @@ class FakeTableHost : public CardTableHost {
   std::int32_t GetTrumpRank() const override { return trumpRank; }
   void SetLargeLayout(std::int32_t on) override { large = on; }
   CGameDataBase* GetGameData() override { return &data; }
+  bool IsEndedByLeave() const override { return endedByLeave; }
+  std::int32_t GetMatchDataFlag() const override { return matchData; }
+  void SendMatchWaitOver() override { ++matchWaitSent; }
+  void FlashMainWindow() override { ++flashes; }
 
   std::int32_t chairs = 4;
   std::int32_t ownChair = 0;
@@ -69,6 +73,10 @@ class FakeTableHost : public CardTableHost {
   std::uint32_t rules = 0;
   std::int32_t trumpSuit = 3, trumpRank = 1;
   std::int32_t large = -1;
+  bool endedByLeave = false;
+  std::int32_t matchData = 0;
+  int matchWaitSent = 0;
+  int flashes = 0;
   std::map<std::int32_t, BoardPlayer> players;
   FakeGameData data;
 };

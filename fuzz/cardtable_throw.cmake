@@ -1,0 +1,1 @@
+add_fuzz_target(card_throw_notice SOURCES card_throw_notice_fuzz.cpp DEPENDS cardtable)
