@@ -181,3 +181,7 @@ void CGameFrameApp::FlashMainWindow() {
   port::Window* main = MainWindow();
   ::FlashMainWindow(main ? main->handle() : 0);
 }
+
+void CGameFrameApp::StartNoticeDownload() {
+  if (frameWnd_) frameWnd_->StartNoticeDownload();
+}

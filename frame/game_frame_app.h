@@ -54,6 +54,8 @@ class CGameFrameApp : public CGameApp {
   void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture);
   // Flashes the main window's caption when another window is in front.
   void FlashMainWindow();
+  // The room's notice file into the chat, fetched on a worker of the window.
+  void StartNoticeDownload();
   void RelayEvent11(const void* data, std::size_t length) override;
   void RelayEvent12(const void* data, std::size_t length) override;
   void RelayEvent13(const void* data, std::size_t length) override;
