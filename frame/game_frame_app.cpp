@@ -190,6 +190,8 @@ void CGameFrameApp::StartNoticeDownload() {
 void CGameFrameApp::OnMatchData() {
   const MatchRanking ranking = Tables().ranking();
   Tables().OnMatchData(&ranking, sizeof ranking);
+  for (SceneObject* child : {GetSubSystem(), GetMainGame()})
+    if (child) child->OnEvent(MakeEvent(0, FMSG_MATCH_DATA, 0, 0));
 }
 
 void CGameFrameApp::ShowMatchBoard(std::uint32_t reply, const void* data, std::size_t length) {
