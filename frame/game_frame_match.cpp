@@ -192,15 +192,9 @@ void CGameFrame::OnWithdrawn() {
 
 void CGameFrame::HideMatchScreens() {
   if (!m_pBtnSignUp) return;
-  HideObject(m_pBtnSignUp);
-  HideObject(m_pBtnGiveUp);
-  if (m_pWaitAnimation) {
-    CancelObjectEffects(m_pWaitAnimation->GetId());
-    HideObject(m_pWaitAnimation);
-  }
+  CGameFrame::HideResultBoards();  // the buttons, the wait sprite and the tables label
   HideObject(m_pSystemBoard);
   HideObject(m_pFeeLabel);
-  HideObject(m_pRestTablesLabel);
   HideCountdown();
 }
 

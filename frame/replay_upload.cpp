@@ -57,7 +57,7 @@ int FtpUpload(const FtpUploadJob& job) {
   }
   // The remote path travels in UTF-8, as FTP servers expect it.
   const std::string url =
-      std::string("ftp://") + job.host + "/" + port::EscapeUrlPath(port::NativePath(std::string(job.folder) + job.name));
+      std::string("ftp://") + job.host + "/" + port::PercentEncode(port::NativePath(std::string(job.folder) + job.name), "/");
   port::UrlTransfer transfer;
   const port::TransferResult result = transfer.Upload(url, job.local, job.user, job.password, port::TransferLimits{});
   if (result == port::TransferResult::kOk) return 1;

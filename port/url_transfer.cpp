@@ -84,11 +84,13 @@ bool IsPlainHost(std::string_view host) {
   return true;
 }
 
-std::string EscapeUrlPath(std::string_view path) {
+std::string PercentEncode(std::string_view text, std::string_view alsoPlain) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+  for (unsigned char c : text) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                       c == '_' || c == '.' || c == '~' || alsoPlain.find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
       out += static_cast<char>(c);
     } else {
       out += '%';

@@ -40,9 +40,9 @@ const char* TransferResultName(TransferResult result);
 // put into a URL.
 bool IsPlainHost(std::string_view host);
 
-// The bytes of a URL path with every byte but the unreserved ones and '/'
-// percent-encoded (so GBK names and spaces travel as they are).
-std::string EscapeUrlPath(std::string_view path);
+// Percent-encoding of every byte outside the unreserved characters and the
+// ones in `alsoPlain` (a URL path keeps "/").
+std::string PercentEncode(std::string_view text, std::string_view alsoPlain = {});
 
 class UrlTransfer {
  public:

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "frame_fixture.h"
 #include "platform/game_codes.h"
 #include "port/files.h"
+#include "port/message_loop.h"
 #include "test_images.h"
 
 namespace frame_test {
@@ -247,6 +250,43 @@ TEST_F(MatchScreens, AResultKeepsItsWordsAndTheMatchWonBannerPlays) {
   EXPECT_EQ(f.m_pMatchAnimation->GetWidth(), 320);
   f.HideMatchResultBoard();
   EXPECT_FALSE(f.m_pMatchAnimation->IsShown());
+}
+
+// Runs the UI thread's messages until the condition holds (5 s at most).
+bool Loop(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  port::QueuedMessage m;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    if (!port::PeekMessage(m)) {
+      port::WaitMessage(10);
+      continue;
+    }
+    if (m.message != port::WM_QUIT) port::DispatchMessage(m);
+  }
+  return done();
+}
+
+TEST(MatchSignUp, TheServerAnswersTheSignUpAndTheWithdrawWithTheirNotices) {
+  struct Case {
+    EventType button;
+    std::uint32_t request;
+    std::string board;
+  };
+  const Case cases[] = {{FMSG_SIGN_UP, REQ_MATCH_SIGN_UP, "board:恭喜您，报名成功！"},
+                        {FMSG_WITHDRAW, REQ_MATCH_WITHDRAW, "board:您已退赛！"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.board);
+    port::QueuedMessage stale;
+    while (port::PeekMessage(stale)) {
+    }
+    // (The answer enters the match again, which the stand-in does not
+    // serve: the client then closes.)
+    ServedClient client(TestSeating());
+    RecordingFrame& frame = *client.app.frame;
+    frame.OnEvent(MakeEvent(frame.GetId(), c.button, 0, 0));
+    EXPECT_TRUE(Loop([&] { return std::find(frame.calls.begin(), frame.calls.end(), c.board) != frame.calls.end(); }));
+    EXPECT_TRUE(client.Received(c.request));
+  }
 }
 
 }  // namespace

@@ -25,18 +25,12 @@ namespace {
 
 // A client whose launch data names the given notice server.
 struct NoticeClient {
-  explicit NoticeClient(const std::string& noticeServer) {
-    app.SetSoloMode(true);
+  explicit NoticeClient(const std::string& noticeServer) : session(Seating(noticeServer)), app(session.app) {}
+  static LobbySeating Seating(const std::string& noticeServer) {
     LobbySeating seating = TestSeating();
     seating.noticeServer = noticeServer;
-    LobbyStandIn lobby(seating, key);
-    EXPECT_EQ(app.InitInstance(""), 1);
-    EXPECT_TRUE(ParseLobbyCommandLine(lobby.CommandLine(), 0, app.CommandLine()));
-    EXPECT_EQ(app.CreateMainFrame(), 1);
-    const std::string launch = BuildLaunchData(seating);
-    EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
+    return seating;
   }
-  ~NoticeClient() { app.ExitInstance(); }
 
   // Runs the UI thread's messages until no download is left (5 s at most).
   bool RunDownloads() {
@@ -62,9 +56,8 @@ struct NoticeClient {
     return std::filesystem::is_empty(temp);
   }
 
-  FrameEnvironment env;
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE]{};
-  TestApp app;
+  FrameSession session;
+  TestApp& app;
 };
 
 class NoticeDownloadTest : public ::testing::Test {
