@@ -134,7 +134,7 @@ TEST(DetailFor, MatchModeDrawsTheRankDetailsAndKeepsTheBoardAsItWas) {
   std::vector<std::uint8_t> reply(MATCH_WAIT_REPLY_SIZE, 0);
   const std::int32_t player = 77;
   std::memcpy(reply.data(), &player, 4);
-  ASSERT_EQ(s.app.Tables().ApplyMatchWaitReply(reply.data(), reply.size()), 1);
+  ASSERT_EQ(s.app.Tables().ApplyMatchWaitReply(reply.data(), reply.size()), 1) << reply.size();
 
   frame.ShowPlayerDetailFor(77, 0, 0);
   ASSERT_NE(frame.m_pDetailBoard, nullptr);

@@ -16,6 +16,7 @@
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/image_text_label.h"
 #include "frame/match_result.h"
 #include "frame_fixture.h"
@@ -119,8 +120,9 @@ TEST_F(MatchScreens, SignUpBoardsShowTheFeeByKindAndAmount) {
     EXPECT_EQ(signUp->GetY(), wait->GetBottom() + signUp->GetHeight());
     EXPECT_EQ(fee->texts, c.texts);
     EXPECT_EQ(fee->IsShown() != 0, !c.texts.empty());
-    if (!c.texts.empty())
+    if (!c.texts.empty()) {
       EXPECT_EQ(fee->GetX(), signUp->GetRight() + fee->GetWidth() / 2 + (c.selfCancel ? 5 : 10));
+    }
   }
 }
 
@@ -155,7 +157,9 @@ TEST_F(MatchScreens, TheTablesNoticeByModeAndCounts) {
     EXPECT_EQ(chat, c.chat);
     EXPECT_EQ(tables->texts, c.label);
     EXPECT_EQ(wait->IsShown() != 0, c.boardShown);
-    if (c.boardShown) EXPECT_EQ(wait->GetWidth(), 120);
+    if (c.boardShown) {
+      EXPECT_EQ(wait->GetWidth(), 120);
+    }
   }
   // A body without its three words is refused; a match that is over shows nothing.
   EXPECT_EQ(s.Notice(NTF_WAIT_OTHER_TABLES, Body(27)), 0);
@@ -202,7 +206,10 @@ TEST_F(MatchScreens, TheMatchBeginRaisesTheWindowAndHidesTheWaitingScreens) {
   EXPECT_FALSE(countdown->IsShown());
   ASSERT_NE(f.m_pMatchAnimation, nullptr);  // the banner plays the begin animation
   EXPECT_NE(f.m_nEffectGroup, nullptr);
-  // The match-won record cuts the begin animation short.
+  // The match-won record cuts the begin animation short (it waits behind a
+  // busy queue here, and goes with it).
+  ASSERT_NE(f.m_pEventQueue, nullptr);
+  f.m_pEventQueue->SetBusy();
   const std::uint8_t won[40] = {};
   f.CGameFrame::SendEvent27(won, sizeof won);
   EXPECT_EQ(f.m_nEffectGroup, nullptr);

@@ -155,7 +155,7 @@ TEST(NoticeDownloads, AHostThatDoesNotFitOrIsNoHostIsRefused) {
   testing_support::TempDir temp;
   NoticeDownloads downloads;
   port::MessageReceiver window;
-  for (const std::string host : {std::string(64, 'a'), std::string(""), std::string("evil.example/x?"),
+  for (const std::string& host : {std::string(64, 'a'), std::string(""), std::string("evil.example/x?"),
                                  std::string("user@127.0.0.1"), std::string("127.0.0.1 x")}) {
     SCOPED_TRACE(host);
     EXPECT_FALSE(downloads.Start(window.handle(), host, 30, 7, temp.path()));
