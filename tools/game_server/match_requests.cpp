@@ -1,6 +1,7 @@
 #include "tools/game_server/match_requests.h"
 
-#include <string>
+#include <algorithm>
+#include <string_view>
 
 #include "platform/game_codes.h"
 #include "tools/game_server/server_session.h"
@@ -15,10 +16,9 @@ constexpr std::uint32_t kNoticeWithdrawFailed = 211206;
 std::optional<Reply> Code(std::uint32_t code) { return Reply{code, {}}; }
 
 // The failure notices carry their text from byte 16.
-std::vector<std::uint8_t> Text(const char* text) {
-  std::vector<std::uint8_t> out(16, 0);
-  out.insert(out.end(), text, text + std::char_traits<char>::length(text));
-  out.push_back(0);
+std::vector<std::uint8_t> Text(std::string_view text) {
+  std::vector<std::uint8_t> out(16 + text.size() + 1, 0);
+  std::copy(text.begin(), text.end(), out.begin() + 16);
   return out;
 }
 
