@@ -29,6 +29,7 @@ class Button;
 class CanvasObject;
 class CGameFrameApp;
 class CSystemInfoBox;
+struct EffectGroup;
 class EventQueueRunner;
 class CKestrionWnd;
 class ImageTextLabel;
@@ -127,13 +128,28 @@ class CGameFrame : public AreaWidget {
   void StartCountdown();
   void TickCountdown();
   void HideCountdown();
-  virtual void ShowSystemCancelBoard() {}
-  virtual void OnSignUpSucceeded() {}
-  virtual void OnWithdrawn() {}
-  virtual void ShowSystemBoard(const char* /*text*/, std::uint32_t /*colour*/, std::int32_t /*fontHeight*/) {}
-  virtual void ShowEliminationRound() {}
-  virtual void OnMatchBegin(const void* /*body*/, std::size_t /*length*/) {}
-  virtual void ShowMatchNotice(const void* /*body*/, std::size_t /*length*/) {}
+  virtual void ShowSystemCancelBoard();
+  // The sign-up button under the wait sprite with the fee beside it.
+  virtual void ShowNoSignUpBoard();
+  virtual void ShowSelfCancelBoard();
+  // The server's sign-up answers: the screens hidden, a text board, and the
+  // match entered again.
+  virtual void OnSignUpSucceeded();
+  virtual void OnWithdrawn();
+  // A text board over the table (needs "bit_systemboard").
+  virtual void ShowSystemBoard(const char* text, std::uint32_t colour, std::int32_t fontHeight);
+  virtual void ShowEliminationRound();
+  // The match begins: the window to the front, the begin animation.
+  virtual void OnMatchBegin(const void* body, std::size_t length);
+  // Notice 211220 (at least 28 bytes): a chat line or a named board, and
+  // the tables still playing.
+  virtual void ShowMatchNotice(const void* body, std::size_t length);
+  void HideMatchScreens();
+  // The banner over the table plays the named animation once.
+  virtual void ShowMatchResultBoard(const char* image);
+  virtual void HideMatchResultBoard();
+  // Kinds 1, 3 and 4: the wait sprite's animations.
+  virtual void ShowWaitAnimation(std::int32_t kind);
   // Notice 211241: the rank details drawn and placed beside the user list, pinned.
   virtual void ShowPlayerBoardOf(const void* body, std::size_t length);
   // The match-won notice (40 bytes) and the result (224 bytes) wait their
@@ -154,8 +170,8 @@ class CGameFrame : public AreaWidget {
   virtual void HideMatchBoards();
   // The match-won record's turn: the result boards hidden, the win sound.
   virtual void OnMatchWon(const void* record);
-  // The frame's own result boards (none here).
-  virtual void HideResultBoards() {}
+  // The wait sprite, the tables label and the sign-up buttons hidden.
+  virtual void HideResultBoards();
 
   // ---- detail board (game_frame_detail.cpp) ----
   // Draw the board without showing or moving it.
@@ -291,6 +307,10 @@ class CGameFrame : public AreaWidget {
   ImageTextLabel* m_pCountdownLabel = nullptr;
   ImageTextLabel* m_pRoundLabel = nullptr;
   ImageTextLabel* m_pRestTablesLabel = nullptr;
+  // ---- match screens ----
+  SpriteObject* m_pMatchAnimation = nullptr;
+  CanvasObject* m_pSystemBoard = nullptr;
+  EffectGroup* m_nEffectGroup = nullptr;
 
  protected:
   CGameFrameApp& App() const { return app_; }
@@ -312,6 +332,8 @@ class CGameFrame : public AreaWidget {
   CanvasObject* DetailBoard(bool rankDetail);
   std::uint32_t OnDetailEvent(const EventRecord& record);
   bool BuildResultDialog();
+  // The sign-up board on the image, the fee label `gap` pixels right of the button.
+  void ShowSignUpBoard(const char* image, std::int32_t gap);
   std::uint32_t OnQueuedMatchRecord(const EventRecord& record);
 
   SceneObject* m_pMainGame = nullptr;

@@ -6,6 +6,7 @@
 #include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_wnd.h"
+#include "platform/game_codes.h"
 #include "frame/table_notify.h"
 #include "platform/ksl_log.h"
 #include "port/profile.h"
@@ -180,4 +181,37 @@ void CGameFrameApp::OpenUrl(const std::string& url, bool sign) {
 void CGameFrameApp::FlashMainWindow() {
   port::Window* main = MainWindow();
   ::FlashMainWindow(main ? main->handle() : 0);
+}
+
+void CGameFrameApp::StartNoticeDownload() {
+  if (frameWnd_) frameWnd_->StartNoticeDownload();
+}
+
+void CGameFrameApp::OnMatchData() {
+  const MatchRanking ranking = Tables().ranking();
+  Tables().OnMatchData(&ranking, sizeof ranking);
+  for (SceneObject* child : {GetSubSystem(), GetMainGame()})
+    if (child) child->OnEvent(MakeEvent(0, FMSG_MATCH_DATA, 0, 0));
+}
+
+void CGameFrameApp::ShowMatchBoard(std::uint32_t reply, const void* data, std::size_t length) {
+  if (reply == RSP_MATCH_WAIT) {
+    if (CommandLine().chairNo == -1) CommandLine().chairNo = 0;
+    Tables().ApplyMatchWaitReply(data, length);
+  }
+  CGameFrame* frame = GetGameFrame();
+  if (!frame) return;
+  switch (reply) {
+    case RSP_MATCH_WAIT: frame->ShowMatchWaitBoard(); break;
+    case RSP_MATCH_NO_SIGN_UP: frame->ShowNoSignUpBoard(); break;
+    case RSP_MATCH_WASHOUT: frame->ShowWashoutBoard(); break;
+    case RSP_MATCH_STARTED: frame->ShowMatchStartedBoard(); break;
+    case RSP_MATCH_END: frame->ShowMatchEndBoard(); break;
+    case RSP_MATCH_SYSTEM_CANCEL: frame->ShowSystemCancelBoard(); break;
+    case RSP_MATCH_SELF_CANCEL: frame->ShowSelfCancelBoard(); break;
+    case RSP_MATCH_WAIT_SIGN_UP_CHECK: frame->ShowWaitSignUpCheckBoard(); break;
+    case RSP_MATCH_SYSTEM_REJECTED: frame->ShowSystemRejectedBoard(); break;
+    case RSP_MATCH_LATE: frame->ShowMatchLateBoard(); break;
+    default: break;
+  }
 }

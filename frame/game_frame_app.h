@@ -54,6 +54,8 @@ class CGameFrameApp : public CGameApp {
   void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture);
   // Flashes the main window's caption when another window is in front.
   void FlashMainWindow();
+  // The room's notice file into the chat, fetched on a worker of the window.
+  void StartNoticeDownload();
   void RelayEvent11(const void* data, std::size_t length) override;
   void RelayEvent12(const void* data, std::size_t length) override;
   void RelayEvent13(const void* data, std::size_t length) override;
@@ -72,6 +74,14 @@ class CGameFrameApp : public CGameApp {
   bool IsMatchWaiting() const;
   bool IsMatchRunning() const;
   bool IsMatchOver() const;
+  // The two match result words of the last result (the server's word and
+  // the place).
+  std::int32_t m_nMatchResultWord = 0;
+  std::int32_t m_nMatchResultPlace = 0;
+  // The match ranking ordered again and told to the side panel and table view.
+  void OnMatchData();
+  // The enter-match reply's board on the frame scene.
+  void ShowMatchBoard(std::uint32_t reply, const void* data, std::size_t length) override;
 
   // ---- quit ----
   QuitRequestState& QuitState() { return quit_; }

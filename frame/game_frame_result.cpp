@@ -56,6 +56,7 @@ bool CGameFrame::BuildResultDialog() {
   if (text->IsRegistered()) {
     text->Create(220, 100, 0x409, 512);
     text->SetBackgroundColor(kImageColourKey);
+    text->SetLargestFontSize(30);
     text->SetFontSize(12);
     text->SetTextColor(0xFFFFFF);
     text->MoveTo(dialog->GetLeft() + 140, dialog->GetTop() + 140);
@@ -89,6 +90,8 @@ void CGameFrame::ShowMatchResult(const MatchResultRecord& r) {
   SendTo(m_pMainGame, FMSG_RESULT_DIALOG_OPENING);
   if (m_pResultDlg && m_pResultDlg->IsShown()) return;
 
+  App().m_nMatchResultWord = r.resultWord;
+  App().m_nMatchResultPlace = r.place;
   if (MatchPlayerRecord* player = App().Tables().FindMatchPlayer(r.userId)) {
     player->chairValue = r.newRank;
     std::memcpy(reinterpret_cast<std::uint8_t*>(player) + 100, &r.newRankPoints, 4);
@@ -151,6 +154,7 @@ void CGameFrame::ShowMatchResult(const MatchResultRecord& r) {
     m_pResultShade->Show();
     m_pResultShade->NotifyChanged();
   }
+  App().OnMatchData();
   ClearMatchBoards();
   SendTo(m_pMainGame, FMSG_RESULT_DIALOG_SHOWN);
 }
@@ -171,7 +175,9 @@ constexpr std::size_t kMatchWonSize = 40;
 
 void CGameFrame::SendEvent27(const void* body, std::size_t length) {
   if (!m_pEventQueue || !body || length < kMatchWonSize) return;
+  if (m_nEffectGroup) CancelEffectGroup(m_nEffectGroup);  // the begin animation gives way
   m_pEventQueue->RunOrQueue(GetId(), FMSG_MATCH_WON, body, static_cast<std::int32_t>(kMatchWonSize));
+  m_nEffectGroup = nullptr;
 }
 
 void CGameFrame::QueueEvent29(const void* body, std::size_t length) {
@@ -196,5 +202,7 @@ std::uint32_t CGameFrame::OnQueuedMatchRecord(const EventRecord& record) {
 
 void CGameFrame::OnMatchWon(const void* /*record*/) {
   HideResultBoards();
+  HideMatchResultBoard();
   PlaySound("Snd_GameWin", 1, nullptr);
+  ShowMatchResultBoard("animation_MatchEnd");
 }

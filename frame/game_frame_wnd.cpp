@@ -10,6 +10,7 @@
 #include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
+#include "frame/notice_download.h"
 #include "frame/table_notify.h"
 #include "platform/game_connection.h"
 #include "platform/ksl_log.h"
@@ -79,6 +80,9 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       return 0;
     case WM_KSL_NOTIFY:
       OnNotify(reinterpret_cast<KslPacketInfo*>(wParam), reinterpret_cast<KslMessage*>(lParam));
+      return 0;
+    case WM_NOTICE_DOWNLOADED:
+      OnNoticeDownloaded(wParam);
       return 0;
     case WM_GAME_CHAT_EVENT:
       if (SceneObject* side = app_.GetSubSystem())
@@ -227,8 +231,11 @@ void CGameFrameWnd::OnTimer(std::uintptr_t id) {
     case FRAME_TIMER_PULSE:
       app_.GetConnection()->SendPulse();
       break;
+    case FRAME_TIMER_NOTICE:
+      StartNoticeDownload();
+      break;
     default:
-      break;  // the notice download's timer: the download comes with later work
+      break;
   }
 }
 
@@ -291,4 +298,26 @@ bool CGameFrameWnd::Leave() {
   app_.SendLobbyNotice();
   app_.StopCommThread();
   return true;
+}
+
+// ---- notice download ------------------------------------------------------------------------------
+
+NoticeDownloads& CGameFrameWnd::Downloads() {
+  if (!downloads_) downloads_ = std::make_unique<NoticeDownloads>();
+  return *downloads_;
+}
+
+void CGameFrameWnd::StartNoticeDownload() {
+  const RoomInfo& room = app_.Tables().room();
+  const std::string host(room.noticeServer, strnlen(room.noticeServer, sizeof room.noticeServer));
+  Downloads().Start(handle(), host, app_.GetGameID(), room.roomSubId, app_.Settings().GetTempDir());
+}
+
+void CGameFrameWnd::OnNoticeDownloaded(std::uintptr_t context) {
+  if (!downloads_) return;
+  std::optional<std::string> text = downloads_->Finish(context);
+  if (!text) return;
+  if (SceneObject* side = app_.GetSubSystem())
+    side->OnEvent(MakeEvent(0, FMSG_DOWNLOADED_NOTICE, reinterpret_cast<EventParam>(text->c_str()),
+                            static_cast<EventParam>(text->size())));
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/host/kestrion_wnd.h"
 #include "platform/lobby_messages.h"
@@ -19,6 +20,7 @@
 
 class CGameFrameApp;
 class CGameFrame;
+class NoticeDownloads;
 struct KslMessage;
 struct KslPacketInfo;
 
@@ -46,6 +48,11 @@ class CGameFrameWnd : public CKestrionWnd, public LobbyRecordHost {
   virtual void OnPlayerQuitGameOver(const LobbySeatRecord& record);
 
   CGameFrame* GetFrame() const;
+  // ---- notice download ----
+  // Fetches the room's notice file on a worker (timer 2 in match mode, the
+  // side panel on request); its text goes to the side panel's chat.
+  virtual void StartNoticeDownload();
+  NoticeDownloads& Downloads();
   // Cleared by the forced-end notice: the delayed close and the lobby's
   // player-left record act only while it is set.
   std::int32_t m_bCloseAllowed = 1;
@@ -75,7 +82,12 @@ class CGameFrameWnd : public CKestrionWnd, public LobbyRecordHost {
   bool Leave();
   void OnGetMinMaxInfo(port::MinMaxInfo* info);
   void KillFrameTimers();
+  // WM_NOTICE_DOWNLOADED: the finished download's text to the side panel.
+  void OnNoticeDownloaded(std::uintptr_t context);
 
  private:
   CGameFrameApp& app_;
+  // Destroyed after the window's handle: a worker still running posts to a
+  // closed handle, and is waited for here.
+  std::unique_ptr<NoticeDownloads> downloads_;
 };

@@ -69,4 +69,8 @@ class CReplayHost {
   virtual void ShowEliminationRound() = 0;
   // A match replay was saved (written or not) under the path.
   virtual void OnMatchReplaySaved(const std::string& /*path*/) {}
+  // Whether a saved match replay goes to the replay upload server (0: no;
+  // never while a replay plays), and that server's host.
+  virtual int ShouldUploadReplay() const { return 0; }
+  virtual std::string GetReplayUploadServer() const { return {}; }
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "frame/replay_upload.h"
+
 namespace {
 
 template <typename Record>
@@ -118,4 +120,12 @@ void CReplayRecorder2::ApplyPlayerRecord(int chair, const std::uint8_t* record) 
   MatchPlayerRecord player = Host().GetMatchPlayer(chair);
   RestoreMatchPlayer(ReadAt<ReplayPlayerRecordV2>(record), player);
   Host().FillReplayPlayer(chair, player);
+}
+
+void CReplayRecorder2::AfterSave(const std::string& path) {
+  Host().OnMatchReplaySaved(path);
+  if (!Host().ShouldUploadReplay()) return;
+  const std::string server = Host().GetReplayUploadServer();
+  if (server.empty()) return;  // no server set: nowhere to upload
+  StartFtpUpload(path, server, "", ReplayUploadName(path), "", "", 0, 0);
 }

@@ -45,6 +45,8 @@ class CReplayRecorder2 : public CReplayBar {
   void ApplyPlayerRecord(int chair, const std::uint8_t* record) override;
   void AnnounceLoaded() override { Host().ShowEliminationRound(); }
   bool HonoursStepBackLock() const override { return false; }
-  void AfterSave(const std::string& path) override { Host().OnMatchReplaySaved(path); }
+  // Told to the host, then uploaded unattended when the host wants it (the
+  // upload runs even for a file that was not written, and then fails quietly).
+  void AfterSave(const std::string& path) override;
   std::string ReplayTitle() const override { return Host().GetMatchName(); }
 };

@@ -541,6 +541,7 @@ bool CTableNotify::OnWithdrawFailed(const NoticeBody& body) {
 }
 
 bool CTableNotify::OnWaitOtherTables(const NoticeBody& body) {
+  if (!body.Has(16, 12)) return false;  // mode, tables, players; the text may be empty
   if (CGameFrame* frame = Frame()) frame->ShowMatchNotice(body.data(), body.length());
   return true;
 }

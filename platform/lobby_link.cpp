@@ -8,6 +8,7 @@
 #include "platform/ksl_log.h"
 #include "port/open_url.h"
 #include "port/text.h"
+#include "port/url_transfer.h"
 
 namespace {
 
@@ -28,22 +29,7 @@ std::string UrlHost(const std::string& url) {
   return authority;
 }
 
-std::string PercentEncode(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : text) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                 c == '_' || c == '.' || c == '~';
-    if (plain) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
+std::string PercentEncode(std::string_view text) { return port::PercentEncode(text); }
 
 CLobbyLink::CLobbyLink(const LobbyCommandLine& line, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE],
                        LobbyLinkHost& host)

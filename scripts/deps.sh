@@ -31,6 +31,9 @@ packages=(
   dante-server
   tinyproxy-bin
   libnss-wrapper
+  libcurl4-openssl-dev
+  lighttpd
+  python3-pyftpdlib
   xvfb
   xauth
 )

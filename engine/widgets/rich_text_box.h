@@ -130,6 +130,8 @@ class RichTextBox : public ContentWidget {
   virtual std::int32_t AddFontName(const char* face);
   virtual void SetTextColor(std::uint32_t colour);
   virtual void SetFontSize(std::int32_t pixels) { style_.fontSize = pixels; }
+  // The largest font size a markup tag may ask for.
+  virtual void SetLargestFontSize(std::int32_t pixels) { largestFontSize_ = pixels; }
   // |n| pixels below each line.
   virtual void SetLineSpacing(std::int32_t n);
   virtual void SetMargins(std::int32_t left, std::int32_t top);

@@ -210,18 +210,21 @@ class Body {
 class FrameSession {
  public:
   // match: the client's ini asks for match mode.
-  explicit FrameSession(bool children = true, std::int32_t workWidth = 1280, bool match = false)
+  explicit FrameSession(bool children = true, std::int32_t workWidth = 1280, bool match = false,
+                        const LobbySeating& seating = TestSeating())
       : env(workWidth), matchIni_(match), app(children) {
     app.SetSoloMode(true);
-    LobbyStandIn lobby(TestSeating(), key_);
+    LobbyStandIn lobby(seating, key_);
     EXPECT_EQ(app.InitInstance(""), 1);
     // Stand-alone start-up reads no command line: the table's is put in place.
     EXPECT_TRUE(ParseLobbyCommandLine(lobby.CommandLine(), 0, app.CommandLine()));
     EXPECT_EQ(app.CreateMainFrame(), 1);
     if (match) return;  // a match's launch data has a form of its own
-    const std::string launch = BuildLaunchData(TestSeating());
+    const std::string launch = BuildLaunchData(seating);
     EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
   }
+  // A table of the test's own.
+  explicit FrameSession(const LobbySeating& seating) : FrameSession(true, 1280, false, seating) {}
   ~FrameSession() { app.ExitInstance(); }
   int Notice(std::uint32_t id, const Body& body) {
     return app.GetNotifyHandler()->Dispatch(id, body.bytes().data(), body.bytes().size());

@@ -104,6 +104,8 @@ class FakeReplayHost : public CReplayHost, public ReplayNoticeHandler {
   void RelayReplayLoaded() override { ++relayed; }
   void ShowEliminationRound() override { ++eliminationBoards; }
   void OnMatchReplaySaved(const std::string& path) override { saved.push_back(path); }
+  int ShouldUploadReplay() const override { return uploadReplay; }
+  std::string GetReplayUploadServer() const override { return uploadServer; }
 
   std::vector<std::int32_t> DispatchedIds() const {
     std::vector<std::int32_t> ids;
@@ -137,6 +139,8 @@ class FakeReplayHost : public CReplayHost, public ReplayNoticeHandler {
   int relayed = 0;
   int eliminationBoards = 0;
   std::vector<std::string> saved;
+  int uploadReplay = 0;
+  std::string uploadServer;
 };
 
 }  // namespace replay_test

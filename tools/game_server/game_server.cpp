@@ -1,5 +1,6 @@
 #include "tools/game_server/game_server.h"
 
+#include "tools/game_server/match_requests.h"
 #include "tools/game_server/panel_requests.h"
 #include "tools/game_server/round_table.h"
 #include "tools/game_server/table_requests.h"
@@ -60,6 +61,7 @@ GameServer::GameServer(const GameServerConfig& config) : config_(config) {
     left = [this](ServerSession& session) { round_->OnLeft(session.id()); };
   }
   RegisterTableRequests(dispatcher_, config_.table, entered, left);
+  RegisterMatchRequests(dispatcher_);
 }
 
 GameServer::~GameServer() { Stop(); }
