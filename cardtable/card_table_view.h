@@ -20,7 +20,7 @@
 #include "cardtable/card_names.h"
 #include "cardtable/card_table_host.h"
 #include "cardtable/player_board.h"
-#include "engine/widgets/area_widget.h"
+#include "frame/main_game.h"
 #include "port/window_messages.h"
 #include "rules/table_constants.h"
 
@@ -60,7 +60,7 @@ constexpr std::int32_t SETTING_LARGE_CARD_H = 50019;
 constexpr std::int32_t SETTING_SMALL_CARD_W = 50020;
 constexpr std::int32_t SETTING_SMALL_CARD_H = 50021;
 
-class CCardTableView : public AreaWidget, public PlayerBoardHost {
+class CCardTableView : public CMainGame, public PlayerBoardHost {
  public:
   static constexpr std::int32_t kMaxCards = 324;
   static constexpr std::int32_t kMaxScoreCards = 72;

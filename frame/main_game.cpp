@@ -56,7 +56,11 @@ std::uint32_t CMainGame::OnEvent(const EventRecord& record) {
       m_qwIdleTask = 0;  // the task has run
       ShowIdleKickBox();
       break;
-    default: break;
+    default:
+      // Engine events (below the framework's numbers) keep their engine
+      // handling: shows, hides, drags and the freeing of owned blocks.
+      if (record.type < kFirstFrameworkEvent) return AreaWidget::OnEvent(record);
+      break;
   }
   return 1;
 }

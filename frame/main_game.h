@@ -35,7 +35,10 @@ class CMainGame : public AreaWidget {
   explicit CMainGame(CGameFrameApp* app = nullptr) : app_(app) {}
   ~CMainGame() override = default;
 
-  // Answers 1 for every record; types it does not know are dropped.
+  // The first framework message number; engine events lie below.
+  static constexpr EventType kFirstFrameworkEvent = 80000001;
+  // Answers 1 for every framework record; those it does not know are
+  // dropped. Engine events go on to the area widget.
   std::uint32_t OnEvent(const EventRecord& record) override;
 
   // ---- hooks and operations ----
