@@ -604,10 +604,7 @@ void CGameFrame::ShowForceQuitBox() {
     return;
   m_pForceQuitBox = nullptr;
   forceQuitBoxId_ = 0;
-  char prompt[256];
-  std::snprintf(prompt, sizeof prompt,
-                "游戏还没结束，强退操作将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）",
-                app_.HasRoomOptionBit2() ? "银两" : "积分");
+  const std::string prompt = ForceQuitPrompt(app_.HasRoomOptionBit2());
   auto* box = new CForceQuitReasonBox;
   RegisterObject(box);
   if (!box->IsRegistered()) {
@@ -617,7 +614,7 @@ void CGameFrame::ShowForceQuitBox() {
   box->SetDefaultTitle(app_.GetCommandLineText());
   const EventRecord ok = MakeEvent(GetId(), FEV_FORCE_QUIT_REASON, 0, 0);
   const EventRecord cancel = MakeEvent(GetId(), FEV_FORCE_QUIT_CANCELLED, 0, 0);
-  box->SetPrompt(prompt, &ok, &cancel, 3);
+  box->SetPrompt(prompt.c_str(), &ok, &cancel, 3);
   box->SetDraggable(1);
   box->ZBy(90000.0 - box->GetZ());
   box->SetMaxLength(kForceQuitReasonBytes);

@@ -57,3 +57,11 @@ bool LeaveTable(CGameFrameApp& app, CGameFrame* frame) {
   app.StopCommThread();
   return true;
 }
+
+std::string ForceQuitPrompt(bool silverRoom) {
+  char prompt[256];
+  std::snprintf(prompt, sizeof prompt,
+                "游戏还没结束，强退操作将扣除大量%s。输入理由请求其他玩家同意。（最多30个汉字，最多请求2次）",
+                silverRoom ? "银两" : "积分");
+  return prompt;
+}

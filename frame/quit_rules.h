@@ -2,6 +2,8 @@
 // share: the decisions of a player who wants to leave, and the leave itself.
 #pragma once
 
+#include <string>
+
 class CGameFrame;
 class CGameFrameApp;
 
@@ -15,3 +17,7 @@ bool RunQuitRules(CGameFrameApp& app, CGameFrame* frame);
 // communication thread stops (true). A refusal's text is shown in the
 // frame's box and the game goes on (false).
 bool LeaveTable(CGameFrameApp& app, CGameFrame* frame);
+
+// The force-quit reason box's prompt: what leaving costs (silver in a
+// silver room, else points) and the limits of the request.
+std::string ForceQuitPrompt(bool silverRoom);
