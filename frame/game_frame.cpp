@@ -585,6 +585,7 @@ void CGameFrame::ShowQuitDialog() {
         continue;
       }
       button->Create(&info, b.click, 0, 4);
+      button->SetName(b.image);
       button->MoveTo(canvas->GetLeft() + b.dx, canvas->GetTop() + 163);
       button->SetZ(canvas->GetZ() + 0.1);
       button->Show();
