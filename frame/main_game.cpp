@@ -147,24 +147,23 @@ void CMainGame::RequestReliefConfig(std::int32_t value) {
   app->OnReliefConfig(result, text, value, reply);
 }
 
-void CMainGame::ClaimRelief(std::int32_t value, std::int32_t kind) {
+void CMainGame::ClaimReliefWith(ReliefClaim claim, std::int32_t value, std::int32_t kind) {
   CGameFrameApp* app = GetFrameApp();
   if (!app) return;
   std::string text;
   std::int32_t amount = 0;
-  const int result = WithWaitText("正在领取低保，请稍等......",
-                                  [&](CGameConnection& c) { return c.ClaimRelief(text, value, kind, &amount); });
+  const int result = WithWaitText("正在领取低保，请稍等......", [&](CGameConnection& c) {
+    return (c.*claim)(text, value, kind, &amount);
+  });
   app->OnReliefClaimed(result, text, value, kind, amount);
 }
 
+void CMainGame::ClaimRelief(std::int32_t value, std::int32_t kind) {
+  ClaimReliefWith(&CGameConnection::ClaimRelief, value, kind);
+}
+
 void CMainGame::ClaimReliefEx(std::int32_t value, std::int32_t kind) {
-  CGameFrameApp* app = GetFrameApp();
-  if (!app) return;
-  std::string text;
-  std::int32_t amount = 0;
-  const int result = WithWaitText("正在领取低保，请稍等......",
-                                  [&](CGameConnection& c) { return c.ClaimReliefEx(text, value, kind, &amount); });
-  app->OnReliefClaimed(result, text, value, kind, amount);
+  ClaimReliefWith(&CGameConnection::ClaimReliefEx, value, kind);
 }
 
 void CMainGame::ClaimSilverReward(std::int32_t amount) {

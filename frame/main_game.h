@@ -15,9 +15,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/widgets/area_widget.h"
 
+class CGameConnection;
 class CGameDataBase;
 class CGameFrame;
 class CGameFrameApp;
@@ -81,6 +83,8 @@ class CMainGame : public AreaWidget {
   bool IdleKickRoom() const;
 
  private:
+  using ReliefClaim = int (CGameConnection::*)(std::string&, std::int32_t, std::int32_t, std::int32_t*);
+  void ClaimReliefWith(ReliefClaim claim, std::int32_t value, std::int32_t kind);
   // One claim: the wait text shown while the request waits.
   template <typename Request>
   int WithWaitText(const char* text, Request request);

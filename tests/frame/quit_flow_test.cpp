@@ -24,13 +24,6 @@
 namespace frame_test {
 namespace {
 
-ScriptedAnswer Answer(std::uint32_t code, std::vector<std::uint8_t> data = {}) {
-  ScriptedAnswer a;
-  a.reply.code = code;
-  a.reply.data = std::move(data);
-  return a;
-}
-
 std::int32_t WordAt(const std::vector<std::uint8_t>& data, std::size_t at) {
   std::uint32_t v = 0;
   for (int i = 0; i < 4 && at + i < data.size(); ++i) v |= static_cast<std::uint32_t>(data[at + i]) << (8 * i);
@@ -49,18 +42,8 @@ class QuitFlow : public ::testing::Test {
     ASSERT_TRUE(Loop([&] { return client_->app.IsEntered(); }));
     Settle();
   }
-  // Runs the UI thread's messages until the condition holds (5 s at most).
   bool Loop(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    port::QueuedMessage m;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      if (!port::PeekMessage(m)) {
-        port::WaitMessage(10);
-        continue;
-      }
-      if (m.message != port::WM_QUIT) port::DispatchMessage(m);
-    }
-    return done();
+    return RunMessagesUntil(done, limit);
   }
   // Lets what was posted run (a short while, nothing awaited).
   void Settle() { Loop([] { return false; }, std::chrono::milliseconds(150)); }
