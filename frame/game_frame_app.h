@@ -83,7 +83,11 @@ class CGameFrameApp : public CGameApp {
   virtual CGameDataBase* GetGameData() { return nullptr; }
   // Whether games are recorded: the lobby's launch flag 0x20000 here.
   virtual std::int32_t HasLaunchFlagBit17() const;
-  virtual void SetReplayMode(std::int32_t on) { replayMode_ = on; }
+  // Replaying also runs alone (no lobby, no server).
+  virtual void SetReplayMode(std::int32_t on) {
+    replayMode_ = on;
+    if (on) SetSoloMode(true);
+  }
   virtual std::int32_t IsReplayMode() const { return replayMode_; }
   // What a replay recorder works with; none here, so no recorder is made.
   virtual CReplayHost* GetReplayHost() { return nullptr; }

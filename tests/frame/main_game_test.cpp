@@ -92,7 +92,9 @@ TEST_F(MainGameTest, TheIdleKickComesAfterTheLimitUnlessCancelledOrRestarted) {
       Run(1000);
       if (s == c.restartAtS) game->StartIdleTimer();
       if (s == c.cancelAtS) game->CancelIdleTimer();
-      if (c.kickAtS > 0 && s == c.kickAtS - 1) EXPECT_TRUE(game->kicks.empty()) << "early";
+      if (c.kickAtS > 0 && s == c.kickAtS - 1) {
+        EXPECT_TRUE(game->kicks.empty()) << "early";
+      }
     }
     if (c.kickAtS < 0) {
       EXPECT_TRUE(game->kicks.empty());

@@ -154,7 +154,9 @@ TEST(QuitRequests, ClaimsAnswerTheSeatedPlayerOnly) {
     Client::Outcome o = c.from->Ask(c.request, c.data);
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.code, c.code);
-    if (c.word0 >= 0) EXPECT_EQ(WordOf(o.data, 0), c.word0);
+    if (c.word0 >= 0) {
+      EXPECT_EQ(WordOf(o.data, 0), c.word0);
+    }
   }
   server.Stop();
 }
