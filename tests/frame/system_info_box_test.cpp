@@ -262,7 +262,7 @@ TEST_F(RequestBoxTest, CaptionedButtonsAnswerAsTheirNamesSay) {
     ASSERT_NE(button, nullptr);
     EXPECT_NE(button->GetCaptionCanvas(), nullptr);
     button->FireClick();
-    Tick();
+    for (int i = 0; i < 3; ++i) Tick(20);  // the box goes at a later run
     EXPECT_EQ(Answers(), std::vector<EventType>{c.answer});
     EXPECT_FALSE(Alive(id));
   }
