@@ -79,7 +79,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   void Build() override;
   void Start() override;
   void SetArea(const WidgetArea& area) override;
-  virtual void OnArrangeTable();
+  void OnArrangeTable() override;
   virtual void ClearTable();
   virtual void ResumeGame() {}
 
@@ -392,8 +392,9 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
 
   // ---- table events, game cycle, shuffle and deal (table_events.cpp,
   // game_cycle.cpp, shuffle_deal.cpp) ----
+  using CMainGame::OnFrameMessage64;
   virtual void OnFrameMessage64(const void* record, std::int32_t length);
-  virtual void SendRequest201302();
+  void SendRequest201302() override;
   virtual void StartDeal();
   virtual void DealNextCard() {}
   virtual void OnDealFinished() {}
