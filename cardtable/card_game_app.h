@@ -41,11 +41,11 @@ class CCardGameApp : public CGameFrameApp {
   // ---- replay ----
   virtual void CheckCommandLineReplay(std::string_view commandLine);
   const std::string& GetReplayPath() const { return m_strReplayPath; }
-  virtual void SetReplayMode(std::int32_t on) { replayMode_ = on; }
-  virtual std::int32_t IsReplayMode() const { return replayMode_; }
+  void SetReplayMode(std::int32_t on) override { replayMode_ = on; }
+  std::int32_t IsReplayMode() const override { return replayMode_; }
 
   // ---- values ----
-  virtual std::int32_t HasLaunchFlagBit17() const { return 0; }
+  std::int32_t HasLaunchFlagBit17() const override { return 0; }
   virtual std::int32_t RejectsViewRequests() const { return 0; }
   virtual std::int32_t GetBidEndSeconds() const { return 20; }
   virtual std::int32_t GetTrumpDecidedSeconds() const { return 20; }

@@ -96,7 +96,7 @@ std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
     case VIEWEV_PLAYER_ENTERED: OnPlayerEntered(chairOf(record.param1)); return 1;
     case VIEWEV_PLAYER_LEFT: OnPlayerLeft(chairOf(record.param1)); return 1;
     case VIEWEV_NEXT_GAME: StartNextGame(); return 1;
-    default: return DispatchCycleEvent(record) ? 1 : AreaWidget::OnEvent(record);
+    default: return DispatchCycleEvent(record) ? 1 : CMainGame::OnEvent(record);
   }
 }
 

@@ -22,7 +22,7 @@
 #include "cardtable/card_table_host.h"
 #include "cardtable/card_throw_sender.h"
 #include "cardtable/player_board.h"
-#include "engine/widgets/area_widget.h"
+#include "frame/main_game.h"
 #include "port/window_messages.h"
 #include "rules/table_constants.h"
 
@@ -63,7 +63,7 @@ constexpr std::int32_t SETTING_LARGE_CARD_H = 50019;
 constexpr std::int32_t SETTING_SMALL_CARD_W = 50020;
 constexpr std::int32_t SETTING_SMALL_CARD_H = 50021;
 
-class CCardTableView : public AreaWidget, public PlayerBoardHost {
+class CCardTableView : public CMainGame, public PlayerBoardHost {
  public:
   static constexpr std::int32_t kMaxCards = 324;
   static constexpr std::int32_t kMaxScoreCards = 72;
@@ -82,7 +82,7 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   void Build() override;
   void Start() override;
   void SetArea(const WidgetArea& area) override;
-  virtual void OnArrangeTable();
+  void OnArrangeTable() override;
   virtual void ClearTable();
   virtual void ResumeGame() {}
 
@@ -403,8 +403,9 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
 
   // ---- table events, game cycle, shuffle and deal (table_events.cpp,
   // game_cycle.cpp, shuffle_deal.cpp) ----
+  using CMainGame::OnFrameMessage64;
   virtual void OnFrameMessage64(const void* record, std::int32_t length);
-  virtual void SendRequest201302();
+  void SendRequest201302() override;
   virtual void StartDeal();
   virtual void DealNextCard() {}
   virtual void OnDealFinished() {}

@@ -10,6 +10,8 @@
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
 #include "frame/notice_body.h"
+#include "frame/player_detail.h"
+#include "frame/quit_rules.h"
 #include "frame/request_boxes.h"
 #include "frame/system_info_box.h"
 #include "engine/widgets/event_queue_runner.h"
@@ -472,15 +474,19 @@ std::uint32_t CGameFrame::OnEvent(const EventRecord& record) {
       app_.GetConnection()->SendRequest201221();
       return 1;
     case FEV_FORCE_QUIT_REASON: {
-      char* reason = reinterpret_cast<char*>(record.param1);
+      // The reason box keeps the text and frees it once this returns.
+      const char* reason = reinterpret_cast<const char*>(record.param1);
       app_.GetConnection()->ForceQuit(reason ? reason : "");
       QuitRequestState& quit = app_.QuitState();
       ++quit.count;
       quit.tick = port::TickCount();
-      std::free(reason);
+      m_pForceQuitBox = nullptr;
+      forceQuitBoxId_ = 0;
       return 1;
     }
     case FEV_FORCE_QUIT_CANCELLED:
+      m_pForceQuitBox = nullptr;
+      forceQuitBoxId_ = 0;
       return 1;
     case FEV_ANSWER_QUIT:
       app_.GetConnection()->AnswerQuit(static_cast<std::int32_t>(record.param1),
@@ -534,15 +540,94 @@ std::uint32_t CGameFrame::OnEvent(const EventRecord& record) {
 // ---- quit ---------------------------------------------------------------------------------
 
 void CGameFrame::ConfirmQuit() {
-  std::string text;
-  if (app_.GetConnection()->LeaveGame(text, app_.GetUserID(), app_.GetChairNO()) == 0) {
-    app_.SendLobbyNotice();
-    app_.StopCommThread();
-    PostClose();
+  if (LeaveTable(app_, this)) PostClose();
+}
+
+void CGameFrame::AskQuit() {
+  if (RunQuitRules(app_, this)) ConfirmQuit();
+}
+
+namespace {
+// The board's centre on the table view's area.
+void CentreOn(SceneObject* object, const WidgetArea& area) {
+  object->MoveTo((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+}
+}  // namespace
+
+void CGameFrame::ShowQuitDialog() {
+  if (!m_pQuitBoard) {
+    ImageInfo board;
+    GetImageInfo(&board, "bit_systemboard", 0);
+    CanvasObject* canvas = CreateCanvas(std::max(board.width, 1), std::max(board.height, 1), kImageColourKey);
+    if (!canvas) return;
+    canvas->DrawImage(board, 0, 0, -1, -1, 0.0, 1.0);
+    ImageInfo sure;
+    GetImageInfo(&sure, "bit_SureQuit", 0);
+    canvas->DrawImage(sure, 23, 67, sure.width, sure.height, 0.0, 1.0);
+    canvas->SetTopMost();
+    canvas->SetDraggable(1);
+    m_pQuitBoard = canvas;
+    // OK asks the window to close (the quit rules decide); Cancel hides the board.
+    const EventRecord ok = MakeEvent(GetId(), FMSG_BOX_CANCEL, 0, 0);
+    const EventRecord hide = MakeEvent(canvas->GetId(), EV_HIDE, 0, 0);
+    const struct {
+      const char* image;
+      const EventRecord* click;
+      double dx;
+    } buttons[] = {{"btn_gameset_ok", &ok, 145}, {"btn_gameset_cancel", &hide, 200}};
+    for (const auto& b : buttons) {
+      ImageInfo info;
+      GetImageInfo(&info, b.image, 0);
+      auto* button = new Button;
+      RegisterObject(button);
+      if (!button->IsRegistered()) {
+        delete button;
+        continue;
+      }
+      button->Create(&info, b.click, 0, 4);
+      button->SetName(b.image);
+      button->MoveTo(canvas->GetLeft() + b.dx, canvas->GetTop() + 163);
+      button->SetZ(canvas->GetZ() + 0.1);
+      button->Show();
+      canvas->AddChild(button, LINK_CONTENT);
+    }
+  }
+  WidgetArea area{};
+  GetMainGameScreenRect(&area);
+  CentreOn(m_pQuitBoard, area);
+  m_pQuitBoard->Show();
+  m_pQuitBoard->NotifyChanged();
+}
+
+void CGameFrame::ShowForceQuitBox() {
+  if (m_pForceQuitBox && forceQuitBoxId_ && FindObjectById(forceQuitBoxId_) && m_pForceQuitBox->IsShown() &&
+      !m_pForceQuitBox->IsAnswered())
+    return;
+  m_pForceQuitBox = nullptr;
+  forceQuitBoxId_ = 0;
+  const std::string prompt = ForceQuitPrompt(app_.HasRoomOptionBit2());
+  auto* box = new CForceQuitReasonBox;
+  RegisterObject(box);
+  if (!box->IsRegistered()) {
+    delete box;
     return;
   }
-  const EventRecord none{};
-  ShowMessageBox(text.c_str(), &none, &none, 5, 0, nullptr);
+  box->SetDefaultTitle(app_.GetCommandLineText());
+  const EventRecord ok = MakeEvent(GetId(), FEV_FORCE_QUIT_REASON, 0, 0);
+  const EventRecord cancel = MakeEvent(GetId(), FEV_FORCE_QUIT_CANCELLED, 0, 0);
+  box->SetPrompt(prompt.c_str(), &ok, &cancel, 3);
+  box->SetDraggable(1);
+  box->ZBy(90000.0 - box->GetZ());
+  box->SetMaxLength(kForceQuitReasonBytes);
+  box->SetTitle("请求强退");
+  PlaySound("SndHi", 1, nullptr);
+  box->Show();
+  WidgetArea area{};
+  GetMainGameScreenRect(&area);
+  CentreOn(box, area);
+  box->NotifyChanged();
+  m_pForceQuitBox = box;
+  forceQuitBoxId_ = box->GetId();
 }
 
 // ---- links --------------------------------------------------------------------------------
@@ -649,7 +734,7 @@ void CGameFrame::ShowQuitRequest(const void* body, std::size_t length) {
   if (!user) return;
   const std::string message = notice.Has(20, 0) ? notice.Text(20) : std::string();
   const std::string name(user->userName, strnlen(user->userName, sizeof user->userName));
-  const std::string picture = GetRequestPicture(*user);
+  const std::string picture = BuildCharacterImagePath(user->imageId, CHARACTER_SIZE_SMALL);
   auto* box = new CQuitRequestBox;
   RegisterObject(box);
   const EventRecord ok = MakeEvent(GetId(), FEV_ANSWER_QUIT, static_cast<EventParam>(userId), 1);

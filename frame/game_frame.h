@@ -157,10 +157,9 @@ class CGameFrame : public AreaWidget {
   virtual void SendEvent27(const void* body, std::size_t length);
   virtual void QueueEvent29(const void* body, std::size_t length);
   // Another player asks to leave (body: user id at 0, message at 20): a
-  // sliding request box when the user is known; unanswered it refuses.
+  // sliding request box with the user's small character picture when the
+  // user is known; unanswered it refuses.
   virtual void ShowQuitRequest(const void* body, std::size_t length);
-  // The picture of a request box for the user (none here).
-  virtual std::string GetRequestPicture(const UserInfo& /*user*/) { return {}; }
   // Slides a request box in at the lower right, above the other boxes.
   virtual void FlashIfInactive(SceneObject* box);
   // ---- match result dialog (game_frame_result.cpp) ----
@@ -203,10 +202,19 @@ class CGameFrame : public AreaWidget {
   // communication thread stops and the window is asked to close; a refusal
   // is shown and the game goes on.
   virtual void ConfirmQuit();
-  virtual void AskQuit() {}
-  // The match quit dialog and the force-quit reason box (later work).
-  virtual void ShowQuitDialog() {}
-  virtual void ShowForceQuitBox() {}
+  // The main window's decisions for a table (match aside), leaving through
+  // ConfirmQuit.
+  virtual void AskQuit();
+  // The match's quit dialog over the table (made once): its OK runs the
+  // window's quit rules, which open it again while the match runs; its
+  // Cancel hides it.
+  virtual void ShowQuitDialog();
+  // The force-quit reason box; one at a time. Its reason goes to the server
+  // as a force-quit request.
+  virtual void ShowForceQuitBox();
+
+  CanvasObject* m_pQuitBoard = nullptr;
+  CSystemInfoBox* m_pForceQuitBox = nullptr;
 
   // ---- window ----
   virtual void ToggleMaximize();
@@ -251,6 +259,7 @@ class CGameFrame : public AreaWidget {
   virtual void SendWithdraw();
 
   // ---- children ----
+  CGameFrameApp& GetApp() const { return app_; }
   SceneObject* GetMainGame() const { return m_pMainGame; }
   SceneObject* GetSubSystem() const { return m_pSubSystem; }
   WidgetArea* GetMainGameScreenRect(WidgetArea* out);
@@ -341,8 +350,10 @@ class CGameFrame : public AreaWidget {
   FrameSplitter* m_pSplitter = nullptr;
 
  private:
+  static constexpr std::int32_t kForceQuitReasonBytes = 60;
   CGameFrameApp& app_;
   bool chromeMade_ = false;
+  ObjectId forceQuitBoxId_ = 0;
 };
 
 // The character picture's name through the main window's frame scene; empty

@@ -1,6 +1,7 @@
 #include "frame/frame_utils.h"
 #include "frame/game_frame_app.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "frame/frame_messages.h"
@@ -104,6 +105,42 @@ void CGameFrameApp::AppendChatText(const std::string& text) {
 
 void CGameFrameApp::ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture) {
   if (CGameFrame* frame = GetGameFrame()) frame->ShowConfirmBox(text, seconds, style, picture);
+}
+
+void CGameFrameApp::ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                   std::int32_t seconds, std::uint32_t style, const char* picture) {
+  if (CGameFrame* frame = GetGameFrame()) frame->ShowMessageBox(text, ok, cancel, seconds, style, picture);
+}
+
+// ---- game and replay -------------------------------------------------------------------------
+
+std::int32_t CGameFrameApp::HasLaunchFlagBit17() const {
+  return (const_cast<CGameFrameApp*>(this)->Tables().room().launchFlags & 0x20000) != 0 ? 1 : 0;
+}
+
+namespace {
+// A failed relief request in the chat, with the server's text or ours.
+void ReliefFailure(CGameFrameApp& app, const std::string& text, const char* fallback) {
+  char line[512];
+  std::snprintf(line, sizeof line, " <z=zv系统通知> <c=255>%s\r\n", text.empty() ? fallback : text.c_str());
+  app.AppendChatText(line);
+}
+}  // namespace
+
+void CGameFrameApp::OnReliefConfig(int result, const std::string& text, std::int32_t, const std::uint8_t*) {
+  if (!result) ReliefFailure(*this, text, "获取低保活动配置失败!");
+}
+
+void CGameFrameApp::OnReliefClaimed(int result, const std::string& text, std::int32_t, std::int32_t,
+                                    std::int32_t amount) {
+  if (!result) {
+    ReliefFailure(*this, text, "领取银子失败!");
+    return;
+  }
+  char line[128];
+  std::snprintf(line, sizeof line, "已赠送银子%d两到%s中!", amount, "游戏");
+  const EventRecord none{};
+  ShowMessageBox(line, &none, &none, 0, 0x10, "qmf财神");
 }
 
 void CGameFrameApp::RelayEvent11(const void* data, std::size_t length) {

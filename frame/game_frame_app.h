@@ -13,10 +13,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/event_record.h"
 #include "platform/game_app.h"
 
+class CGameDataBase;
 class CGameFrame;
 class CGameFrameWnd;
+class CReplayHost;
 class CTableNotify;
 class SceneObject;
 
@@ -52,6 +55,8 @@ class CGameFrameApp : public CGameApp {
   // One line of chat markup into the side panel's chat (FMSG_CHAT_TEXT).
   void AppendChatText(const std::string& text) override;
   void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture);
+  void ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel, std::int32_t seconds,
+                      std::uint32_t style, const char* picture);
   // Flashes the main window's caption when another window is in front.
   void FlashMainWindow();
   // The room's notice file into the chat, fetched on a worker of the window.
@@ -83,6 +88,28 @@ class CGameFrameApp : public CGameApp {
   // The enter-match reply's board on the frame scene.
   void ShowMatchBoard(std::uint32_t reply, const void* data, std::size_t length) override;
 
+  // ---- game and replay ----
+  // The game's data object (none here; the game has one).
+  virtual CGameDataBase* GetGameData() { return nullptr; }
+  // Whether games are recorded: the lobby's launch flag 0x20000 here.
+  virtual std::int32_t HasLaunchFlagBit17() const;
+  // Replaying also runs alone (no lobby, no server).
+  virtual void SetReplayMode(std::int32_t on) {
+    replayMode_ = on;
+    if (on) SetSoloMode(true);
+  }
+  virtual std::int32_t IsReplayMode() const { return replayMode_; }
+  // What a replay recorder works with; none here, so no recorder is made.
+  virtual CReplayHost* GetReplayHost() { return nullptr; }
+  bool HasRoomConfigBit1() const { return (GetRoomConfigs() & 0x2) != 0; }
+  bool HasRoomConfigBit6() const { return (GetRoomConfigs() & 0x40) != 0; }
+  bool HasRoomConfigBit7() const { return (GetRoomConfigs() & 0x80) != 0; }
+  // The replies of the relief requests: a failure goes into the chat with
+  // the server's text (or a text of its own); a claimed amount is shown.
+  virtual void OnReliefConfig(int result, const std::string& text, std::int32_t value, const std::uint8_t* reply);
+  virtual void OnReliefClaimed(int result, const std::string& text, std::int32_t value, std::int32_t kind,
+                               std::int32_t amount);
+
   // ---- quit ----
   QuitRequestState& QuitState() { return quit_; }
   // The room allows force-quit requests (config bit 0x2 clear) and fewer
@@ -113,4 +140,5 @@ class CGameFrameApp : public CGameApp {
   std::unique_ptr<CTableNotify> notify_;
   CGameFrameWnd* frameWnd_ = nullptr;  // owned as the main window
   QuitRequestState quit_;
+  std::int32_t replayMode_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
+#include "frame/main_game.h"
 #include "platform/platform_records.h"
 
 void CGameFrame::SendTo(SceneObject* receiver, EventType type, EventParam p1, EventParam p2) {
@@ -18,7 +19,8 @@ EventParam Ptr(const void* p) { return reinterpret_cast<EventParam>(p); }
 }  // namespace
 
 void CGameFrame::RelayEvent11() {
-  if (m_pMainGame) SendTo(m_pMainGame, FMSG_ENTER_REPLY_210200);
+  if (auto* main = dynamic_cast<CMainGame*>(m_pMainGame)) main->LoadIdleLimit();
+  SendTo(m_pMainGame, FMSG_ENTER_REPLY_210200);
   SendTo(m_pSubSystem, FMSG_ENTER_REPLY_210200);
 }
 

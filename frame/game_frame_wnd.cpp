@@ -11,6 +11,7 @@
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
 #include "frame/notice_download.h"
+#include "frame/quit_rules.h"
 #include "frame/table_notify.h"
 #include "platform/game_connection.h"
 #include "platform/ksl_log.h"
@@ -18,13 +19,6 @@
 #include "platform/ksl_wire.h"
 #include "port/clock.h"
 #include "port/message_loop.h"
-
-namespace {
-
-constexpr std::uint32_t kQuitGuardMs = 30000;
-constexpr std::uint32_t kQuitColour = 2906200;
-
-}  // namespace
 
 // ---- creation ------------------------------------------------------------------------------
 
@@ -250,55 +244,17 @@ void CGameFrameWnd::KillFrameTimers() {
 
 bool CGameFrameWnd::OnClose() {
   CGameFrame* frame = GetFrame();
-  std::string text;
   if (app_.IsMatch()) {
     if (app_.IsMatchRunning() && !app_.IsMatchOver()) {
       if (frame) frame->ShowQuitDialog();
       return false;
     }
-  } else if (!app_.IsLookOn() && app_.GetConnection()->QueryLeave(text)) {
-    const QuitRequestState& quit = app_.QuitState();
-    const std::uint32_t since = port::TickCount() - quit.tick;
-    if (app_.IsStateFlagSet() && quit.tick != 0 && since < kQuitGuardMs) {
-      char line[160];
-      std::snprintf(line, sizeof line, " <c=%u>已经请求退出，请耐心等候其他玩家回应(%u秒)。\r\n", kQuitColour,
-                    30 - since / 1000);
-      app_.AppendChatText(line);
-      return false;
-    }
-    if (app_.CanRequestForceQuit()) {
-      if (frame) frame->ShowForceQuitBox();
-      return false;
-    }
-    if (frame) {
-      const EventRecord none{};
-      if (app_.HasRoomOptionBit14()) {
-        frame->ShowMessageBox("生命不息，战斗不止，请继续游戏。\r\n(如果游戏中有玩家长时间不活动，请您等待2分钟后再退出)",
-                              &none, &none, 5, 0x31, "qmf打牌");
-      } else {
-        const EventRecord ok = MakeEvent(frame->GetId(), FMSG_BOX_OK, 0, 0);
-        frame->ShowMessageBox("游戏还没有结束，现在退出要扣你分，还要扣你银子。确定退出吗？", &ok, &none, 5, 0x35,
-                              "qmf疑问");
-      }
-    }
-    return false;
+    return Leave();
   }
-  return Leave();
+  return RunQuitRules(app_, frame) && Leave();
 }
 
-bool CGameFrameWnd::Leave() {
-  std::string text;
-  if (app_.GetConnection()->LeaveGame(text, app_.GetUserID(), app_.GetChairNO()) != 0) {
-    if (CGameFrame* frame = GetFrame()) {
-      const EventRecord none{};
-      frame->ShowMessageBox(text.c_str(), &none, &none, 5, 0, nullptr);
-    }
-    return false;
-  }
-  app_.SendLobbyNotice();
-  app_.StopCommThread();
-  return true;
-}
+bool CGameFrameWnd::Leave() { return LeaveTable(app_, GetFrame()); }
 
 // ---- notice download ------------------------------------------------------------------------------
 

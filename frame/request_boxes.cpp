@@ -8,6 +8,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/rich_edit_box.h"
 #include "port/text.h"
 
@@ -58,6 +59,16 @@ void CPlayerRequestBox::CreateIcon(const char* picture) {
   back->Show();
   icon->AddChild(back, LINK_CONTENT);
 }
+
+Button* CPlayerRequestBox::MakeCaptionButton(const char* caption, EventType answer) {
+  Button* button = MakeButton("系统通知框_按钮", answer);
+  if (button) button->SetCaption(caption, 0, GetFontSize());
+  return button;
+}
+
+Button* CPlayerRequestBox::CreateAgreeButton() { return MakeCaptionButton(AgreeCaption(), SYSBOX_OK); }
+
+Button* CPlayerRequestBox::CreateRefuseButton() { return MakeCaptionButton(RefuseCaption(), SYSBOX_CANCEL); }
 
 // ---- cards request ---------------------------------------------------------------------------
 

@@ -18,8 +18,17 @@ class CPlayerRequestBox : public CSystemInfoBox {
   std::string GetTitleText() const override { return ""; }
   void CreateIcon(const char* picture) override;
   Button* CreateCloseButton() override { return nullptr; }
+  // Captioned buttons on the notify box's button image: agreeing (OK) and
+  // refusing (Cancel), each with the caption the request gives. The box
+  // itself uses its image buttons; these serve a skin without them.
+  virtual Button* CreateAgreeButton();
+  virtual Button* CreateRefuseButton();
 
  protected:
+  // The captions of the two buttons above.
+  virtual const char* AgreeCaption() const { return "同意"; }
+  virtual const char* RefuseCaption() const { return "拒绝"; }
+  Button* MakeCaptionButton(const char* caption, EventType answer);
   // Width fs x max(12, (name bytes + 10) / 2); the heading line is 2 x fs.
   std::int32_t RequestWidth(std::int32_t fontSize) const;
   void DrawHeading(CanvasObject* canvas);
@@ -33,6 +42,9 @@ class CViewCardsRequestBox : public CPlayerRequestBox {
   virtual void SetRequest(const char* name, const char* picture, const EventRecord* ok, const EventRecord* cancel);
   std::int32_t MeasureText(CanvasObject* canvas, const char* text, std::int32_t fontSize) override;
   void DrawMessage(CanvasObject* canvas, const char* text) override;
+
+ protected:
+  const char* AgreeCaption() const override { return "接受"; }
 };
 
 // Shows no number; an unanswered request is refused when its time runs out.

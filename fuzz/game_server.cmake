@@ -1,1 +1,2 @@
 add_fuzz_target(round_requests SOURCES round_requests_fuzz.cpp DEPENDS tools_server)
+add_fuzz_target(quit_requests SOURCES quit_requests_fuzz.cpp DEPENDS tools_server)

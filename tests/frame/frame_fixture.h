@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "frame/table_notify.h"
 #include "port/audio.h"
 #include "port/files.h"
+#include "port/message_loop.h"
 #include "port/profile.h"
 #include "port/window_backend.h"
 #include "port/window_headless.h"
@@ -247,6 +250,34 @@ class FrameSession {
  private:
   std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
 };
+
+// A scripted server answer: the code and the data.
+inline ScriptedAnswer Answer(std::uint32_t code, std::vector<std::uint8_t> data = {}) {
+  ScriptedAnswer a;
+  a.reply.code = code;
+  a.reply.data = std::move(data);
+  return a;
+}
+
+// Runs the UI thread's messages until the condition holds (at most `limit`);
+// a quit request is noted in `quit` (when given) and not dispatched.
+inline bool RunMessagesUntil(const std::function<bool()>& done,
+                             std::chrono::milliseconds limit = std::chrono::seconds(5), bool* quit = nullptr) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  port::QueuedMessage m;
+  while (!done() && std::chrono::steady_clock::now() < end) {
+    if (!port::PeekMessage(m)) {
+      port::WaitMessage(10);
+      continue;
+    }
+    if (m.message == port::WM_QUIT) {
+      if (quit) *quit = true;
+      continue;
+    }
+    port::DispatchMessage(m);
+  }
+  return done();
+}
 
 // A client started from the lobby stand-in's command line and connected to
 // the game-server stand-in (which keeps the latest 64 requests); the launch

@@ -37,20 +37,7 @@ class LobbyStartedClient : public ::testing::Test {
   // Runs the UI thread's messages until the condition holds (5 s at most);
   // a quit request ends the loop and is noted.
   bool Loop(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    port::QueuedMessage m;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      if (!port::PeekMessage(m)) {
-        port::WaitMessage(10);
-        continue;
-      }
-      if (m.message == port::WM_QUIT) {
-        quit_ = true;
-        continue;
-      }
-      port::DispatchMessage(m);
-    }
-    return done();
+    return RunMessagesUntil(done, limit, &quit_);
   }
   bool Received(std::uint32_t id) { return client_->Received(id); }
   bool Called(const std::string& call) {

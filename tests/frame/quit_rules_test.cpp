@@ -11,13 +11,6 @@
 namespace frame_test {
 namespace {
 
-ScriptedAnswer Answer(std::uint32_t code, std::vector<std::uint8_t> data = {}) {
-  ScriptedAnswer a;
-  a.reply.code = code;
-  a.reply.data = std::move(data);
-  return a;
-}
-
 struct QuitCase {
   const char* name;
   bool lookOn;

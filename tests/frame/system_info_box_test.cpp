@@ -231,6 +231,43 @@ TEST_F(RequestBoxTest, RequestBoxesSizeToTheNameAndHaveNoCloseButton) {
   }
 }
 
+TEST_F(RequestBoxTest, CaptionedButtonsAnswerAsTheirNamesSay) {
+  AddImage("系统通知框_按钮", 40, 20, 4);
+  widget_->onEvent = nullptr;  // these records carry no reason text
+  struct Case {
+    const char* name;
+    bool cards;
+    bool agree;
+    EventType answer;
+  };
+  const Case cases[] = {{"cards: accept", true, true, kYes},
+                        {"cards: refuse", true, false, kNo},
+                        {"quit: agree", false, true, kYes},
+                        {"quit: refuse", false, false, kNo}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    widget_->heard.clear();
+    CPlayerRequestBox* box;
+    if (c.cards) {
+      auto* cards = Make<CViewCardsRequestBox>();
+      cards->SetRequest("ab", "头像", &yes_, &no_);
+      box = cards;
+    } else {
+      auto* quit = Make<CQuitRequestBox>();
+      quit->SetRequest("ab", "", "头像", &yes_, &no_, 30);
+      box = quit;
+    }
+    const ObjectId id = box->GetId();
+    Button* button = c.agree ? box->CreateAgreeButton() : box->CreateRefuseButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_NE(button->GetCaptionCanvas(), nullptr);
+    button->FireClick();
+    for (int i = 0; i < 3; ++i) Tick(20);  // the box goes at a later run
+    EXPECT_EQ(Answers(), std::vector<EventType>{c.answer});
+    EXPECT_FALSE(Alive(id));
+  }
+}
+
 TEST_F(RequestBoxTest, AnUnansweredQuitRequestIsRefused) {
   auto* quit = Make<CQuitRequestBox>();
   quit->SetRequest("ab", "", "头像", &yes_, &no_, 2);

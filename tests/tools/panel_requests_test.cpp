@@ -16,13 +16,8 @@
 namespace {
 
 using server_test::Client;
+using server_test::Words;
 using wire_test::Bytes;
-
-Bytes Words(std::size_t size, std::initializer_list<std::pair<std::size_t, std::int32_t>> words) {
-  Bytes b(size, 0);
-  for (auto [at, value] : words) std::memcpy(b.data() + at, &value, 4);
-  return b;
-}
 
 TEST(PanelRequests, CallsAndViewAnswersActForTheSeatedPlayerOnly) {
   GameServerConfig config;

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
 
 #include "platform/game_connection.h"
 #include "platform/ksl_channel_key.h"
@@ -57,5 +60,12 @@ class Client {
   CKslSocket socket_{key_, 128, KSL_CODEC_AES, 0, true, KSL_MAX_SEGMENT};
   port::MessageReceiver owner_;
 };
+
+// A request of `size` bytes with 32-bit words at the given offsets.
+inline wire_test::Bytes Words(std::size_t size, std::initializer_list<std::pair<std::size_t, std::int32_t>> words) {
+  wire_test::Bytes b(size, 0);
+  for (auto [at, value] : words) std::memcpy(b.data() + at, &value, 4);
+  return b;
+}
 
 }  // namespace server_test

@@ -2,6 +2,7 @@
 
 #include "tools/game_server/match_requests.h"
 #include "tools/game_server/panel_requests.h"
+#include "tools/game_server/quit_requests.h"
 #include "tools/game_server/round_table.h"
 #include "tools/game_server/table_requests.h"
 
@@ -47,6 +48,43 @@ class GameServer::RoundLink : public RoundOutput {
   GameServer& server_;
 };
 
+// The quit requests' way to the sessions (service thread).
+class GameServer::QuitLink : public QuitTable {
+ public:
+  explicit QuitLink(GameServer& server) : server_(server) {}
+  bool RoundRunning() const override {
+    std::lock_guard<std::mutex> lock(server_.mutex_);
+    return server_.round_ && server_.roundState_.phase != RoundPhase::kWaitingStart;
+  }
+  std::size_t NoticeOtherPlayers(std::uint32_t exceptSession, std::uint32_t noticeId,
+                                 const std::vector<std::uint8_t>& data) override {
+    std::size_t sent = 0;
+    for (auto& [id, session] : server_.sessions_) {
+      const SessionSeat& seat = session->seat();
+      if (id == exceptSession || seat.userId == 0 || seat.lookOn || seat.chairNo < 0) continue;
+      Send(id, *session, noticeId, data);
+      ++sent;
+    }
+    return sent;
+  }
+  bool NoticeUser(std::int32_t userId, std::uint32_t noticeId, const std::vector<std::uint8_t>& data) override {
+    bool sent = false;
+    for (auto& [id, session] : server_.sessions_) {
+      if (session->seat().userId != userId) continue;
+      Send(id, *session, noticeId, data);
+      sent = true;
+    }
+    return sent;
+  }
+
+ private:
+  void Send(std::uint32_t id, ServerSession& session, std::uint32_t noticeId, const std::vector<std::uint8_t>& data) {
+    if (!session.SendNotice(noticeId, data))
+      server_.Defer(0, [this, id, noticeId] { server_.SendFailed(id, "notice", noticeId); });
+  }
+  GameServer& server_;
+};
+
 GameServer::GameServer(const GameServerConfig& config) : config_(config) {
   RegisterPlatformRequests(dispatcher_, config_.versionMajor, config_.versionMinor);
   // Calls and card-view answers; a table that plays rounds answers the
@@ -62,6 +100,9 @@ GameServer::GameServer(const GameServerConfig& config) : config_(config) {
   }
   RegisterTableRequests(dispatcher_, config_.table, entered, left);
   RegisterMatchRequests(dispatcher_);
+  quitLink_ = std::make_unique<QuitLink>(*this);
+  RegisterQuitRequests(dispatcher_, config_.table, *quitLink_);
+  RegisterClaimRequests(dispatcher_);
 }
 
 GameServer::~GameServer() { Stop(); }

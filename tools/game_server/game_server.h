@@ -148,6 +148,7 @@ class GameServer {
   // Like After, but a task of no delay also waits for the service loop.
   void Defer(std::uint32_t delayMs, Task task);
   class RoundLink;
+  class QuitLink;
   void RunDueTimers();
   std::uint32_t MsUntilNextTimer() const;
   void PublishSessions();
@@ -168,6 +169,7 @@ class GameServer {
   std::map<std::uint32_t, std::unique_ptr<ServerSession>> sessions_;
   std::multimap<TimePoint, Task> timers_;
   std::unique_ptr<RoundLink> roundLink_;
+  std::unique_ptr<QuitLink> quitLink_;
   std::unique_ptr<RoundTable> round_;
   std::atomic<bool> quitting_{false};  // set by Stop; the service loop ends
 
