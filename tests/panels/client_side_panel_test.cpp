@@ -11,7 +11,7 @@
 #include "panels/input_bar.h"
 #include "panels/splitter_bar.h"
 #include "panels/user_list_bar.h"
-#include "tests/frame/frame_fixture.h"
+#include "app_session.h"
 
 namespace {
 
@@ -24,24 +24,7 @@ class PanelTestApp : public CPanelGameApp {
   void NotifyLobbyOfFailure() override {}
 };
 
-class ClientSession {
- public:
-  ClientSession() {
-    app.SetSoloMode(true);
-    LobbyStandIn lobby(frame_test::TestSeating(), key_);
-    EXPECT_EQ(app.InitInstance(""), 1);
-    EXPECT_TRUE(ParseLobbyCommandLine(lobby.CommandLine(), 0, app.CommandLine()));
-    EXPECT_EQ(app.CreateMainFrame(), 1);
-    const std::string launch = BuildLaunchData(frame_test::TestSeating());
-    EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
-  }
-  ~ClientSession() { app.ExitInstance(); }
-  frame_test::FrameEnvironment env;
-  PanelTestApp app;
-
- private:
-  std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
-};
+using ClientSession = panels_test::AppSession<PanelTestApp>;
 
 TEST(ClientSidePanel, TheApplicationMakesThePanelWithItsBarsAndTheSplitter) {
   ClientSession s;

@@ -1,10 +1,10 @@
 // host_list_writer: writes the advert browser's allowed-host file.
 //
-//   host_list_writer [--key HEX32] OUTPUT HOST...
+//   host_list_writer [--ini FILE] OUTPUT HOST...
 //
-// Each host becomes one enciphered 64-byte record. Without --key the
-// client's built-in key is used; with it, the same 32 hexadecimal digits go
-// into the client ini as [Advert] HostListKey.
+// Each host becomes one enciphered 64-byte record, with the key the client
+// reads: [Advert] HostListKey of the ini (32 hexadecimal digits), else the
+// built-in key.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,25 +14,8 @@
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool ParseKey(const std::string& text, HostListKey& key) {
-  if (text.size() != 2 * kHostListKeySize) return false;
-  for (std::size_t i = 0; i < kHostListKeySize; ++i) {
-    const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
-    if (high < 0 || low < 0) return false;
-    key.bytes[i] = static_cast<std::uint8_t>(high << 4 | low);
-  }
-  return true;
-}
-
 int Usage() {
-  std::fprintf(stderr, "usage: host_list_writer [--key HEX32] OUTPUT HOST...\n");
+  std::fprintf(stderr, "usage: host_list_writer [--ini FILE] OUTPUT HOST...\n");
   return 2;
 }
 
@@ -41,11 +24,8 @@ int Usage() {
 int main(int argc, char** argv) {
   HostListKey key = DefaultHostListKey();
   int i = 1;
-  if (i + 1 < argc && std::string(argv[i]) == "--key") {
-    if (!ParseKey(argv[i + 1], key)) {
-      std::fprintf(stderr, "host_list_writer: the key is not 32 hexadecimal digits\n");
-      return 2;
-    }
+  if (i + 1 < argc && std::string(argv[i]) == "--ini") {
+    key = LoadHostListKey(argv[i + 1]);
     i += 2;
   }
   if (i >= argc) return Usage();
