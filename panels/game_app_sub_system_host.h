@@ -96,6 +96,8 @@ class CPanelGameApp : public CGameFrameApp {
  public:
   CPanelGameApp(std::string name, int port, int major, int minor);
   CGameFrame* CreateGameFrame() override { return new CPanelGameFrame(*this, subSystemHost_); }
+  // Entering, then (on success) the advert page.
+  int Enter() override;
   CGameAppSubSystemHost& SubSystemHost() { return subSystemHost_; }
 
  private:

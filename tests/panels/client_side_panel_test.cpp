@@ -42,8 +42,11 @@ TEST(ClientSidePanel, TheApplicationMakesThePanelWithItsBarsAndTheSplitter) {
   panel->GetArea(&area);
   EXPECT_NEAR(advert->GetTop(), area.top, 0.5);  // centred by whole pixels
   EXPECT_DOUBLE_EQ(advert->GetWidth(), area.right - area.left - 2);
-  // Its browser reads the platform's host list.
+  // Its browser reads the platform's host list; entering opened the advert
+  // page (stand-alone: the shop page, none here), kept behind the history tab.
   EXPECT_EQ(s.app.SubSystemHost().GetHostListPath(), GetDomainListPath());
+  EXPECT_EQ(advert->CurrentTab(), 1);
+  EXPECT_FALSE(advert->Browser().View().IsShown());
 }
 
 TEST(ClientSidePanel, TheScoreHistoryComesFromTheApplicationsTables) {
