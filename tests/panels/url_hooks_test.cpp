@@ -11,6 +11,7 @@
 #include "panels/url_hook.h"
 #include "port/files.h"
 #include "port/open_url.h"
+#include "port/process.h"
 #include "port/profile.h"
 #include "tests/support/temp_dir.h"
 
@@ -63,6 +64,24 @@ TEST(HostListTest, TheKeyIsASettingOfTheIni) {
   EXPECT_EQ(bytes(LoadHostListKey(ini)), bytes(kTestKey));
   port::WriteProfileString(kHostListKeySection, kHostListKeyName, "not hex", ini);
   EXPECT_EQ(bytes(LoadHostListKey(ini)), bytes(DefaultHostListKey()));
+}
+
+// ---- the writer of tools/ ----
+
+TEST(HostListTest, TheWriterUsesTheClientsKeySetting) {
+  testing_support::TempDir dir;
+  const std::string ini = dir.path() + "client.ini", out = dir.path() + "domain.dat";
+  port::WriteProfileString(kHostListKeySection, kHostListKeyName, "0102030405060708090a0b0c0d0e0f10", ini);
+  std::string printed;
+  ASSERT_EQ(port::RunProcessCapture(HOST_LIST_WRITER, {"--ini", ini, out, "Example.com", "ads.example.net"}, 4096,
+                                    printed),
+            0);
+  std::vector<std::string> list;
+  EXPECT_EQ(LoadHostList(out, kTestKey, list), 2);
+  EXPECT_EQ(list, (std::vector<std::string>{"example.com", "ads.example.net"}));
+  // A name no record holds writes nothing.
+  EXPECT_NE(port::RunProcessCapture(HOST_LIST_WRITER, {dir.path() + "b.dat", std::string(64, 'x')}, 4096, printed), 0);
+  EXPECT_FALSE(port::PathExists(dir.path() + "b.dat"));
 }
 
 // ---- the filter ----
