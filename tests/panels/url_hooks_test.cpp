@@ -211,7 +211,9 @@ TEST_F(UrlHookTest, AppCommandsGoToTheLobbyAndAreNeverLoaded) {
     host.posts.clear();
     EXPECT_FALSE(ctrl.View().Navigate(c.url)) << c.url;
     ASSERT_EQ(host.posts.size(), c.message ? 1u : 0u) << c.url;
-    if (c.message) EXPECT_EQ(host.posts[0], std::make_tuple(std::uint32_t(c.message), std::uint64_t{4711}, std::int64_t{0}));
+    if (c.message) {
+      EXPECT_EQ(host.posts[0], std::make_tuple(std::uint32_t(c.message), std::uint64_t{4711}, std::int64_t{0}));
+    }
   }
   EXPECT_EQ(ctrl.View().CurrentPage(), "");
   EXPECT_EQ(posted, 0);
