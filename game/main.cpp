@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "frame/game_frame_app.h"
+#include "panels/game_app_sub_system_host.h"
 #include "platform/lobby_command_line.h"
 #include "port/message_loop.h"
 #include "port/process.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    CGameFrameApp app("pemk", kDefaultPort, kMajorVersion, kMinorVersion);
+    CPanelGameApp app("pemk", kDefaultPort, kMajorVersion, kMinorVersion);
     if (app.InitInstance(ProcessCommandLine(argc, argv)) && !relay.Stopped() && app.CreateMainFrame()) {
       mainWindow = app.MainWindow()->handle();
       if (relay.Stopped()) app.MainWindow()->Post(port::WM_CLOSE);

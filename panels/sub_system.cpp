@@ -1,3 +1,4 @@
+#include "panels/advert_bar.h"
 #include "panels/sub_system.h"
 
 #include <cstdio>
@@ -54,6 +55,32 @@ void CSubSystem::OnCreated() {
   }
   CreateChatBox();
   CreateInputBar();
+}
+
+SceneObject* CSubSystem::CreateAdvertBar() {
+  CAdvertBarHost* advertHost = host_ ? host_->GetAdvertBarHost() : nullptr;
+  if (!advertHost) return nullptr;
+  auto* bar = new CAdvertBar(*advertHost);
+  RegisterObject(bar);
+  return bar;
+}
+
+CAdvertBar* CSubSystem::GetAdvertBar() const { return FindBar<CAdvertBar>(kAdvertBarName); }
+
+void CSubSystem::LayoutAdvertBar(SceneObject* bar) {
+  if (auto* advert = dynamic_cast<CAdvertBar*>(bar)) advert->LayoutBrowser();
+}
+
+void CSubSystem::NavigateAdvertBar(SceneObject* bar, const char* url) {
+  if (auto* advert = dynamic_cast<CAdvertBar*>(bar)) advert->Navigate(url);
+}
+
+void CSubSystem::ShowScoreHistory(SceneObject* bar) {
+  if (auto* advert = dynamic_cast<CAdvertBar*>(bar)) advert->ShowScoreHistory();
+}
+
+void CSubSystem::RefreshScoreHistory(SceneObject* bar) {
+  if (auto* advert = dynamic_cast<CAdvertBar*>(bar)) advert->RefreshScoreHistory();
 }
 
 COperateBar* CSubSystem::CreateOperateBar() {

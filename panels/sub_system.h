@@ -19,6 +19,8 @@
 
 class Button;
 class CanvasObject;
+class CAdvertBar;
+class CAdvertBarHost;
 class CChatBox;
 class CInputBar;
 class CListHost;
@@ -64,6 +66,8 @@ class CSubSystemHost : public CNoticePeople {
   virtual std::string GetRoomLocation() const = 0;
   // The frame window's notice download, started once the panel has begun.
   virtual void StartNoticeDownload() {}
+  // What the advert bar reads (none: the panel has no advert bar).
+  virtual CAdvertBarHost* GetAdvertBarHost() { return nullptr; }
 };
 
 class CSubSystem : public AreaWidget {
@@ -110,12 +114,12 @@ class CSubSystem : public AreaWidget {
   virtual void ShowChatLine(const NoticeBody& record);
   virtual void AppendChatText(const char* text);
   virtual void OnMatchWaiting() {}
-  // The advert bar: none until one exists (a derived panel supplies it);
-  // with one, it is placed at the top and LayoutAdvertBar runs after.
-  virtual SceneObject* CreateAdvertBar() { return nullptr; }
-  virtual void LayoutAdvertBar(SceneObject*) {}
-  virtual void NavigateAdvertBar(SceneObject*, const char* /*url*/) {}
-  virtual void ShowScoreHistory(SceneObject*) {}
+  // The advert bar (CAdvertBar, when the host answers for one): placed at
+  // the top, then its browser and table are laid out.
+  virtual SceneObject* CreateAdvertBar();
+  virtual void LayoutAdvertBar(SceneObject* bar);
+  virtual void NavigateAdvertBar(SceneObject* bar, const char* url);
+  virtual void ShowScoreHistory(SceneObject* bar);
   virtual COperateBar* CreateOperateBar();
   virtual CUserListBar* CreateUserListBar();
   virtual CMatchListBar* CreateMatchListBar();
@@ -145,8 +149,9 @@ class CSubSystem : public AreaWidget {
   virtual void ShowLotteryResult(const NoticeBody& record);
   virtual void ShowLotteryBroadcast(const NoticeBody& record);
   virtual void ShowSystemNotice(const NoticeBody& record);
-  // The advert bar's score history redrawn (none in the base).
-  virtual void RefreshScoreHistory(SceneObject*) {}
+  // The advert bar's score history redrawn and scrolled back.
+  virtual void RefreshScoreHistory(SceneObject* bar);
+  CAdvertBar* GetAdvertBar() const;
 
   // The inputs of the height rules as they stand now.
   SubSystemLayoutInput LayoutInput() const;

@@ -9,6 +9,7 @@
 
 #include "panels/operate_bar.h"
 #include "panels/splitter_bar.h"
+#include "app_session.h"
 #include "panel_fixture.h"
 #include "tests/frame/frame_fixture.h"
 
@@ -54,24 +55,7 @@ class SplitApp : public frame_test::TestApp {
   SplitFrame* split = nullptr;
 };
 
-class SplitterSession {
- public:
-  explicit SplitterSession(std::int32_t workWidth) : env(workWidth) {
-    app.SetSoloMode(true);
-    LobbyStandIn lobby(frame_test::TestSeating(), key_);
-    EXPECT_EQ(app.InitInstance(""), 1);
-    EXPECT_TRUE(ParseLobbyCommandLine(lobby.CommandLine(), 0, app.CommandLine()));
-    EXPECT_EQ(app.CreateMainFrame(), 1);
-    const std::string launch = BuildLaunchData(frame_test::TestSeating());
-    EXPECT_EQ(app.OnLaunchData(launch.data(), launch.size()), 1);
-  }
-  ~SplitterSession() { app.ExitInstance(); }
-  frame_test::FrameEnvironment env;
-  SplitApp app;
-
- private:
-  std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
-};
+using SplitterSession = panels_test::AppSession<SplitApp>;
 
 WidgetArea AreaOf(SceneObject* object) {
   WidgetArea area;

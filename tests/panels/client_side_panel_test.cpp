@@ -1,0 +1,74 @@
+// The running client's side panel: the application makes the frame scene
+// with the side panel, its advert bar and the splitter, and the panel
+// reads the application through its host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "panels/advert_bar.h"
+#include "panels/chat_box.h"
+#include "panels/game_app_sub_system_host.h"
+#include "panels/input_bar.h"
+#include "panels/splitter_bar.h"
+#include "panels/user_list_bar.h"
+#include "app_session.h"
+
+namespace {
+
+class PanelTestApp : public CPanelGameApp {
+ public:
+  PanelTestApp() : CPanelGameApp("FrameTest", 0, 2, 2) {}
+
+ protected:
+  void Pause(std::uint32_t) override {}
+  void NotifyLobbyOfFailure() override {}
+};
+
+using ClientSession = panels_test::AppSession<PanelTestApp>;
+
+TEST(ClientSidePanel, TheApplicationMakesThePanelWithItsBarsAndTheSplitter) {
+  ClientSession s;
+  auto* panel = dynamic_cast<CSubSystem*>(s.app.GetSubSystem());
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->GetName(), std::string("SubSystem"));
+  EXPECT_NE(panel->GetChatBox(), nullptr);
+  EXPECT_NE(panel->GetInputBar(), nullptr);
+  EXPECT_NE(panel->GetUserListBar(), nullptr);
+  CAdvertBar* advert = panel->GetAdvertBar();
+  ASSERT_NE(advert, nullptr);
+  EXPECT_TRUE(dynamic_cast<CSplitterBar*>(s.app.GetGameFrame()->GetSplitter()) != nullptr);
+  // The advert bar stands at the panel's top, as wide as the panel less 2.
+  WidgetArea area;
+  panel->GetArea(&area);
+  EXPECT_NEAR(advert->GetTop(), area.top, 0.5);  // centred by whole pixels
+  EXPECT_DOUBLE_EQ(advert->GetWidth(), area.right - area.left - 2);
+  // Its browser reads the platform's host list; entering opened the advert
+  // page (stand-alone: the shop page, none here), kept behind the history tab.
+  EXPECT_EQ(s.app.SubSystemHost().GetHostListPath(), GetDomainListPath());
+  EXPECT_EQ(advert->CurrentTab(), 1);
+  EXPECT_FALSE(advert->Browser().View().IsShown());
+}
+
+TEST(ClientSidePanel, TheScoreHistoryComesFromTheApplicationsTables) {
+  ClientSession s;
+  CAdvertBar* advert = dynamic_cast<CSubSystem*>(s.app.GetSubSystem())->GetAdvertBar();
+  ASSERT_NE(advert, nullptr);
+  const std::int32_t scores[8] = {0, 0, 30, -30};
+  s.app.Tables().AddScoreRound(scores);
+  advert->OnEvent(MakeEvent(advert->GetId(), CAdvertBar::kScoreHistory, 0, 0));
+  const auto& cells = advert->HistoryCells();
+  ASSERT_EQ(cells.size(), 3u);  // header, chairs 2 and 3 (the own user and "east")
+  EXPECT_EQ(cells[0].back(), "第1局");
+  EXPECT_EQ(cells[1].at(1), "30");
+  EXPECT_EQ(cells[2].at(0), "east");
+  EXPECT_EQ(cells[2].at(2), "-30");
+}
+
+TEST(ClientSidePanel, AWindowWithoutAPictureSavesNoScreenshot) {
+  ClientSession s;
+  // The headless window presents nothing, so there is nothing to write.
+  EXPECT_FALSE(s.app.SubSystemHost().CaptureScreenToJpeg(port::ProgramFolder() + "temp/x.jpg", 75));
+  EXPECT_FALSE(port::PathExists(port::ProgramFolder() + "temp/x.jpg"));
+}
+
+}  // namespace
