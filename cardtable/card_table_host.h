@@ -147,6 +147,10 @@ class CAppTableHost : public CardTableHost {
   CGameDataBase* GetGameData() override { return nullptr; }
   void SendMatchWaitOver() override;
   void FlashMainWindow() override;
+  CGameDataBase* GetGameData() override;
+  // The card connection; notices handed back go to the application's handler.
+  CardTableRequests* GetCardRequests() override;
+  void DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) override;
 
   // ---- table events and game cycle (card_table_host_cycle.cpp) ----
   std::int32_t GetUserID() const override;
