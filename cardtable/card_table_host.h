@@ -144,7 +144,6 @@ class CAppTableHost : public CardTableHost {
   std::int32_t GetTrumpSuit() const override;
   std::int32_t GetTrumpRank() const override;
   void SetLargeLayout(std::int32_t on) override;
-  CGameDataBase* GetGameData() override { return nullptr; }
   void SendMatchWaitOver() override;
   void FlashMainWindow() override;
   CGameDataBase* GetGameData() override;
