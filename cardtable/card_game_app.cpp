@@ -1,5 +1,6 @@
 #include "cardtable/card_game_app.h"
 
+#include "cardtable/card_table_notify.h"
 #include "cardtable/card_table_view.h"
 #include "platform/framework_utils.h"
 #include "port/file_types.h"
@@ -33,7 +34,11 @@ CCardGameApp::CCardGameApp(std::string name, int port, int major, int minor)
   const std::string ini = Settings().GetSkinIniPath();
   advBk_ = ReadColour(ini, "AdvBk", kDefaultAdvBk);
   advGrid_ = ReadColour(ini, "AdvGrid", kDefaultAdvGrid);
+  cardConnection_.SetApp(this);
+  cardConnection_.SetClientVersion(major, minor);
 }
+
+CCardGameApp::~CCardGameApp() { CCardGameApp::ExitInstance(); }
 
 // ---- start-up and exit ----------------------------------------------------------------------------
 
@@ -102,3 +107,12 @@ void CCardGameApp::OnNetworkFailure() {
 }
 
 CCardTableView* CCardGameApp::GetTableView() const { return dynamic_cast<CCardTableView*>(GetMainGame()); }
+
+// ---- requests and notices -------------------------------------------------------------------------
+
+std::unique_ptr<CTableNotify> CCardGameApp::CreateNotifyHandler() { return std::make_unique<CCardTableNotify>(*this); }
+
+std::int32_t CCardGameApp::GetUserOption(std::int32_t userId) {
+  const UserInfo* user = Tables().FindUser(userId);
+  return user ? user->userOption : 0;
+}

@@ -13,9 +13,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cardtable/card_connection.h"
 #include "frame/game_frame_app.h"
 
 class CCardTableView;
+class CGameDataBase;
 
 class CCardGameApp : public CGameFrameApp {
  public:
@@ -25,7 +27,8 @@ class CCardGameApp : public CGameFrameApp {
   static constexpr const char* kNetworkFailureText = "您的网络出现了异常，请重新登录大厅。";
 
   CCardGameApp(std::string name, int port, int major, int minor);
-  ~CCardGameApp() override = default;
+  // Ends like the application, with the card connection still there.
+  ~CCardGameApp() override;
 
   // ---- start-up and exit ----
   int InitInstance(std::string_view commandLine) override;
@@ -70,7 +73,19 @@ class CCardGameApp : public CGameFrameApp {
 
   // The frame's table view, when the main game is one; none before the
   // frame exists.
-  CCardTableView* GetTableView() const;
+  virtual CCardTableView* GetTableView() const;
+
+  // ---- requests and notices ----
+  // The card connection replaces the framework's.
+  CGameConnection* GetConnection() override { return &cardConnection_; }
+  CCardConnection* GetCardConnection() { return &cardConnection_; }
+  // The card layer's notice handler.
+  std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
+  // The client's copy of the table state; the game makes it (none here).
+  virtual CGameDataBase* GetGameData() { return nullptr; }
+  // The option word of a user of the table (player or onlooker); 0 for a
+  // user found in neither.
+  std::int32_t GetUserOption(std::int32_t userId);
 
   std::string m_strReplayPath;
   std::int32_t m_bEndedByLeave = 0;
@@ -82,6 +97,7 @@ class CCardGameApp : public CGameFrameApp {
   virtual void DisableLobbyNotice(std::int32_t) {}
 
  private:
+  CCardConnection cardConnection_;
   std::int32_t replayMode_ = 0;
   std::uint32_t advBk_ = kDefaultAdvBk;
   std::uint32_t advGrid_ = kDefaultAdvGrid;

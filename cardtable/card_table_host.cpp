@@ -4,6 +4,7 @@
 
 #include "cardtable/card_game_app.h"
 #include "frame/game_frame.h"
+#include "frame/table_notify.h"
 
 namespace {
 constexpr std::int32_t kRoomConfigSoloWait = 0x2;
@@ -42,3 +43,9 @@ void CAppTableHost::SendMatchWaitOver() {
 }
 
 void CAppTableHost::FlashMainWindow() { app_.FlashMainWindow(); }
+CGameDataBase* CAppTableHost::GetGameData() { return app_.GetGameData(); }
+CardTableRequests* CAppTableHost::GetCardRequests() { return app_.GetCardConnection(); }
+
+void CAppTableHost::DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) {
+  if (CTableNotify* notify = app_.GetNotifyHandler()) notify->Dispatch(noticeId, data, length);
+}

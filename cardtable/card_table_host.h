@@ -144,9 +144,12 @@ class CAppTableHost : public CardTableHost {
   std::int32_t GetTrumpSuit() const override;
   std::int32_t GetTrumpRank() const override;
   void SetLargeLayout(std::int32_t on) override;
-  CGameDataBase* GetGameData() override { return nullptr; }
   void SendMatchWaitOver() override;
   void FlashMainWindow() override;
+  CGameDataBase* GetGameData() override;
+  // The card connection; notices handed back go to the application's handler.
+  CardTableRequests* GetCardRequests() override;
+  void DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) override;
 
   // ---- table events and game cycle (card_table_host_cycle.cpp) ----
   std::int32_t GetUserID() const override;

@@ -81,25 +81,6 @@ void CCardTableView::OnCreated() {
   ApplySoundSetting();
 }
 
-std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
-  const auto chairOf = [&](EventParam param) {
-    const auto* user = reinterpret_cast<const UserInfo*>(param);
-    return user ? user->chairNo : -1;
-  };
-  switch (record.type) {
-    case VIEWEV_ARRANGE_TABLE:
-    case VIEWEV_ARRANGE_TABLE2: OnArrangeTable(); return 1;
-    case VIEWEV_ARRANGE_SOUND: OnArrangeSound(); return 1;
-    case VIEWEV_REFRESH_OWN_BOARD: RefreshOwnBoard(); return 1;
-    case VIEWEV_REFRESH_SEATS: RefreshSeats(); return 1;
-    case VIEWEV_REFRESH_SEATS_RESTORE: RefreshSeatsAndRestore(); return 1;
-    case VIEWEV_PLAYER_ENTERED: OnPlayerEntered(chairOf(record.param1)); return 1;
-    case VIEWEV_PLAYER_LEFT: OnPlayerLeft(chairOf(record.param1)); return 1;
-    case VIEWEV_NEXT_GAME: StartNextGame(); return 1;
-    default: return DispatchCycleEvent(record) ? 1 : CMainGame::OnEvent(record);
-  }
-}
-
 WidgetArea CCardTableView::Area() const {
   WidgetArea area;
   GetArea(&area);

@@ -22,6 +22,7 @@
 #include "cardtable/card_table_host.h"
 #include "cardtable/card_throw_sender.h"
 #include "cardtable/player_board.h"
+#include "engine/core/input_state.h"
 #include "frame/main_game.h"
 #include "port/window_messages.h"
 #include "rules/table_constants.h"
@@ -111,10 +112,10 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnLookerLeft() {}
   virtual void OnArrangeSound();
 
-  // ---- event dispatch (filled with the table's event handling) ----
-  virtual std::uint32_t OnCardMouse(const EventRecord&) { return 1; }
-  virtual std::uint32_t OnTableCommand(const EventRecord&) { return 1; }
-  virtual std::uint32_t OnAutoPlayEvent(const EventRecord&) { return 1; }
+  // ---- event dispatch (card_table_view_events.cpp) ----
+  virtual std::uint32_t OnCardMouse(const EventRecord& record);
+  virtual std::uint32_t OnTableCommand(const EventRecord& record);
+  virtual std::uint32_t OnAutoPlayEvent(const EventRecord& record);
 
   // ---- scene creation ----
   virtual void CreatePlayerBoards(std::int32_t chairCount);
@@ -409,8 +410,6 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void StartDeal();
   virtual void DealNextCard() {}
   virtual void OnDealFinished() {}
-  // The events of these flows; 0 for any other type.
-  std::uint32_t DispatchCycleEvent(const EventRecord& record);
   // The record of the player's answer to an onlooker's ask.
   static constexpr EventType VIEWEV_VIEW_CARDS_ANSWER = 80000007;
   // The bury time-out's set-bottom, half a second after the cards rose.
@@ -482,6 +481,24 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   std::int32_t GetOwnSuitCards(std::int32_t suit, std::int32_t* out, std::int32_t max) const;
 
   CardThrowSender* m_pThrowSender = nullptr;
+  // ---- event dispatch and card mouse (card_table_view_events.cpp) ----
+ protected:
+  // A card of the own hand that the user (not an onlooker) may touch.
+  bool IsOwnHandCard(const CCardGroup* card) const;
+  // The card's left and right edges on the screen.
+  static void CardEdges(const CCardGroup* card, double* left, double* right);
+  // Left drag over an own hand card: the sweep selection.
+  std::uint32_t SweepOver(CCardGroup* dragged, const InputState* input);
+  // Mouse entering a hand card: the hover mark, not right after a raise.
+  std::uint32_t HoverCard(CCardGroup* card);
+  // Any press in the window: auto-play ends on a click on the empty table.
+  void StopAutoPlayByClick(const InputState* input);
+  // The character picture next to the result panel.
+  void ShowPortrait(std::int32_t figure);
+  // Moves a dragged box by the input's step.
+  static void DragBy(SceneObject* box, const InputState* input);
+  // Milliseconds after a raise during which a hovered card is not marked.
+  static constexpr std::uint32_t kHoverAfterRaiseMs = 300;
 
  private:
   // Raises the own in-hand card showing the id; false when there is none.

@@ -45,45 +45,6 @@ bool Shown(const SceneObject* object) { return object && object->IsShown(); }
 
 }  // namespace
 
-// ---- events -------------------------------------------------------------------------------------
-
-std::uint32_t CCardTableView::DispatchCycleEvent(const EventRecord& record) {
-  switch (record.type) {
-    case VIEWEV_START_GAME: OnStartGame(); return 1;
-    case VIEWEV_VIEW_CARDS_ANSWER:
-      AnswerViewCards(static_cast<std::int32_t>(record.param1), static_cast<std::int32_t>(record.param2));
-      return 1;
-    case 80000052: ShowOwnMatchScore(); return 1;
-    case 80000053: StopTick(); return 1;
-    case 80000083:
-    case 80000084: ApplySoundSetting(); return 1;
-    case 80000100: ChangeTable(); return 1;
-    case 80000101: SendRequest201302(); return 1;
-    case 80000105: OnTimerTick(); return 1;
-    case 80000106: StartDeal(); return 1;
-    case 80000107: DealNextCard(); return 1;
-    case 80000108: OnDealFinished(); return 1;
-    case VIEWEV_THROW_PHASE: EnterThrowPhase(); return 1;
-    case 80000120: EndBottomView(); return 1;
-    case 80000121: EndLastTrickView(); return 1;
-    case 80000122: EndScoreView(); return 1;
-    case VIEWEV_MOUSE_ANY:
-      if (m_bAutoPlay) ToggleAutoPlay();
-      return 0;  // other handlers of the click still see it
-    case 80000166:
-    case 80000167: AskToSeeCards(); return 1;
-    case 80000168: ToggleResultPanel(); return 1;
-    case 80000169: CloseResultPanel(); return 1;
-    case 80000171: ShowBottomCards(); return 1;
-    case 80000172: ShowLastTrick(); return 1;
-    case 80000173: ShowScoreCards(); return 1;
-    case 80000174:
-    case 80000183: ToggleAutoPlay(); return 1;
-    case VIEWEV_SET_BOTTOM_LATER: SetBottom(); return 1;
-    default: return 0;
-  }
-}
-
 // ---- start and change of table ------------------------------------------------------------------
 
 void CCardTableView::OnStartGame() {

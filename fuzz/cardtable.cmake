@@ -1,1 +1,2 @@
 add_fuzz_target(table_view_records SOURCES table_view_records_fuzz.cpp DEPENDS cardtable)
+add_fuzz_target(card_notices SOURCES card_notices_fuzz.cpp DEPENDS cardtable)

@@ -549,7 +549,7 @@ int CGameConnection::SendRequest201221() {
   return SendOneWay(*this, REQ_201221, record);
 }
 
-int CGameConnection::ReportNoticeFailure(std::int32_t noticeId, const void* /*data*/, std::uint32_t length,
+int CGameConnection::ReportNoticeFailure(std::int32_t noticeId, const void* data, std::uint32_t length,
                                          const std::int32_t handlerWords[4]) {
   RequestHost& app = *GetApp();
   RequestRecord record(128);
@@ -559,6 +559,7 @@ int CGameConnection::ReportNoticeFailure(std::int32_t noticeId, const void* /*da
   record.PutWord(12, app.GetTableNO());
   record.PutWord(16, app.IsLookOn() ? 1 : 0);
   record.PutWord(20, noticeId);
+  record.PutWord(24, GetNoticeInnerId(noticeId, data, length));
   record.PutWord(28, static_cast<std::int32_t>(length));
   record.PutWord(32, static_cast<std::int32_t>(port::TickCount()));
   for (int i = 0; i < 4; ++i) record.PutWord(36 + 4 * i, handlerWords ? handlerWords[i] : 0);

@@ -111,6 +111,12 @@ class CGameConnection : public CKslSocket {
   // handlerWords: the four words of the notification handler.
   virtual int ReportNoticeFailure(std::int32_t noticeId, const void* data, std::uint32_t length,
                                   const std::int32_t handlerWords[4]);
+  // The inner id the failure report carries for a notice: none here; a
+  // game layer whose notices carry one answers it.
+  virtual std::int32_t GetNoticeInnerId(std::int32_t /*noticeId*/, const void* /*data*/,
+                                        std::uint32_t /*length*/) const {
+    return 0;
+  }
   virtual int GetUserDetail(std::int32_t userId);
   virtual int MatchSignUp();
   virtual int MatchWithdraw();

@@ -16,6 +16,7 @@
 
 #include "platform/lobby_command_line.h"
 #include "platform/platform_records.h"
+#include "platform/score_history.h"
 
 // What the tables tell the screens after a change (the advert bar, the user
 // list, the detail board, the frame and the table view). Every call has an
@@ -36,8 +37,6 @@ class PlatformTablesListener {
   // then the table view).
   virtual void OnRankingChanged() {}
 };
-
-constexpr int SCORE_HISTORY_GAMES = 30;
 
 // Normal launch data as the lobby writes it: the room (its text-list flag
 // set when there are titles), the table with the two counts, the players,

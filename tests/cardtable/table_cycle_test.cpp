@@ -174,7 +174,11 @@ TEST_F(TableCycleTest, AutoPlayChangesOnlyWithTheEchoAndAClickOrThrowEndsIt) {
   EXPECT_EQ(table_.autoPlaying.back(), 1);
 
   requests_.messages.clear();
-  view->OnEvent(MakeEvent(view->GetId(), VIEWEV_MOUSE_ANY, 0, 0));
+  // A click on the empty table (no object under the mouse, inside the view).
+  InputState click;
+  click.x = (view->GetTableRect().left + view->GetTableRect().right) / 2;
+  click.y = (view->GetTableRect().top + view->GetTableRect().bottom) / 2;
+  view->OnEvent(MakeEvent(view->GetId(), VIEWEV_MOUSE_ANY, 0, reinterpret_cast<EventParam>(&click)));
   view->CancelAutoPlay();
   EXPECT_EQ(requests_.Ids(), (std::vector<std::uint32_t>{GM_AUTOPLAY_OFF, GM_AUTOPLAY_OFF}));
   echo = Envelope(GM_AUTOPLAY_OFF, 100, {0});

@@ -9,33 +9,10 @@
 #include "cardtable/card_table_view.h"
 #include "engine/widgets/button.h"
 #include "port/message_box.h"
-#include "rules/game_data_base.h"
+#include "tests/cardtable/fake_game_data.h"
 #include "tests/cardtable/card_fixture.h"
 
 namespace cardtable_test {
-
-class FakeGameData : public CGameDataBase {
- public:
-  std::int32_t IsGamePlaying() override { return (status & 0x1) ? 1 : 0; }
-  std::int32_t GetAllFlag4000() override { return 0; }
-  std::int32_t IsChairReady(std::int32_t chair) override { return (ready >> chair) & 1; }
-  std::uint32_t GetTableStatus() override { return status; }
-  std::uint32_t SetTableStatus(std::uint32_t s) override { return status = s; }
-  std::int32_t GetBoutCount() override { return 0; }
-  std::int32_t GetBaseSilver() override { return 0; }
-  std::int32_t GetBaseScore() override { return 0; }
-  std::int32_t GetCurrentChair() override { return current; }
-  std::int32_t GetBankerChair() override { return banker; }
-  void InitTableData() override { ++inits; }
-  void SetCurrentChair(std::int32_t chair) override { current = chair; }
-  std::int32_t MarkChairReady(const void*) override { return 0; }
-
-  std::uint32_t status = 0x2;
-  std::int32_t current = 0;
-  std::int32_t banker = -1;
-  std::uint32_t ready = 0;
-  int inits = 0;
-};
 
 class FakeTableHost : public CardTableHost {
  public:
