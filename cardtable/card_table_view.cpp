@@ -58,9 +58,9 @@ SpriteObject* SpriteOf(Widget& owner, const char* name) {
 
 // ---- construction -------------------------------------------------------------------------------
 
-CCardTableView::CCardTableView(CardTableHost& host) : host_(host) { m_mapGivenUp.reserve(17); }
+CCardTableView::CCardTableView(CardTableHost& host) : host_(host) { m_mapPassed.reserve(17); }
 
-CCardTableView::~CCardTableView() { m_mapGivenUp.clear(); }
+CCardTableView::~CCardTableView() { m_mapPassed.clear(); }
 
 void CCardTableView::OnCreated() {
   AreaWidget::OnCreated();
@@ -96,7 +96,9 @@ std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
     case VIEWEV_PLAYER_ENTERED: OnPlayerEntered(chairOf(record.param1)); return 1;
     case VIEWEV_PLAYER_LEFT: OnPlayerLeft(chairOf(record.param1)); return 1;
     case VIEWEV_NEXT_GAME: StartNextGame(); return 1;
-    default: return DispatchCycleEvent(record) ? 1 : AreaWidget::OnEvent(record);
+    default:
+      if (OnBoxEvent(record)) return 1;
+      return DispatchCycleEvent(record) ? 1 : AreaWidget::OnEvent(record);
   }
 }
 
