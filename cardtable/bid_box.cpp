@@ -53,6 +53,9 @@ void CCardTableView::CreateBidBox() {
     m_pBidBox->SetZ(kBidBoxDepth);
     m_pBidBox->Subscribe(EV_LBUTTON_DRAG, MakeEvent(GetId(), VIEWEV_BID_BOX_DRAG, 0, 0));
     m_pBidBox->SetInputEnabled(1);
+    // The cells' marks and the message share one font and colour.
+    m_pBidBox->SetFont(12, 400, bidding_names::kFace);
+    m_pBidBox->SetPenColor(kMessageColour, 1.0);
     m_pBidLowerBtn = BoxButton(*this, *m_pBidBox, bidding_names::kBidLower, VIEWEV_BID_LOWER, 40, 200);
     m_pBidRaiseBtn = BoxButton(*this, *m_pBidBox, bidding_names::kBidRaise, VIEWEV_BID_RAISE, 155, 200);
     m_pBidBtn = BoxButton(*this, *m_pBidBox, bidding_names::kBidButton, VIEWEV_BID_CONFIRM, 248, 200);
@@ -75,6 +78,9 @@ void CCardTableView::CreateBidBox() {
 void CCardTableView::OpenBidBox() {
   CreateBidBox();
   if (!m_pBidBox) return;
+  // A new bidding: no chair has passed, the score starts at the lowest bid.
+  ClearPassed();
+  m_nBidValue = kMinBid;
   const WidgetArea a = Area();
   m_pBidBox->MoveTo((a.left + a.right) / 2, (a.top + a.bottom) / 2);
   if (m_pBidDigits) m_pBidDigits->SetValue(m_nBidValue);

@@ -5,10 +5,12 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cardtable/card_table_view.h"
 #include "engine/widgets/button.h"
 #include "port/message_box.h"
+#include "rules/card_records.h"
 #include "rules/game_data_base.h"
 #include "tests/cardtable/card_fixture.h"
 
@@ -21,9 +23,9 @@ class FakeGameData : public CGameDataBase {
   std::int32_t IsChairReady(std::int32_t chair) override { return (ready >> chair) & 1; }
   std::uint32_t GetTableStatus() override { return status; }
   std::uint32_t SetTableStatus(std::uint32_t s) override { return status = s; }
-  std::int32_t GetBoutCount() override { return 0; }
-  std::int32_t GetBaseSilver() override { return 0; }
-  std::int32_t GetBaseScore() override { return 0; }
+  std::int32_t GetBoutCount() override { return bout; }
+  std::int32_t GetBaseSilver() override { return baseSilver; }
+  std::int32_t GetBaseScore() override { return baseScore; }
   std::int32_t GetCurrentChair() override { return current; }
   std::int32_t GetBankerChair() override { return banker; }
   void InitTableData() override { ++inits; }
@@ -35,6 +37,23 @@ class FakeGameData : public CGameDataBase {
   std::int32_t banker = -1;
   std::uint32_t ready = 0;
   int inits = 0;
+  std::int32_t bout = 0, baseScore = 0, baseSilver = 0;
+};
+
+// Records the bid and trump-call requests and answers each with `answer`.
+class FakeBidRequests : public CardBidRequests {
+ public:
+  std::int32_t SendBid(const BidRequest& bid) override {
+    bids.push_back(bid);
+    return answer;
+  }
+  std::int32_t SendTrumpCall(const CallRequest& call) override {
+    calls.push_back(call);
+    return answer;
+  }
+  std::vector<BidRequest> bids;
+  std::vector<CallRequest> calls;
+  std::int32_t answer = kBidAccepted;
 };
 
 class FakeTableHost : public CardTableHost {
@@ -66,6 +85,16 @@ class FakeTableHost : public CardTableHost {
   std::int32_t GetMatchDataFlag() const override { return matchData; }
   void SendMatchWaitOver() override { ++matchWaitSent; }
   void FlashMainWindow() override { ++flashes; }
+  bool IsSoloMode() const override { return solo; }
+  bool HasRoomOptionBit2() const override { return silver; }
+  std::int32_t GetUserID() const override { return userId; }
+  std::int32_t GetRoomID() const override { return 7; }
+  std::int32_t GetTableNO() const override { return 3; }
+  CardBidRequests* GetBidRequests() override { return &requests; }
+  std::int32_t IsLargeLayout() const override { return large == 1 ? 1 : 0; }
+  bool HasOwnMatchRecord() const override { return matchRecord; }
+  std::string GetMatchSystemName() const override { return matchSystem; }
+  std::string GetMatchSystemText() const override { return matchText; }
 
   std::int32_t chairs = 4;
   std::int32_t ownChair = 0;
@@ -79,6 +108,10 @@ class FakeTableHost : public CardTableHost {
   int flashes = 0;
   std::map<std::int32_t, BoardPlayer> players;
   FakeGameData data;
+  bool solo = false, silver = false, matchRecord = true;
+  std::int32_t userId = 501;
+  std::string matchSystem, matchText;
+  FakeBidRequests requests;
 };
 
 class TableViewTest : public CardTableTest {
