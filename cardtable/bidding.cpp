@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cardtable/bidding_names.h"
+#include "cardtable/bidding_records.h"
 #include "cardtable/card_table_view.h"
 #include "engine/core/canvas_object.h"
 #include "engine/core/sprite_object.h"
@@ -31,13 +32,6 @@ RequestHead OwnHead(const CardTableHost& host) {
   return RequestHead{host.GetUserID(), host.GetRoomID(), host.GetTableNO(), host.GetChairNO()};
 }
 
-// The 32-bit word at `index` of a notice record of `length` bytes.
-bool ReadWord(const void* record, std::int32_t length, std::int32_t index, std::int32_t& out) {
-  if (!record || length < (index + 1) * 4) return false;
-  std::memcpy(&out, static_cast<const char*>(record) + index * 4, sizeof out);
-  return true;
-}
-
 }  // namespace
 
 std::string CCardTableView::QuotedChairName(std::int32_t chair) const {
@@ -48,12 +42,12 @@ std::string CCardTableView::QuotedChairName(std::int32_t chair) const {
 // ---- bid notices --------------------------------------------------------------------------------
 
 void CCardTableView::OnBid(const void* record, std::int32_t length) {
-  std::int32_t userId = 0, chair = -1, pass = 0, value = 0;
-  if (!ReadWord(record, length, 0, userId) || !ReadWord(record, length, 3, chair) ||
-      !ReadWord(record, length, 4, pass) || !ReadWord(record, length, 5, value)) {
+  BidNoticeFields bid;
+  if (!ReadBidNotice(record, length, bid)) {
     KslLog("bid notice of %d bytes is too short; ignored", length);
     return;
   }
+  const std::int32_t userId = bid.userId, chair = bid.chair, pass = bid.pass, value = bid.value;
   const std::int32_t chairs = GetApp().GetChairCount();
   if (chair < 0 || chair >= chairs) {
     KslLog("bid notice names chair %d of a table of %d chairs; ignored", chair, chairs);
@@ -190,12 +184,12 @@ void CCardTableView::SendTrumpCall(std::int32_t card, std::int32_t count, std::i
 // ---- trump decision -----------------------------------------------------------------------------
 
 void CCardTableView::OnTrumpDecided(const void* record, std::int32_t length) {
-  std::int32_t banker = -1, caller = -1, card = -1;
-  if (!ReadWord(record, length, 0, banker) || !ReadWord(record, length, 1, caller) ||
-      !ReadWord(record, length, 2, card)) {
+  TrumpDecidedFields decided;
+  if (!ReadTrumpDecided(record, length, decided)) {
     KslLog("trump decision of %d bytes is too short; ignored", length);
     return;
   }
+  const std::int32_t banker = decided.banker, caller = decided.caller, card = decided.card;
   const std::int32_t chairs = GetApp().GetChairCount();
   if (banker < 0 || banker >= chairs) {
     KslLog("trump decision names banker chair %d of a table of %d chairs; ignored", banker, chairs);
