@@ -79,8 +79,7 @@ void CCardTableView::OpenBidBox() {
   CreateBidBox();
   if (!m_pBidBox) return;
   // A new bidding: no chair has passed, the score starts at the lowest bid.
-  ClearPassed();
-  m_nBidValue = kMinBid;
+  ResetBidding();
   const WidgetArea a = Area();
   m_pBidBox->MoveTo((a.left + a.right) / 2, (a.top + a.bottom) / 2);
   if (m_pBidDigits) m_pBidDigits->SetValue(m_nBidValue);
@@ -92,6 +91,16 @@ void CCardTableView::OpenBidBox() {
     EnableBidButtons();
   else
     DisableBidButtons();
+}
+
+void CCardTableView::ResetBidding() {
+  ClearPassed();
+  m_nBidValue = kMinBid;
+  if (m_pBidDigits) m_pBidDigits->SetValue(m_nBidValue);
+  if (m_pBidBox) {
+    m_pBidBox->Hide();
+    m_pBidBox->NotifyChanged();
+  }
 }
 
 // ---- layout -------------------------------------------------------------------------------------

@@ -338,6 +338,7 @@ CPlayerBoard* CCardTableView::BoardOfChair(std::int32_t chair) const {
 void CCardTableView::OnArrangeTable() {
   if (CGameDataBase* data = host_.GetGameData()) data->InitTableData();
   ClearTable();
+  ResetBidding();
   OnArrangeSound();
 }
 

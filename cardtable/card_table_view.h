@@ -438,6 +438,9 @@ class CCardTableView : public AreaWidget, public PlayerBoardHost {
   virtual port::Rect GetBidMessageRect() const;
   // Repaints the rectangle of the box from the box image.
   virtual void RestoreBidBoxRect(const port::Rect& rect);
+  // Ends a bidding: no chair has passed, the score back at the lowest bid,
+  // the box hidden. At every table reset and game begin.
+  virtual void ResetBidding();
   // Runs the bury-phase refresh for the banker while the table buries.
   virtual void UpdateBuryButton();
   // Drags and the buttons of the bid and trump boxes; 0 for other events.

@@ -234,6 +234,16 @@ TEST_F(BiddingTest, NoticesWriteCellsKeepTheRegisterAndHandTheTurnToTheNextLower
   for (std::int32_t chair : {0, 1, 2}) EXPECT_FALSE(CellWritten(chair)) << chair;
 }
 
+TEST_F(BiddingTest, ArrangingTheTableEndsTheBidding) {
+  Notice(1, 1, 0);
+  Notice(0, 0, 240);
+  ASSERT_TRUE(view_->HasPassed(1));
+  view_->OnEvent(MakeEvent(view_->GetId(), VIEWEV_ARRANGE_TABLE, 0, 0));
+  EXPECT_TRUE(view_->m_mapPassed.empty());
+  EXPECT_FALSE(view_->m_pBidBox->IsShown());
+  EXPECT_EQ(view_->m_pBidDigits->GetValue(), 100);
+}
+
 TEST_F(BiddingTest, ANoticeOfAChairOutsideTheTableOrTooShortChangesNothing) {
   for (const std::int32_t chair : {-1, 4, 1000}) Notice(chair, 0, 150);
   const auto bytes = Bid(1, 0, 150);
