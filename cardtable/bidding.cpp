@@ -284,7 +284,7 @@ void CCardTableView::SelectTrumpSuit(std::int32_t suit) {
   ReleaseCallButtons();
   m_nCallSuit = suit;
   SortOwnHandUnderTrump(MakeTrumpCard(suit));
-  RaiseCallCards();
+  RaiseCallCards(suit);
 }
 
 namespace {
@@ -313,7 +313,7 @@ void CCardTableView::ShowTrumpCall(std::int32_t suit) {
   LowerAllCards();
   ReleaseSuitButtons();
   SortOwnHandUnderTrump(MakeTrumpCard(suit));
-  RaiseCallCards();
+  RaiseCallCards(suit);
 }
 
 // The card layer makes no buttons of this second set; a derived view that

@@ -47,7 +47,10 @@ class BiddingView : public CCardTableView {
   }
   void LowerAllCards() override { steps.push_back("lower"); }
   void SortOwnHandUnderTrump(std::int32_t card) override { steps.push_back("sort " + std::to_string(card)); }
-  void RaiseCallCards() override { steps.push_back("raise"); }
+  std::int32_t RaiseCallCards(std::int32_t suit) override {
+    steps.push_back("raise " + std::to_string(suit));
+    return 0;
+  }
   std::int32_t MakeTrumpCard(std::int32_t suit) const override {
     trumpSuitsAsked.push_back(suit);
     return trumpCard;
@@ -408,7 +411,7 @@ TEST_F(BiddingTest, TheCallBoxChoosesPushesAndSendsItsCall) {
   EXPECT_EQ(view_->m_nCallSuit, 2);
   EXPECT_FALSE(view_->m_apSuitBtns[0]->IsPushed());
   EXPECT_TRUE(view_->m_apSuitBtns[1]->IsPushed());
-  EXPECT_EQ(view_->steps, (std::vector<std::string>{"lower", "sort 0", "raise", "lower", "sort 0", "raise"}));
+  EXPECT_EQ(view_->steps, (std::vector<std::string>{"lower", "sort 0", "raise 3", "lower", "sort 0", "raise 2"}));
   view_->OnEvent(MakeEvent(view_->GetId(), VIEWEV_CALL_CONFIRM, 0, 0));
   EXPECT_EQ(view_->trumpSuitsAsked.back(), 2);
   EXPECT_EQ(host_.requests.calls.size(), 2u);
