@@ -49,3 +49,36 @@ CardTableRequests* CAppTableHost::GetCardRequests() { return app_.GetCardConnect
 void CAppTableHost::DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) {
   if (CTableNotify* notify = app_.GetNotifyHandler()) notify->Dispatch(noticeId, data, length);
 }
+
+// ---- bidding and the info panel ----------------------------------------------------------------
+
+std::int32_t CAppTableHost::GetBidEndSeconds() const { return app_.GetBidEndSeconds(); }
+std::int32_t CAppTableHost::GetTrumpDecidedSeconds() const { return app_.GetTrumpDecidedSeconds(); }
+
+CardBidRequests* CAppTableHost::GetBidRequests() {
+  CGameConnection* connection = app_.GetConnection();
+  if (!connection) return nullptr;
+  if (!bidRequests_) bidRequests_ = std::make_unique<CConnectionBidRequests>(*connection);
+  return bidRequests_.get();
+}
+
+std::int32_t CAppTableHost::IsLargeLayout() const { return app_.IsLargeLayout(); }
+
+bool CAppTableHost::HasOwnMatchRecord() const {
+  const std::int32_t own = app_.GetUserID();
+  return own != 0 && app_.Tables().FindMatchPlayer(own) != nullptr;
+}
+
+namespace {
+std::string FieldText(const char* field, std::size_t size) { return std::string(field, strnlen(field, size)); }
+}  // namespace
+
+std::string CAppTableHost::GetMatchSystemName() const {
+  const MatchInfo& info = app_.Tables().matchInfo();
+  return FieldText(info.matchName, sizeof info.matchName);
+}
+
+std::string CAppTableHost::GetMatchSystemText() const {
+  const MatchInfo& info = app_.Tables().matchInfo();
+  return FieldText(info.matchString, sizeof info.matchString);
+}

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "cardtable/bid_requests.h"
 #include "cardtable/player_board.h"
 
 class CCardGameApp;
@@ -113,6 +115,19 @@ class CardTableHost {
   virtual void SendMatchWaitOver() {}
   // Flashes the application's main window (the user's turn).
   virtual void FlashMainWindow() {}
+
+  // ---- bidding and the info panel ----
+  virtual std::int32_t GetBidEndSeconds() const { return 20; }
+  virtual std::int32_t GetTrumpDecidedSeconds() const { return 20; }
+  // What sends the bid and trump-call requests; none: nothing is sent.
+  virtual CardBidRequests* GetBidRequests() { return nullptr; }
+  // The application's large-layout flag.
+  virtual std::int32_t IsLargeLayout() const { return 0; }
+  // The own user has a record in the match.
+  virtual bool HasOwnMatchRecord() const { return false; }
+  // The match system's name ("定局淘汰", ...) and its description (GBK).
+  virtual std::string GetMatchSystemName() const { return {}; }
+  virtual std::string GetMatchSystemText() const { return {}; }
 };
 
 // CardTableHost over the card-game application: chairs, the own chair, the
@@ -150,6 +165,16 @@ class CAppTableHost : public CardTableHost {
   // The card connection; notices handed back go to the application's handler.
   CardTableRequests* GetCardRequests() override;
   void DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) override;
+  // ---- bidding and the info panel ----
+  std::int32_t GetBidEndSeconds() const override;
+  std::int32_t GetTrumpDecidedSeconds() const override;
+  // Through the application's game connection.
+  CardBidRequests* GetBidRequests() override;
+  bool HasOwnMatchRecord() const override;
+  std::int32_t IsLargeLayout() const override;
+  // The launch's two match texts: the match name and the match string.
+  std::string GetMatchSystemName() const override;
+  std::string GetMatchSystemText() const override;
 
   // ---- table events and game cycle (card_table_host_cycle.cpp) ----
   std::int32_t GetUserID() const override;
@@ -180,4 +205,5 @@ class CAppTableHost : public CardTableHost {
 
  private:
   CCardGameApp& app_;
+  std::unique_ptr<CConnectionBidRequests> bidRequests_;
 };

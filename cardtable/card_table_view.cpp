@@ -58,9 +58,9 @@ SpriteObject* SpriteOf(Widget& owner, const char* name) {
 
 // ---- construction -------------------------------------------------------------------------------
 
-CCardTableView::CCardTableView(CardTableHost& host) : host_(host) { m_mapGivenUp.reserve(17); }
+CCardTableView::CCardTableView(CardTableHost& host) : host_(host) { m_mapPassed.reserve(17); }
 
-CCardTableView::~CCardTableView() { m_mapGivenUp.clear(); }
+CCardTableView::~CCardTableView() { m_mapPassed.clear(); }
 
 void CCardTableView::OnCreated() {
   AreaWidget::OnCreated();
@@ -317,6 +317,7 @@ CPlayerBoard* CCardTableView::BoardOfChair(std::int32_t chair) const {
 void CCardTableView::OnArrangeTable() {
   if (CGameDataBase* data = host_.GetGameData()) data->InitTableData();
   ClearTable();
+  ResetBidding();
   OnArrangeSound();
 }
 

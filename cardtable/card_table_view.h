@@ -24,6 +24,8 @@
 #include "cardtable/player_board.h"
 #include "engine/core/input_state.h"
 #include "frame/main_game.h"
+#include "engine/core/canvas_object.h"
+#include "engine/widgets/area_widget.h"
 #include "port/window_messages.h"
 #include "rules/table_constants.h"
 
@@ -140,21 +142,21 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void AskToSeeCards();
   virtual void AnswerViewCards(std::int32_t askerId, std::int32_t allow);
   virtual void ChangeTable();
-  virtual void RaiseBid() {}
-  virtual void LowerBid() {}
-  virtual void OnBidConfirm() {}
-  virtual void PassBid() {}
-  virtual void ShowTrumpCall() {}
-  virtual void OnCallSpades() {}
-  virtual void OnCallHearts() {}
-  virtual void OnCallClubs() {}
-  virtual void OnCallDiamonds() {}
-  virtual void SelectTrumpSuit(std::int32_t) {}
-  virtual void OnPickSpades() {}
-  virtual void OnPickHearts() {}
-  virtual void OnPickClubs() {}
-  virtual void OnPickDiamonds() {}
-  virtual void ConfirmTrumpCall() {}
+  virtual void RaiseBid();
+  virtual void LowerBid();
+  virtual void OnBidConfirm();
+  virtual void PassBid();
+  virtual void ShowTrumpCall(std::int32_t suit);
+  virtual void OnCallSpades();
+  virtual void OnCallHearts();
+  virtual void OnCallClubs();
+  virtual void OnCallDiamonds();
+  virtual void SelectTrumpSuit(std::int32_t suit);
+  virtual void OnPickSpades();
+  virtual void OnPickHearts();
+  virtual void OnPickClubs();
+  virtual void OnPickDiamonds();
+  virtual void ConfirmTrumpCall();
   virtual void ToggleAutoPlay();
   virtual void CancelAutoPlay();
   virtual void UpdateAutoPlayButton(std::int32_t on);
@@ -174,10 +176,10 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnGameMessage(const void* record, std::int32_t length);
   virtual void OnPlayerMessage(std::int32_t id, const void* payload, std::int32_t length);
   virtual void OnTableMessage(std::int32_t id, const void* payload, std::int32_t length);
-  virtual void OnBid(const void*, std::int32_t) {}
-  virtual void OnBidFinished(const void*, std::int32_t) {}
+  virtual void OnBid(const void* record, std::int32_t length);
+  virtual void OnBidFinished(const void* record, std::int32_t length);
   virtual void OnCallTrump(const void*, std::int32_t) {}
-  virtual void OnTrumpDecided(const void*, std::int32_t) {}
+  virtual void OnTrumpDecided(const void* record, std::int32_t length);
   virtual void OnGameNoticeA(const void*, std::int32_t) {}
   virtual void OnGameNoticeB(const void*, std::int32_t) {}
   virtual void OnGameNoticeC(const void*, std::int32_t) {}
@@ -200,29 +202,31 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnShuffleStep() {}
   virtual void OnShuffleEnd() {}
   virtual void EnterThrowPhase();
-  virtual void CreateBidBox() {}
-  virtual void ShowBidMessage(const char*) {}
-  virtual void EnableBidButtons() {}
-  virtual void DisableBidButtons() {}
-  virtual std::int32_t HasGivenUp(std::int32_t chair) const { return m_mapGivenUp.count(chair) ? 1 : 0; }
+  virtual void CreateBidBox();
+  virtual void ShowBidMessage(const char* text);
+  virtual void EnableBidButtons();
+  virtual void DisableBidButtons();
+  virtual std::int32_t HasPassed(std::int32_t chair) const { return m_mapPassed.count(chair) ? 1 : 0; }
   virtual void CountDownBid() {}
-  virtual void ClearGivenUp() { m_mapGivenUp.clear(); }
-  virtual void MarkGivenUp(std::int32_t chair, std::int32_t userId) { m_mapGivenUp[chair] = userId; }
-  virtual void ReleaseSuitButtons() {}
-  virtual void CreateTrumpBox() {}
+  virtual void ClearPassed() { m_mapPassed.clear(); }
+  virtual void MarkPassed(std::int32_t chair, std::int32_t userId) { m_mapPassed[chair] = userId; }
+  virtual void ReleaseSuitButtons();
+  virtual void CreateTrumpBox();
   virtual void CountDownBottom() {}
-  virtual void ReleaseCallButtons() {}
+  virtual void ReleaseCallButtons();
   virtual void OnOwnBuryTurn() {}
-  virtual void SetBottomCards(const std::int32_t*, std::int32_t) {}
+  // Lays the ids, in card order, on the bottom-placed card objects.
+  virtual void ShowBottomCards(std::int32_t* ids, std::int32_t count);
   virtual void ShowBuryHint() {}
   virtual void UpdateBuryHint() {}
-  virtual void ShowBidBox() {}
-  virtual void ShowTrumpBox() {}
+  virtual void OpenBidBox();
+  virtual void ShowTrumpBox();
   virtual void OnBottomPhaseEvent() {}
   virtual void EmptyHookA() {}
   virtual void OnDecidePhase() {}
-  virtual std::int32_t SendBid(std::int32_t, std::int32_t) { return 10100; }
-  virtual void SendTrumpCall(std::int32_t, std::int32_t, std::int32_t) {}
+  // The response id of the bid request (10 accepted), 10100 without reply.
+  virtual std::int32_t SendBid(std::int32_t passFlag, std::int32_t value);
+  virtual void SendTrumpCall(std::int32_t card, std::int32_t count, std::int32_t suitCard);
   virtual void OnBottomSet() {}
   virtual void OnBottomCardsTaken() {}
   virtual void EmptyHookB() {}
@@ -242,8 +246,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void EndLastTrickView();
   virtual void EndScoreView();
   virtual void ResetForNewTable() {}
-  virtual void ShowBankerMarks() {}
-  virtual void ShowBankerTeam() {}
+  virtual void ShowBankerMarks();
+  virtual void ShowBankerTeam();
   virtual void CloseResultPanel();
 
   // ---- next game and solo wait ----
@@ -282,8 +286,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void AfterTurnChange() {}
   virtual void HideThrowButtons();
   virtual void OnTimeout();
-  virtual void ShowBaseInfo() {}
-  virtual void ShowMatchInfo() {}
+  virtual void ShowBaseInfo();
+  virtual void ShowMatchInfo();
   virtual void AfterTrumpDecided() {}
   virtual void AutoPlayStep();
   virtual void RaiseCards(const std::int32_t* ids, std::int32_t count);
@@ -357,7 +361,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   port::CursorHandle m_hHandCursor = 0;
   port::CursorHandle m_hArrowCursor = 0;
   CCardGroup* m_pCards[kMaxCards] = {};
-  SceneObject* m_pInfoPanel = nullptr;
+  CanvasObject* m_pInfoPanel = nullptr;
   SpriteObject* m_pSlogan = nullptr;
   std::int32_t m_nBoardHeight = 0;
   SpriteObject* m_pBackground = nullptr;
@@ -380,12 +384,12 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   Button* m_pBtnKanDi = nullptr;
   Button* m_pBtnLastThrow = nullptr;
   Button* m_pBtnKanFen = nullptr;
-  SceneObject* m_pBidBox = nullptr;
-  std::int32_t m_nBidValue = 0;
-  std::unordered_map<std::int32_t, std::int32_t> m_mapGivenUp;
+  CanvasObject* m_pBidBox = nullptr;
+  std::int32_t m_nBidValue = 100;
+  std::unordered_map<std::int32_t, std::int32_t> m_mapPassed;
   std::int32_t m_nSeatCountdown[kMaxSeats] = {40, 40, 40, 40, 40, 40, 40, 40};
-  SceneObject* m_pTrumpCallBox = nullptr;
-  SceneObject* m_pTrumpDecideBox = nullptr;
+  CanvasObject* m_pTrumpCallBox = nullptr;
+  CanvasObject* m_pTrumpDecideBox = nullptr;
   std::int32_t m_nCallSuit = -1;
   std::int32_t m_nBottomClock = 30;
   SceneObject* m_pResultPanel = nullptr;
@@ -421,6 +425,59 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   static constexpr std::uint32_t kDealInterval = 45;
   std::int32_t m_nDealIndex = 0;
   std::uint64_t m_hBottomView = 0;
+
+  // ---- bidding, trump boxes and the info panel ----
+  // (bid_box.cpp, bidding.cpp, trump_boxes.cpp, base_info_panel.cpp)
+  static constexpr std::int32_t kMinBid = 100;
+  static constexpr std::int32_t kMaxBid = 300;
+  static constexpr std::int32_t kBidFloor = 150;
+  virtual std::int32_t GetBidStep() const { return 10; }
+  // Box pixels: the cell of a chair (row 0 holds the bids), the score and
+  // the message areas.
+  virtual port::Rect GetBidCellRect(std::int32_t row, std::int32_t chair) const;
+  virtual port::Rect GetBidValueRect() const;
+  virtual port::Rect GetBidMessageRect() const;
+  // Repaints the rectangle of the box from the box image.
+  virtual void RestoreBidBoxRect(const port::Rect& rect);
+  // Ends a bidding: no chair has passed, the score back at the lowest bid,
+  // the box hidden. At every table reset and game begin.
+  virtual void ResetBidding();
+  // Runs the bury-phase refresh for the banker while the table buries.
+  virtual void UpdateBuryButton();
+  // The chair's user name quoted for chat markup; empty for no player.
+  std::string QuotedChairName(std::int32_t chair) const;
+  // The banker the boards mark: the own chair in stand-alone mode.
+  std::int32_t BankerForMarks() const;
+  // Call box button 0..3 (spades to diamonds): its suit chosen, pushed.
+  void PickSuitButton(std::int32_t button);
+  static constexpr std::uint32_t kTrumpDecidedWaitMs = 500;
+  // What the base panel shows of the deal: the winning bid (none: 0 or
+  // less) and the trump, each card of the count as a corner of suit and
+  // rank. The card layer knows neither: a bid of 100, one card of suit 0
+  // and rank 0, whose corner frame does not exist and is left out.
+  virtual std::int32_t GetBaseInfoBid() const { return 100; }
+  virtual std::int32_t GetBaseInfoTrump(std::int32_t& suit, std::int32_t& rank) const {
+    suit = 0;
+    rank = 0;
+    return 1;
+  }
+  // The info panel created once (magenta transparent, top-most) at the size.
+  CanvasObject* InfoPanelOfSize(std::int32_t width, std::int32_t height);
+  // Places the panel's top-left corner at (x, y), shows it and fades it in
+  // (at once in a replay).
+  void RevealInfoPanel(double x, double y);
+
+  Button* m_pBidLowerBtn = nullptr;
+  Button* m_pBidRaiseBtn = nullptr;
+  Button* m_pBidBtn = nullptr;
+  Button* m_pPassBtn = nullptr;
+  ImageNumber* m_pBidDigits = nullptr;
+  Button* m_apSuitBtns[4] = {};      // call box, spades to diamonds
+  Button* m_pCallConfirmBtn = nullptr;
+  Button* m_apDecideBtns[7] = {};    // fixing box: four suits, jokers, automatic
+  SpriteObject* m_pDecideHint = nullptr;
+  // Base value and bid value digits, normal and large layout.
+  ImageNumber* m_apBaseDigits[4] = {};
 
  protected:
   WidgetArea Area() const;

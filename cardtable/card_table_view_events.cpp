@@ -96,7 +96,7 @@ std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
     case kShuffleStep: DealNextCard(); break;
     case kShuffleEnd: OnDealFinished(); break;
     case VIEWEV_SET_BOTTOM_LATER: SetBottom(); break;
-    case VIEWEV_BID_PHASE: ShowBidBox(); break;
+    case VIEWEV_BID_PHASE: OpenBidBox(); break;
     case VIEWEV_TRUMP_PHASE: ShowTrumpBox(); break;
     case VIEWEV_BURY_PHASE: OnBottomPhaseEvent(); break;
     case VIEWEV_THROW_PHASE: EnterThrowPhase(); break;

@@ -131,6 +131,7 @@ void CCardTableView::ResetTable() {
   }
   if (m_hTableTick) CancelEffect(m_hTableTick);
   m_hTableTick = 0;
+  ResetBidding();
 }
 
 void CCardTableView::ClearTable() {

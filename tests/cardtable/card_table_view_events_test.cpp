@@ -57,7 +57,7 @@ class RecordingTableView : public CCardTableView {
   RECORD(DealNextCard)
   RECORD(OnDealFinished)
   RECORD(EnterThrowPhase)
-  RECORD(ShowBidBox)
+  RECORD(OpenBidBox)
   RECORD(ShowTrumpBox)
   RECORD(OnBottomPhaseEvent)
   RECORD(EndBottomView)
@@ -209,7 +209,7 @@ TEST_F(TableEventsTest, FrameworkPhaseAndTimerEventsReachTheirOperations) {
       {80000107, 0, 0, {"DealNextCard"}},
       {80000108, 0, 0, {"OnDealFinished"}},
       {CCardTableView::VIEWEV_SET_BOTTOM_LATER, 0, 0, {"SetBottom"}},
-      {80000109, 0, 0, {"ShowBidBox"}},
+      {80000109, 0, 0, {"OpenBidBox"}},
       {80000110, 0, 0, {"ShowTrumpBox"}},
       {80000111, 0, 0, {"OnBottomPhaseEvent"}},
       {80000112, 0, 0, {"EnterThrowPhase"}},
@@ -231,7 +231,10 @@ TEST_F(TableEventsTest, TheCloseCommandClosesTheMainWindow) {
 }
 
 TEST_F(TableEventsTest, BoxesFollowTheirDragAndThePictureShowsBesideTheResultPanel) {
-  SceneObject* bid = Place(100, 100, 50, 40);
+  auto* bid = Register(new CanvasObject);
+  bid->SetSize(50, 40);
+  bid->MoveTo(100, 100);
+  bid->Show();
   SceneObject* panel = Place(300, 200, 200, 160);
   rec_->m_pBidBox = bid;
   rec_->m_pResultPanel = panel;

@@ -17,9 +17,9 @@ class FakeGameData : public CGameDataBase {
   std::int32_t IsChairReady(std::int32_t chair) override { return (ready >> chair) & 1; }
   std::uint32_t GetTableStatus() override { return status; }
   std::uint32_t SetTableStatus(std::uint32_t s) override { return status = s; }
-  std::int32_t GetBoutCount() override { return 0; }
-  std::int32_t GetBaseSilver() override { return 0; }
-  std::int32_t GetBaseScore() override { return 0; }
+  std::int32_t GetBoutCount() override { return bout; }
+  std::int32_t GetBaseSilver() override { return baseSilver; }
+  std::int32_t GetBaseScore() override { return baseScore; }
   std::int32_t GetCurrentChair() override { return current; }
   std::int32_t GetBankerChair() override { return banker; }
   void InitTableData() override { ++inits; }
@@ -37,6 +37,8 @@ class FakeGameData : public CGameDataBase {
   std::int32_t banker = -1;
   std::uint32_t ready = 0;
   int inits = 0;
+  std::int32_t bout = 0, baseScore = 0, baseSilver = 0;
 };
+
 
 }  // namespace cardtable_test

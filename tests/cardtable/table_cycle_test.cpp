@@ -49,9 +49,9 @@ TEST_F(TableCycleTest, TickTableOfClockRoleAutoPlayAndPhase) {
     table_.data.current = c.current;
     table_.data.banker = 1;
     RecordingView* view = NewView();
-    view->m_pBidBox = view->CreateObject();
+    view->m_pBidBox = view->CreateCanvas(8, 8, 0xFF00FF);
     view->m_pBidBox->Show();
-    view->m_pTrumpCallBox = view->CreateObject();
+    view->m_pTrumpCallBox = view->CreateCanvas(8, 8, 0xFF00FF);
     view->m_pTrumpCallBox->Show();
     if (c.throwShown) view->m_pBtnThrow->Show();
     view->StartTick();

@@ -5,14 +5,33 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "cardtable/card_table_view.h"
 #include "engine/widgets/button.h"
 #include "port/message_box.h"
 #include "tests/cardtable/fake_game_data.h"
+#include "rules/card_records.h"
+#include "rules/game_data_base.h"
 #include "tests/cardtable/card_fixture.h"
 
 namespace cardtable_test {
+
+// Records the bid and trump-call requests and answers each with `answer`.
+class FakeBidRequests : public CardBidRequests {
+ public:
+  std::int32_t SendBid(const BidRequest& bid) override {
+    bids.push_back(bid);
+    return answer;
+  }
+  std::int32_t SendTrumpCall(const CallRequest& call) override {
+    calls.push_back(call);
+    return answer;
+  }
+  std::vector<BidRequest> bids;
+  std::vector<CallRequest> calls;
+  std::int32_t answer = kBidAccepted;
+};
 
 class FakeTableHost : public CardTableHost {
  public:
@@ -43,6 +62,16 @@ class FakeTableHost : public CardTableHost {
   std::int32_t GetMatchDataFlag() const override { return matchData; }
   void SendMatchWaitOver() override { ++matchWaitSent; }
   void FlashMainWindow() override { ++flashes; }
+  bool IsSoloMode() const override { return solo; }
+  bool HasRoomOptionBit2() const override { return silver; }
+  std::int32_t GetUserID() const override { return userId; }
+  std::int32_t GetRoomID() const override { return 7; }
+  std::int32_t GetTableNO() const override { return 3; }
+  CardBidRequests* GetBidRequests() override { return &requests; }
+  std::int32_t IsLargeLayout() const override { return large == 1 ? 1 : 0; }
+  bool HasOwnMatchRecord() const override { return matchRecord; }
+  std::string GetMatchSystemName() const override { return matchSystem; }
+  std::string GetMatchSystemText() const override { return matchText; }
 
   std::int32_t chairs = 4;
   std::int32_t ownChair = 0;
@@ -56,6 +85,10 @@ class FakeTableHost : public CardTableHost {
   int flashes = 0;
   std::map<std::int32_t, BoardPlayer> players;
   FakeGameData data;
+  bool solo = false, silver = false, matchRecord = true;
+  std::int32_t userId = 501;
+  std::string matchSystem, matchText;
+  FakeBidRequests requests;
 };
 
 class TableViewTest : public CardTableTest {
