@@ -8,6 +8,8 @@
 #include <cstdint>
 
 constexpr int MAX_PLAYER_SLOTS = 8;
+// Rounds a score history keeps.
+constexpr int SCORE_HISTORY_GAMES = 30;
 constexpr int MAX_LOOKER_SLOTS = 64;
 
 struct RoomInfo {

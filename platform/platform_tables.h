@@ -37,7 +37,6 @@ class PlatformTablesListener {
   virtual void OnRankingChanged() {}
 };
 
-constexpr int SCORE_HISTORY_GAMES = 30;
 
 // Normal launch data as the lobby writes it: the room (its text-list flag
 // set when there are titles), the table with the two counts, the players,

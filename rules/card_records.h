@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/platform_records.h"
 #include "rules/card_functions.h"
 #include "rules/table_records.h"
 
@@ -122,7 +123,6 @@ struct CardRecord {
 };
 static_assert(sizeof(CardRecord) == 32);
 
-constexpr int SCORE_HISTORY_GAMES = 30;
 constexpr int MAX_BOTTOM_CARDS = 32;
 
 // The start record of the card layer: the base part, then each chair's
