@@ -5,37 +5,18 @@
 // copies it and survives any bytes and any order.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
-#include "frame/game_frame.h"
-#include "frame/game_frame_wnd.h"
+#include "frame_fuzz_client.h"
 #include "game/pemk_app.h"
 #include "game/pemk_table_notify.h"
-#include "port/audio.h"
-#include "port/glyphs.h"
-#include "port/message_box.h"
-#include "port/message_loop.h"
-#include "testing/fake_glyph_rasterizer.h"
-#include "testing/null_audio.h"
 #include "tests/game/recording_view.h"
 
 namespace {
 
-class QuietFrame : public CGameFrame {
- public:
-  using CGameFrame::CGameFrame;
-  using CGameFrame::ShowMessageBox;
-  void ShowMessageBox(const char*, const EventRecord*, const EventRecord*, std::int32_t, std::uint32_t,
-                      const char*) override {}
-  void ShowConfirmBox(const char*, std::int32_t, std::uint32_t, const char*) override {}
-};
-
 class FuzzApp : public CPeMkApp {
  public:
   FuzzApp() : host_(*this), view_(host_) {}
-  CGameFrame* CreateGameFrame() override { return new QuietFrame(*this); }
+  CGameFrame* CreateGameFrame() override { return new frame_fuzz::QuietFrame(*this); }
   CPeMkTableView* GetPeMkTableView() const override { return &view_; }
   CSubSystem* GetSidePanel() const override { return &side_; }
   game_test::RecordingView& view() { return view_; }
@@ -51,34 +32,8 @@ class FuzzApp : public CPeMkApp {
 };
 
 FuzzApp& Client() {
-  static ksl_testing::NullAudio audio;
-  static port::ScopedAudio audioScope(audio);
-  static ksl_testing::FakeGlyphRasterizer glyphs;
-  static port::ScopedGlyphRasterizer glyphScope(glyphs);
-  static port::HeadlessMessageBox boxes([](const port::MessageBoxRequest&) {});
-  static port::ScopedMessageBox boxScope(boxes);
-  static FuzzApp* app = [] {
-    auto* a = new FuzzApp;
-    a->SetSoloMode(true);
-    a->CGameFrameApp::InitInstance("");
-    LobbyCommandLine& line = a->CommandLine();
-    line.userId = 55;
-    line.tableNo = 3;
-    line.chairNo = 2;
-    a->CreateMainFrame();
-    // The client's threads end before the services above go at exit.
-    std::atexit([] { Client().ExitInstance(); });
-    return a;
-  }();
+  static FuzzApp* app = frame_fuzz::StartQuietClient(new FuzzApp, &Client);
   return *app;
-}
-
-// Drops what the handlers posted without running it.
-void DropPosted() {
-  port::QueuedMessage m;
-  while (port::PeekMessage(m)) {
-    if (CGameFrameWnd* wnd = Client().GetFrameWnd()) wnd->OnUndeliveredMessage(m);
-  }
 }
 
 }  // namespace
@@ -103,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     at += length;
   }
   app.view().calls.clear();
-  DropPosted();
+  frame_fuzz::DropPosted(app);
   return 0;
 }
