@@ -55,9 +55,14 @@ void CPeMkApp::SaveGameSet() {
 
 // ---- main window --------------------------------------------------------------------------------------
 
-void CPeMkApp::OnMainWindowShown(port::Window& window) {
-  // The title names the settings' place where the desktop keeps none.
+int CPeMkApp::CreateMainFrame() {
+  // The window title names the place of the program's settings; the
+  // settings here live in the client's ini, so it is only logged.
   KslLog("settings key: %s", GetTitleText().c_str());
+  return CCardGameApp::CreateMainFrame();
+}
+
+void CPeMkApp::OnMainWindowShown(port::Window& window) {
   const port::WindowHandle handle = window.handle();
   port::SetForegroundWindow(handle);
   if (CGameFrame* frame = GetGameFrame()) {

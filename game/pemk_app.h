@@ -51,6 +51,8 @@ class CPeMkApp : public CCardGameApp {
   int ExitInstance() override;
   void LoadGameSet();
   void SaveGameSet();
+  // The main window over the work area, shown, in front, the lobby told.
+  int CreateMainFrame() override;
 
   // ---- game objects ----
   std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
