@@ -38,7 +38,9 @@ deps:
 run: deps
 	@cmake -S . -B $(BUILD) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lobby game_server client skin
-	@KSL_PROGRAM_DIR=$(CURDIR)/$(BUILD)/bin/ $(BUILD)/tools/lobby \
+	@mkdir -p $(BUILD)/user/data $(BUILD)/user/config
+	@KSL_PROGRAM_DIR=$(CURDIR)/$(BUILD)/bin/ XDG_DATA_HOME=$(CURDIR)/$(BUILD)/user/data \
+	  XDG_CONFIG_HOME=$(CURDIR)/$(BUILD)/user/config $(BUILD)/tools/lobby \
 	  --game-server $(BUILD)/tools/game_server --client $(BUILD)/game/client
 
 # The builds run one after another, each with all cores.

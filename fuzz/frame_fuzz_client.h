@@ -40,49 +40,60 @@ class QuietApp : public CGameFrameApp {
   void NotifyLobbyOfFailure() override {}
 };
 
-// Made once per process.
-inline QuietApp& Client() {
+// The services every fuzz client runs on, installed once per process: no
+// sound, fixed glyphs (the title needs no system fonts), boxes that show
+// nothing.
+inline void InstallQuietServices() {
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
-  // Fixed glyphs: the title needs no system fonts.
   static ksl_testing::FakeGlyphRasterizer glyphs;
   static port::ScopedGlyphRasterizer glyphScope(glyphs);
   static port::HeadlessMessageBox boxes([](const port::MessageBoxRequest&) {});
   static port::ScopedMessageBox boxScope(boxes);
-  static QuietApp* app = [] {
-    auto* a = new QuietApp;
-    a->SetSoloMode(true);
-    a->InitInstance("");
-    LobbyCommandLine& line = a->CommandLine();
-    line.userId = 55;
-    line.tableNo = 3;
-    line.chairNo = 2;
-    a->CreateMainFrame();
-    // The launch data: a room, table 3 and the own player on chair 2.
-    std::string launch(sizeof(RoomInfo) + sizeof(TableInfo) + sizeof(UserInfo), '\0');
-    TableInfo table{};
-    table.tableNo = 3;
-    table.playerCount = 1;
-    UserInfo own{};
-    own.userId = 55;
-    own.tableNo = 3;
-    own.chairNo = 2;
-    std::memcpy(launch.data() + sizeof(RoomInfo), &table, sizeof table);
-    std::memcpy(launch.data() + sizeof(RoomInfo) + sizeof(TableInfo), &own, sizeof own);
-    a->OnLaunchData(launch.data(), launch.size());
-    // The client's threads end before the services above go at exit.
-    std::atexit([] { Client().ExitInstance(); });
-    return a;
-  }();
+}
+
+// Starts an application stand-alone (the framework's start-up) with its
+// frame window, and hands it the launch data of a room, table 3 and the own
+// player 55 on chair 2. Its threads end at exit, before the services go.
+template <typename App>
+App* StartQuietClient(App* a, App& (*client)()) {
+  InstallQuietServices();
+  a->SetSoloMode(true);
+  a->CGameFrameApp::InitInstance("");
+  LobbyCommandLine& line = a->CommandLine();
+  line.userId = 55;
+  line.tableNo = 3;
+  line.chairNo = 2;
+  a->CreateMainFrame();
+  std::string launch(sizeof(RoomInfo) + sizeof(TableInfo) + sizeof(UserInfo), '\0');
+  TableInfo table{};
+  table.tableNo = 3;
+  table.playerCount = 1;
+  UserInfo own{};
+  own.userId = 55;
+  own.tableNo = 3;
+  own.chairNo = 2;
+  std::memcpy(launch.data() + sizeof(RoomInfo), &table, sizeof table);
+  std::memcpy(launch.data() + sizeof(RoomInfo) + sizeof(TableInfo), &own, sizeof own);
+  a->OnLaunchData(launch.data(), launch.size());
+  static App& (*exitClient)() = client;
+  std::atexit([] { exitClient().ExitInstance(); });
+  return a;
+}
+
+// Made once per process.
+inline QuietApp& Client() {
+  static QuietApp* app = StartQuietClient(new QuietApp, &Client);
   return *app;
 }
 
 // Drops what the handlers posted (closes, enters) without running it.
-inline void DropPosted() {
+inline void DropPosted(CGameFrameApp& app) {
   port::QueuedMessage m;
   while (port::PeekMessage(m)) {
-    if (CGameFrameWnd* wnd = Client().GetFrameWnd()) wnd->OnUndeliveredMessage(m);
+    if (CGameFrameWnd* wnd = app.GetFrameWnd()) wnd->OnUndeliveredMessage(m);
   }
 }
+inline void DropPosted() { DropPosted(Client()); }
 
 }  // namespace frame_fuzz

@@ -1,13 +1,16 @@
-// The table client: start-up from the lobby's command line, the main window
-// with its frame scene, entering, and the message loop until the window is
+// The table client: the game's application started from the lobby's
+// command line, its main window, and the message loop until the window is
 // closed. A stop signal closes the main window as the user would.
+//
+// The rules engine (g_PeMkTable) is a static object built before main; the
+// application is built here, after it, and goes before it.
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <thread>
 
-#include "panels/game_app_sub_system_host.h"
+#include "game/pemk_app.h"
 #include "platform/lobby_command_line.h"
 #include "port/message_loop.h"
 #include "port/process.h"
@@ -15,10 +18,6 @@
 #include "port/window_sdl.h"
 
 namespace {
-
-constexpr int kDefaultPort = 21548;
-constexpr int kMajorVersion = 2;
-constexpr int kMinorVersion = 2;
 
 // Turns a stop signal into WM_CLOSE of the main window (once it exists).
 class StopSignalRelay {
@@ -63,15 +62,15 @@ int main(int argc, char** argv) {
 
   int status = 1;
   {
-    CPanelGameApp app("pemk", kDefaultPort, kMajorVersion, kMinorVersion);
-    if (app.InitInstance(ProcessCommandLine(argc, argv)) && !relay.Stopped() && app.CreateMainFrame()) {
-      mainWindow = app.MainWindow()->handle();
-      if (relay.Stopped()) app.MainWindow()->Post(port::WM_CLOSE);
+    CPeMkApp theApp;
+    if (theApp.InitInstance(ProcessCommandLine(argc, argv))) {
+      mainWindow = theApp.MainWindow()->handle();
+      if (relay.Stopped()) theApp.MainWindow()->Post(port::WM_CLOSE);
       port::RunMessageLoop();
       mainWindow = 0;
       status = 0;
     }
-    app.ExitInstance();
+    theApp.ExitInstance();
   }
   return status;
 }

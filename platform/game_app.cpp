@@ -299,6 +299,7 @@ int CGameApp::CreateMainFrame() {
   mainWnd_ = std::move(window);
   mainWnd_->Show(port::SW_SHOW);
   mainWnd_->Update();
+  OnMainWindowShown(*mainWnd_);
   // Notices from now on go to the main window.
   if (comm_) port::PostThreadMessage(comm_->ThreadTarget(), WM_COMM_SET_TARGET, mainWnd_->handle(), 0);
   // The lobby answers with the launch data.

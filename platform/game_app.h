@@ -198,6 +198,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   virtual void StartPulseTimer();
   // Makes and creates the main window (not yet shown); the bare window here.
   virtual std::unique_ptr<port::Window> MakeMainWindow();
+  // The main window has been shown, before the lobby is told of it.
+  virtual void OnMainWindowShown(port::Window&) {}
   // The waits of the failure paths (the wait dialog shows meanwhile).
   virtual void Pause(std::uint32_t ms);
   // Runs a request that blocks for an answer. With the wait window, the

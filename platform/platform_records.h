@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/score_history.h"
+
 constexpr int MAX_PLAYER_SLOTS = 8;
 constexpr int MAX_LOOKER_SLOTS = 64;
 

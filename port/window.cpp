@@ -507,6 +507,18 @@ bool SetForegroundWindow(WindowHandle window) {
   return true;
 }
 
+bool SetWindowTopMost(WindowHandle window, bool topmost) {
+  if (!FromHandle(window)) return false;
+  if (WindowBackend* backend = ServingBackend()) backend->SetTopMostNative(window, topmost);
+  return true;
+}
+
+bool SetWindowIcon(WindowHandle window, const std::uint32_t* pixels, int width, int height) {
+  if (!FromHandle(window) || !pixels || width <= 0 || height <= 0) return false;
+  if (WindowBackend* backend = ServingBackend()) backend->SetIconNative(window, pixels, width, height);
+  return true;
+}
+
 bool EnableWindow(WindowHandle window, bool enable) {
   Window* w = FromHandle(window);
   return w && w->Enable(enable);

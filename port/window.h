@@ -232,6 +232,12 @@ bool FlashWindow(WindowHandle window, bool invert);
 // Brings the window to the front and asks the desktop for the focus. False
 // for a handle that is no window.
 bool SetForegroundWindow(WindowHandle window);
+// Keeps the window above every other window (topmost) or lets it go back
+// among them. False for a handle that is no window.
+bool SetWindowTopMost(WindowHandle window, bool topmost);
+// The window's icon from 32-bit pixels (0xAARRGGBB, rows top down). False
+// for a handle that is no window or no pixels.
+bool SetWindowIcon(WindowHandle window, const std::uint32_t* pixels, int width, int height);
 
 // Timers fire while any message loop of the window's thread runs, modal
 // loops included, at the earliest after `ms` and then every `ms`; a late

@@ -148,6 +148,10 @@ class WindowBackend {
   virtual void FlashNative(WindowHandle) {}
   // Raises the window above the others and asks for the focus.
   virtual void RaiseNative(WindowHandle) {}
+  // Keeps the window above the others, or no longer.
+  virtual void SetTopMostNative(WindowHandle, bool) {}
+  // The window's icon (0xAARRGGBB pixels, rows top down).
+  virtual void SetIconNative(WindowHandle, const std::uint32_t*, int, int) {}
   // The cursor confinement of this desktop, installed with the back end;
   // none keeps the one in use.
   virtual CursorClipService* CursorClip() { return nullptr; }

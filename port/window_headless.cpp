@@ -172,6 +172,31 @@ int HeadlessWindowBackend::RaiseCount(WindowHandle window) const {
   return ReadNative(window, 0, [](const Native& n) { return n.raises; });
 }
 
+bool HeadlessWindowBackend::IsTopMost(WindowHandle window) const {
+  return ReadNative(window, false, [](const Native& n) { return n.topMost; });
+}
+
+int HeadlessWindowBackend::TopMostCount(WindowHandle window) const {
+  return ReadNative(window, 0, [](const Native& n) { return n.topMosts; });
+}
+
+Point HeadlessWindowBackend::IconSize(WindowHandle window) const {
+  return ReadNative(window, Point{}, [](const Native& n) { return n.iconSize; });
+}
+
+void HeadlessWindowBackend::SetTopMostNative(WindowHandle window, bool topmost) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Native* n = Find(window);
+  if (!n) return;
+  if (topmost && !n->topMost) ++n->topMosts;
+  n->topMost = topmost;
+}
+
+void HeadlessWindowBackend::SetIconNative(WindowHandle window, const std::uint32_t*, int width, int height) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Native* n = Find(window)) n->iconSize = Point{width, height};
+}
+
 void HeadlessWindowBackend::FlashNative(WindowHandle window) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (Native* n = Find(window)) ++n->flashes;
@@ -203,7 +228,11 @@ void HeadlessWindowBackend::Wait(MessageReceiver& queue, std::uint32_t timeoutMs
 
 bool HeadlessWindowBackend::CreateNative(WindowHandle window, const NativeWindowRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  natives_.push_back(Native{window, request.title, request.rect, request.rect, ShowState::kHidden});
+  Native made;
+  made.window = window;
+  made.title = request.title;
+  made.rect = made.normalRect = request.rect;
+  natives_.push_back(made);
   return true;
 }
 

@@ -73,6 +73,11 @@ class HeadlessWindowBackend : public WindowBackend {
   // How often the window was flashed, and raised to the front.
   int FlashCount(WindowHandle window) const;
   int RaiseCount(WindowHandle window) const;
+  // Whether the window is topmost now, how often it was made topmost, and
+  // the size of its icon (0 x 0: none).
+  bool IsTopMost(WindowHandle window) const;
+  int TopMostCount(WindowHandle window) const;
+  Point IconSize(WindowHandle window) const;
 
   // ---- WindowBackend ----
   bool ServesThisThread() const override { return true; }
@@ -100,6 +105,8 @@ class HeadlessWindowBackend : public WindowBackend {
   void FlashNative(WindowHandle window) override;
   // A raise gives the window the desktop focus, as a desktop grants it.
   void RaiseNative(WindowHandle window) override;
+  void SetTopMostNative(WindowHandle window, bool topmost) override;
+  void SetIconNative(WindowHandle window, const std::uint32_t* pixels, int width, int height) override;
 
  private:
   struct Native {
@@ -110,6 +117,9 @@ class HeadlessWindowBackend : public WindowBackend {
     ShowState state = ShowState::kHidden;
     int flashes = 0;
     int raises = 0;
+    bool topMost = false;
+    int topMosts = 0;
+    Point iconSize;
   };
   Native* Find(WindowHandle window);
   const Native* Find(WindowHandle window) const;

@@ -277,6 +277,21 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
     if (SDL_Window* native = Native(window)) SDL_RaiseWindow(native);
   }
 
+  void SetTopMostNative(WindowHandle window, bool topmost) override {
+    if (SDL_Window* native = Native(window)) SDL_SetWindowAlwaysOnTop(native, topmost ? SDL_TRUE : SDL_FALSE);
+  }
+
+  void SetIconNative(WindowHandle window, const std::uint32_t* pixels, int width, int height) override {
+    SDL_Window* native = Native(window);
+    if (!native) return;
+    // SDL reads the pixels only while it copies them into the icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), width, height, 32,
+                                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_SetWindowIcon(native, icon);
+    SDL_FreeSurface(icon);
+  }
+
   void CaptureNative(WindowHandle window) override { SDL_CaptureMouse(window ? SDL_TRUE : SDL_FALSE); }
 
   void SetTextInput(WindowHandle window, bool enabled, const Rect* area) override {

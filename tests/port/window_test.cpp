@@ -598,3 +598,30 @@ TEST_F(WindowTest, OperationsOnAWindowOfAnotherThreadAreRefused) {
 
 }  // namespace
 }  // namespace port
+
+namespace port {
+namespace {
+
+TEST_F(WindowTest, TopMostAndIconReachTheDesktop) {
+  RecordingWindow w;
+  Open(w);
+  EXPECT_TRUE(SetWindowTopMost(w.handle(), true));
+  EXPECT_TRUE(desktop_.IsTopMost(w.handle()));
+  EXPECT_TRUE(SetWindowTopMost(w.handle(), true));  // already: not counted again
+  EXPECT_TRUE(SetWindowTopMost(w.handle(), false));
+  EXPECT_FALSE(desktop_.IsTopMost(w.handle()));
+  EXPECT_EQ(desktop_.TopMostCount(w.handle()), 1);
+
+  const std::uint32_t pixels[4 * 2] = {};
+  EXPECT_EQ(desktop_.IconSize(w.handle()), (Point{0, 0}));
+  EXPECT_TRUE(SetWindowIcon(w.handle(), pixels, 4, 2));
+  EXPECT_EQ(desktop_.IconSize(w.handle()), (Point{4, 2}));
+  EXPECT_FALSE(SetWindowIcon(w.handle(), nullptr, 4, 2));
+  EXPECT_FALSE(SetWindowIcon(w.handle(), pixels, 0, 2));
+  EXPECT_FALSE(SetWindowIcon(0, pixels, 4, 2));
+  EXPECT_FALSE(SetWindowTopMost(0, true));
+  EXPECT_EQ(desktop_.IconSize(w.handle()), (Point{4, 2}));
+}
+
+}  // namespace
+}  // namespace port

@@ -30,6 +30,10 @@ class ThreeProcesses : public ::testing::Test {
     // The client's ini and logs go to a folder of the test's own.
     setenv("KSL_PROGRAM_DIR", dir_.path().c_str(), 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    // The user's data and configuration folders too: the client registers
+    // its replay file type at every start.
+    setenv("XDG_DATA_HOME", (dir_.path() + "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_.path() + "config-home").c_str(), 1);
     lobby_ = port::StartProcess(LOBBY_PROGRAM, {"--game-server", GAME_SERVER_PROGRAM, "--client", CLIENT_PROGRAM,
                                                 "--log", dir_.path() + "lobby.log"},
                                 false);
@@ -86,6 +90,7 @@ TEST_F(ThreeProcesses, ClosingTheClientWindowEndsAllThree) {
   int client = 0;
   ASSERT_TRUE(WaitUntilEntered(client)) << LobbyLog() << ClientLog();
   EXPECT_NE(LobbyLog().find("game window="), std::string::npos);
+  EXPECT_TRUE(port::PathExists(dir_.path() + "data/mime/packages/ZvReplay.xml"));
   // A stop signal closes the client's main window as the user would.
   ASSERT_EQ(kill(client, SIGTERM), 0);
   ExpectAllEnded(client);

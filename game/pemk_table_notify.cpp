@@ -1,0 +1,169 @@
+#include "game/pemk_table_notify.h"
+
+#include <string>
+
+#include "engine/widgets/rich_text_quote.h"
+#include "frame/frame_messages.h"
+#include "game/pemk_app.h"
+#include "game/pemk_table_view.h"
+#include "panels/sub_system.h"
+#include "platform/framework_utils.h"
+#include "platform/ksl_log.h"
+#include "port/window.h"
+#include "rules/pemk_messages.h"
+#include "rules/table_messages.h"
+
+namespace {
+
+std::int32_t Length(const NoticeBody& body) { return static_cast<std::int32_t>(body.length()); }
+
+// The log line of a record that is too short for its handler.
+bool Short(std::uint32_t id, const NoticeBody& body, std::size_t needed) {
+  KslLog("notice %u dropped: %zu bytes, %zu needed", static_cast<unsigned>(id), body.length(), needed);
+  return false;
+}
+
+// -value, wrapping for the lowest value.
+std::int32_t Negated(std::int32_t value) { return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value)); }
+
+}  // namespace
+
+CPeMkTableNotify::CPeMkTableNotify(CPeMkApp& app) : CTableNotify(app), game_(app) {}
+
+CPeMkTableView* CPeMkTableNotify::View() { return game_.GetPeMkTableView(); }
+
+// ---- dispatch -----------------------------------------------------------------------------------------
+
+bool CPeMkTableNotify::IsGameNotice(std::uint32_t id) {
+  switch (id) {
+    case NTF_START_GAME: case NTF_GAME_BEGIN: case NTF_GAME_OVER: case NTF_TABLE_DATA: case NTF_PLAYER_OFFLINE:
+    case NTF_THROW: case NTF_GAME_MESSAGE: case GM_SHOW_TRUMP: case GM_TRUMP_FIXED: case GM_DEAL_FINISHED:
+    case GM_BURY_PHASE: case GM_BURY: case GM_PICK_BOTTOM: case GM_BOTTOM_PICKED: case GM_PICK_END:
+    case GM_THROW_PHASE: case GM_CARD_SYNC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int CPeMkTableNotify::Dispatch(std::uint32_t id, const void* data, std::size_t length) {
+  if (!IsGameNotice(id)) return CTableNotify::Dispatch(id, data, length);
+  const NoticeBody body(data, length);
+  bool ok = true;
+  switch (id) {
+    case NTF_START_GAME: ok = OnStartGame(body); break;
+    case NTF_GAME_BEGIN: ok = OnGameBegin(body); break;
+    case NTF_GAME_OVER: ok = OnGameOver(body); break;
+    case NTF_TABLE_DATA: ok = OnTableData(body); break;
+    case NTF_PLAYER_OFFLINE: ok = OnPlayerOffline(body); break;
+    case NTF_THROW: ok = OnThrow(body); break;
+    case NTF_GAME_MESSAGE: ok = OnGameMessage(body); break;
+    default: ok = OnPhaseMessage(id, body); break;
+  }
+  return ok ? 1 : 0;
+}
+
+// ---- game notices ----------------------------------------------------------------------------------------
+
+bool CPeMkTableNotify::OnStartGame(const NoticeBody& body) {
+  if (!body.Has(0, kStartRecordSize)) return Short(NTF_START_GAME, body, kStartRecordSize);
+  if (game_.GetGameData()->MarkChairStarted(body.data(), body.length()) < 0) {
+    KslLog("start notice of chair %d ignored", body.Word(12));
+    return true;
+  }
+  if (CPeMkTableView* view = View()) view->OnGameStarted(body.data(), Length(body));
+  return true;
+}
+
+bool CPeMkTableNotify::OnGameBegin(const NoticeBody& body) {
+  if (!body.Has(0, sizeof(PlayData))) return Short(NTF_GAME_BEGIN, body, sizeof(PlayData));
+  game_.SetStateFlag(true);
+  game_.SetGameOptions(static_cast<std::uint32_t>(body.Word(offsetof(PlayData, dwOptions))));
+  game_.GetGameData()->SetPlayData(body.data(), body.length());
+  if (CPeMkTableView* view = View()) view->ShowRoundBanner();
+  return true;
+}
+
+bool CPeMkTableNotify::OnGameOver(const NoticeBody& body) {
+  if (!body.Has(0, sizeof(GameResult))) return Short(NTF_GAME_OVER, body, sizeof(GameResult));
+  game_.SetStateFlag(false);
+  CPeMkGameData& data = *game_.GetGameData();
+  data.SetGameResult(body.data(), body.length());
+  game_.FormatTableText(data.GetGameResult());
+  if (CPeMkTableView* view = View()) view->QueueRoundEnd();
+  return true;
+}
+
+bool CPeMkTableNotify::OnTableData(const NoticeBody& body) {
+  if (!body.Has(0, sizeof(TableData))) return Short(NTF_TABLE_DATA, body, sizeof(TableData));
+  CPeMkTableView* view = View();
+  if (view) view->ResetTable();
+  game_.GetGameData()->SetTableData(body.data(), body.length());
+  if (CSubSystem* side = game_.GetSidePanel()) {
+    if (game_.IsMatch())
+      side->UpdateMatchList();
+    else
+      side->UpdateScoreBar();
+  }
+  if (view) view->ReloadTable();
+  return true;
+}
+
+bool CPeMkTableNotify::OnPlayerOffline(const NoticeBody& body) {
+  if (!body.Has(0, kOfflineRecordSize)) return Short(NTF_PLAYER_OFFLINE, body, kOfflineRecordSize);
+  if (CPeMkTableView* view = View()) view->OnPlayerOffline(body.data(), Length(body));
+  return true;
+}
+
+bool CPeMkTableNotify::OnThrow(const NoticeBody& body) {
+  if (CPeMkTableView* view = View()) view->OnThrow(body.data(), Length(body));
+  return true;
+}
+
+bool CPeMkTableNotify::OnGameMessage(const NoticeBody& body) {
+  if (CPeMkTableView* view = View()) view->OnGameMessage(body.data(), Length(body));
+  return true;
+}
+
+bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) {
+  CPeMkTableView* view = View();
+  if (!view) return true;
+  const void* record = body.data();
+  const std::int32_t length = Length(body);
+  switch (id) {
+    case GM_SHOW_TRUMP: view->OnTrumpShown(record, length); break;
+    case GM_TRUMP_FIXED: view->OnTrumpFixed(record, length); break;
+    case GM_DEAL_FINISHED: view->OnCallPhase(); break;
+    case GM_BURY_PHASE: view->OnBuryPhase(); break;
+    case GM_BURY: view->OnBottomBuried(record, length); break;
+    case GM_PICK_BOTTOM: view->OnPickPhase(); break;
+    case GM_BOTTOM_PICKED: view->OnBottomPicked(record, length); break;
+    case GM_PICK_END: view->OnPickEnd(); break;
+    case GM_THROW_PHASE: view->OnThrowPhase(); break;
+    case GM_CARD_SYNC: view->CheckCardSync(record, length); break;
+    default: break;
+  }
+  return true;
+}
+
+// ---- framework notices the game extends -----------------------------------------------------------------
+
+bool CPeMkTableNotify::OnDisconnectNotice(const NoticeBody& body) {
+  if (!body.Has(0, kForcedEndSize)) return Short(NTF_FORCED_END, body, kForcedEndSize);
+  CTableNotify::OnDisconnectNotice(body);
+  game_.m_bEndedByLeave = 1;
+  if (port::Window* main = game_.MainWindow()) port::SetForegroundWindow(main->handle());
+  const std::int32_t chair = body.Word(4);
+  const std::string name = QuoteRichText(game_.GetChairDisplayName(chair));
+  // The record carries the changes as losses; the text names the amounts taken.
+  const std::string text = body.Word(8) != 0
+                               ? FormatText(kForcedQuitFormat, name.c_str(), Negated(body.Word(24)), Negated(body.Word(20)))
+                               : FormatText(kLeftFormat, name.c_str());
+  game_.ShowConfirmBox(text.c_str(), kForcedEndSeconds, kForcedEndStyle, kForcedEndFace);
+  return true;
+}
+
+bool CPeMkTableNotify::OnNotice211200(const NoticeBody& body) {
+  if (CPeMkTableView* view = View()) view->OnQuickVoice(body.data(), Length(body));
+  return CTableNotify::OnNotice211200(body);
+}

@@ -1,0 +1,182 @@
+// The game's application: its answers, the main window brought to the front,
+// the start from the lobby stand-in's command line against the game-server
+// stand-in (settings read and written back, replay type registered, lobby
+// told), and a command line naming a replay file ending at the lobby
+// question.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game_fixture.h"
+#include "platform/lobby_command_line.h"
+#include "port/file_types.h"
+#include "port/message_box.h"
+#include "tests/support/temp_dir.h"
+
+namespace game_test {
+namespace {
+
+TEST(PeMkApp, FixedAnswers) {
+  GameSession s;
+  EXPECT_EQ(s.app.GetChairCount(), 4);
+  EXPECT_EQ(s.app.GetHandStride(), 26);
+  EXPECT_EQ(s.app.GetMaxHandCards(), 26);
+  EXPECT_EQ(s.app.OnChatCommand("/anything"), 0);
+  EXPECT_EQ(s.app.ShouldForwardNotify(), 0);
+  EXPECT_EQ(s.app.IsReplayMode(), 0);
+  EXPECT_EQ(CPeMkApp::GetCardIndex(0), 0);
+  EXPECT_EQ(CPeMkApp::GetCardIndex(53), 53);
+  EXPECT_EQ(CPeMkApp::GetCardIndex(54), 0);
+  EXPECT_EQ(CPeMkApp::GetCardIndex(107), 53);
+  EXPECT_EQ(s.app.GetConnection(), &s.app.GetPeMkConnection());
+  EXPECT_NE(dynamic_cast<CPeMkTableNotify*>(s.app.GetNotifyHandler()), nullptr);
+}
+
+TEST(PeMkApp, CardTallyFollowsLaunchFlag) {
+  struct Case {
+    std::int32_t flags;
+    std::int32_t tally;
+  };
+  const Case cases[] = {{0, 0}, {0x40000, 1}, {0x3FFFF, 0}, {-1, 1}, {0x80000, 0}};
+  GameSession s;
+  for (const Case& c : cases) {
+    s.app.CommandLine().launchFlags = c.flags;
+    EXPECT_EQ(s.app.HasCardTallyOption(), c.tally) << c.flags;
+    EXPECT_EQ(s.app.HasLaunchFlagBit17(), c.tally) << c.flags;
+  }
+}
+
+TEST(PeMkApp, SettingsAnswerThroughTheApplication) {
+  GameSession s;
+  s.app.m_GameSet.nRejectKanPaiAsk = 1;
+  s.app.m_GameSet.nScoreType = 2;
+  s.app.SetFlashClickTip(0);
+  s.app.m_GameSet.nFanYan = 1;
+  s.app.m_GameSet.nSoundEffect = 1;
+  EXPECT_EQ(s.app.RejectsViewRequests(), 1);
+  EXPECT_EQ(s.app.GetScoreType(), 2);
+  EXPECT_EQ(s.app.GetFlashClickTip(), 0);
+  EXPECT_EQ(s.app.GetFanYan(), 1);
+  EXPECT_EQ(s.app.GetSoundEffect(), 1);
+  TableData& table = s.app.GetGameData()->GetTableData();
+  table.play.nThrowTime = 25;
+  table.play.nBottomTime = 30;
+  EXPECT_EQ(s.app.GetThrowWaitTime(), 25);
+  EXPECT_EQ(s.app.GetBottomWaitTime(), 30);
+}
+
+TEST(PeMkApp, SmallWindowUpToEightHundredPixels) {
+  for (std::int32_t width : {800, 801}) {
+    frame_test::FrameEnvironment env(width);
+    TestPeMkApp app;
+    app.SetSoloMode(true);
+    ASSERT_EQ(app.CGameFrameApp::InitInstance(""), 1);
+    ASSERT_EQ(app.CreateMainFrame(), 1);
+    EXPECT_EQ(app.MainWindow()->GetWindowRect().right - app.MainWindow()->GetWindowRect().left, width);
+    EXPECT_EQ(app.IsSmallWindow(), width == 800 ? 1 : 0);
+    app.ExitInstance();
+  }
+}
+
+TEST(PeMkApp, MainWindowComesToTheFrontWithoutStayingOnTop) {
+  GameSession s;
+  const port::WindowHandle window = s.app.MainWindow()->handle();
+  EXPECT_EQ(s.env.backend().TopMostCount(window), 1);
+  EXPECT_FALSE(s.env.backend().IsTopMost(window));
+  EXPECT_GE(s.env.backend().RaiseCount(window), 1);
+  // Over the whole work area.
+  EXPECT_EQ(s.app.MainWindow()->GetWindowRect(), (port::Rect{0, 0, 1280, 740}));
+}
+
+// A file type store that keeps what was registered.
+class RecordingTypes : public port::FileTypeStore {
+ public:
+  int RegisterFileType(const port::FileTypeInfo& info) override {
+    registered.push_back(info.extension);
+    return 1;
+  }
+  std::vector<std::string> registered;
+};
+
+TEST(PeMkApp, StartedByTheLobbyReadsSettingsConnectsAndTellsTheLobby) {
+  frame_test::FrameEnvironment env;
+  RecordingTypes types;
+  port::ScopedFileTypes typesScope(types);
+  const std::string ini = port::ProgramFolder() + "pemk.ini";
+  port::WriteProfileString("GAMESET", "Music", "1", ini);
+  port::WriteProfileString("GAMESET", "ScoreType", "4", ini);
+  port::WriteProfileString("GAMESET", "FanYan", "loud", ini);
+
+  LobbySeating seating = frame_test::TestSeating();
+  GameServerConfig config;
+  config.port = 0;
+  config.keepReceived = 16;
+  config.table = seating;
+  GameServer server(config);
+  ASSERT_TRUE(server.Start());
+  seating.serverPort = server.port();
+  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+  LoadLobbyKey("", key);
+  LobbyStandIn lobby(seating, key);
+  ASSERT_TRUE(lobby.Open());
+  {
+    TestPeMkApp app;
+    ASSERT_EQ(app.InitInstance("\"" + lobby.CommandLine() + "\""), 1);
+    EXPECT_EQ(types.registered, std::vector<std::string>{"zvrep"});
+    EXPECT_EQ(app.m_GameSet.nMusic, 1);
+    EXPECT_EQ(app.m_GameSet.nScoreType, 4);
+    EXPECT_EQ(app.m_GameSet.nFanYan, 0);  // not a number
+    EXPECT_EQ(app.m_GameSet.nFlashClickTip, 1);
+    EXPECT_FALSE(app.IsSoloMode());
+    EXPECT_TRUE(app.GetConnection()->IsConnected());
+    ASSERT_NE(app.MainWindow(), nullptr);
+    EXPECT_TRUE(lobby.WaitFor(LobbyStandIn::Event::kGameWindow, 5000));
+    app.m_GameSet.nMusic = 0;
+    app.ExitInstance();
+  }
+  lobby.Close();
+  server.Stop();
+  EXPECT_EQ(port::GetProfileString("GAMESET", "Music", "", ini), "0");
+  EXPECT_EQ(port::GetProfileString("GAMESET", "ScoreType", "", ini), "4");
+  EXPECT_EQ(port::GetProfileString("GAMESET", "FanYan", "", ini), "0");
+  EXPECT_EQ(port::GetProfileString("GAMESET", "HaveRemindBtn", "", ini), "0");
+  EXPECT_EQ(port::GetProfileString("GAMESET", "FlashClickTip", "", ini), "1");
+}
+
+class AnsweringBox : public port::MessageBoxService {
+ public:
+  int Show(const port::MessageBoxRequest& request) override {
+    asked.push_back(request.text);
+    return port::kIdNo;
+  }
+  std::vector<std::string> asked;
+};
+
+TEST(PeMkApp, AReplayFileOnTheCommandLineEndsAtTheLobbyQuestion) {
+  frame_test::FrameEnvironment env;
+  RecordingTypes types;
+  port::ScopedFileTypes typesScope(types);
+  AnsweringBox boxes;
+  port::ScopedMessageBox boxScope(boxes);
+  const std::string previousName = port::ProgramFileName();
+  port::SetProgramFileName("client");
+  const std::string replay = port::ProgramFolder() + "round.zvrep";
+  ASSERT_TRUE(port::WriteWholeFile(replay, "ZVREP"));
+  {
+    TestPeMkApp app;
+    EXPECT_EQ(app.InitInstance("\"" + port::ProgramFolder() + "client\" \"" + replay + "\""), 0);
+    EXPECT_EQ(boxes.asked, std::vector<std::string>{LOBBY_START_QUESTION});
+    EXPECT_EQ(app.IsReplayMode(), 1);
+    EXPECT_EQ(app.GetReplayPath(), replay);
+    EXPECT_FALSE(app.IsSoloMode());
+    EXPECT_EQ(app.MainWindow(), nullptr);
+    EXPECT_EQ(types.registered.size(), 1u);  // registered at every start
+    app.ExitInstance();
+  }
+  port::SetProgramFileName(previousName);
+  // The settings went back even so.
+  EXPECT_EQ(port::GetProfileString("GAMESET", "FanYan", "", port::ProgramFolder() + "pemk.ini"), "1");
+}
+
+}  // namespace
+}  // namespace game_test
