@@ -17,6 +17,9 @@ constexpr double kBubbleDepth = 3000;
 constexpr std::int32_t kBubbleWidth = 187, kBubbleHeight = 140;
 constexpr std::int32_t kTextWidth = 155, kTextHeight = 75;
 constexpr std::int32_t kPlainLineStep = 14;
+// A plain line is laid out from this many bytes at most: more than its
+// short lines can show in the text canvas.
+constexpr std::size_t kPlainTextBytes = 4 * CHAT_BUBBLE_WORK_BYTES;
 constexpr std::uint32_t kFaceLinks = LINK_ALWAYS_HIDE | LINK_ALWAYS_SHOW | LINK_MOVE | LINK_SIZE | LINK_NOTIFY |
                                      LINK_ROTATE;
 
@@ -160,7 +163,7 @@ void CChatBubble::ShowChatBubble(std::string text) {
     ChatTextLayout layout(MeasureWidth("我"), MeasureWidth("w"), kTextHeight);
     layout.x = 0;
     layout.y = 0;
-    layout.Run(text.substr(0, text.find('\0')), 0);
+    layout.Run(CutChatWorkText(text, kPlainTextBytes), 0);
     DrawCells(layout.cells);
   }
 

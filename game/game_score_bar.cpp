@@ -219,7 +219,7 @@ void CPeMkScoreBar::DrawTotals() {
   m_pCanvas->DrawRect(0, canvasHeight - (h1 + 5), width - 1, canvasHeight - 1, 1);
 
   const double left = m_pCanvas->GetLeft();
-  const double y = static_cast<std::int32_t>(m_pCanvas->GetBottom() - h1 / 2.0);
+  const double y = static_cast<std::int32_t>(m_pCanvas->GetBottom() - h1 / 2);
   auto place = [y](ImageNumber* number, double x, std::int32_t value) {
     if (!number) return;
     number->StopCountEffect();
@@ -228,8 +228,8 @@ void CPeMkScoreBar::DrawTotals() {
     number->NotifyChanged();
     number->SetValue(value);
   };
-  place(m_pNumCaptured, left + capturedLabel.width + digits / 2.0 + 5, captured);
-  place(m_pNumRemaining, left + width / 2 + remainingLabel.width + digits / 2.0 + 5, remaining);
+  place(m_pNumCaptured, left + capturedLabel.width + digits / 2 + 5, captured);
+  place(m_pNumRemaining, left + width / 2 + remainingLabel.width + digits / 2 + 5, remaining);
 
   const std::int32_t labelY = canvasHeight - h1 - 2;
   if (capturedLabel.desc) m_pCanvas->DrawImage(capturedLabel, 5, labelY, -1, -1, 0.0, 1.0);

@@ -177,9 +177,11 @@ TEST_F(ScoreBarTest, TotalsFollowTheTableRecordButAResetShowsTwoHundred) {
   // The totals strip is dark green across the bar's foot.
   CanvasObject* canvas = bar_->GetCanvas();
   EXPECT_EQ(canvas->GetPixel(100, canvas->GetSurfaceHeight() - 1), 0x145A2Du);
-  // Numbers sit on the strip, captured left of the middle, remaining right.
-  EXPECT_LT(bar_->GetCapturedNumber()->GetX(), 540);
-  EXPECT_GT(bar_->GetRemainingNumber()->GetX(), 540);
+  // Numbers sit on the strip after their labels, room for three digits
+  // (3 x 8 + 9) centred: canvas left 440, label width 30, height 14.
+  EXPECT_EQ(bar_->GetCapturedNumber()->GetX(), 440 + 30 + 33 / 2 + 5);
+  EXPECT_EQ(bar_->GetRemainingNumber()->GetX(), 440 + 100 + 30 + 33 / 2 + 5);
+  EXPECT_EQ(bar_->GetCapturedNumber()->GetY(), 298 - 14 / 2);
 
   bar_->ResetScores();
   EXPECT_EQ(bar_->GetCardCount(), 0);
