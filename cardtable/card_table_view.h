@@ -207,7 +207,9 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void EnableBidButtons();
   virtual void DisableBidButtons();
   virtual std::int32_t HasPassed(std::int32_t chair) const { return m_mapPassed.count(chair) ? 1 : 0; }
-  virtual void CountDownBid() {}
+  // The own bidding countdown: one second less, drawn in the box; below 0
+  // the own turn passes.
+  virtual void CountDownBid();
   virtual void ClearPassed() { m_mapPassed.clear(); }
   virtual void MarkPassed(std::int32_t chair, std::int32_t userId) { m_mapPassed[chair] = userId; }
   virtual void ReleaseSuitButtons();
@@ -234,9 +236,19 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // Checks the ids as a lead or a follow and sends them; the response id.
   virtual std::int32_t ThrowSelected(const std::int32_t* ids, std::int32_t count);
   virtual void PlayThrowAnimation(std::int32_t, const std::int32_t*, std::int32_t) {}
-  virtual void PlaySpecialAnimation() {}
+  // The sound and board animation of a special throw: the heart five of
+  // kinds 1, 2 and 4, a 510K lead (kind 16), pair runs (kinds 32 and 64).
+  virtual void PlaySpecialAnimation(std::int32_t seat, std::int32_t kind, const std::int32_t* ids, std::int32_t count,
+                                    bool lead);
   virtual void OnScoreHook() {}
-  virtual void ShowScoreGain() {}
+  // "+points" rising and fading at the seat, with its sound; event
+  // 80000119 (seat) follows 30 ms later whatever the points.
+  virtual void ShowScoreGain(std::int32_t seat, std::int32_t points);
+  // Where a seat's score gain shows, for 3 or 4 chairs ((0, 0) otherwise).
+  virtual port::Point GetScoreGainPos(std::int32_t seat) const;
+  // Rebuilds the whole table from the table record; the generic table holds
+  // none (GetTableData answers none), so there is nothing to rebuild here.
+  virtual void RefreshTable() {}
   virtual void AddToScoreRow(std::int32_t chair, std::int32_t cardId);
   virtual void ResetScoreRow();
   virtual void FillScoreRow(std::int32_t chair, const std::int32_t* ids, std::int32_t count);
@@ -367,6 +379,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   SpriteObject* m_pBackground = nullptr;
   std::int32_t m_nPlayerCount = 0;
   CPlayerBoard* m_pBoards[kMaxSeats] = {};
+  CanvasObject* m_pScoreGainCanvas = nullptr;
+  ImageNumber* m_pScoreGainNumber = nullptr;
   SpriteObject* m_pShuffleAnim = nullptr;
   std::int32_t m_nSweepAnchor = 0;
   std::int32_t m_bSelectionChanged = 0;

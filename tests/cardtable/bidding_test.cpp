@@ -473,5 +473,45 @@ TEST_F(BiddingTest, TheBottomRevealFillsTheBottomObjectsInOrderAndNoMore) {
   EXPECT_EQ(view_->m_pCards[41]->m_nCardId, -1);
 }
 
+// ---- the own countdown and the score gain ----
+
+TEST_F(BiddingTest, TheOwnCountdownPassesOnceItRunsOut) {
+  host_.ownChair = 0;
+  Notice(1, 0, 150);  // chair 0 bids next
+  const std::int32_t seat = view_->GetSeat(0);
+  ASSERT_GE(seat, 0);
+  view_->m_nSeatCountdown[seat] = 1;
+  view_->CountDownBid();  // 1 -> 0: still the user's to decide
+  EXPECT_TRUE(host_.requests.bids.empty());
+  view_->CountDownBid();  // below 0: a pass goes out
+  ASSERT_EQ(host_.requests.bids.size(), 1u);
+  EXPECT_EQ(host_.requests.bids[0].nPass, 1);
+}
+
+TEST_F(BiddingTest, TheScoreGainShowsAtItsSeatsPlace) {
+  struct Case {
+    std::int32_t chairs, seat;
+    port::Point at;
+  };
+  // The view's area is 640 x 480 at (0, 0).
+  const Case cases[] = {
+      {4, 0, {390, 360}}, {4, 1, {160, 270}}, {4, 2, {390, 120}}, {4, 3, {480, 270}},
+      {3, 0, {320, 360}}, {3, 1, {160, 250}}, {3, 2, {480, 250}}, {3, 3, {0, 0}},
+      {4, 4, {0, 0}},     {4, -1, {0, 0}},    {2, 0, {0, 0}},
+  };
+  const std::int32_t kept = view_->m_nPlayerCount;
+  for (const Case& c : cases) {
+    view_->m_nPlayerCount = c.chairs;
+    const port::Point at = view_->GetScoreGainPos(c.seat);
+    EXPECT_EQ(at.x, c.at.x) << c.chairs << " chairs, seat " << c.seat;
+    EXPECT_EQ(at.y, c.at.y) << c.chairs << " chairs, seat " << c.seat;
+  }
+  view_->m_nPlayerCount = kept;
+  view_->ShowScoreGain(1, 15);
+  ASSERT_NE(view_->m_pScoreGainCanvas, nullptr);
+  EXPECT_TRUE(view_->m_pScoreGainCanvas->IsShown());
+  view_->ShowScoreGain(1, 0);  // nothing to show: only the event follows
+}
+
 }  // namespace
 }  // namespace cardtable_test
