@@ -36,3 +36,5 @@ bool CAppTableHost::IsRelaunched() const { return app_.CommandLine().relaunched 
 std::int32_t CAppTableHost::GetTrumpSuit() const { return app_.GetTrumpSuit(); }
 std::int32_t CAppTableHost::GetTrumpRank() const { return app_.GetTrumpRank(); }
 void CAppTableHost::SetLargeLayout(std::int32_t on) { app_.SetLargeLayout(on); }
+
+std::int32_t CAppTableHost::IsLargeLayout() const { return app_.IsLargeLayout(); }

@@ -51,6 +51,7 @@ class CardTableHost {
   virtual std::int32_t GetTrumpSuit() const = 0;
   virtual std::int32_t GetTrumpRank() const = 0;
   virtual void SetLargeLayout(std::int32_t on) = 0;
+  virtual std::int32_t IsLargeLayout() const { return 0; }
   // The game's copy of the table state; null before the game made it.
   virtual CGameDataBase* GetGameData() = 0;
   // Replay mode at start: opens the replay named on the command line.
@@ -137,6 +138,7 @@ class CAppTableHost : public CardTableHost {
   std::int32_t GetTrumpSuit() const override;
   std::int32_t GetTrumpRank() const override;
   void SetLargeLayout(std::int32_t on) override;
+  std::int32_t IsLargeLayout() const override;
   CGameDataBase* GetGameData() override { return nullptr; }
 
   // ---- table events and game cycle (card_table_host_cycle.cpp) ----
