@@ -4,6 +4,7 @@
 
 #include "engine/core/canvas_object.h"
 #include "frame/game_frame.h"
+#include "game/pemk_game_frame.h"
 #include "game/pemk_table_notify.h"
 #include "game/pemk_table_view.h"
 #include "panels/sub_system.h"
@@ -86,6 +87,8 @@ void CPeMkApp::OnMainWindowShown(port::Window& window) {
 // ---- game objects ----------------------------------------------------------------------------------------
 
 std::unique_ptr<CTableNotify> CPeMkApp::CreateNotifyHandler() { return std::make_unique<CPeMkTableNotify>(*this); }
+
+CGameFrame* CPeMkApp::CreateGameFrame() { return new CPeMkGameFrame(*this); }
 
 CPeMkTableView* CPeMkApp::GetPeMkTableView() const { return dynamic_cast<CPeMkTableView*>(GetMainGame()); }
 

@@ -55,6 +55,8 @@ class CPeMkApp : public CCardGameApp {
   int CreateMainFrame() override;
 
   // ---- game objects ----
+  // The game's frame scene.
+  CGameFrame* CreateGameFrame() override;
   std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
   CGameConnection* GetConnection() override { return &connection_; }
   CPeMkConnection& GetPeMkConnection() { return connection_; }

@@ -23,14 +23,21 @@ class TestPeMkApp : public CPeMkApp {
  public:
   TestPeMkApp() : host_(*this), view(host_) {}
   CGameFrame* CreateGameFrame() override {
+    if (gameFrame) return CPeMkApp::CreateGameFrame();
     frame = new frame_test::RecordingFrame(*this, true);
     return frame;
   }
-  CPeMkTableView* GetPeMkTableView() const override { return withView ? &view : nullptr; }
-  CSubSystem* GetSidePanel() const override { return &side; }
+  CPeMkTableView* GetPeMkTableView() const override {
+    if (gameFrame) return CPeMkApp::GetPeMkTableView();
+    return withView ? &view : nullptr;
+  }
+  CSubSystem* GetSidePanel() const override { return gameFrame ? CPeMkApp::GetSidePanel() : &side; }
 
   frame_test::RecordingFrame* frame = nullptr;
   bool withView = true;
+  // The game's own frame scene, table view and side panel instead of the
+  // recording ones.
+  bool gameFrame = false;
 
  private:
   CAppTableHost host_;
@@ -50,7 +57,9 @@ class GameSession {
  public:
   // match: the client's ini asks for match mode (no launch data then: a
   // match's has a form of its own).
-  explicit GameSession(bool match = false) : matchIni_(match) {
+  explicit GameSession(bool match = false, bool gameFrame = false, std::int32_t workWidth = 1280)
+      : env(workWidth), matchIni_(match) {
+    app.gameFrame = gameFrame;
     app.SetSoloMode(true);
     LobbyStandIn lobby(frame_test::TestSeating(), key_);
     // The framework's start-up alone: the game's own would leave
