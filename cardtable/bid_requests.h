@@ -1,12 +1,10 @@
 // The two requests of the bidding the table view sends: a bid (or a pass)
-// and a trump call. The client answers them through its game connection
-// (CConnectionBidRequests); tests answer them with a recording fake.
+// and a trump call. The client answers them through its card connection
+// (CCardConnection); tests answer them with a recording fake.
 #pragma once
 
 #include <cstdint>
 
-
-class CGameConnection;
 struct BidRequest;
 struct CallRequest;
 
@@ -30,14 +28,3 @@ class CardBidRequests {
   virtual std::int32_t SendTrumpCall(const CallRequest& call) = 0;
 };
 
-// The requests through the game connection.
-class CConnectionBidRequests : public CardBidRequests {
- public:
-  explicit CConnectionBidRequests(CGameConnection& connection) : connection_(connection) {}
-  std::int32_t SendBid(const BidRequest& bid) override;
-  std::int32_t SendTrumpCall(const CallRequest& call) override;
-
- private:
-  std::int32_t Send(std::uint32_t requestId, const void* data, std::uint32_t length);
-  CGameConnection& connection_;
-};

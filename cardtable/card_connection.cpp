@@ -44,10 +44,14 @@ int CCardConnection::ProcoessRequest(std::string& text, std::uint32_t requestId,
   // for a time-out (1030) and a lost connection (1031).
   *codeOut = RSP_SEND_FAILED;
   if (CGameConnection::ProcoessRequest(text, requestId, dataLength, data, codeOut, responseData, waitFlag)) return 1;
-  KslLog("ProcoessRequest Faild,ReQuestId:%ld,nResponse:%ld", static_cast<long>(requestId),
-         static_cast<long>(*codeOut));
+  LogRequestFailure(requestId, *codeOut);
   if (!waitFlag) *codeOut = RSP_SEND_FAILED;
   return 0;
+}
+
+void CCardConnection::LogRequestFailure(std::uint32_t requestId, std::uint32_t responseCode) {
+  KslLog("ProcoessRequest Faild,ReQuestId:%ld,nResponse:%ld", static_cast<long>(requestId),
+         static_cast<long>(responseCode));
 }
 
 int CCardConnection::GetRequestTimeout(std::uint32_t requestId) const {
@@ -127,6 +131,32 @@ std::uint32_t CCardConnection::SendRecord(std::string& text, std::uint32_t reque
   const int ok = ProcoessRequest(text, requestId, &length, bytes.data(), &code, &reply, 1);
   KslMessage_FreeData(reply);
   return ok ? code : RSP_SEND_FAILED;
+}
+
+// ---- the view's requests ---------------------------------------------------------------------------
+
+namespace {
+// A reply without a response id counts as none.
+std::int32_t ViewResult(std::uint32_t code) {
+  return static_cast<std::int32_t>(code == 0 ? RSP_SEND_FAILED : code);
+}
+}  // namespace
+
+std::int32_t CCardConnection::SendBid(const BidRequest& bid) {
+  static_assert(sizeof(BidRequest) == kBidRequestSize);
+  std::string text;
+  return ViewResult(SendRecord(text, REQ_BID, &bid, sizeof bid));
+}
+
+std::int32_t CCardConnection::SendTrumpCall(const CallRequest& call) {
+  static_assert(sizeof(CallRequest) == kCallRequestSize);
+  std::string text;
+  return ViewResult(SendCallTrump(text, call));
+}
+
+std::int32_t CCardConnection::SendThrow(const char*, const CardsThrow& record) {
+  std::string text;
+  return ViewResult(SendThrow(text, record));
 }
 
 // ---- game messages --------------------------------------------------------------------------------

@@ -10,18 +10,26 @@
 // RSP_SEND_FAILED when no reply could be had. A game request sent without
 // waiting that could not be sent is a failure too: RSP_SEND_FAILED, logged.
 //
-// Sections: requests / card requests / game messages.
+// It is also what the table view sends its throws, bids and trump calls
+// through (CardThrowSender, CardBidRequests): one request path.
+//
+// Sections: requests / card requests / the view's requests / game messages.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "cardtable/bid_requests.h"
 #include "cardtable/card_codes.h"
 #include "cardtable/card_table_requests.h"
+#include "cardtable/card_throw_sender.h"
 #include "platform/game_connection.h"
 
-class CCardConnection : public CGameConnection, public CardTableRequests {
+class CCardConnection : public CGameConnection,
+                        public CardTableRequests,
+                        public CardThrowSender,
+                        public CardBidRequests {
  public:
   using CGameConnection::CGameConnection;
   ~CCardConnection() override = default;
@@ -56,6 +64,13 @@ class CCardConnection : public CGameConnection, public CardTableRequests {
   virtual std::uint32_t SendCardsA(std::string& text, const void* record, std::size_t recordSize);
   virtual std::uint32_t SendCardsB(std::string& text, const void* record, std::size_t recordSize);
 
+  // ---- the view's requests ----
+  // The same requests as the table view sends them (the head filled here):
+  // the response id, 10100 when no reply came.
+  std::int32_t SendBid(const BidRequest& bid) override;
+  std::int32_t SendTrumpCall(const CallRequest& call) override;
+  std::int32_t SendThrow(const char* waitText, const CardsThrow& record) override;
+
   // ---- game messages ----
   // REQ_GAME_MESSAGE: the header {room, user, inner id, 0, length} and the
   // payload. Waiting: the reply's response id (its data is dropped); not
@@ -72,6 +87,10 @@ class CCardConnection : public CGameConnection, public CardTableRequests {
   std::int32_t SendGameMessage(std::uint32_t id, std::uint32_t length, const void* payload) override;
   std::int32_t SendGameMessageWait(std::uint32_t id, std::uint32_t length, const void* payload,
                                    std::int32_t* resultCode, std::vector<std::uint8_t>* reply) override;
+
+ protected:
+  // The log line of a game request that failed (its id and response id).
+  virtual void LogRequestFailure(std::uint32_t requestId, std::uint32_t responseCode);
 
  private:
   // A record of a fixed head and a count of words after it.

@@ -30,12 +30,16 @@ std::uint32_t ReadColour(const std::string& ini, const char* key, std::uint32_t 
 // ---- construction -------------------------------------------------------------------------------
 
 CCardGameApp::CCardGameApp(std::string name, int port, int major, int minor)
-    : CGameFrameApp(std::move(name), port, major, minor) {
+    : CCardGameApp(std::move(name), port, major, minor, std::make_unique<CCardConnection>()) {}
+
+CCardGameApp::CCardGameApp(std::string name, int port, int major, int minor,
+                           std::unique_ptr<CCardConnection> connection)
+    : CGameFrameApp(std::move(name), port, major, minor), cardConnection_(std::move(connection)) {
   const std::string ini = Settings().GetSkinIniPath();
   advBk_ = ReadColour(ini, "AdvBk", kDefaultAdvBk);
   advGrid_ = ReadColour(ini, "AdvGrid", kDefaultAdvGrid);
-  cardConnection_.SetApp(this);
-  cardConnection_.SetClientVersion(major, minor);
+  cardConnection_->SetApp(this);
+  cardConnection_->SetClientVersion(major, minor);
 }
 
 CCardGameApp::~CCardGameApp() { CCardGameApp::ExitInstance(); }

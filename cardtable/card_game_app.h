@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ class CCardGameApp : public CGameFrameApp {
   static constexpr const char* kNetworkFailureText = "您的网络出现了异常，请重新登录大厅。";
 
   CCardGameApp(std::string name, int port, int major, int minor);
+  // With the game's own level of the card connection: the application's
+  // one connection, the one every request goes through.
+  CCardGameApp(std::string name, int port, int major, int minor, std::unique_ptr<CCardConnection> connection);
   // Ends like the application, with the card connection still there.
   ~CCardGameApp() override;
 
@@ -76,9 +80,10 @@ class CCardGameApp : public CGameFrameApp {
   virtual CCardTableView* GetTableView() const;
 
   // ---- requests and notices ----
-  // The card connection replaces the framework's.
-  CGameConnection* GetConnection() override { return &cardConnection_; }
-  CCardConnection* GetCardConnection() { return &cardConnection_; }
+  // The card connection replaces the framework's; the game's connection
+  // is this same object.
+  CGameConnection* GetConnection() final { return cardConnection_.get(); }
+  CCardConnection* GetCardConnection() { return cardConnection_.get(); }
   // The card layer's notice handler.
   std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
   // The client's copy of the table state; the game makes it (none here).
@@ -97,7 +102,7 @@ class CCardGameApp : public CGameFrameApp {
   virtual void DisableLobbyNotice(std::int32_t) {}
 
  private:
-  CCardConnection cardConnection_;
+  std::unique_ptr<CCardConnection> cardConnection_;
   std::int32_t replayMode_ = 0;
   std::uint32_t advBk_ = kDefaultAdvBk;
   std::uint32_t advGrid_ = kDefaultAdvGrid;

@@ -45,6 +45,7 @@ void CAppTableHost::SendMatchWaitOver() {
 void CAppTableHost::FlashMainWindow() { app_.FlashMainWindow(); }
 CGameDataBase* CAppTableHost::GetGameData() { return app_.GetGameData(); }
 CardTableRequests* CAppTableHost::GetCardRequests() { return app_.GetCardConnection(); }
+CardThrowSender* CAppTableHost::GetThrowSender() { return app_.GetCardConnection(); }
 
 void CAppTableHost::DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) {
   if (CTableNotify* notify = app_.GetNotifyHandler()) notify->Dispatch(noticeId, data, length);
@@ -55,12 +56,7 @@ void CAppTableHost::DispatchNotice(std::uint32_t noticeId, const void* data, std
 std::int32_t CAppTableHost::GetBidEndSeconds() const { return app_.GetBidEndSeconds(); }
 std::int32_t CAppTableHost::GetTrumpDecidedSeconds() const { return app_.GetTrumpDecidedSeconds(); }
 
-CardBidRequests* CAppTableHost::GetBidRequests() {
-  CGameConnection* connection = app_.GetConnection();
-  if (!connection) return nullptr;
-  if (!bidRequests_) bidRequests_ = std::make_unique<CConnectionBidRequests>(*connection);
-  return bidRequests_.get();
-}
+CardBidRequests* CAppTableHost::GetBidRequests() { return app_.GetCardConnection(); }
 
 std::int32_t CAppTableHost::IsLargeLayout() const { return app_.IsLargeLayout(); }
 

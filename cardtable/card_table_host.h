@@ -15,6 +15,7 @@
 class CCardGameApp;
 class CGameDataBase;
 class CardTableRequests;
+class CardThrowSender;
 
 // The match scores shown on the boards: a flag, a common value and one
 // entry per player.
@@ -95,6 +96,8 @@ class CardTableHost {
   virtual int SendRequest201302(std::string& text) { text.clear(); return 0; }
   // The card connection's requests of the view; none before it exists.
   virtual CardTableRequests* GetCardRequests() { return nullptr; }
+  // What the view's throws go through; none: a throw fails.
+  virtual CardThrowSender* GetThrowSender() { return nullptr; }
   // A notice handed to the notification handler's dispatcher.
   virtual void DispatchNotice(std::uint32_t, const void*, std::uint32_t) {}
   // The frame: a request box brought to the user's attention (shown here;
@@ -164,11 +167,12 @@ class CAppTableHost : public CardTableHost {
   CGameDataBase* GetGameData() override;
   // The card connection; notices handed back go to the application's handler.
   CardTableRequests* GetCardRequests() override;
+  CardThrowSender* GetThrowSender() override;
   void DispatchNotice(std::uint32_t noticeId, const void* data, std::uint32_t length) override;
   // ---- bidding and the info panel ----
   std::int32_t GetBidEndSeconds() const override;
   std::int32_t GetTrumpDecidedSeconds() const override;
-  // Through the application's game connection.
+  // The application's card connection.
   CardBidRequests* GetBidRequests() override;
   bool HasOwnMatchRecord() const override;
   std::int32_t IsLargeLayout() const override;
@@ -205,5 +209,4 @@ class CAppTableHost : public CardTableHost {
 
  private:
   CCardGameApp& app_;
-  std::unique_ptr<CConnectionBidRequests> bidRequests_;
 };

@@ -58,7 +58,10 @@ SpriteObject* SpriteOf(Widget& owner, const char* name) {
 
 // ---- construction -------------------------------------------------------------------------------
 
-CCardTableView::CCardTableView(CardTableHost& host) : host_(host) { m_mapPassed.reserve(17); }
+CCardTableView::CCardTableView(CardTableHost& host) : host_(host) {
+  m_pThrowSender = host.GetThrowSender();
+  m_mapPassed.reserve(17);
+}
 
 CCardTableView::~CCardTableView() { m_mapPassed.clear(); }
 

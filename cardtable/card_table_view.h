@@ -515,7 +515,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   static constexpr const char* kThrowFailedLine = " <z=zv系统通知> <c=255>出牌 失败<>\r\n";
   static constexpr const char* kThrowRefusedLine = " <z=zv系统通知> <c=255>甩牌失败 出小<>\r\n";
 
-  // The connection a throw goes through; without one a throw fails (10100).
+  // The connection a throw goes through (the host's at first); without one
+  // a throw fails (10100).
   void SetThrowSender(CardThrowSender* sender) { m_pThrowSender = sender; }
   // The throws made in the current trick and the lead's combination; the
   // card layer keeps no table data (0 and none), the game answers its own.

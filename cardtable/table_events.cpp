@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cardtable/card_table_requests.h"
+#include "cardtable/numeral_words.h"
 #include "cardtable/card_table_view.h"
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
@@ -39,17 +40,6 @@ constexpr std::uint32_t kTableMessageFirst = 19840335, kTableMessageLast = 19840
 std::int32_t WordAt(const void* record, std::int32_t index) {
   std::int32_t word = 0;
   std::memcpy(&word, static_cast<const std::uint8_t*>(record) + 4 * index, 4);
-  return word;
-}
-
-// Whole numbers below 100 as the chat writes rounds: 一 ... 十, 十一, 二十 ...
-std::string RoundWord(std::int32_t n) {
-  static const char* const kDigits[] = {"零", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
-  if (n < 0 || n >= 100) return std::to_string(n);
-  if (n < 10) return kDigits[n];
-  std::string word = n / 10 == 1 ? "" : kDigits[n / 10];
-  word += "十";
-  if (n % 10) word += kDigits[n % 10];
   return word;
 }
 
@@ -85,7 +75,7 @@ void CCardTableView::ShowRoundBanner() {
     const std::int32_t bout = data ? data->GetBoutCount() : 0;
     const std::int32_t round = app.GetKnockoutRound();
     if (app.IsMatch() && round >= 1) {
-      AppendChatText(FormatText(" <c=%u><size=16>淘汰赛第%s轮\r\n", kRed, RoundWord(round).c_str()).c_str());
+      AppendChatText(FormatText(" <c=%u><size=16>淘汰赛第%s轮\r\n", kRed, NumberToChineseWord(round).c_str()).c_str());
     } else {
       AppendChatText(FormatText("\r\n<c=%u><size=16><第%d桌,第%d局>\r\n", kBlue, app.GetTableNO(), bout).c_str());
       if (app.HasRoomOptionBit2())

@@ -20,14 +20,14 @@ constexpr std::uint32_t kIconColourKey = 0xFF00FF;
 
 // ---- construction ---------------------------------------------------------------------------------
 
-CPeMkApp::CPeMkApp() : CCardGameApp(kGameName, kDefaultPort, kMajorVersion, kMinorVersion) {
-  connection_.SetApp(this);
-  connection_.SetClientVersion(kMajorVersion, kMinorVersion);
+CPeMkApp::CPeMkApp()
+    : CCardGameApp(kGameName, kDefaultPort, kMajorVersion, kMinorVersion, std::make_unique<CPeMkConnection>()),
+      connection_(static_cast<CPeMkConnection&>(*GetCardConnection())) {
   connection_.SetGameData(&gameData_);
   SetReplayMode(0);
 }
 
-// The connection is this object's: it closes while it is still here.
+// Exits while the connection (the card application's) is still here.
 CPeMkApp::~CPeMkApp() { CCardGameApp::ExitInstance(); }
 
 // ---- start-up and exit -----------------------------------------------------------------------------

@@ -58,7 +58,7 @@ class CPeMkApp : public CCardGameApp {
   // The game's frame scene.
   CGameFrame* CreateGameFrame() override;
   std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
-  CGameConnection* GetConnection() override { return &connection_; }
+  // The application's one connection (GetConnection, GetCardConnection).
   CPeMkConnection& GetPeMkConnection() { return connection_; }
   CPeMkGameData* GetGameData() { return &gameData_; }
   StartData* GetStartData() { return &gameData_.GetStartData(); }
@@ -110,7 +110,7 @@ class CPeMkApp : public CCardGameApp {
   void OnMainWindowShown(port::Window& window) override;
 
  private:
-  CPeMkConnection connection_;
+  CPeMkConnection& connection_;  // the card application holds it
   CPeMkGameData gameData_;
   std::uint32_t gameOptions_ = 0;
 };

@@ -8,21 +8,8 @@
 
 // ---- requests ---------------------------------------------------------------------------------------
 
-int CPeMkConnection::ProcoessRequest(std::string& text, std::uint32_t requestId, std::uint32_t* dataLength,
-                                     const void* data, std::uint32_t* responseCode, std::uint8_t** responseData,
-                                     int waitFlag) {
-  std::uint32_t code = 0;
-  std::uint32_t* codeOut = responseCode ? responseCode : &code;
-  const int sent = SendToServer(text, requestId, dataLength, data, codeOut, responseData, waitFlag);
-  if (requestId <= PEMK_GAME_REQUEST_BASE || sent) return sent;
-  KslLog(kFailureFormat, static_cast<long>(requestId), static_cast<long>(*codeOut));
-  return 0;
-}
-
-int CPeMkConnection::SendToServer(std::string& text, std::uint32_t requestId, std::uint32_t* dataLength,
-                                  const void* data, std::uint32_t* responseCode, std::uint8_t** responseData,
-                                  int waitFlag) {
-  return CGameConnection::ProcoessRequest(text, requestId, dataLength, data, responseCode, responseData, waitFlag);
+void CPeMkConnection::LogRequestFailure(std::uint32_t requestId, std::uint32_t responseCode) {
+  KslLog(kFailureFormat, static_cast<long>(requestId), static_cast<long>(responseCode));
 }
 
 // ---- the game's requests ------------------------------------------------------------------------------

@@ -1,18 +1,20 @@
 // CPeMkConnection: the game's connection to its server, the socket object
-// itself. It adds the failure log of the game's requests, the table-data
-// request (its answer replaces the game data's table record) and the card
-// list request. Every request goes through ProcoessRequest.
+// itself and the application's one connection: the card layer's requests
+// (CCardConnection) and the game's own go through it. It adds the game's
+// failure line, the table-data request (its answer replaces the game data's
+// table record) and the card list request. Every request goes through
+// ProcoessRequest.
 //
-// A game request that fails is logged with its request id and response id
-// and answers 0, also when it was sent without waiting for a reply.
+// A game request that fails is logged once, with its request id and
+// response id, and answers 0, also when it was sent without waiting.
 //
-// Sections: requests / the game's requests / transport.
+// Sections: requests / the game's requests.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/game_connection.h"
+#include "cardtable/card_connection.h"
 
 class CPeMkGameData;
 
@@ -24,7 +26,7 @@ constexpr std::uint32_t PEMK_CARD_LIST_REQUEST_SIZE = 16;
 // Request ids above this are the game's (5 s time-out).
 constexpr std::uint32_t PEMK_GAME_REQUEST_BASE = 220000;
 
-class CPeMkConnection : public CGameConnection {
+class CPeMkConnection : public CCardConnection {
  public:
   static constexpr const char* kFailureFormat = "ProcoessRequest Faild,ReQuestid:%ld,nResponse:%ld";
 
@@ -33,13 +35,6 @@ class CPeMkConnection : public CGameConnection {
 
   // Where the table record of a table-data answer goes.
   void SetGameData(CPeMkGameData* data) { gameData_ = data; }
-
-  // ---- requests ----
-  // Framework requests as the framework sends them. A game request answers
-  // 1 when it went out (and, waiting, was answered); on failure it writes
-  // the failure line and answers 0.
-  int ProcoessRequest(std::string& text, std::uint32_t requestId, std::uint32_t* dataLength, const void* data,
-                      std::uint32_t* responseCode, std::uint8_t** responseData, int waitFlag) override;
 
   // ---- the game's requests ----
   // Asks for the table record and waits: 1 when an accepted answer with a
@@ -51,10 +46,9 @@ class CPeMkConnection : public CGameConnection {
   int RequestCardList();
 
  protected:
-  // ---- transport ----
-  // The framework's request path (a test replaces it with a scripted one).
-  virtual int SendToServer(std::string& text, std::uint32_t requestId, std::uint32_t* dataLength, const void* data,
-                           std::uint32_t* responseCode, std::uint8_t** responseData, int waitFlag);
+  // ---- requests ----
+  // The game's failure line.
+  void LogRequestFailure(std::uint32_t requestId, std::uint32_t responseCode) override;
 
  private:
   CPeMkGameData* gameData_ = nullptr;

@@ -28,7 +28,7 @@ std::int32_t Negated(std::int32_t value) { return static_cast<std::int32_t>(0u -
 
 }  // namespace
 
-CPeMkTableNotify::CPeMkTableNotify(CPeMkApp& app) : CTableNotify(app), game_(app) {}
+CPeMkTableNotify::CPeMkTableNotify(CPeMkApp& app) : CCardTableNotify(app), game_(app) {}
 
 CPeMkTableView* CPeMkTableNotify::View() { return game_.GetPeMkTableView(); }
 
@@ -47,7 +47,7 @@ bool CPeMkTableNotify::IsGameNotice(std::uint32_t id) {
 }
 
 int CPeMkTableNotify::Dispatch(std::uint32_t id, const void* data, std::size_t length) {
-  if (!IsGameNotice(id)) return CTableNotify::Dispatch(id, data, length);
+  if (!IsGameNotice(id)) return CCardTableNotify::Dispatch(id, data, length);
   const NoticeBody body(data, length);
   bool ok = true;
   switch (id) {
@@ -150,7 +150,7 @@ bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) 
 
 bool CPeMkTableNotify::OnDisconnectNotice(const NoticeBody& body) {
   if (!body.Has(0, kForcedEndSize)) return Short(NTF_FORCED_END, body, kForcedEndSize);
-  CTableNotify::OnDisconnectNotice(body);
+  CCardTableNotify::OnDisconnectNotice(body);
   game_.m_bEndedByLeave = 1;
   if (port::Window* main = game_.MainWindow()) port::SetForegroundWindow(main->handle());
   const std::int32_t chair = body.Word(4);
@@ -165,5 +165,5 @@ bool CPeMkTableNotify::OnDisconnectNotice(const NoticeBody& body) {
 
 bool CPeMkTableNotify::OnNotice211200(const NoticeBody& body) {
   if (CPeMkTableView* view = View()) view->OnQuickVoice(body.data(), Length(body));
-  return CTableNotify::OnNotice211200(body);
+  return CCardTableNotify::OnNotice211200(body);
 }

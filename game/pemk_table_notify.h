@@ -1,8 +1,8 @@
 // CPeMkTableNotify: the game's notice handler. Dispatch takes the game's
 // own notices (start, game begin and over, table data, a player offline,
 // throws, game messages and the phase messages of a deal) and hands each to
-// the game data and the table view; every other id goes to the framework's
-// dispatcher. The forced end and the players' chat records keep the
+// the game data and the table view; every other id goes to the card layer's
+// dispatcher (its notices to its handlers, the rest to the framework's). The forced end and the players' chat records keep the
 // framework's handling and add the game's.
 //
 // Every handler checks the record's length before it reads or copies it: a
@@ -18,12 +18,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/table_notify.h"
+#include "cardtable/card_table_notify.h"
 
 class CPeMkApp;
 class CPeMkTableView;
 
-class CPeMkTableNotify : public CTableNotify {
+class CPeMkTableNotify : public CCardTableNotify {
  public:
   // Bytes of the records read here.
   static constexpr std::size_t kStartRecordSize = 16;
@@ -49,9 +49,9 @@ class CPeMkTableNotify : public CTableNotify {
   virtual bool OnGameBegin(const NoticeBody& body);
   virtual bool OnGameOver(const NoticeBody& body);
   virtual bool OnTableData(const NoticeBody& body);
-  virtual bool OnPlayerOffline(const NoticeBody& body);
-  virtual bool OnThrow(const NoticeBody& body);
-  virtual bool OnGameMessage(const NoticeBody& body);
+  bool OnPlayerOffline(const NoticeBody& body) override;
+  bool OnThrow(const NoticeBody& body) override;
+  bool OnGameMessage(const NoticeBody& body) override;
   // The phase messages of a deal (GM_SHOW_TRUMP .. GM_CARD_SYNC, but not
   // GM_BURY_SEEN): each to its view operation.
   virtual bool OnPhaseMessage(std::uint32_t noticeId, const NoticeBody& body);

@@ -170,6 +170,7 @@ TEST_F(TableCycleTest, GameBeginBannerByModeAndRoom) {
        {"\r\n<c=16711680><size=16><第12桌,第0局>\r\n", "\r\n<size=12>【第0局】基础银：<c=255>0<>两\r\n"}},
       {"knockout round 3", true, false, false, 3, {" <c=255><size=16>淘汰赛第三轮\r\n"}},
       {"knockout round 12", true, false, false, 12, {" <c=255><size=16>淘汰赛第十二轮\r\n"}},
+      {"knockout round above twenty", true, false, false, 21, {" <c=255><size=16>淘汰赛第N轮\r\n"}},
       {"replay writes nothing", false, true, false, 0, {}},
   };
   for (const auto& c : cases) {

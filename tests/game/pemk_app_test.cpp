@@ -9,6 +9,8 @@
 
 #include "game_fixture.h"
 #include "platform/lobby_command_line.h"
+#include "rules/card_records.h"
+#include "rules/table_messages.h"
 #include "port/file_types.h"
 #include "port/message_box.h"
 #include "tests/support/temp_dir.h"
@@ -98,6 +100,33 @@ class RecordingTypes : public port::FileTypeStore {
   std::vector<std::string> registered;
 };
 
+// The game-server and lobby stand-ins a start from the lobby needs.
+struct LobbyStart {
+  LobbyStart() {
+    LobbySeating seating = frame_test::TestSeating();
+    GameServerConfig config;
+    config.port = 0;
+    config.keepReceived = 16;
+    config.table = seating;
+    server = std::make_unique<GameServer>(config);
+    started = server->Start();
+    seating.serverPort = server->port();
+    std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
+    LoadLobbyKey("", key);
+    lobby = std::make_unique<LobbyStandIn>(seating, key);
+    started = started && lobby->Open();
+  }
+  ~LobbyStart() {
+    lobby->Close();
+    server->Stop();
+  }
+  std::string CommandLine() const { return "\"" + lobby->CommandLine() + "\""; }
+
+  std::unique_ptr<GameServer> server;
+  std::unique_ptr<LobbyStandIn> lobby;
+  bool started = false;
+};
+
 TEST(PeMkApp, StartedByTheLobbyReadsSettingsConnectsAndTellsTheLobby) {
   frame_test::FrameEnvironment env;
   RecordingTypes types;
@@ -106,22 +135,11 @@ TEST(PeMkApp, StartedByTheLobbyReadsSettingsConnectsAndTellsTheLobby) {
   port::WriteProfileString("GAMESET", "Music", "1", ini);
   port::WriteProfileString("GAMESET", "ScoreType", "4", ini);
   port::WriteProfileString("GAMESET", "FanYan", "loud", ini);
-
-  LobbySeating seating = frame_test::TestSeating();
-  GameServerConfig config;
-  config.port = 0;
-  config.keepReceived = 16;
-  config.table = seating;
-  GameServer server(config);
-  ASSERT_TRUE(server.Start());
-  seating.serverPort = server.port();
-  std::uint8_t key[KSL_CHANNEL_KEY_SIZE];
-  LoadLobbyKey("", key);
-  LobbyStandIn lobby(seating, key);
-  ASSERT_TRUE(lobby.Open());
   {
+    LobbyStart start;
+    ASSERT_TRUE(start.started);
     TestPeMkApp app;
-    ASSERT_EQ(app.InitInstance("\"" + lobby.CommandLine() + "\""), 1);
+    ASSERT_EQ(app.InitInstance(start.CommandLine()), 1);
     EXPECT_EQ(types.registered, std::vector<std::string>{"zvrep"});
     EXPECT_EQ(app.m_GameSet.nMusic, 1);
     EXPECT_EQ(app.m_GameSet.nScoreType, 4);
@@ -130,17 +148,45 @@ TEST(PeMkApp, StartedByTheLobbyReadsSettingsConnectsAndTellsTheLobby) {
     EXPECT_FALSE(app.IsSoloMode());
     EXPECT_TRUE(app.GetConnection()->IsConnected());
     ASSERT_NE(app.MainWindow(), nullptr);
-    EXPECT_TRUE(lobby.WaitFor(LobbyStandIn::Event::kGameWindow, 5000));
+    EXPECT_TRUE(start.lobby->WaitFor(LobbyStandIn::Event::kGameWindow, 5000));
     app.m_GameSet.nMusic = 0;
     app.ExitInstance();
   }
-  lobby.Close();
-  server.Stop();
   EXPECT_EQ(port::GetProfileString("GAMESET", "Music", "", ini), "0");
   EXPECT_EQ(port::GetProfileString("GAMESET", "ScoreType", "", ini), "4");
   EXPECT_EQ(port::GetProfileString("GAMESET", "FanYan", "", ini), "0");
   EXPECT_EQ(port::GetProfileString("GAMESET", "HaveRemindBtn", "", ini), "0");
   EXPECT_EQ(port::GetProfileString("GAMESET", "FlashClickTip", "", ini), "1");
+}
+
+// The card layer's requests of the running client leave on the connection
+// the start connected: the application holds one connection, and the table
+// host hands the view that one for throws, bids and its other requests.
+TEST(PeMkApp, TheCardRequestsGoThroughTheConnectedConnection) {
+  frame_test::FrameEnvironment env;
+  LobbyStart start;
+  ASSERT_TRUE(start.started);
+  constexpr std::uint32_t kRefused = 222099;
+  start.server->Script(REQ_BID, ScriptedAnswer{ScriptedAnswer::Action::kReply, Reply{kRefused, {}}, 0});
+  TestPeMkApp app;
+  ASSERT_EQ(app.InitInstance(start.CommandLine()), 1);
+  CCardConnection* card = app.GetCardConnection();
+  EXPECT_EQ(card, &app.GetPeMkConnection());
+  EXPECT_EQ(app.GetConnection(), card);
+  ASSERT_TRUE(card->IsConnected());
+
+  CAppTableHost host(app);
+  EXPECT_EQ(host.GetBidRequests(), card);
+  EXPECT_EQ(host.GetThrowSender(), card);
+  EXPECT_EQ(host.GetCardRequests(), card);
+  BidRequest bid{};
+  bid.nValue = 185;
+  EXPECT_EQ(host.GetBidRequests()->SendBid(bid), static_cast<std::int32_t>(kRefused));
+  const std::vector<ReceivedRequest> received = start.server->Received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.back().messageId, REQ_BID);
+  EXPECT_TRUE(received.back().responseWanted);
+  app.ExitInstance();
 }
 
 class AnsweringBox : public port::MessageBoxService {

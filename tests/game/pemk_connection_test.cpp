@@ -1,7 +1,8 @@
 // The game's request sender: the bytes of its requests, the failure log of
-// game requests (waited or not), and the table-data answer that replaces the
-// game data's record only when it is accepted and whole. Replies come from
-// a scripted transport; the not-connected case runs the framework's own.
+// game requests (waited or not, its own and the card layer's, one line
+// each), and the table-data answer that replaces the game data's record
+// only when it is accepted and whole. Replies come from the shared fake
+// transport; the not-connected case runs the framework's own.
 #include "game/pemk_connection.h"
 
 #include <gtest/gtest.h>
@@ -16,61 +17,18 @@
 #include "platform/ksl_wire.h"
 #include "port/clock.h"
 #include "port/files.h"
+#include "rules/card_records.h"
 #include "rules/pemk_messages.h"
 #include "rules/table_messages.h"
+#include "tests/support/fake_connection.h"
 #include "testing/fake_clock.h"
 #include "testing/memory_file_system.h"
 
 namespace {
 
-class SeatHost : public RequestHost {
- public:
-  std::int32_t GetUserID() const override { return 55; }
-  std::int32_t GetRoomID() const override { return 7; }
-  std::int32_t GetTableNO() const override { return 3; }
-  std::int32_t GetChairNO() const override { return 2; }
-  std::int32_t GetGameID() const override { return 30; }
-  bool IsLookOn() const override { return false; }
-  std::int32_t GetMatchID() const override { return 0; }
-  std::int32_t GetRoomConfigs() const override { return 0; }
-  std::int32_t GetRoomWord74() const override { return 0; }
-  std::int32_t GetRoomWord76() const override { return 0; }
-  std::string GetTitleText() const override { return "Hall"; }
-  const UserInfo* FindOwnUser() const override { return nullptr; }
-  std::int32_t GetUserChairNO(std::int32_t) const override { return -1; }
-  void ConvertUserRecord(ServerPlayerRecord&, const UserInfo&) const override {}
-  bool HasRoomConfigBit24() const override { return false; }
-  bool IsRandomTableRoom() const override { return false; }
-};
-
-// What the transport saw, and what it answers.
-struct Sent {
-  std::uint32_t id;
-  std::vector<std::uint8_t> bytes;
-  int wait;
-};
-
-class ScriptedConnection : public CPeMkConnection {
- public:
-  int answer = 1;               // the transport's result
-  std::uint32_t code = RSP_ACCEPTED;
-  std::vector<std::uint8_t> reply;  // handed back as a block of the socket library
-  std::vector<Sent> sent;
-
- protected:
-  int SendToServer(std::string&, std::uint32_t requestId, std::uint32_t* dataLength, const void* data,
-                   std::uint32_t* responseCode, std::uint8_t** responseData, int waitFlag) override {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    sent.push_back({requestId, std::vector<std::uint8_t>(bytes, bytes + *dataLength), waitFlag});
-    *responseCode = code;
-    if (answer && responseData && !reply.empty()) {
-      *responseData = KslMessage_AllocData(static_cast<std::uint32_t>(reply.size()));
-      std::memcpy(*responseData, reply.data(), reply.size());
-      *dataLength = static_cast<std::uint32_t>(reply.size());
-    }
-    return answer;
-  }
-};
+using testing_support::FakeConnection;
+using testing_support::FixedRequestHost;
+using testing_support::ScriptedReply;
 
 std::vector<std::uint8_t> Words(std::initializer_list<std::int32_t> words) {
   std::vector<std::uint8_t> out(words.size() * 4);
@@ -107,22 +65,22 @@ class PeMkConnectionTest : public ::testing::Test {
   ksl_testing::FakeClock clock_;
   port::ScopedClock clockScope_{clock_};
   std::string folder_;
-  SeatHost host;
+  FixedRequestHost host;
   CPeMkGameData data;
-  ScriptedConnection conn;
+  FakeConnection<CPeMkConnection> conn;
 };
 
 TEST_F(PeMkConnectionTest, RequestBytes) {
-  conn.code = 7;  // not accepted: nothing taken
+  conn.Script(ScriptedReply::Answer(7));  // not accepted: nothing taken
   conn.RequestTableData();
   conn.RequestCardList();
-  ASSERT_EQ(conn.sent.size(), 2u);
-  EXPECT_EQ(conn.sent[0].id, REQ_GET_TABLE_INFO);
-  EXPECT_EQ(conn.sent[0].bytes, Words({55, 7, 3, 2, 0, 0, 0, 0}));
-  EXPECT_EQ(conn.sent[0].wait, 1);
-  EXPECT_EQ(conn.sent[1].id, GM_CARD_SYNC);
-  EXPECT_EQ(conn.sent[1].bytes, Words({55, 7, 3, 2}));
-  EXPECT_EQ(conn.sent[1].wait, 0);
+  ASSERT_EQ(conn.requests.size(), 2u);
+  EXPECT_EQ(conn.requests[0].id, REQ_GET_TABLE_INFO);
+  EXPECT_EQ(conn.requests[0].bytes, Words({55, 7, 3, 2, 0, 0, 0, 0}));
+  EXPECT_TRUE(conn.requests[0].wait);
+  EXPECT_EQ(conn.requests[1].id, GM_CARD_SYNC);
+  EXPECT_EQ(conn.requests[1].bytes, Words({55, 7, 3, 2}));
+  EXPECT_FALSE(conn.requests[1].wait);
 }
 
 TEST_F(PeMkConnectionTest, GameRequestResultsAndTheFailureLog) {
@@ -130,26 +88,29 @@ TEST_F(PeMkConnectionTest, GameRequestResultsAndTheFailureLog) {
     const char* name;
     std::uint32_t id;
     int wait;
-    int transport;
+    bool connected;
+    ScriptedReply reply;
     std::uint32_t code;
     int result;
     std::string log;
   };
   const Case cases[] = {
-      {"framework request failing: its own result, no line", REQ_GET_TABLE_INFO, 1, 0, RSP_TIMEOUT, 0, ""},
-      {"framework request answered", 201221, 0, 1, RSP_ACCEPTED, 1, ""},
-      {"waited game request answered", REQ_THROW, 1, 1, RSP_ACCEPTED, 1, ""},
-      {"waited game request timing out", REQ_THROW, 1, 0, RSP_TIMEOUT, 0,
+      {"framework request failing: its own result, no line", REQ_GET_TABLE_INFO, 1, true, ScriptedReply::TimeOut(),
+       RSP_TIMEOUT, 0, ""},
+      {"framework request answered", 201221, 0, true, ScriptedReply::Answer(RSP_ACCEPTED), 0, 1, ""},
+      {"waited game request answered", REQ_THROW, 1, true, ScriptedReply::Answer(RSP_ACCEPTED), RSP_ACCEPTED, 1, ""},
+      {"waited game request timing out", REQ_THROW, 1, true, ScriptedReply::TimeOut(), RSP_TIMEOUT, 0,
        "2026/12/17  11:00:00  ProcoessRequest Faild,ReQuestid:222070,nResponse:1030\r\n"},
-      {"game request not sent", GM_CARD_SYNC, 0, 0, RSP_DISCONNECTED, 0,
+      // Logged with the framework's code; the caller then sees a failed send.
+      {"game request not sent", GM_CARD_SYNC, 0, false, ScriptedReply{}, RSP_SEND_FAILED, 0,
        "2026/12/17  11:00:00  ProcoessRequest Faild,ReQuestid:19840354,nResponse:1031\r\n"},
-      {"game request sent without waiting", GM_CARD_SYNC, 0, 1, 0, 1, ""},
+      {"game request sent without waiting", GM_CARD_SYNC, 0, true, ScriptedReply::Answer(RSP_ACCEPTED), 0, 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs_.RemoveFile("/prog/Game20261217.log");
-    conn.answer = c.transport;
-    conn.code = c.code;
+    conn.connected = c.connected;
+    conn.Script(c.reply);
     std::string text;
     std::uint32_t length = 4;
     std::uint32_t code = 0;
@@ -157,7 +118,23 @@ TEST_F(PeMkConnectionTest, GameRequestResultsAndTheFailureLog) {
     EXPECT_EQ(conn.ProcoessRequest(text, c.id, &length, &body, &code, nullptr, c.wait), c.result);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(Log(), c.log);
+    conn.replies.clear();
   }
+}
+
+// The card layer's requests run through the same connection: its time-out,
+// and one failure line, the game's.
+TEST_F(PeMkConnectionTest, CardRequestsShareTheGamesPathAndLogOnce) {
+  conn.Script(ScriptedReply::TimeOut());
+  BidRequest bid{};
+  bid.nValue = 150;
+  CardBidRequests& requests = conn;
+  EXPECT_EQ(requests.SendBid(bid), kBidNoReply);
+  ASSERT_EQ(conn.requests.size(), 1u);
+  EXPECT_EQ(conn.Last().id, REQ_BID);
+  EXPECT_EQ(conn.Last().waitMs, 5000u);
+  EXPECT_EQ(conn.Last().bytes, Words({55, 7, 3, 2, 0, 150, 0, 0, 0, 0}));
+  EXPECT_EQ(Log(), "2026/12/17  11:00:00  ProcoessRequest Faild,ReQuestid:222050,nResponse:1030\r\n");
 }
 
 TEST_F(PeMkConnectionTest, TableDataAnswers) {
@@ -183,9 +160,8 @@ TEST_F(PeMkConnectionTest, TableDataAnswers) {
     SCOPED_TRACE(c.name);
     CPeMkGameData fresh;
     conn.SetGameData(&fresh);
-    conn.answer = c.transport;
-    conn.code = c.code;
-    conn.reply.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.replySize));
+    conn.Script(c.transport ? ScriptedReply::Answer(c.code, {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(c.replySize)})
+                            : ScriptedReply::TimeOut());
     EXPECT_EQ(conn.RequestTableData(), c.result);
     EXPECT_EQ(fresh.GetTableStatus(), c.taken ? 0x101u : 0u);
   }
