@@ -81,14 +81,18 @@ TEST(MatchRequests, UserDetailsAnswerTableUsersOnlyForTheOwnSession) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(player.Ask(REQ_GET_USER_DETAIL, c.record, false).ok);
     // A refusal sends nothing: the next notice is the answer to a good ask.
-    if (c.shownUser == 0) ASSERT_TRUE(player.Ask(REQ_GET_USER_DETAIL, AskDetail(55, 56), false).ok);
+    if (c.shownUser == 0) {
+      ASSERT_TRUE(player.Ask(REQ_GET_USER_DETAIL, AskDetail(55, 56), false).ok);
+    }
     wire_test::Notify n;
     ASSERT_TRUE(player.TakeNotice(n));
     EXPECT_EQ(n.messageId, kUserDetailNotice);
     ASSERT_EQ(n.data.size(), kUserDetailRecordSize);
     EXPECT_EQ(WordOf(n.data, 0), c.shownUser ? c.shownUser : 56);
     if (c.shownUser == 0) continue;
-    if (c.character >= 0) EXPECT_EQ(WordOf(n.data, 16), c.character);
+    if (c.character >= 0) {
+      EXPECT_EQ(WordOf(n.data, 16), c.character);
+    }
     EXPECT_EQ(n.data[20 + 31], 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.data.data() + 20)), c.name);
   }
