@@ -15,7 +15,6 @@
 #include <string>
 
 #include "engine/core/canvas_object.h"
-#include "engine/media/pps_encoder.h"
 #include "engine/widgets/area_widget.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image_text_label.h"
@@ -30,10 +29,12 @@
 #include "port/profile.h"
 #include "testing/null_audio.h"
 #include "tests/support/display_loop.h"
-#include "tests/support/test_image.h"
+#include "tests/frame/solid_skin.h"
 #include "tools/packaging/qmr_writer.h"
 
 namespace {
+
+using frame_test::SolidPps;
 
 // The skin's colours, 0xRRGGBB as the picture is read back (none is the
 // canvases' colour key 0xFF00FF).
@@ -44,24 +45,17 @@ constexpr std::uint32_t kClose = 0xC03030;
 constexpr std::uint32_t kExchange = 0x30C0A0;
 constexpr std::uint32_t kAward = 0x9040C0;
 
-std::string Solid(std::int32_t w, std::int32_t h, std::uint32_t rgb) {
-  testing_support::TestImage image(w, h);
-  image.Fill(0xFF000000u | rgb);
-  const PpsBytes bytes = EncodePps(image.desc, nullptr, PPS_METHOD_BEST);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 const std::string& TestSkin() {
   static const std::string skin = [] {
     packaging::QmrWriter writer;
     // The countdown's glyph strips: one solid cell per character.
-    writer.AddResource("word_waitmatchstart", ".pps", Solid(18 * 20, 20, kGlyphs));
-    writer.AddResource("digit_waitmatchstart", ".pps", Solid(18 * 10, 20, kGlyphs));
-    writer.AddResource("btn_giveup", ".pps", Solid(120, 40, kGiveUp));
-    writer.AddResource("MatchResultDlg", ".pps", Solid(400, 300, kDialog));
-    writer.AddResource("btn_redcrossEx", ".pps", Solid(24, 24, kClose));
-    writer.AddResource("btn_ExChange", ".pps", Solid(100, 30, kExchange));
-    writer.AddResource("btn_Award", ".pps", Solid(100, 30, kAward));
+    writer.AddResource("word_waitmatchstart", ".pps", SolidPps(18 * 20, 20, kGlyphs));
+    writer.AddResource("digit_waitmatchstart", ".pps", SolidPps(18 * 10, 20, kGlyphs));
+    writer.AddResource("btn_giveup", ".pps", SolidPps(120, 40, kGiveUp));
+    writer.AddResource("MatchResultDlg", ".pps", SolidPps(400, 300, kDialog));
+    writer.AddResource("btn_redcrossEx", ".pps", SolidPps(24, 24, kClose));
+    writer.AddResource("btn_ExChange", ".pps", SolidPps(100, 30, kExchange));
+    writer.AddResource("btn_Award", ".pps", SolidPps(100, 30, kAward));
     return writer.Build();
   }();
   return skin;
