@@ -75,6 +75,7 @@ bool CGameFrame::BuildResultDialog() {
     b->SetZ(dialog->GetZ() + 0.02);
     dialog->AddChild(b, LINK_CONTENT);
     b->Hide();
+    b->NotifyChanged();  // the picture learns of a change only when told
     return b;
   };
   m_pBtnResultClose = button("btn_redcrossEx", FMSG_BOX_CANCEL);
@@ -131,13 +132,18 @@ void CGameFrame::ShowMatchResult(const MatchResultRecord& r) {
   if (m_pBtnResultClose) {
     m_pBtnResultClose->MoveTo(dialog.GetRight() - 20, dialog.GetTop() + 20);
     m_pBtnResultClose->Show();
+    m_pBtnResultClose->NotifyChanged();
   }
   Button* shown = r.awardId > 0 ? m_pBtnAward : m_pBtnExchange;
   Button* other = r.awardId > 0 ? m_pBtnExchange : m_pBtnAward;
-  if (other) other->Hide();
+  if (other) {
+    other->Hide();
+    other->NotifyChanged();
+  }
   if (shown) {
     shown->MoveTo(dialog.GetX(), dialog.GetBottom() - shown->GetHeight() / 2 - 10);
     shown->Show();
+    shown->NotifyChanged();
   }
 
   if (!m_pResultShade && width > 0 && height > 0) {

@@ -1,2 +1,3 @@
 add_fuzz_target(round_requests SOURCES round_requests_fuzz.cpp DEPENDS tools_server)
 add_fuzz_target(quit_requests SOURCES quit_requests_fuzz.cpp DEPENDS tools_server)
+add_fuzz_target(match_requests SOURCES match_requests_fuzz.cpp DEPENDS tools_server)

@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/media/pps_encoder.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
 #include "frame/game_frame_wnd.h"
@@ -17,10 +16,12 @@
 #include "port/window.h"
 #include "testing/null_audio.h"
 #include "tests/support/display_loop.h"
-#include "tests/support/test_image.h"
+#include "tests/frame/solid_skin.h"
 #include "tools/packaging/qmr_writer.h"
 
 namespace {
+
+using frame_test::SolidPps;
 
 // The skin's colours, 0xRRGGBB as the picture is read back.
 constexpr std::uint32_t kTop = 0x2040C0;
@@ -28,22 +29,15 @@ constexpr std::uint32_t kLeft = 0xC02040;
 constexpr std::uint32_t kRight = 0x40C020;
 constexpr std::uint32_t kBottom = 0xC0C020;
 
-std::string Solid(std::int32_t w, std::int32_t h, std::uint32_t rgb) {
-  testing_support::TestImage image(w, h);
-  image.Fill(0xFF000000u | rgb);
-  const PpsBytes bytes = EncodePps(image.desc, nullptr, PPS_METHOD_BEST);
-  return std::string(bytes.begin(), bytes.end());
-}
-
 const std::string& TestSkin() {
   static const std::string skin = [] {
     packaging::QmrWriter writer;
-    writer.AddResource("Frame_Top", ".pps", Solid(16, 25, kTop));
+    writer.AddResource("Frame_Top", ".pps", SolidPps(16, 25, kTop));
     // The sides and the bottom are drawn once in their own size (the top is
     // tiled): as long as the largest screen.
-    writer.AddResource("Frame_Left", ".pps", Solid(3, 1200, kLeft));
-    writer.AddResource("Frame_Right", ".pps", Solid(3, 1200, kRight));
-    writer.AddResource("Frame_Bottom", ".pps", Solid(2000, 3, kBottom));
+    writer.AddResource("Frame_Left", ".pps", SolidPps(3, 1200, kLeft));
+    writer.AddResource("Frame_Right", ".pps", SolidPps(3, 1200, kRight));
+    writer.AddResource("Frame_Bottom", ".pps", SolidPps(2000, 3, kBottom));
     return writer.Build();
   }();
   return skin;

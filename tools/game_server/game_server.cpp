@@ -98,8 +98,18 @@ GameServer::GameServer(const GameServerConfig& config) : config_(config) {
     entered = [this](ServerSession& session) { round_->OnEntered(session.id(), session.seat()); };
     left = [this](ServerSession& session) { round_->OnLeft(session.id()); };
   }
+  if (!config_.enterNotices.empty()) {
+    // The configured notices follow the enter reply.
+    entered = [this, round = std::move(entered)](ServerSession& session) {
+      if (round) round(session);
+      const std::uint32_t id = session.id();
+      Defer(0, [this, id] {
+        for (const auto& [noticeId, data] : config_.enterNotices) SendToSession(id, noticeId, data);
+      });
+    };
+  }
   RegisterTableRequests(dispatcher_, config_.table, entered, left);
-  RegisterMatchRequests(dispatcher_);
+  RegisterMatchRequests(dispatcher_, config_.table);
   quitLink_ = std::make_unique<QuitLink>(*this);
   RegisterQuitRequests(dispatcher_, config_.table, *quitLink_);
   RegisterClaimRequests(dispatcher_);
@@ -183,14 +193,25 @@ void GameServer::Script(std::uint32_t requestId, const ScriptedAnswer& answer) {
   scripts_[requestId].push_back(answer);
 }
 
+void GameServer::SendToSession(std::uint32_t sessionId, std::uint32_t noticeId, const std::vector<std::uint8_t>& data) {
+  auto it = sessions_.find(sessionId);
+  if (it == sessions_.end()) {
+    KslLog("game server: notice %u not sent, session %u is gone", noticeId, sessionId);
+  } else if (!it->second->SendNotice(noticeId, data)) {
+    SendFailed(sessionId, "notice", noticeId);
+  }
+}
+
 bool GameServer::SendNotice(std::uint32_t sessionId, std::uint32_t noticeId, std::vector<std::uint8_t> data) {
-  return PostTask([this, sessionId, noticeId, data = std::move(data)] {
-    auto it = sessions_.find(sessionId);
-    if (it == sessions_.end()) {
-      KslLog("game server: notice %u not sent, session %u is gone", noticeId, sessionId);
-    } else if (!it->second->SendNotice(noticeId, data)) {
-      SendFailed(sessionId, "notice", noticeId);
-    }
+  return PostTask([this, sessionId, noticeId, data = std::move(data)] { SendToSession(sessionId, noticeId, data); });
+}
+
+bool GameServer::SendNoticeToSeated(std::uint32_t noticeId, std::vector<std::uint8_t> data) {
+  return PostTask([this, noticeId, data = std::move(data)] {
+    std::vector<std::uint32_t> seated;
+    for (const auto& [id, session] : sessions_)
+      if (session->seat().userId != 0) seated.push_back(id);
+    for (std::uint32_t id : seated) SendToSession(id, noticeId, data);
   });
 }
 

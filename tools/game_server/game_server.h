@@ -30,6 +30,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/ksl_channel_key.h"
@@ -62,6 +63,8 @@ struct GameServerConfig {
   // and how.
   bool playRounds = true;
   RoundSettings round;
+  // Notices (id, body) sent to each session once it has entered the table.
+  std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> enterNotices;
 
   GameServerConfig() { KslDefaultChannelKey(channelKey); }
 };
@@ -108,6 +111,9 @@ class GameServer {
   void Script(std::uint32_t requestId, const ScriptedAnswer& answer);
   // Queues a notice for a session (false when the server is not running).
   bool SendNotice(std::uint32_t sessionId, std::uint32_t noticeId, std::vector<std::uint8_t> data);
+  // Queues a notice for every session that has entered the table; false
+  // when the server is not running.
+  bool SendNoticeToSeated(std::uint32_t noticeId, std::vector<std::uint8_t> data);
   bool CloseSession(std::uint32_t sessionId);
 
   // ---- what arrived (from any thread) ----
@@ -143,6 +149,8 @@ class GameServer {
   // A send that failed (its queue is full, or the connection is gone)
   // closes the session.
   void SendFailed(std::uint32_t sessionId, const char* what, std::uint32_t id);
+  // Queues a notice for one session (on the service thread).
+  void SendToSession(std::uint32_t sessionId, std::uint32_t noticeId, const std::vector<std::uint8_t>& data);
   void DropSession(std::uint32_t sessionId);
   void After(std::uint32_t delayMs, Task task);
   // Like After, but a task of no delay also waits for the service loop.

@@ -4,7 +4,7 @@
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //               [--safebox-ini FILE]
 //               [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
-//               [--server-dir DIR] [--no-rounds]
+//               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -26,6 +26,9 @@
 // --server-dir     the folder of the table's server ini "PeMkSvr.ini" (its
 //                  phase times and match settings)
 // --no-rounds      answer the framework's requests only, play no rounds
+// --notice         a notice (id, then its body in hexadecimal digits, which
+//                  may be none) sent to each session once it has entered
+//                  the table; may be given several times, sent in order
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
@@ -34,6 +37,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/files.h"
@@ -90,13 +94,39 @@ bool ReadDeal(const std::string& path, std::vector<CardId>& deck) {
   return in.eof() && deck.size() == PEMK_CARDS;
 }
 
+int HexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+// "ID:HEX": a notice id and its body (whole bytes, at most `limit` of them).
+bool ParseNotice(const char* text, std::size_t limit, std::pair<std::uint32_t, std::vector<std::uint8_t>>& out) {
+  const char* colon = std::strchr(text, ':');
+  if (!colon) return false;
+  const std::string id(text, colon);
+  std::uint32_t noticeId = 0;
+  if (id.empty() || !ParseCount(id.c_str(), noticeId)) return false;
+  const std::string hex = colon + 1;
+  if (hex.size() % 2 != 0 || hex.size() / 2 > limit) return false;
+  std::vector<std::uint8_t> body;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexDigit(hex[i]), low = HexDigit(hex[i + 1]);
+    if (high < 0 || low < 0) return false;
+    body.push_back(static_cast<std::uint8_t>(high * 16 + low));
+  }
+  out = {noticeId, std::move(body)};
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
                "                   [--safebox-ini FILE]\n"
                "                   [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
-               "                   [--server-dir DIR] [--no-rounds]\n");
+               "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n");
   return 2;
 }
 
@@ -162,6 +192,10 @@ int main(int argc, char** argv) {
       std::string folder = value;
       if (!folder.empty() && folder.back() != '/') folder += '/';
       port::SetProgramFolder(folder);
+    } else if (option == "--notice") {
+      std::pair<std::uint32_t, std::vector<std::uint8_t>> notice;
+      if (!ParseNotice(value, config.messageLimit, notice)) return Usage();
+      config.enterNotices.push_back(std::move(notice));
     } else if (option == "--socks4a") {
       if (!ParsePort(value, relayPort)) return Usage();
       relay = true;
