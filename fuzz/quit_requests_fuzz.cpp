@@ -1,18 +1,21 @@
-// The leave, force-quit, quit-answer and claim requests into the game-server
-// stand-in, from a session that is seated as a player, as an onlooker or not
+// The leave, force-quit, quit-answer, claim and chat requests into the
+// game-server stand-in, from a session that is seated as a player, as an onlooker or not
 // at all, with any bytes: every answer is one of the known codes, and what
-// goes to other sessions is a whole notice with its reason ended inside it.
+// goes to other sessions is a whole notice with its reason (or chat text)
+// ended inside it and the session's own user as a chat's sender.
 //
 // Input: a sequence of steps. Each step is one byte: its low three bits pick
 // the request, the next two the session's seat (none, player, onlooker,
-// player of another user id), bit 5 whether a round runs; then a length
-// byte and that many bytes.
+// player of another user id), bit 5 whether a round runs, bit 6 whether
+// another player sits, bit 7 a chat instead; then a length byte and that
+// many bytes.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/game_codes.h"
 #include "platform/ksl_channel_key.h"
+#include "tools/game_server/chat_requests.h"
 #include "tools/game_server/quit_requests.h"
 #include "tools/game_server/server_session.h"
 
@@ -52,12 +55,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RegisterQuitRequests(dispatcher, seating, table);
   RegisterClaimRequests(dispatcher);
   ServerSession session(key, 0, 1 << 16, 1 << 16);
+  RegisterChatRequests(dispatcher, [&session](std::int32_t tableNo, std::uint32_t id,
+                                              const std::vector<std::uint8_t>& notice) -> std::size_t {
+    const SessionSeat& seat = session.seat();
+    std::int32_t sender = 0;
+    for (int i = 0; i < 4; ++i) sender |= static_cast<std::int32_t>(notice[static_cast<std::size_t>(i)]) << (8 * i);
+    if (id != CHAT_LINE_NOTICE || notice.size() != CHAT_LINE_NOTICE_SIZE || notice.back() != 0 ||
+        tableNo != seat.tableNo || sender != seat.userId || notice[CHAT_LINE_TEXT_AT] == 0)
+      std::abort();
+    return 1;
+  });
   std::size_t at = 0;
   while (at < size) {
     const std::uint8_t step = data[at++];
     const std::uint8_t length = at < size ? data[at++] : 0;
     IncomingRequest request;
-    request.messageId = kRequests[step & 7];
+    request.messageId = (step & 0x80) ? REQ_CHAT : kRequests[step & 7];
     request.responseWanted = true;
     for (std::size_t i = 0; i < length && at < size; ++i) request.data.push_back(data[at++]);
     const int seat = (step >> 3) & 3;

@@ -57,8 +57,8 @@ std::string CGameAppSubSystemHost::GetProgramFolder() const { return port::Progr
 bool CGameAppSubSystemHost::CaptureScreenToJpeg(const std::string& path, int quality) {
   const CGameFrameWnd* window = app_.GetFrameWnd();
   const port::Presenter* presenter = window ? window->GetPresenter() : nullptr;
-  return presenter &&
-         port::CaptureWindowToJpeg(*presenter, window->GetClientWidth(), window->GetClientHeight(), path, quality);
+  return port::CaptureScreenToJpeg(presenter, window ? window->GetClientWidth() : 0,
+                                   window ? window->GetClientHeight() : 0, path, quality);
 }
 
 // ---- the advert bar -----------------------------------------------------------------------

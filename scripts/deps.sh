@@ -28,6 +28,7 @@ packages=(
   fonts-wqy-zenhei
   libssl-dev
   libpixman-1-dev
+  libx11-dev
   dante-server
   tinyproxy-bin
   libnss-wrapper

@@ -195,4 +195,55 @@ TEST_F(SidePanelDisplayTest, AScreenshotHoldsTheWindowsPictureUpright) {
   }
 }
 
+TEST_F(SidePanelDisplayTest, TheScreenCaptureHoldsTheWholeScreenWithTheWindowOnIt) {
+  auto* root = new QuadrantRoot;
+  window_->InitEngine(root);
+  ASSERT_NE(window_->GetPresenter(), nullptr);
+  ASSERT_TRUE(LoopUntil([&] { return root->built && Shows(kWidth - 10, kHeight - 10, 0xE0E020); }));
+
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  ASSERT_TRUE(port::CaptureRootWindow(width, height, rgb));
+  ASSERT_EQ(width, 1280);  // the screen xvfb-run opens
+  ASSERT_EQ(height, 1024);
+  ASSERT_EQ(rgb.size(), std::size_t{1280} * 1024 * 3);
+  const auto at = [&](std::int32_t x, std::int32_t y) {  // y from the top
+    const std::size_t i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) * 3;
+    return std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 | rgb[i + 2];
+  };
+  // The window's top left corner: the first red pixel from the top.
+  std::int32_t left = -1, top = -1;
+  for (std::int32_t y = 0; y < height && top < 0; ++y)
+    for (std::int32_t x = 0; x < width; ++x)
+      if (at(x, y) == 0xE02020) {
+        left = x;
+        top = y;
+        break;
+      }
+  ASSERT_GE(left, 0) << "the window is not on the screen";
+  ASSERT_LE(left + kWidth, width);
+  ASSERT_LE(top + kHeight, height);
+  const struct {
+    std::int32_t x, y;
+    std::uint32_t colour;
+  } probes[] = {{4, 4, 0xE02020},
+                {kWidth - 5, 4, 0x20E020},
+                {4, kHeight - 5, 0x2020E0},
+                {kWidth - 5, kHeight - 5, 0xE0E020},
+                {kWidth / 2 - 4, kHeight / 2 + 4, 0x2020E0},
+                {kWidth / 2 + 4, kHeight / 2 - 4, 0x20E020}};
+  for (const auto& p : probes) EXPECT_EQ(at(left + p.x, top + p.y), p.colour) << std::hex << p.x << "," << p.y;
+
+  // The screenshot takes the whole screen while a display is there.
+  const std::string path = ProgramDir() + "screen.jpg";
+  ASSERT_TRUE(port::CaptureScreenToJpeg(window_->GetPresenter(), kWidth, kHeight, path, 90));
+  std::string bytes;
+  ASSERT_TRUE(port::ReadWholeFile(path, bytes));
+  port::ImageDecoder image(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), port::kImageFormatJpg);
+  ASSERT_TRUE(image.IsValid()) << image.ErrorText();
+  EXPECT_EQ(image.GetWidth(), 1280u);
+  EXPECT_EQ(image.GetHeight(), 1024u);
+}
+
 }  // namespace

@@ -1,6 +1,9 @@
 #include "port/jpeg_writer.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -143,6 +146,116 @@ TEST(ScreenCaptureTest, ReadsThePresentedPictureBottomRowFirst) {
   EXPECT_EQ(rgb, want);
   // Beyond the screen nothing is read.
   EXPECT_FALSE(ReadPresenterBits(presenter, 4, 2, bits));
+}
+
+// ---- pixels read by a visual's colour masks ----
+
+TEST(MaskedPixelTest, WidensEachChannelByItsMask) {
+  const PixelMasks rgb888{0xFF0000, 0x00FF00, 0x0000FF}, bgr888{0x0000FF, 0x00FF00, 0xFF0000};
+  const PixelMasks rgb565{0xF800, 0x07E0, 0x001F}, rgb555{0x7C00, 0x03E0, 0x001F};
+  const PixelMasks rgb101010{0x3FF00000, 0x000FFC00, 0x000003FF}, noBlue{0xF800, 0x07E0, 0};
+  const struct {
+    const char* name;
+    int depth;
+    PixelMasks masks;
+    std::uint32_t pixel, colour;
+  } cases[] = {
+      {"24/32 bits", 24, rgb888, 0xFF123456, 0x123456},  // the pad byte is not a channel
+      {"32 bits, blue high", 24, bgr888, 0x00563412, 0x123456},
+      {"16 bits 5-6-5 white", 16, rgb565, 0xFFFF, 0xFFFFFF},
+      {"16 bits 5-6-5 red", 16, rgb565, 0xF800, 0xFF0000},
+      {"16 bits 5-6-5 mid green", 16, rgb565, 0x0400, 0x008200},  // 32 of 63
+      {"16 bits 5-6-5 low blue", 16, rgb565, 0x0001, 0x000008},   // 1 of 31
+      {"15 bits 5-5-5", 15, rgb555, 0x7FFF, 0xFFFFFF},
+      {"15 bits, the top bit is no channel", 15, rgb555, 0x8000, 0x000000},
+      {"30 bits 10-10-10", 30, rgb101010, 0x3FF003FF, 0xFF00FF},
+      {"an empty mask gives 0", 16, noBlue, 0xFFFF, 0xFFFF00},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MaskedPixelToColour(c.pixel, c.masks), c.colour) << c.name << " (depth " << c.depth << ")";
+}
+
+TEST(MaskedPixelTest, RowsWalkByStrideInTheImagesByteOrderBottomRowFirst) {
+  // Two rows of three 5-6-5 pixels, each row padded to 8 bytes: the top row
+  // red, green, blue; the bottom row white, black, white.
+  const std::uint8_t lsb[16] = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xEE, 0xEE,
+                                0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xEE, 0xEE};
+  const std::uint8_t msb[16] = {0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0xEE, 0xEE,
+                                0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xEE, 0xEE};
+  // 24 bits a pixel, rows of 12 bytes: blue, green and red bytes low first.
+  const std::uint8_t packed[24] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0xEE, 0xEE, 0xEE,
+                                   0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xEE, 0xEE, 0xEE};
+  const std::vector<std::uint8_t> want = {255, 255, 255, 0, 0, 0, 255, 255, 255,
+                                          255, 0, 0, 0, 255, 0, 0, 0, 255};
+  const PixelMasks rgb565{0xF800, 0x07E0, 0x001F}, rgb888{0xFF0000, 0x00FF00, 0x0000FF};
+  const struct {
+    const char* name;
+    const std::uint8_t* data;
+    std::size_t stride;
+    int bits;
+    bool msbFirst;
+    PixelMasks masks;
+  } cases[] = {{"16 bits, low byte first", lsb, 8, 16, false, rgb565},
+               {"16 bits, high byte first", msb, 8, 16, true, rgb565},
+               {"24 bits packed", packed, 12, 24, false, rgb888}};
+  for (const auto& c : cases) {
+    std::vector<std::uint8_t> rgb;
+    ASSERT_TRUE(MaskedRowsToRgb(c.data, 3, 2, c.stride, c.bits, c.msbFirst, c.masks, rgb)) << c.name;
+    EXPECT_EQ(rgb, want) << c.name;
+  }
+  std::vector<std::uint8_t> rgb;
+  EXPECT_FALSE(MaskedRowsToRgb(lsb, 3, 2, 5, 16, false, rgb565, rgb)) << "a stride shorter than a row";
+  EXPECT_FALSE(MaskedRowsToRgb(lsb, 3, 2, 8, 12, false, rgb565, rgb)) << "12 bits a pixel";
+  EXPECT_FALSE(MaskedRowsToRgb(lsb, 3, 2, 8, 16, false, PixelMasks{}, rgb)) << "no masks";
+  EXPECT_FALSE(MaskedRowsToRgb(nullptr, 3, 2, 8, 16, false, rgb565, rgb)) << "no data";
+  EXPECT_TRUE(rgb.empty());
+}
+
+// DISPLAY unset for the test's life, restored after.
+class NoDisplay {
+ public:
+  NoDisplay() {
+    if (const char* d = std::getenv("DISPLAY")) saved_ = d;
+    unsetenv("DISPLAY");
+  }
+  ~NoDisplay() {
+    if (saved_) setenv("DISPLAY", saved_->c_str(), 1);
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+TEST(ScreenCaptureTest, WithoutADisplayTheWindowsPictureIsTaken) {
+  NoDisplay noDisplay;
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  EXPECT_FALSE(CaptureRootWindow(width, height, rgb));
+
+  ksl_testing::FakePresenter presenter;
+  // A red upper half over a blue lower half.
+  std::vector<std::uint32_t> view(16 * 16, 0x00E02020);
+  std::fill(view.begin() + 16 * 8, view.end(), 0x002020E0);
+  PresentFrame frame{view.data(), 16, 16, 32};
+  const Rect all{0, 0, 16, 16};
+  presenter.Present(frame, &all, 1);
+
+  testing_support::TempDir dir;
+  const std::string path = dir.path() + "shot.jpg";
+  ASSERT_TRUE(CaptureScreenToJpeg(&presenter, 16, 16, path, 95));
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(path, bytes));
+  ImageDecoder image(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), kImageFormatJpg);
+  ASSERT_TRUE(image.IsValid()) << image.ErrorText();
+  EXPECT_EQ(image.GetWidth(), 16u);
+  EXPECT_EQ(image.GetHeight(), 16u);
+  const ImageColor top = image.GetPixelColor(8, 13, false), bottom = image.GetPixelColor(8, 2, false);
+  EXPECT_GT(top.red, 0xC0);
+  EXPECT_GT(bottom.blue, 0xC0);
+  EXPECT_LT(bottom.red, 0x60);
+
+  EXPECT_FALSE(CaptureScreenToJpeg(nullptr, 16, 16, dir.path() + "none.jpg", 95)) << "no display, no window";
+  EXPECT_FALSE(PathExists(dir.path() + "none.jpg"));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/tools/game_server_process.h"
 #include "tests/tools/wire_client.h"
+#include "tools/game_server/chat_requests.h"
 #include "tools/game_server/socks4a_relay.h"
 #include "tools/game_server/table_requests.h"
 

@@ -1,5 +1,6 @@
 #include "tools/game_server/game_server.h"
 
+#include "tools/game_server/chat_requests.h"
 #include "tools/game_server/match_requests.h"
 #include "tools/game_server/panel_requests.h"
 #include "tools/game_server/quit_requests.h"
@@ -113,6 +114,18 @@ GameServer::GameServer(const GameServerConfig& config) : config_(config) {
   quitLink_ = std::make_unique<QuitLink>(*this);
   RegisterQuitRequests(dispatcher_, config_.table, *quitLink_);
   RegisterClaimRequests(dispatcher_);
+  RegisterChatRequests(dispatcher_, [this](std::int32_t tableNo, std::uint32_t noticeId,
+                                           const std::vector<std::uint8_t>& data) {
+    std::size_t sent = 0;
+    for (auto& [id, session] : sessions_) {
+      const SessionSeat& seat = session->seat();
+      if (seat.userId == 0 || seat.tableNo != tableNo) continue;
+      if (!session->SendNotice(noticeId, data))
+        Defer(0, [this, id = id, noticeId] { SendFailed(id, "notice", noticeId); });
+      ++sent;
+    }
+    return sent;
+  });
 }
 
 GameServer::~GameServer() { Stop(); }

@@ -80,8 +80,4 @@ void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& se
     session.seat() = SessionSeat{};
     return Code(RSP_ACCEPTED);
   });
-  dispatcher.On(REQ_CHAT, [seated](ServerSession& session, const IncomingRequest& r) {
-    if (r.data.size() < CHAT_REQUEST_SIZE) return Code(RSP_REQUEST_FAILED);
-    return Code(seated(session) ? RSP_ACCEPTED : RSP_OBJECT_NOT_FOUND);
-  });
 }

@@ -16,7 +16,6 @@
 constexpr std::size_t ENTER_REPLY_HEAD_SIZE = 60;
 constexpr std::size_t ENTER_REQUEST_SIZE = 108;
 constexpr std::size_t LEAVE_REQUEST_SIZE = 96;
-constexpr std::size_t CHAT_REQUEST_SIZE = 128;
 
 std::vector<std::uint8_t> BuildEnterReplyData(const LobbySeating& seating);
 
