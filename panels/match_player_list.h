@@ -71,7 +71,6 @@ class CMatchPlayerList : public RichTextBox {
   virtual void SelectBlock(ObjectId row);
   virtual void ShowPopup(bool show);
 
-  void SetLargestFontSize(std::int32_t size) { largestFontSize_ = size; }
   CMatchListBlock* GetSelected() const;
   CanvasObject* GetPopup() const;
 
