@@ -86,8 +86,6 @@ class CCardGameApp : public CGameFrameApp {
   CCardConnection* GetCardConnection() { return cardConnection_.get(); }
   // The card layer's notice handler.
   std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
-  // The client's copy of the table state; the game makes it (none here).
-  virtual CGameDataBase* GetGameData() { return nullptr; }
   // The option word of a user of the table (player or onlooker); 0 for a
   // user found in neither.
   std::int32_t GetUserOption(std::int32_t userId);

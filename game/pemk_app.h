@@ -60,7 +60,7 @@ class CPeMkApp : public CCardGameApp {
   std::unique_ptr<CTableNotify> CreateNotifyHandler() override;
   // The application's one connection (GetConnection, GetCardConnection).
   CPeMkConnection& GetPeMkConnection() { return connection_; }
-  CPeMkGameData* GetGameData() { return &gameData_; }
+  CPeMkGameData* GetGameData() override { return &gameData_; }
   StartData* GetStartData() { return &gameData_.GetStartData(); }
   TableData* GetTableData() { return &gameData_.GetTableData(); }
   // The table view and the side panel of the frame; none before the frame
