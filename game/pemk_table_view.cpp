@@ -8,6 +8,7 @@
 #include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/image_text_label.h"
 #include "game/pemk_game_data.h"
+#include "game/pemk_player_board.h"
 #include "port/window.h"
 #include "rules/table_constants.h"
 
@@ -76,6 +77,39 @@ void CPeMkTableView::Start() {
   for (std::int32_t chair = 0; chair < kChairs; ++chair)
     if (CPlayerBoard* board = BoardOfChair(chair)) board->SetPlayer(chair);
   if (CGameDataBase* data = GetApp().GetGameData()) data->SetTableStatus(TS_WAITING_START);
+}
+
+CPlayerBoard* CPeMkTableView::NewPlayerBoard() { return new CPeMkPlayerBoard(*this); }
+
+// ---- records --------------------------------------------------------------------------------------
+
+CPeMkGameData* CPeMkTableView::GetGameData() const { return dynamic_cast<CPeMkGameData*>(GetApp().GetGameData()); }
+
+void* CPeMkTableView::GetTableData() {
+  CPeMkGameData* data = GetGameData();
+  return data ? &data->GetTableData() : nullptr;
+}
+
+void* CPeMkTableView::GetSeatRecord(std::int32_t chair) { return GetAppSeatRecord(chair); }
+
+void* CPeMkTableView::GetAppSeatRecord(std::int32_t chair) {
+  CPeMkGameData* data = GetGameData();
+  if (!data || chair < 0 || chair >= kChairs) return nullptr;
+  return &data->GetTableData().chairs[chair];
+}
+
+void* CPeMkTableView::GetTrickState() {
+  CPeMkGameData* data = GetGameData();
+  return data ? &data->GetTableData().bout : nullptr;
+}
+
+void* CPeMkTableView::GetTableStateArea() {
+  auto* table = static_cast<std::uint8_t*>(GetTableData());
+  return table ? table + kTableStateOffset : nullptr;
+}
+
+CPeMkPlayerBoard* CPeMkTableView::GameBoardOfChair(std::int32_t chair) const {
+  return dynamic_cast<CPeMkPlayerBoard*>(BoardOfChair(chair));
 }
 
 // ---- layout -------------------------------------------------------------------------------------

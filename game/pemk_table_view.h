@@ -9,7 +9,8 @@
 // chair count, m_pTrumpCallBox the trump box, m_pResultPanel the result box,
 // LayoutHand renumbers a hand and ApplySoundSetting applies the settings.
 //
-// Sections: construction / layout / game notices / round / fields.
+// Sections: construction / layout / records / the table scene's operations
+// by group / fields.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,10 @@
 #include "cardtable/card_table_view.h"
 #include "game/pemk_card_group.h"
 
+class CPeMkGameData;
+class CPeMkPlayerBoard;
 class EventQueueRunner;
+struct CardsThrow;
 
 class CPeMkTableView : public CCardTableView {
  public:
@@ -26,6 +30,8 @@ class CPeMkTableView : public CCardTableView {
   static constexpr std::int32_t kTableCards = 108;
   static constexpr std::int32_t kScoreRow = 24;
   static constexpr std::int32_t kBottomCards = 4;
+  // Where the bottom cards lie in the table data.
+  static constexpr std::size_t kTableStateOffset = 252;
 
   // ---- construction ----
   explicit CPeMkTableView(CardTableHost& host);
@@ -39,6 +45,7 @@ class CPeMkTableView : public CCardTableView {
   std::int32_t GetScoreCardCount() const override { return kScoreRow; }
   std::int32_t GetBottomCardCount() const override { return kBottomCards; }
   CCardGroup* NewCardObject() override { return new CPeMkCardGroup; }
+  CPlayerBoard* NewPlayerBoard() override;
   // The generic pools, then the flying score cards.
   void CreateCardGroups() override;
 
@@ -50,6 +57,23 @@ class CPeMkTableView : public CCardTableView {
   void ChooseCardSize() override;
   // The large card back for a table of w x h pixels.
   static const char* LargeCardFor(std::int32_t width, std::int32_t height);
+
+  // ---- records of the table data (null without the game's data) ----
+  void* GetTableData() override;
+  // The chair's 144-byte block of the table data; the same record reached
+  // through the view's host or the application.
+  void* GetSeatRecord(std::int32_t chair) override;
+  virtual void* GetAppSeatRecord(std::int32_t chair);
+  // The table data from byte 416 (the trick) and from byte 252 (the bottom).
+  virtual void* GetTrickState();
+  virtual void* GetTableStateArea();
+  // The game's data object; null when the host keeps another kind.
+  CPeMkGameData* GetGameData() const;
+  // The game's board of a chair; null for a chair without a seat or board.
+  CPeMkPlayerBoard* GameBoardOfChair(std::int32_t chair) const;
+
+  // Operations of the table scene. Each group is filled by its own source
+  // file; an empty body is the state before that file exists.
 
   // ---- game notices: the record and its length as the server sent them ----
   virtual void OnTrumpShown(const void*, std::int32_t) {}
@@ -65,11 +89,80 @@ class CPeMkTableView : public CCardTableView {
   // A player's chat record: a quick phrase of a seated player is voiced.
   virtual void OnQuickVoice(const void*, std::int32_t) {}
 
-  // ---- round ----
+  // ---- dispatch and settings ----
+  virtual void OnResultBoxClosed() {}
+  virtual void ApplyGameSet() {}
+
+  // ---- round flow, clock, ready countdown, status tips ----
+  virtual void OnGameEntered() {}
   virtual void QueueRoundEnd() {}
+  virtual void AddCapturedCard(std::int32_t) {}
+  virtual void ShowCapturedPoints() {}
+  virtual void ArrangeHandTrumpFirst() {}
+  virtual void OnReadyCountdownTick() {}
+  virtual void DrawReadyBanner() {}
+  virtual void ShowStatusTip() {}
+  virtual void PlaceStatusTip() {}
   // Every occupied chair's board set up again, the table redrawn from the
   // table data.
   virtual void ReloadTable() {}
+
+  // ---- deal, start of play, trump show ----
+  virtual void OnAuctionOver() {}
+  virtual void PlayHitCard() {}
+  virtual void RevealBottomCards() {}
+  virtual void RevealBottomThenResult() {}
+  virtual void ShowThrowControls() {}
+  virtual void EnableTrumpButton(std::int32_t, std::int32_t) {}
+  virtual void UpdateSuitButtons() {}
+  virtual void OnSuitButton(std::int32_t) {}
+  // The order of a card in the shown hands under the current trump.
+  virtual std::int32_t GetCardDisplayKey(std::int32_t) const { return 0; }
+  virtual void ReturnShownCards() {}
+  virtual void LayOutShownCards() {}
+
+  // ---- bottom phases, bury hint, card sync ----
+  virtual void MarkBuryableCards() {}
+  virtual void MarkPickableCards() {}
+  virtual bool CanPickSelected() const { return false; }
+  virtual void SendPick() {}
+  virtual void ReleaseHand(std::int32_t) {}
+  virtual void UpdateBottomTip() {}
+  virtual void UpdateFollowTip() {}
+  virtual void TakeBottomIntoHand() {}
+  virtual void SendBury() {}
+  virtual void ShowBuriedBottom() {}
+  virtual void HideActionControls() {}
+  virtual void RequestCardSync() {}
+
+  // ---- throws ----
+  // A queued throw record (event 80000116's first parameter).
+  virtual void ShowThrow(const CardsThrow*) {}
+  virtual void AddTrickPoints(std::int32_t, std::int32_t) {}
+  virtual void RelayoutHand(std::int32_t) {}
+  virtual std::int32_t SortRunForDisplay(std::int32_t*, std::int32_t count) { return count; }
+  virtual void PlayThrowVoice(const CardsThrow*) {}
+  virtual void PlayVoice(std::int32_t, const char*) {}
+  virtual void UpdateActionButtons() {}
+  virtual void UpdatePickUpButton() {}
+  virtual void ShowShapeHint(std::int32_t) {}
+  virtual void UpdateShapeButtons() {}
+  virtual void ShowShapeButtons() {}
+  virtual std::int32_t SelectAutoFollow(std::int32_t) { return 0; }
+  virtual void SelectAutoLead() {}
+
+  // ---- trick end, round result ----
+  virtual void PlayTrickEnd(std::int32_t, std::int32_t) {}
+  virtual void MoveTrickToLastTrick() {}
+  virtual void ParkFlyingScoreCards() {}
+  virtual void ShowRoundResult() {}
+  virtual void ShowResultBox() {}
+
+  // ---- auto-play ----
+  virtual void AutoAct() {}
+  virtual std::int32_t FindLowestCards(std::int32_t*, std::int32_t) { return 0; }
+  virtual void ChooseBuryCards(std::int32_t, std::int32_t*, std::int32_t) {}
+  virtual void PreselectFollow() {}
 
   // ---- fields ----
   std::int32_t m_bRoundRunning = 0;
