@@ -11,35 +11,9 @@
 #include "engine/core/game_core.h"
 #include "engine/core/object_module.h"
 #include "port/message_box.h"
+#include "tests/cardtable/fake_table_host.h"
 
 namespace {
-
-class Host : public CardTableHost {
- public:
-  std::int32_t GetChairCount() const override { return 4; }
-  std::int32_t GetChairNO() const override { return 1; }
-  bool IsLookOn() const override { return lookOn; }
-  bool GetPlayer(std::int32_t chair, BoardPlayer& out) const override {
-    if (chair < 0 || chair >= 4) return false;
-    out = BoardPlayer{"<c=255>p", 1, 100 + chair};
-    return true;
-  }
-  std::string GetCharacterImage(std::int32_t, std::int32_t) const override { return {}; }
-  ObjectId GetGameFrameId() const override { return 0; }
-  bool IsMatch() const override { return false; }
-  bool IsReplayMode() const override { return false; }
-  bool IsStateFlagSet() const override { return false; }
-  bool HasRoomConfigBit1() const override { return false; }
-  bool IsRelaunched() const override { return false; }
-  std::uint32_t GetRuleWord() const override { return 0; }
-  std::int32_t GetTrumpSuit() const override { return 3; }
-  std::int32_t GetTrumpRank() const override { return 2; }
-  void SetLargeLayout(std::int32_t) override {}
-  CGameDataBase* GetGameData() override { return nullptr; }
-  std::int32_t GetUserChairNO(std::int32_t user) const override { return user >= 100 && user < 104 ? user - 100 : -1; }
-  bool FindUser(std::int32_t user, BoardPlayer& out) const override { return GetPlayer(user - 100, out); }
-  bool lookOn = true;
-};
 
 // A small pool keeps each input cheap.
 class SmallView : public CCardTableView {
@@ -61,7 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto* objects = new ObjectModule();
   core.LoadModule(objects, true, false);
   objects->SetViewSize(640, 480);
-  Host host;
+  cardtable_test::FakeTableHost host;
+  host.ownChair = 1;
+  host.trumpRank = 2;
+  host.hasData = false;
+  for (std::int32_t chair = 0; chair < 4; ++chair) host.players[chair] = BoardPlayer{"<c=255>p", 1, 100 + chair};
   host.lookOn = (data[0] & 0x80) != 0;
   auto* view = new SmallView(host);
   objects->AddObject(view, nullptr);

@@ -17,6 +17,7 @@
 #include "cardtable/card_table_view.h"
 #include "port/files.h"
 #include "tests/cardtable/fake_game_data.h"
+#include "tests/cardtable/fake_table_host.h"
 #include "tests/support/temp_dir.h"
 
 namespace cardtable_test {
@@ -82,6 +83,8 @@ class NoticeSession {
       slot->userId = user;
       slot->chairNo = chair;
     }
+    host_.ownChair = 2;
+    host_.hasData = false;
     view_ = std::make_unique<RecordingNoticeView>(host_, data);
     app_->view = view_.get();
     app_->data = &data;
@@ -104,25 +107,8 @@ class NoticeSession {
   std::string folder_;
   std::unique_ptr<NoticeApp> app_;
   // The view asks a host of its own; the handler never reaches it.
-  class NoHost : public CardTableHost {
-   public:
-    std::int32_t GetChairCount() const override { return 4; }
-    std::int32_t GetChairNO() const override { return 2; }
-    bool IsLookOn() const override { return false; }
-    bool GetPlayer(std::int32_t, BoardPlayer&) const override { return false; }
-    std::string GetCharacterImage(std::int32_t, std::int32_t) const override { return {}; }
-    ObjectId GetGameFrameId() const override { return 0; }
-    bool IsMatch() const override { return false; }
-    bool IsReplayMode() const override { return false; }
-    bool IsStateFlagSet() const override { return false; }
-    bool HasRoomConfigBit1() const override { return false; }
-    bool IsRelaunched() const override { return false; }
-    std::uint32_t GetRuleWord() const override { return 0; }
-    std::int32_t GetTrumpSuit() const override { return 3; }
-    std::int32_t GetTrumpRank() const override { return 1; }
-    void SetLargeLayout(std::int32_t) override {}
-    CGameDataBase* GetGameData() override { return nullptr; }
-  } host_;
+  FakeTableHost host_;
+
   std::unique_ptr<RecordingNoticeView> view_;
   std::unique_ptr<CCardTableNotify> notify_;
 };
