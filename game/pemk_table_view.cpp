@@ -76,7 +76,8 @@ void CPeMkTableView::CreateCardGroups() {
     if (card) continue;  // made once
     card = new CPeMkCardGroup;
     RegisterObject(card);
-    card->m_nPlace = CP_TRICK;
+    // Out of play until a scoring card flies: a trick place would show a
+    // stray card back at every layout before the first round's reset.
     card->m_nCardId = -1;
     card->m_bInTempView = 0;
     card->Hide();
