@@ -228,6 +228,8 @@ class CPeMkTableView : public CCardTableView {
  private:
   // The queued step is done: the view's queue runs its next record.
   void RunNextQueued();
+  // Event 80000116: the queued throw shown.
+  void RunQueuedThrow(const EventRecord& record);
   // Some chair below the chair count still holds cards in its hand.
   bool AnyHandLeft() const;
   // A game message with the own chair as its payload, without waiting.

@@ -5,6 +5,10 @@
 //
 // Sections: dispatch / queued steps / card mouse / result box / settings /
 // requests.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "cardtable/card_connection.h"
@@ -22,6 +26,7 @@
 #include "game/settings_board.h"
 #include "platform/ksl_wire.h"
 #include "rules/pemk_messages.h"
+#include "rules/pemk_records.h"
 
 namespace {
 
@@ -99,7 +104,7 @@ std::uint32_t CPeMkTableView::OnEvent(const EventRecord& record) {
     case kTakeBottom: TakeBottomIntoHand(); break;
     case kAuctionOver:
     case kPlayStarts: OnAuctionOver(); break;
-    case kShowThrow: ShowThrow(reinterpret_cast<const CardsThrow*>(record.param1)); break;
+    case kShowThrow: RunQueuedThrow(record); break;
     case kTrickWon:
       if (m_pClock) {
         m_pClock->Hide();
@@ -206,6 +211,24 @@ std::uint32_t CPeMkTableView::OnEvent(const EventRecord& record) {
 
 void CPeMkTableView::RunNextQueued() {
   if (m_pEventQueue) m_pEventQueue->RunNext();
+}
+
+// The queue's copy of the throw is the view's: it is read into a whole
+// record (a short copy is filled up with no cards) and freed. Without a
+// copy there is nothing to show and the queue goes on.
+void CPeMkTableView::RunQueuedThrow(const EventRecord& record) {
+  auto* data = reinterpret_cast<void*>(record.param1);
+  const auto size = static_cast<std::size_t>(record.param2);
+  if (!data || size == 0) {
+    std::free(data);
+    RunNextQueued();
+    return;
+  }
+  CardsThrow thrown{};
+  std::fill(std::begin(thrown.block.nCards), std::end(thrown.block.nCards), -1);
+  std::memcpy(&thrown, data, std::min(size, sizeof thrown));
+  std::free(data);
+  ShowThrow(&thrown);
 }
 
 bool CPeMkTableView::AnyHandLeft() const {
