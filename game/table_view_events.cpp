@@ -94,7 +94,8 @@ std::uint32_t CPeMkTableView::OnEvent(const EventRecord& record) {
       if (m_pSetBoard->IsShown()) {
         m_pSetBoard->Hide();
       } else {
-        m_pSetBoard->SetZ(CGameSetBoard::kBoardDepth);
+        // The board's depth is its background's: moved there with every part.
+        m_pSetBoard->ZBy(CGameSetBoard::kBoardDepth - m_pSetBoard->GetZ());
         m_pSetBoard->Show();
       }
       m_pSetBoard->NotifyChanged();

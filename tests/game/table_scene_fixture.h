@@ -115,6 +115,7 @@ class TableSceneTest : public cardtable_test::TableViewTest {
     AddImage("btn_gameset_cancel", 60, 24, 4);
     AddImage(CPeMkCardGroup::kMarkImage, 12, 12);
     host.frameId = widget_->GetId();
+    widget_->SetName("GameFrame");  // the view is "MainGame"
   }
   // Registers the game's view (it builds its children) and lays it out.
   SceneView* NewSceneView(const WidgetArea& area = {0, 0, 1000, 600}) {
