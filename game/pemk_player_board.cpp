@@ -197,27 +197,24 @@ void CPeMkPlayerBoard::ShowFigure() {
 
 // ---- indicators ---------------------------------------------------------------------------------
 
+// On: the icon shows the image and pulses in from transparent; off: hidden.
+void CPeMkPlayerBoard::SwitchIcon(SpriteObject* icon, const char* imageName, std::int32_t on) {
+  if (!on) {
+    HideIcon(icon);
+    return;
+  }
+  if (!icon) return;
+  ShowPulsing(icon, imageName);
+  icon->SetAlpha(0);
+}
+
 void CPeMkPlayerBoard::ShowBanker(std::int32_t on) {
   m_bBanker = on;
   Redraw();
-  if (!on) {
-    HideIcon(m_pBankerSprite);
-    return;
-  }
-  if (!m_pBankerSprite) return;
-  ShowPulsing(m_pBankerSprite, kBankerImage);
-  m_pBankerSprite->SetAlpha(0);
+  SwitchIcon(m_pBankerSprite, kBankerImage, on);
 }
 
-void CPeMkPlayerBoard::ShowMarkIcon(std::int32_t on) {
-  if (!on) {
-    HideIcon(m_pMarkIcon);
-    return;
-  }
-  if (!m_pMarkIcon) return;
-  ShowPulsing(m_pMarkIcon, kMarkImage);
-  m_pMarkIcon->SetAlpha(0);
-}
+void CPeMkPlayerBoard::ShowMarkIcon(std::int32_t on) { SwitchIcon(m_pMarkIcon, kMarkImage, on); }
 
 void CPeMkPlayerBoard::SetPartner(std::int32_t flag) {
   m_bPartner = flag;

@@ -91,6 +91,7 @@ class CPeMkPlayerBoard : public CPlayerBoard {
   virtual void OnBubbleTimeout() {}
 
  private:
+  void SwitchIcon(SpriteObject* icon, const char* imageName, std::int32_t on);
   // The game's view that made the board; none when another host made it.
   CPeMkTableView* View() const;
   // The game data's table record; none without it.
