@@ -44,7 +44,7 @@ TEST_F(PlayerBoardTest, FourBoardsSitRoundTheOwnChairAtTheirEdges) {
     EXPECT_EQ(view->GameBoardOfChair(own), view->m_pBoards[0]);
     const struct {
       double x, y, angle;
-    } at[] = {{520, 596}, {33, 310, 270}, {520, 24}, {1006, 310, 90}};
+    } at[] = {{520, 596, 0}, {33, 310, 270}, {520, 24, 0}, {1006, 310, 90}};
     for (std::int32_t seat = 0; seat < 4; ++seat) {
       SCOPED_TRACE(seat);
       CPeMkPlayerBoard* board = BoardAtSeat(seat);
@@ -84,7 +84,9 @@ TEST_F(PlayerBoardTest, APlayerShowsWithFigurePortraitAndBadgeByRecordAndMatch) 
     EXPECT_EQ(board->m_nChair, c.chair);
     EXPECT_EQ(board->IsFigureShown() != 0, c.figure);
     EXPECT_EQ(Shown(board->m_pStatusSprite), c.status);
-    if (c.status) EXPECT_EQ(board->m_pStatusSprite->GetWidth(), 18);  // the badge's frame
+    if (c.status) {
+      EXPECT_EQ(board->m_pStatusSprite->GetWidth(), 18);  // the badge's frame
+    }
     EXPECT_FALSE(Shown(board->m_pScoreNumber));
     EXPECT_EQ(board->m_pScoreNumber->GetValue(), 0);
   }
