@@ -31,6 +31,11 @@ class SettingsBoardTest : public TableSceneTest {
     AddFile("default.mid", Tune());
     AddFile("Snd_HitCard.wav", testing_support::MakeToneWave(5));
   }
+  // The tune's player goes before the device and sink it plays on.
+  ~SettingsBoardTest() override {
+    music_->SetMuted(false);
+    music_->FreeSound("default");
+  }
   void AddFile(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(port::WriteWholeFile(dir_.path() + name, bytes));
     resources_->AddFile(dir_.path() + name);
