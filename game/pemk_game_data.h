@@ -95,6 +95,11 @@ class CPeMkGameData : public CGameDataBase {
   // The whole table record replaced. False for a short record.
   bool SetTableData(const void* record, std::size_t length);
 
+  // 1 when the last result ends a round that is dealt again because nobody
+  // showed a trump. OPEN: where the result record carries this flag is not
+  // known; word 167, which the table's result leaves 0, is read for it.
+  std::int32_t IsRedealResult() const { return result_.nReserved167 != 0 ? 1 : 0; }
+
   TableData& GetTableData() { return table_; }
   const TableData& GetTableData() const { return table_; }
   GameResult& GetGameResult() { return result_; }

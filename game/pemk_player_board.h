@@ -1,6 +1,16 @@
 // CPeMkPlayerBoard: the game's board of one seat over the card table's
-// board. What the game adds: the partner and mark icons, the refresh from
-// the table data and the speech bubble.
+// board. It draws the board image with portrait and name (the banker's side
+// on the banker-side frames), counts the points the player wins in the
+// round, pulses the banker and mark icons in, shows auto-play, offline or
+// the rank badge, stands the ready animation and the large figure beside
+// the board, places the turn clock by the phase and rebuilds all of it from
+// the table data; and the speech bubble.
+//
+// The board reaches the game through its host, the game's table view: the
+// table data, the own chair, the onlooker and replay flags.
+//
+// Sections: construction / parts / player / drawing and placing /
+// indicators / points / table data / events / speech bubble.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +18,84 @@
 
 #include "cardtable/player_board.h"
 
+class CPeMkTableView;
+struct TableData;
+
+// The score digits' count effect ended.
+constexpr EventType BOARD_EV_SCORE_COUNTED = 80000004;
+
 class CPeMkPlayerBoard : public CPlayerBoard {
  public:
+  // The count of the points: one step every 100 ms.
+  static constexpr std::uint32_t kCountInterval = 100;
+  // Chair flags of the table data: away (8, 32) and auto-play (16).
+  static constexpr std::uint32_t kChairAway = 8;
+  static constexpr std::uint32_t kChairAutoPlay = 16;
+  static constexpr std::uint32_t kChairAway2 = 32;
+
+  // ---- construction ----
   explicit CPeMkPlayerBoard(PlayerBoardHost& host) : CPlayerBoard(host) {}
   ~CPeMkPlayerBoard() override = default;
 
-  // ---- marks of the round ----
-  virtual void SetPartner(std::int32_t) {}
-  virtual void ShowMarkIcon(std::int32_t) {}
-  // The board's state from the table data of its chair.
-  virtual void RefreshFromTableData() {}
+  // ---- parts ----
+  // The card table's parts with the icons moved in from the board's ends,
+  // the figure below the boards, the mark icon and the score digits.
+  void CreateParts(std::int32_t seat) override;
+
+  // ---- player ----
+  // Nothing for chair -1; the score digits back at 0 and hidden.
+  void SetPlayer(std::int32_t chair) override;
+  void Reset() override;
+  void ClearForRound() override;
+  virtual void OnClearForRound(std::int32_t) {}
+
+  // ---- drawing and placing ----
+  void Redraw() override;
+  void PlaceStateAnimation() override;
+  // Beside the seat's board; for the own seat left of the phase's buttons.
+  BoardPoint GetClockPosition(std::int32_t mode) const override;
+  // Draws and shows the figure; nothing without a player, a character, the
+  // game frame or the canvas.
+  void ShowFigure() override;
+
+  // ---- indicators ----
+  void ShowBanker(std::int32_t on) override;
+  void ShowAutoPlay(std::int32_t on) override;
+  void ShowOffline(std::int32_t on) override;
+  virtual void SetPartner(std::int32_t flag);
+  virtual void ShowMarkIcon(std::int32_t on);
+
+  // ---- points ----
+  // Counts the digits from the value shown to that value plus the points
+  // (at once in a replay); nothing for 0 points.
+  void AddScore(std::int32_t points) override;
+  // Digits shown for a chair with points, beside the name on the turned board.
+  virtual void LayoutScore();
+
+  // ---- table data ----
+  // Mark, banker or partner, offline or auto-play and the points of the
+  // board's chair, from the game data's table record.
+  virtual void RefreshFromTableData();
+
+  // ---- events ----
+  std::uint32_t OnEvent(const EventRecord& record) override;
+
+  std::int32_t m_bPartner = 0;
+  ImageNumber* m_pScoreNumber = nullptr;
+  SpriteObject* m_pMarkIcon = nullptr;
 
   // ---- speech bubble ----
   virtual void ShowChatBubble(std::string) {}
   virtual void PlaceChatBubble() {}
+  // The bubble's wait ran out (its board event).
+  virtual void OnBubbleTimeout() {}
+
+ private:
+  void SwitchIcon(SpriteObject* icon, const char* imageName, std::int32_t on);
+  // The game's view that made the board; none when another host made it.
+  CPeMkTableView* View() const;
+  // The game data's table record; none without it.
+  const TableData* Table() const;
+  // The chair's points of the round in the table data (0 without it).
+  std::int32_t ChairPoints() const;
 };

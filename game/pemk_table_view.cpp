@@ -64,10 +64,22 @@ void CPeMkTableView::OnCreated() {
 
 void CPeMkTableView::CreateCardGroups() {
   CCardTableView::CreateCardGroups();
+  // The score view and the flying score cards start empty, out of the look view.
+  for (std::int32_t i = 0; i < kScoreRow; ++i) {
+    if (CCardGroup* card = m_pScoreCards[i]) {
+      card->m_nPlace = CP_SCORE_VIEW;
+      card->m_nCardId = -1;
+      card->m_bInTempView = 0;
+    }
+  }
   for (CPeMkCardGroup*& card : m_apFlyingScoreCards) {
     if (card) continue;  // made once
     card = new CPeMkCardGroup;
     RegisterObject(card);
+    // Out of play until a scoring card flies: a trick place would show a
+    // stray card back at every layout before the first round's reset.
+    card->m_nCardId = -1;
+    card->m_bInTempView = 0;
     card->Hide();
     card->NotifyChanged();
   }

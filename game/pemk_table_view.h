@@ -24,6 +24,8 @@ class CPeMkPlayerBoard;
 class EventQueueRunner;
 struct CardsThrow;
 
+struct PeMkGameSet;
+
 class CPeMkTableView : public CCardTableView {
  public:
   static constexpr std::int32_t kChairs = 4;
@@ -90,8 +92,8 @@ class CPeMkTableView : public CCardTableView {
   virtual void OnQuickVoice(const void*, std::int32_t) {}
 
   // ---- dispatch and settings ----
-  virtual void OnResultBoxClosed() {}
-  virtual void ApplyGameSet() {}
+  virtual void OnResultBoxClosed();
+  virtual void ApplyGameSet();
 
   // ---- round flow, clock, ready countdown, status tips ----
   virtual void OnGameEntered() {}
@@ -199,4 +201,37 @@ class CPeMkTableView : public CCardTableView {
  protected:
   // The trick has no throw yet (its first chair is none); true without game data.
   bool IsTrickEmpty() const;
+
+  // ---- view children, settings and command dispatch ----
+  // (table_view_children.cpp, table_view_events.cpp). The card layer's
+  // names: OnCardMouse is the table cards' mouse handler (OnTableButton),
+  // ApplySoundSetting runs ApplyGameSet, StopTick stops the turn clock,
+  // SetCurrentChair places it (ShowClockAt), ClearTable clears the table
+  // for a round, CloseResultPanel closes the result box and StartNextGame
+  // closes it and starts the next game.
+ public:
+  void CreateButtons() override;
+  void CreateBackground() override;
+  std::uint32_t OnEvent(const EventRecord& record) override;
+  std::uint32_t OnCardMouse(const EventRecord& record) override;
+  void ApplySoundSetting() override { ApplyGameSet(); }
+  // A chair's rank badge in a match.
+  bool GetMatchEntry(std::int32_t chair, BoardMatch& out) const override;
+  // The application's badge of a chair (-1: none).
+  virtual std::int32_t GetMatchChairValue(std::int32_t chair) const;
+  // The application's game settings; none without the game's application.
+  virtual PeMkGameSet* GetGameSet();
+  // Tells the server that the ready countdown ran out (REQ_READY_EXPIRED),
+  // waiting for the reply, which is not examined.
+  virtual void SendReadyExpired();
+
+ private:
+  // The queued step is done: the view's queue runs its next record.
+  void RunNextQueued();
+  // Event 80000116: the queued throw shown.
+  void RunQueuedThrow(const EventRecord& record);
+  // Some chair below the chair count still holds cards in its hand.
+  bool AnyHandLeft() const;
+  // A game message with the own chair as its payload, without waiting.
+  void SendOwnChairMessage(std::uint32_t id);
 };

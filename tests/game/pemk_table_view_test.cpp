@@ -22,6 +22,9 @@ class GameTableHost : public cardtable_test::FakeTableHost {
     if (usePeMkData) return &pemk;
     return FakeTableHost::GetGameData();
   }
+  // The boards show figures only while a game frame is there.
+  ObjectId GetGameFrameId() const override { return frameId; }
+  ObjectId frameId = 1;
   bool usePeMkData = false;
   CPeMkGameData pemk;
 };
