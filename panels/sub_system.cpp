@@ -202,9 +202,12 @@ void CSubSystem::Build() { LayoutBars(RuleHeights(), 1); }
 void CSubSystem::LayoutBars(const SubSystemHeights& h, std::int32_t inputExtraWidth) {
   WidgetArea area;
   GetArea(&area);
-  CMatchListBar* matchList = GetMatchListBar();
-  const SubSystemPlaces p = ComputeSubSystemPlaces(area, h, matchList ? matchList->GetHeight() : 0, inputExtraWidth);
+  const CMatchListBar* matchList = GetMatchListBar();
+  ApplyBarPlaces(ComputeSubSystemPlaces(area, h, matchList ? matchList->GetHeight() : 0, inputExtraWidth));
+}
 
+void CSubSystem::ApplyBarPlaces(const SubSystemPlaces& p) {
+  CMatchListBar* matchList = GetMatchListBar();
   if (COperateBar* bar = GetOperateBar()) {
     Place(*bar, p.operate);
     bar->NotifyChanged();
