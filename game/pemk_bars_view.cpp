@@ -22,7 +22,8 @@ constexpr std::int32_t kWideTableExtra = 20;
 constexpr std::int32_t kMostUserRows = 4;
 constexpr std::int32_t kFewUserRows = 2;
 
-// The centre of an object `h` high whose top edge is at `top`, rounded.
+// The centre of an object `h` high (a size the engine keeps as a floating
+// value) whose top edge is at `top`, rounded.
 double CentreBelow(std::int32_t top, double h) { return std::round(top + h / 2); }
 
 }  // namespace
@@ -57,11 +58,12 @@ SubSystemPlaces ComputePeMkBarPlaces(const WidgetArea& a, const SubSystemHeights
   const std::int32_t y0 = a.top < kLowTop ? kFirstBarTop : a.top;
   const double cx = a.left + w / 2;
   SubSystemPlaces p;
-  p.operate = {cx, CentreBelow(y0, h.operate), w, h.operate};
-  p.advert = {cx, CentreBelow(y0 + h.operate, h.advert), w - 2, h.advert};
-  p.score = {cx, CentreBelow(y0 + h.operate + h.advert, h.score), w - 2, h.score};
+  const auto below = [](std::int32_t top, std::int32_t height) { return static_cast<double>(top + height / 2); };
+  p.operate = {cx, below(y0, h.operate), w, h.operate};
+  p.advert = {cx, below(y0 + h.operate, h.advert), w - 2, h.advert};
+  p.score = {cx, below(y0 + h.operate + h.advert, h.score), w - 2, h.score};
   p.matchList = {cx, CentreBelow(y0 + h.operate, currentMatchListHeight), w, h.matchList};
-  p.userList = {cx, CentreBelow(y0 + h.operate + h.advert + h.score, h.userList), w - 2, h.userList};
+  p.userList = {cx, below(y0 + h.operate + h.advert + h.score, h.userList), w - 2, h.userList};
   const std::int32_t s = h.advert + h.score + h.userList + 2 + (y0 - a.top);
   p.background = {cx, static_cast<double>(a.top + h.operate + s / 2), w, s};
   // The chat box ends where the input bar begins, also when the bars start
