@@ -137,10 +137,9 @@ void CPeMkGameFrame::ToggleMaximize() {
   const port::Rect area = WorkArea();
   const std::int32_t width = area.right - area.left, height = area.bottom - area.top;
   m_nSidePanelWidth = m_nSidePanelShown = GetMaximizedSidePanelWidth();
-  if (width <= kNarrowWorkArea && m_pSplitter && !m_pSplitter->IsCollapsed()) {
-    m_pSplitter->SetCollapsed(true);
-    m_nSidePanelShown = 0;
-  }
+  if (width <= kNarrowWorkArea && m_pSplitter) m_pSplitter->SetCollapsed(true);
+  // A folded panel (folded now or by the user before) shows nothing.
+  if (m_pSplitter && m_pSplitter->IsCollapsed()) m_nSidePanelShown = 0;
   if (port::Window* wnd = App().MainWindow()) {
     port::SetWindowTopMost(wnd->handle(), false);
     wnd->Move(port::Rect{0, 0, width, height});
