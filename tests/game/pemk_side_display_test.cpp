@@ -10,15 +10,11 @@
 #include <vector>
 
 #include "engine/core/canvas_object.h"
-#include "engine/media/paint_module.h"
-#include "game/pemk_app.h"
+#include "frame_display_fixture.h"
 #include "game/pemk_bars_view.h"
-#include "game/pemk_game_frame.h"
 #include "game/pemk_player_board.h"
 #include "game/pemk_table_view.h"
 #include "panels/input_bar.h"
-#include "tests/support/display_window.h"
-#include "tests/support/paint_images.h"
 
 namespace game_test {
 namespace {
@@ -30,50 +26,18 @@ constexpr std::uint32_t kInput = 0xFF806040;
 constexpr std::uint32_t kBubble = 0xFFF0F0F0;
 constexpr std::uint32_t kFace = 0xFFE02020;
 
-class SideDisplayTest : public testing_support::EngineWindowTest<> {
+class SideDisplayTest : public FrameDisplayFixture {
  protected:
-  void TearDown() override {
-    if (window_) window_->Destroy();
-    EngineWindowTest::TearDown();
+  void AddImages(PaintModule& paint) override {
+    AddImage(paint, "bit_SystemBar", 250, 8, 3, kSystemBar);
+    AddImage(paint, "SystemChatBox1", 40, 30, 1, kChatTop);
+    AddImage(paint, "SystemChatBox2", 40, 20, 1, kChatRows);
+    AddImage(paint, "SystemInputBar", 250, 40, 1, kInput);
+    AddImage(paint, "UserListBlock", 250, 22, 1, kSystemBar);
+    AddImage(paint, "chat", 180, 120, 5, kBubble);
+    AddImage(paint, "qmf加油", 40, 40, 4, kFace);
+    AddImage(paint, "PlayerBoardSmall", 121, 29, 6, 0xFF202020);
   }
-  CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
-    if (!OpenWindow("pemk", port::Rect{10, 10, 10 + w, 10 + h})) return nullptr;
-    auto* frame = new CPeMkGameFrame(app_);
-    window_->InitEngine(frame);
-    auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
-    if (!paint) return nullptr;
-    testing_support::AddPaintImage(*paint, "bit_SystemBar", 250, 8, 3, 100, kSystemBar);
-    testing_support::AddPaintImage(*paint, "SystemChatBox1", 40, 30, 1, 100, kChatTop);
-    testing_support::AddPaintImage(*paint, "SystemChatBox2", 40, 20, 1, 100, kChatRows);
-    testing_support::AddPaintImage(*paint, "SystemInputBar", 250, 40, 1, 100, kInput);
-    testing_support::AddPaintImage(*paint, "UserListBlock", 250, 22, 1, 100, kSystemBar);
-    testing_support::AddPaintImage(*paint, "chat", 180, 120, 5, 100, kBubble);
-    testing_support::AddPaintImage(*paint, "qmf加油", 40, 40, 4, 100, kFace);
-    testing_support::AddPaintImage(*paint, "PlayerBoardSmall", 121, 29, 6, 100, 0xFF202020);
-    frame->Build();
-    return frame;
-  }
-  struct Expect {
-    std::string what;
-    std::int32_t x, y;
-    std::uint32_t colour;
-  };
-  void ExpectShown(const std::vector<Expect>& expects) {
-    auto all = [&] {
-      for (const Expect& e : expects)
-        if (!Shows(e.x, e.y, e.colour & 0xFFFFFF, 2)) return false;
-      return true;
-    };
-    if (LoopUntil(all)) return;
-    for (const Expect& e : expects) {
-      std::uint32_t seen = 0;
-      window_->GetPresenter()->ReadPixel(e.x, e.y, &seen);
-      EXPECT_TRUE(Shows(e.x, e.y, e.colour & 0xFFFFFF, 2)) << e.what << " at " << e.x << "," << e.y << ": "
-                                                           << std::hex << seen;
-    }
-  }
-
-  CPeMkApp app_;
 };
 
 TEST_F(SideDisplayTest, ThePanelsBarsAtTwoSizes) {
