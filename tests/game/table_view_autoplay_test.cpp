@@ -20,6 +20,7 @@
 #include "game/pemk_table_view.h"
 #include "rules/pemk_messages.h"
 #include "tests/cardtable/table_view_fixture.h"
+#include "tests/tools/round_driver.h"
 
 namespace game_test {
 namespace {
@@ -360,6 +361,113 @@ TEST_F(AutoPlayTest, FollowPreselectionRaisesTheEnginesHint) {
   table.bout.nTrickOrder[0] = -1;
   view->PreselectFollow();
   EXPECT_TRUE(Raised().empty());
+}
+
+// ---- against the stand-in's table ---------------------------------------------------------------------
+
+// The view's game messages as its session sends them to the stand-in's
+// table; the notices the table sends the session come back to the view.
+class SessionRequests : public RecordingRequests {
+ public:
+  explicit SessionRequests(round_test::SeatClient& client) : client_(client) {}
+  std::int32_t SendGameMessage(std::uint32_t id, std::uint32_t length, const void* payload) override {
+    RecordingRequests::SendGameMessage(id, length, payload);
+    const auto* p = static_cast<const std::uint8_t*>(payload);
+    return static_cast<std::int32_t>(client_.Message(id, round_test::Bytes(p, p + length)).code);
+  }
+
+ private:
+  round_test::SeatClient& client_;
+};
+
+class StandInHost : public AutoPlayHost {
+ public:
+  CardTableRequests* GetCardRequests() override { return session.get(); }
+  std::int32_t GetUserChairNO(std::int32_t user) const override {
+    for (std::int32_t chair = 0; table && chair < 4; ++chair)
+      if (table->UserOf(chair) == user) return chair;
+    return -1;
+  }
+  std::unique_ptr<SessionRequests> session;
+  const RoundTable* table = nullptr;
+};
+
+class AutoPlayStandInTest : public cardtable_test::TableViewTest {
+ protected:
+  static constexpr std::uint32_t kSession = 1;
+  static constexpr std::int32_t kUser = 55, kTable = 3;
+
+  AutoPlayStandInTest() {
+    AddImage("btn_埋底", 70, 30, 4);
+    AddImage("btn_CancelAutoPlay", 60, 24, 4);
+    AddImage(CPeMkCardGroup::kMarkImage, 12, 12);
+    AddImage("animation_AutoPlay", 20, 20, 2);
+    seating_.userId = kUser;
+    seating_.tableNo = kTable;
+    seating_.chairNo = kOwnChair;
+    settings_.robotDelayMs = 0;
+    settings_.seed = 5;
+    table_ = std::make_unique<RoundTable>(seating_, settings_, server_);
+    client_ = std::make_unique<round_test::SeatClient>(*table_, kSession,
+                                                       SessionSeat{kUser, kTable, kOwnChair, false});
+    client_->Enter();
+    host.ownChair = kOwnChair;
+    host.userId = kUser;
+    host.session = std::make_unique<SessionRequests>(*client_);
+    host.table = table_.get();
+    view = Register(new AutoPlayView(host));
+    view->SetArea({0, 0, 1000, 700});
+  }
+  // The table runs its timed steps until the phase comes (or nothing is left).
+  bool RunUntil(RoundPhase phase) {
+    for (int i = 0; i < 20000 && table_->state().phase != phase; ++i)
+      if (!server_.RunNext()) break;
+    return table_->state().phase == phase;
+  }
+  // The game messages the table sent the session reach the view.
+  void Deliver() {
+    for (; delivered_ < server_.sent.size(); ++delivered_) {
+      const round_test::SentNotice& n = server_.sent[delivered_];
+      if (n.session == kSession && n.id == NTF_GAME_MESSAGE)
+        view->OnGameMessage(n.data.data(), static_cast<std::int32_t>(n.data.size()));
+    }
+  }
+
+  LobbySeating seating_;
+  RoundSettings settings_;
+  round_test::FakeServer server_;
+  std::unique_ptr<RoundTable> table_;
+  std::unique_ptr<round_test::SeatClient> client_;
+  StandInHost host;
+  AutoPlayView* view = nullptr;
+  std::size_t delivered_ = 0;
+};
+
+TEST_F(AutoPlayStandInTest, TheTableEchoesTheSwitchAndTakesTheAutomaticPass) {
+  ASSERT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);
+  ASSERT_TRUE(RunUntil(RoundPhase::kDealing));
+
+  // Two presses before the echo: the table relays both, the view is on.
+  view->ToggleAutoPlay();
+  view->ToggleAutoPlay();
+  Deliver();
+  EXPECT_EQ(view->m_bAutoPlay, 1);
+  EXPECT_EQ(table_->state().refused, 0);
+
+  // The deal is done (the deal's own message), the calling opens; the own
+  // turn passes automatically and the table takes it.
+  ASSERT_EQ(client_->Message(GM_DEAL_FINISHED, round_test::ToBytes(kOwnChair)).code, RSP_ACCEPTED);
+  ASSERT_TRUE(RunUntil(RoundPhase::kCalling));
+  host.pemk.SetTableStatus(PEMK_STATUS_CALLING);
+  view->AutoAct();
+  EXPECT_EQ(table_->state().refused, 0);
+  EXPECT_TRUE(RunUntil(RoundPhase::kBuryWait) || table_->state().phase > RoundPhase::kCalling);
+
+  // A look button ends auto-play through the table as well.
+  view->OnEvent(MakeEvent(view->GetId(), 80000171, 0, 0));
+  Deliver();
+  EXPECT_EQ(view->m_bAutoPlay, 0);
+  EXPECT_EQ(table_->state().refused, 0);
 }
 
 }  // namespace
