@@ -115,7 +115,9 @@ TEST(PeMkBarLayout, BarsStackByMatchWindowAndPanelTop) {
       EXPECT_EQ(Of(p.background), c.background);
     }
     EXPECT_EQ(p.chat.shown, c.chatShown);
-    if (c.chatShown) EXPECT_EQ(Of(p.chat), c.chat);
+    if (c.chatShown) {
+      EXPECT_EQ(Of(p.chat), c.chat);
+    }
     EXPECT_EQ(Of(p.input), c.input);
   }
 }

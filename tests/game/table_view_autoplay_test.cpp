@@ -284,8 +284,9 @@ TEST_F(AutoPlayTest, TheOwnTurnInEachPhase) {
     EXPECT_EQ(Sent(), c.sent);
     EXPECT_EQ(view->calls, c.calls);
     EXPECT_EQ(Raised(), c.raised);
-    if (!c.calls.empty() && c.calls.back() == "bury")
+    if (!c.calls.empty() && c.calls.back() == "bury") {
       EXPECT_EQ(std::set<std::int32_t>(view->buried.begin(), view->buried.end()), c.raised);
+    }
   }
 }
 
