@@ -249,6 +249,27 @@ TEST_F(BarsViewTest, AChosenPhraseGoesIntoAnEditThatHoldsTextElseIsSent) {
   EXPECT_EQ(host_.sent.size(), 1u);
 }
 
+TEST_F(BarsViewTest, RelayedChatLinesAndAmuletNoticesReachTheChatBox) {
+  MakePanel({800, 40, 1050, 740});
+  CChatTextView* view = panel_->GetChatBox()->GetView();
+  ASSERT_NE(view, nullptr);
+  // The relay lends the record for the call (a buffer of its own, not the
+  // heap's to free): a server's text of kind 2 at byte 36.
+  std::vector<std::uint8_t> line(36 + 512, 0);
+  line[8] = 2;
+  const std::string text = "server says hello\r\n";
+  std::copy(text.begin(), text.end(), line.begin() + 36);
+  const std::int32_t before = view->GetElementCount();
+  panel_->OnEvent(MakeEvent(0, FMSG_NOTICE_211200, reinterpret_cast<EventParam>(line.data()), line.size()));
+  EXPECT_GT(view->GetElementCount(), before);
+  // An amulet notice without members writes nothing, and stays its own.
+  std::vector<std::uint8_t> amulet(4 + 64, 0);
+  amulet[0] = 1;
+  const std::int32_t after = view->GetElementCount();
+  panel_->OnEvent(MakeEvent(0, FMSG_NOTICE_211900, reinterpret_cast<EventParam>(amulet.data()), amulet.size()));
+  EXPECT_EQ(view->GetElementCount(), after);
+}
+
 // ---- the splitter bar in the game's frame ----------------------------------------------------------
 
 TEST(PeMkSplitterBar, TheArrowFoldsThePanelAndUnfoldsItToTheDefaultWidth) {
