@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "engine/core/object_module.h"
-#include "frame_display_fixture.h"
+#include "engine/media/paint_module.h"
+#include "game/pemk_app.h"
+#include "game/pemk_game_frame.h"
 #include "game/pemk_table_view.h"
+#include "tests/support/display_window.h"
+#include "tests/support/paint_images.h"
 
 namespace game_test {
 namespace {
@@ -22,13 +26,23 @@ constexpr std::uint32_t kCorner = 0xFFC0C040;
 constexpr std::uint32_t kFace = 0xFFF8F8F0;
 constexpr std::uint32_t kBack = 0xFF2040C0;
 
-class FrameDisplayTest : public FrameDisplayFixture {
+class FrameDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
-  void AddImages(PaintModule& paint) override {
-    AddImage(paint, "TablePatten", 32, 32, 1, kPattern);
-    AddImage(paint, "TableHalo", 200, 100, 1, kHalo);
+  void TearDown() override {
+    if (window_) window_->Destroy();
+    EngineWindowTest::TearDown();
+  }
+  // The frame scene in a window of w x h with the test's images.
+  CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
+    if (!OpenWindow("pemk", port::Rect{10, 10, 10 + w, 10 + h})) return nullptr;
+    auto* frame = new CPeMkGameFrame(app_);
+    window_->InitEngine(frame);
+    auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
+    if (!paint) return nullptr;
+    testing_support::AddPaintImage(*paint, "TablePatten", 32, 32, 1, 100, kPattern);
+    testing_support::AddPaintImage(*paint, "TableHalo", 200, 100, 1, 100, kHalo);
     for (const char* corner : {"TableCornerLT", "TableCornerRT", "TableCornerLB", "TableCornerRB"})
-      AddImage(paint, corner, 12, 12, 1, kCorner);
+      testing_support::AddPaintImage(*paint, corner, 12, 12, 1, 100, kCorner);
     const struct {
       const char* back;
       const char* face;
@@ -38,10 +52,34 @@ class FrameDisplayTest : public FrameDisplayFixture {
                  {"牌背面82x110", "牌正面82x110", 82, 110},
                  {"牌背面98x132", "牌正面98x132", 98, 132}};
     for (const auto& s : sizes) {
-      AddImage(paint, s.back, s.w, s.h, 1, kBack);
-      AddImage(paint, s.face, s.w, s.h, 54, kFace);
+      testing_support::AddPaintImage(*paint, s.back, s.w, s.h, 1, 100, kBack);
+      testing_support::AddPaintImage(*paint, s.face, s.w, s.h, 54, 100, kFace);
+    }
+    frame->Build();
+    return frame;
+  }
+  bool SeenNear(std::int32_t x, std::int32_t y, std::uint32_t colour) { return Shows(x, y, colour & 0xFFFFFF, 2); }
+
+  struct Expect {
+    std::string what;
+    std::int32_t x, y;
+    std::uint32_t colour;
+  };
+  void ExpectShown(const std::vector<Expect>& expects) {
+    auto all = [&] {
+      for (const Expect& e : expects)
+        if (!SeenNear(e.x, e.y, e.colour)) return false;
+      return true;
+    };
+    if (LoopUntil(all)) return;
+    for (const Expect& e : expects) {
+      std::uint32_t seen = 0;
+      window_->GetPresenter()->ReadPixel(e.x, e.y, &seen);
+      EXPECT_TRUE(SeenNear(e.x, e.y, e.colour)) << e.what << " at " << e.x << "," << e.y << ": " << std::hex << seen;
     }
   }
+
+  CPeMkApp app_;
 };
 
 TEST_F(FrameDisplayTest, PatternHaloCornersAndCardsAtTwoSizes) {
