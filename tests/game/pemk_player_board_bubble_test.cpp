@@ -71,6 +71,17 @@ TEST_F(BoardBubbleTest, TheSpeakersBoardShowsTheLineForFiveSeconds) {
   EXPECT_FALSE(Shown(bubble));  // the board heard the time-out
 }
 
+TEST_F(BoardBubbleTest, TheBoardsOwnTimeOutEventHidesItToo) {
+  MakeView({0, 0, 1000, 700});
+  CPeMkPlayerBoard* board = Board(0);
+  ASSERT_NE(board, nullptr);
+  board->ShowChatBubble("#加油");
+  ASSERT_TRUE(Shown(board->FindChatBubble()));
+  board->OnEvent(MakeEvent(board->GetId(), BOARD_EV_BUBBLE_TIMEOUT, 0, 0));
+  EXPECT_FALSE(Shown(board->FindChatBubble()));
+  EXPECT_TRUE(board->FindChatBubble()->GetFaceSprites().empty());
+}
+
 TEST_F(BoardBubbleTest, ALowTableShowsNoBubble) {
   MakeView({0, 0, 1000, 599});
   CPeMkPlayerBoard* board = Board(0);
