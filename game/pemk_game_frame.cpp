@@ -9,7 +9,8 @@
 #include "game/pemk_app.h"
 #include "game/pemk_table_host.h"
 #include "game/pemk_table_view.h"
-#include "panels/game_view_base.h"
+#include "game/pemk_bars_view.h"
+#include "panels/game_app_sub_system_host.h"
 #include "platform/ksl_log.h"
 #include "port/profile.h"
 #include "port/window.h"
@@ -83,7 +84,21 @@ void CPeMkGameFrame::CreateTableBackground() {
   CreateSplitterBar();
 }
 
-CSubSystem* CPeMkGameFrame::NewSidePanel() { return new CGameViewBase(nullptr); }
+CSubSystem* CPeMkGameFrame::NewSidePanel() {
+  if (!panelHost_) panelHost_ = std::make_unique<CGameAppSubSystemHost>(game_);
+  if (!barsWindow_) barsWindow_ = std::make_unique<CFrameBarsWindow>(*this, game_);
+  return new CPeMkBarsView(panelHost_.get(), barsWindow_.get());
+}
+
+FrameSplitter* CPeMkGameFrame::CreateSplitter() {
+  auto* bar = new CPeMkSplitterBar(*this);
+  RegisterObject(bar);
+  if (!bar->IsRegistered()) {
+    delete bar;
+    return nullptr;
+  }
+  return bar;
+}
 
 CPeMkTableView* CPeMkGameFrame::NewTableView() {
   if (!tableHost_) tableHost_ = std::make_unique<CPeMkTableHost>(game_);
@@ -122,10 +137,9 @@ void CPeMkGameFrame::ToggleMaximize() {
   const port::Rect area = WorkArea();
   const std::int32_t width = area.right - area.left, height = area.bottom - area.top;
   m_nSidePanelWidth = m_nSidePanelShown = GetMaximizedSidePanelWidth();
-  if (width <= kNarrowWorkArea && m_pSplitter && !m_pSplitter->IsCollapsed()) {
-    m_pSplitter->SetCollapsed(true);
-    m_nSidePanelShown = 0;
-  }
+  if (width <= kNarrowWorkArea && m_pSplitter) m_pSplitter->SetCollapsed(true);
+  // A folded panel (folded now or by the user before) shows nothing.
+  if (m_pSplitter && m_pSplitter->IsCollapsed()) m_nSidePanelShown = 0;
   if (port::Window* wnd = App().MainWindow()) {
     port::SetWindowTopMost(wnd->handle(), false);
     wnd->Move(port::Rect{0, 0, width, height});

@@ -14,7 +14,9 @@
 
 #include "frame/game_frame.h"
 
+class CGameAppSubSystemHost;
 class CPeMkApp;
+class CPeMkBarsWindow;
 class CPeMkTableView;
 class CSubSystem;
 class CardTableHost;
@@ -53,6 +55,8 @@ class CPeMkGameFrame : public CGameFrame {
   void LoadSkinPackages() override;
   void CreateTableBackground() override;
   void OnChromeCreated() override { CreateViews(); }
+  // The game's splitter bar between the table and the side panel.
+  FrameSplitter* CreateSplitter() override;
   // The side panel at the default width, then the table view.
   virtual void CreateViews();
 
@@ -88,4 +92,7 @@ class CPeMkGameFrame : public CGameFrame {
  private:
   CPeMkApp& game_;
   std::unique_ptr<CardTableHost> tableHost_;
+  // What the side panel reads of the application and the main window.
+  std::unique_ptr<CGameAppSubSystemHost> panelHost_;
+  std::unique_ptr<CPeMkBarsWindow> barsWindow_;
 };

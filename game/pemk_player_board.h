@@ -17,6 +17,7 @@
 #include <string>
 
 #include "cardtable/player_board.h"
+#include "game/chat_bubble.h"
 
 class CPeMkTableView;
 struct TableData;
@@ -85,10 +86,10 @@ class CPeMkPlayerBoard : public CPlayerBoard {
   SpriteObject* m_pMarkIcon = nullptr;
 
   // ---- speech bubble ----
-  virtual void ShowChatBubble(std::string) {}
-  virtual void PlaceChatBubble() {}
-  // The bubble's wait ran out (its board event).
-  virtual void OnBubbleTimeout() {}
+  virtual void ShowChatBubble(std::string text);
+  virtual void PlaceChatBubble();
+  // The bubble's wait ran out (its board event): the bubble hides.
+  virtual void OnBubbleTimeout();
 
  private:
   void SwitchIcon(SpriteObject* icon, const char* imageName, std::int32_t on);
@@ -98,4 +99,18 @@ class CPeMkPlayerBoard : public CPlayerBoard {
   const TableData* Table() const;
   // The chair's points of the round in the table data (0 without it).
   std::int32_t ChairPoints() const;
+
+  // ---- speech bubble: its parts (pemk_player_board_bubble.cpp) ----
+ public:
+  // The bubble of the board, made with its canvases on first use; null
+  // before the board is in the scene.
+  CChatBubble* GetChatBubble();
+  // The bubble when it has been made; never makes it.
+  CChatBubble* FindChatBubble() const;
+
+ private:
+  // The scene object that holds the bubble, hears its time-out and answers
+  // its questions from the board (made by the board, destroyed with it).
+  class BubbleHolder;
+  ObjectId m_idBubbleHolder = 0;
 };

@@ -161,10 +161,10 @@ class CPeMkTableView : public CCardTableView {
   virtual void ShowResultBox() {}
 
   // ---- auto-play ----
-  virtual void AutoAct() {}
-  virtual std::int32_t FindLowestCards(std::int32_t*, std::int32_t) { return 0; }
-  virtual void ChooseBuryCards(std::int32_t, std::int32_t*, std::int32_t) {}
-  virtual void PreselectFollow() {}
+  virtual void AutoAct();
+  virtual std::int32_t FindLowestCards(std::int32_t* list, std::int32_t n);
+  virtual void ChooseBuryCards(std::int32_t n, std::int32_t* out, std::int32_t max);
+  virtual void PreselectFollow();
 
   // ---- fields ----
   std::int32_t m_bRoundRunning = 0;
@@ -234,4 +234,20 @@ class CPeMkTableView : public CCardTableView {
   bool AnyHandLeft() const;
   // A game message with the own chair as its payload, without waiting.
   void SendOwnChairMessage(std::uint32_t id);
+
+  // ==== auto-play (table_view_autoplay.cpp) ====
+ public:
+  // The switch asks the server (GM_AUTOPLAY_OFF while on, else
+  // GM_AUTOPLAY_ON, the own chair as payload) and changes nothing here: the
+  // server's notice does. No waiting time between switches.
+  void ToggleAutoPlay() override;
+  // The server's notices: the own chair's button (a player's), the seat's
+  // board mark; no chat line.
+  void OnAutoPlayStarted(std::int32_t chair) override;
+  void OnAutoPlayEnded(std::int32_t chair) override;
+  // The look buttons (bottom, last trick, points) end auto-play first.
+  std::uint32_t OnTableCommand(const EventRecord& record) override;
+  // The card layer's automatic action (the clock ran out, or auto-play's
+  // tick came round) is the game's AutoAct.
+  void OnTimeout() override { AutoAct(); }
 };

@@ -202,9 +202,12 @@ void CSubSystem::Build() { LayoutBars(RuleHeights(), 1); }
 void CSubSystem::LayoutBars(const SubSystemHeights& h, std::int32_t inputExtraWidth) {
   WidgetArea area;
   GetArea(&area);
-  CMatchListBar* matchList = GetMatchListBar();
-  const SubSystemPlaces p = ComputeSubSystemPlaces(area, h, matchList ? matchList->GetHeight() : 0, inputExtraWidth);
+  const CMatchListBar* matchList = GetMatchListBar();
+  ApplyBarPlaces(ComputeSubSystemPlaces(area, h, matchList ? matchList->GetHeight() : 0, inputExtraWidth));
+}
 
+void CSubSystem::ApplyBarPlaces(const SubSystemPlaces& p) {
+  CMatchListBar* matchList = GetMatchListBar();
   if (COperateBar* bar = GetOperateBar()) {
     Place(*bar, p.operate);
     bar->NotifyChanged();
@@ -334,13 +337,13 @@ std::uint32_t CSubSystem::OnEvent(const EventRecord& r) {
       if (CChatBox* box = GetChatBox()) box->AppendLine(text);
       break;
     case FMSG_CHAT_MESSAGE: ShowChatFrom(Body(r, 0)); break;
-    case FMSG_NOTICE_211200:  // a chat line ShowChatLine(Body(r, 0)); break;
+    case FMSG_NOTICE_211200: ShowChatLine(Body(r, 0)); break;  // a chat line
     case FMSG_ADVERT_TEXT:  // an advert address
       // The sender's heap text is ours now: freed whether or not a bar takes it.
       if (SceneObject* bar = FindObjectByName(kAdvertBarName); bar && text) NavigateAdvertBar(bar, text);
       std::free(reinterpret_cast<void*>(r.param1));
       break;
-    case FMSG_NOTICE_211900:  // the amulet notice ShowAmuletNotice(Body(r, 0)); break;
+    case FMSG_NOTICE_211900: ShowAmuletNotice(Body(r, 0)); break;  // the amulet notice
     case FMSG_CHAIR_NAMES: OnChairText(r.param1); break;
     case FMSG_LOTTERY_STATE: ShowLotteryState(Body(r, 0)); break;
     case FMSG_LOTTERY_STATE2: ShowLotteryState2(Body(r, 0)); break;

@@ -167,6 +167,8 @@ class CSubSystem : public AreaWidget {
   // The layout for the heights: every bar found is placed; the score bar's
   // place goes to LayoutScoreBar between the advert bar and the match list.
   void LayoutBars(const SubSystemHeights& heights, std::int32_t inputExtraWidth);
+  // Every bar found goes to its place (a chat box without room hides).
+  void ApplyBarPlaces(const SubSystemPlaces& places);
   virtual void LayoutScoreBar(const BarPlace&) {}
   // Outside match mode, between the advert bar and the user list.
   virtual void CreateMiddleBars() {}
