@@ -54,7 +54,7 @@ void CPeMkTableView::PlayThrowVoice(const CardsThrow* record) {
   PlaySound(ThrowSoundName(kind), 1, nullptr);
   if (!IsDialectVoiceOn()) return;
   const std::int32_t first = record->block.nCount > 0 ? record->block.nCards[0] : -1;
-  const bool trumpLead = record->nThrowIndex == 0 && first >= 0 && GetCardDisplayKey(first) > PEMK_TRUMP_STRENGTH;
+  const bool trumpLead = record->nThrowIndex == 0 && IsValidCardId(first) && GetCardDisplayKey(first) > PEMK_TRUMP_STRENGTH;
   const std::string word = ThrowVoiceWord(kind, first, trumpLead);
   if (!word.empty()) PlayVoice(record->nChairNO, word.c_str());
 }
