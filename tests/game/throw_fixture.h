@@ -41,7 +41,9 @@ constexpr std::int32_t kSmallJoker = 52, kBigJoker = 53;
 class ThrowHost : public cardtable_test::FakeTableHost {
  public:
   CGameDataBase* GetGameData() override { return &pemk; }
+  std::int32_t GetRoomID() const override { return roomId; }
   CPeMkGameData pemk;
+  std::int32_t roomId = 7;
 };
 
 class ThrowTestView : public CPeMkTableView {
