@@ -39,15 +39,6 @@ void HideNumber(ImageNumber* number) {
   number->NotifyChanged();
 }
 
-void ShowOrHide(SceneObject* object, bool show) {
-  if (!object) return;
-  if (show)
-    object->Show();
-  else
-    object->Hide();
-  object->NotifyChanged();
-}
-
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
@@ -135,13 +126,19 @@ void CPeMkTableView::ShowThrow(const CardsThrow* queued) {
     ArrangeHandTrumpFirst();
     if (m_bHasShape1 || m_bHasShape2 || m_bHasShape3) UpdateShapeButtons();
   }
+  // The clock goes with the trick: hidden at its end, shown while it goes on.
+  if (m_pClock) {
+    if (record.bTrickComplete)
+      m_pClock->Hide();
+    else
+      m_pClock->Show();
+    m_pClock->NotifyChanged();
+  }
   if (record.bTrickComplete) {
     // The queue stays busy until the end of the trick has been shown.
-    ShowOrHide(m_pClock, false);
     PlayTrickEnd(record.nNextChair, record.nTrickPoints);
     return;
   }
-  ShowOrHide(m_pClock, true);
   PassTurnAfterThrow(record);
 }
 
@@ -232,16 +229,9 @@ void CPeMkTableView::AddTrickPoints(std::int32_t winner, std::int32_t points) {
 // ---- hands --------------------------------------------------------------------------------------
 
 void CPeMkTableView::RelayoutHand(std::int32_t chair) {
-  const std::int32_t n = CountCards(chair, CP_HAND);
-  const bool own = GetSeat(chair) == 0;
-  std::int32_t index = 0;
-  for (CCardGroup* card : m_pCards) {
-    if (!card || card->m_nChair != chair || card->m_nPlace != CP_HAND) continue;
-    if (!own) card->m_nIndex = index++;
-    card->m_nRowCount = n;
-    card->UpdateDisplay();
-  }
-  if (!own) SortHand(chair);
+  // The card layer's hand layout is this one: another chair's hand
+  // renumbered in pool order and re-sorted, the own hand's order kept.
+  LayoutHand(chair);
 }
 
 std::int32_t CPeMkTableView::SortRunForDisplay(std::int32_t* ids, std::int32_t count) {

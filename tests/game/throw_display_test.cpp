@@ -19,6 +19,7 @@
 #include "game/pemk_table_view.h"
 #include "rules/pemk_table.h"
 #include "rules/table_functions.h"
+#include "tests/game/game_display_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
 
@@ -35,40 +36,19 @@ std::int32_t Card(std::int32_t suit, std::int32_t value, bool second = false) {
   return suit * 13 + value - 2 + (second ? 54 : 0);
 }
 
-class ThrowDisplayTest : public testing_support::EngineWindowTest<> {
+class ThrowDisplayTest : public GameFrameDisplayTest {
  protected:
-  void TearDown() override {
-    if (window_) window_->Destroy();
-    EngineWindowTest::TearDown();
-  }
   CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
-    if (!OpenWindow("pemk", port::Rect{10, 10, 10 + w, 10 + h})) return nullptr;
-    auto* frame = new CPeMkGameFrame(app_);
-    window_->InitEngine(frame);
-    paint_ = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
-    if (!paint_) return nullptr;
+    CPeMkGameFrame* frame = OpenGameFrame(w, h);
+    if (!frame) return nullptr;
     testing_support::AddPaintImage(*paint_, "TablePatten", 32, 32, 1, 100, kPattern);
-    const struct {
-      const char* back;
-      const char* face;
-      std::int32_t w, h;
-    } sizes[] = {{"牌背面50x68", "牌正面50x68", 50, 68},
-                 {"牌背面71x96", "牌正面71x96", 71, 96},
-                 {"牌背面82x110", "牌正面82x110", 82, 110},
-                 {"牌背面98x132", "牌正面98x132", 98, 132}};
-    for (const auto& s : sizes) {
-      testing_support::AddPaintImage(*paint_, s.back, s.w, s.h, 1, 100, kBack);
-      testing_support::AddPaintImage(*paint_, s.face, s.w, s.h, 54, 100, kFace);
-    }
+    AddGameCardImages(*paint_, kFace, kBack);
     // A long animation, so that it still plays when the window is read.
     testing_support::AddPaintImage(*paint_, "sister", 30, 20, 40, 200, kAnimation);
     frame->Build();
     return frame;
   }
   bool SeenNear(std::int32_t x, std::int32_t y, std::uint32_t colour) { return Shows(x, y, colour & 0xFFFFFF, 2); }
-
-  CPeMkApp app_;
-  PaintModule* paint_ = nullptr;
 };
 
 TEST_F(ThrowDisplayTest, FourThrowsOfATrickWithThePairRunsAnimation) {
