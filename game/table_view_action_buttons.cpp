@@ -152,8 +152,10 @@ void CPeMkTableView::ShowShapeButtons() {
 // ---- automatic selections -----------------------------------------------------------------------
 
 std::int32_t CPeMkTableView::SelectAutoFollow(std::int32_t) {
+  // On a lead there is nothing to follow; the trick's old record may still
+  // lie in its place.
   const ThrowBlock* lead = TrickLead();
-  if (!lead) return 0;
+  if (!lead || IsTrickEmpty()) return 0;
   std::int32_t hand[PEMK_HAND_PLACES];
   const std::int32_t m = OwnHandList(hand);
   std::int32_t out[PEMK_HAND_PLACES];

@@ -230,6 +230,10 @@ TEST_F(ActionButtonsTest, AutomaticSelectionsRaiseTheFollowOrTheLowestCards) {
   EXPECT_EQ(view->SelectAutoFollow(0), 1);
   EXPECT_EQ(RaisedIds(), (std::vector<std::int32_t>{c9}));
   view->LowerAllCards();
+  // The trick ended: its old lead is no longer followed.
+  Table().bout.nTrickOrder[0] = -1;
+  EXPECT_EQ(view->SelectAutoFollow(0), 0);
+  EXPECT_TRUE(RaisedIds().empty());
   // The lead's choice: a card not in the hand raises nothing in its place.
   bview->lowest = {d7, Card(kHearts, 3)};
   view->SelectAutoLead();
