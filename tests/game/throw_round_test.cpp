@@ -153,9 +153,11 @@ TEST_F(ThrowRoundTest, AWholeTrickWithThreeRobots) {
   EXPECT_EQ(view->trickEnds[0].a, table_->table().GetCurrentChair());
   EXPECT_EQ(view->shown.size(), 4u);
   // The own cards shown are the ones the table took.
-  for (const CCardGroup* card : view->m_pCards)
-    if (card && card->m_nChair == kOwnChair && card->m_nPlace == CP_TRICK)
+  for (const CCardGroup* card : view->m_pCards) {
+    if (card && card->m_nChair == kOwnChair && card->m_nPlace == CP_TRICK) {
       EXPECT_TRUE(std::count(hand_.begin(), hand_.end(), card->m_nCardId)) << card->m_nCardId;
+    }
+  }
 }
 
 }  // namespace
