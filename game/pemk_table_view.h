@@ -285,7 +285,7 @@ class CPeMkTableView : public CCardTableView {
  protected:
   // The dialect-voice setting and whether the chair's player takes the
   // female voice; both from the game's application (off and male without).
-  virtual std::int32_t IsDialectVoiceOn() const;
+  virtual std::int32_t IsDialectVoiceOn();
   virtual bool IsFemaleChair(std::int32_t chair) const;
   // The UI thread waits before the own last cards go.
   virtual void PauseBeforeLastThrow(std::uint32_t ms);

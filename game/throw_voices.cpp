@@ -5,8 +5,9 @@
 
 #include <cstdio>
 
+#include "cardtable/card_game_app.h"
 #include "cardtable/card_table_host.h"
-#include "game/pemk_app.h"
+#include "game/game_settings.h"
 #include "game/pemk_table_view.h"
 #include "platform/platform_records.h"
 #include "rules/pemk_cards.h"
@@ -64,24 +65,13 @@ void CPeMkTableView::PlayVoice(std::int32_t chair, const char* word) {
   PlaySound(VoiceFileName(word, IsFemaleChair(chair)).c_str(), 1, nullptr);
 }
 
-namespace {
-
-// The game's application behind the view's host; none for another host.
-CPeMkApp* GameAppOf(CardTableHost& host) {
-  auto* appHost = dynamic_cast<CAppTableHost*>(&host);
-  return appHost ? dynamic_cast<CPeMkApp*>(&appHost->app()) : nullptr;
-}
-
-}  // namespace
-
-std::int32_t CPeMkTableView::IsDialectVoiceOn() const {
-  const CPeMkApp* app = GameAppOf(GetApp());
-  return app && app->GetFanYan() ? 1 : 0;
+std::int32_t CPeMkTableView::IsDialectVoiceOn() {
+  const PeMkGameSet* set = GetGameSet();
+  return set && set->nFanYan ? 1 : 0;
 }
 
 bool CPeMkTableView::IsFemaleChair(std::int32_t chair) const {
-  CPeMkApp* app = GameAppOf(GetApp());
-  if (!app) return false;
-  const UserInfo* user = app->Tables().Player(chair);
+  auto* host = dynamic_cast<CAppTableHost*>(&GetApp());
+  const UserInfo* user = host ? host->app().Tables().Player(chair) : nullptr;
   return user && user->userId != 0 && user->words[0] != 0;
 }

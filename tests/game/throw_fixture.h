@@ -2,9 +2,8 @@
 // the game's data in the host, the rules engine under a fixed trump (spades,
 // jacks), the request sender on a fake transport, and a view that records
 // what it asks of the other groups of the table scene (the turn clock, the
-// turn controls, the trick end, the tips, sounds and chat lines) and routes
-// its queued throws and the ends of the shape animations as the view's
-// dispatch does.
+// turn controls, the trick end, the tips, sounds and chat lines), the queued
+// throws it shows and the ends of the shape animations.
 #pragma once
 
 #include <cstdlib>
@@ -50,31 +49,16 @@ class ThrowTestView : public CPeMkTableView {
  public:
   using CPeMkTableView::CPeMkTableView;
 
+  // The view's dispatch runs the queued throws and ends the animations.
+  void ShowThrow(const CardsThrow* record) override {
+    shown.push_back(record ? record->nChairNO : -1);
+    CPeMkTableView::ShowThrow(record);
+  }
   std::uint32_t OnEvent(const EventRecord& record) override {
-    switch (record.type) {
-      case VIEWEV_SHOW_THROW: {
-        auto* queued = reinterpret_cast<CardsThrow*>(static_cast<std::uintptr_t>(record.param1));
-        shown.push_back(queued ? queued->nChairNO : -1);
-        ShowThrow(queued);
-        std::free(queued);
-        return 1;
-      }
-      case VIEWEV_DUN_DONE:
-      case VIEWEV_SISTER_PAIR_DONE:
-      case VIEWEV_MOSQUITO_DONE: {
-        SpriteObject* sprite = record.type == VIEWEV_DUN_DONE           ? m_pAnimDun
-                               : record.type == VIEWEV_SISTER_PAIR_DONE ? m_pAnimSisterPair
-                                                                        : m_pAnimMosquito;
-        animationEnds.push_back(record.type);
-        if (sprite) {
-          CancelObjectEffects(sprite->GetId());
-          sprite->Hide();
-          sprite->NotifyChanged();
-        }
-        return 1;
-      }
-      default: return CPeMkTableView::OnEvent(record);
-    }
+    if (record.type == VIEWEV_DUN_DONE || record.type == VIEWEV_SISTER_PAIR_DONE ||
+        record.type == VIEWEV_MOSQUITO_DONE)
+      animationEnds.push_back(record.type);
+    return CPeMkTableView::OnEvent(record);
   }
   void PlaySound(const char* name, std::int32_t, const EventRecord*) override { sounds.emplace_back(name); }
   void AppendChatText(const char* text) override { chat.emplace_back(text); }
@@ -99,7 +83,7 @@ class ThrowTestView : public CPeMkTableView {
   std::int32_t GetCardDisplayKey(std::int32_t id) const override {
     return PeMkCardStrength(id, kLevelRank, kTrumpSuit);
   }
-  std::int32_t IsDialectVoiceOn() const override { return dialect; }
+  std::int32_t IsDialectVoiceOn() override { return dialect; }
   bool IsFemaleChair(std::int32_t chair) const override { return chair == femaleChair; }
   void PauseBeforeLastThrow(std::uint32_t ms) override { pauses.push_back(ms); }
 
