@@ -13,6 +13,26 @@
 
 namespace {
 
+// The view's own throw display runs on every throw notice (its record
+// checks, the trick state, the hands); the other groups' steps it calls are
+// left out.
+class FuzzView : public game_test::RecordingView {
+ public:
+  using RecordingView::RecordingView;
+  void OnThrow(const void* record, std::int32_t length) override {
+    RecordingView::OnThrow(record, length);
+    CPeMkTableView::OnThrow(record, length);
+  }
+  void SetCurrentChair(std::int32_t, std::int32_t) override {}
+  void UpdateTurnControls() override {}
+  void PlayTrickEnd(std::int32_t, std::int32_t) override {}
+  void PreselectFollow() override {}
+  void UpdateFollowTip() override {}
+  void ArrangeHandTrumpFirst() override {}
+  void AddCapturedCard(std::int32_t) override {}
+  void RefreshTable() override {}
+};
+
 class FuzzApp : public CPeMkApp {
  public:
   FuzzApp() : host_(*this), view_(host_) {}
@@ -27,7 +47,7 @@ class FuzzApp : public CPeMkApp {
 
  private:
   CAppTableHost host_;
-  mutable game_test::RecordingView view_;
+  mutable FuzzView view_;
   mutable game_test::RecordingSidePanel side_;
 };
 

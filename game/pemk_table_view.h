@@ -23,6 +23,7 @@ class CPeMkGameData;
 class CPeMkPlayerBoard;
 class EventQueueRunner;
 struct CardsThrow;
+struct ThrowBlock;
 
 struct PeMkGameSet;
 
@@ -139,19 +140,19 @@ class CPeMkTableView : public CCardTableView {
 
   // ---- throws ----
   // A queued throw record (event 80000116's first parameter).
-  virtual void ShowThrow(const CardsThrow*) {}
-  virtual void AddTrickPoints(std::int32_t, std::int32_t) {}
-  virtual void RelayoutHand(std::int32_t) {}
-  virtual std::int32_t SortRunForDisplay(std::int32_t*, std::int32_t count) { return count; }
-  virtual void PlayThrowVoice(const CardsThrow*) {}
-  virtual void PlayVoice(std::int32_t, const char*) {}
-  virtual void UpdateActionButtons() {}
-  virtual void UpdatePickUpButton() {}
-  virtual void ShowShapeHint(std::int32_t) {}
-  virtual void UpdateShapeButtons() {}
-  virtual void ShowShapeButtons() {}
-  virtual std::int32_t SelectAutoFollow(std::int32_t) { return 0; }
-  virtual void SelectAutoLead() {}
+  virtual void ShowThrow(const CardsThrow*);
+  virtual void AddTrickPoints(std::int32_t, std::int32_t);
+  virtual void RelayoutHand(std::int32_t);
+  virtual std::int32_t SortRunForDisplay(std::int32_t*, std::int32_t count);
+  virtual void PlayThrowVoice(const CardsThrow*);
+  virtual void PlayVoice(std::int32_t, const char*);
+  virtual void UpdateActionButtons();
+  virtual void UpdatePickUpButton();
+  virtual void ShowShapeHint(std::int32_t);
+  virtual void UpdateShapeButtons();
+  virtual void ShowShapeButtons();
+  virtual std::int32_t SelectAutoFollow(std::int32_t);
+  virtual void SelectAutoLead();
 
   // ---- trick end, round result ----
   virtual void PlayTrickEnd(std::int32_t, std::int32_t) {}
@@ -250,4 +251,53 @@ class CPeMkTableView : public CCardTableView {
   // The card layer's automatic action (the clock ran out, or auto-play's
   // tick came round) is the game's AutoAct.
   void OnTimeout() override { AutoAct(); }
+
+  // ==== throws: sending, display, voices, action buttons ====
+  // (table_view_throw_send.cpp, table_view_throw_show.cpp, throw_voices.cpp,
+  // table_view_action_buttons.cpp)
+ public:
+  // View events of the throw display: a queued throw record, and the ends
+  // of the three shape animations.
+  static constexpr EventType VIEWEV_SHOW_THROW = 80000116;
+  static constexpr EventType VIEWEV_DUN_DONE = 80000195;
+  static constexpr EventType VIEWEV_SISTER_PAIR_DONE = 80000196;
+  static constexpr EventType VIEWEV_MOSQUITO_DONE = 80000197;
+  // The wait before the own last cards go by themselves.
+  static constexpr std::uint32_t kLastThrowPauseMs = 300;
+  static constexpr const char* kBadThrowIndexFormat = "错误的出牌序位 throwcnt=%d\r\n";
+
+  // NTF_THROW: the record checked, copied and queued (event 80000116).
+  void OnThrow(const void* record, std::int32_t length) override;
+  // The game's check of a lead or a follow with the rules engine, the
+  // request, and the refresh after a failure; the response id.
+  std::int32_t ThrowSelected(const std::int32_t* ids, std::int32_t count) override;
+  // The throw button follows the raised cards; the bury button the bury
+  // check (the game's branches of the action-button refresh).
+  void UpdateThrowButton() override;
+  void UpdateBuryButton() override;
+  // The remind command's choice: the rules engine's follow, raised.
+  void FindHint() override;
+  // The shape animations at a card's centre.
+  virtual void PlayDunAnimation(std::int32_t x, std::int32_t y);
+  virtual void PlaySisterPairAnimation(std::int32_t x, std::int32_t y);
+  virtual void PlayMosquitoAnimation(std::int32_t x, std::int32_t y);
+
+ protected:
+  // The dialect-voice setting and whether the chair's player takes the
+  // female voice; both from the game's application (off and male without).
+  virtual std::int32_t IsDialectVoiceOn();
+  virtual bool IsFemaleChair(std::int32_t chair) const;
+  // The UI thread waits before the own last cards go.
+  virtual void PauseBeforeLastThrow(std::uint32_t ms);
+  // The own hand, at most 30 ids (-1 behind them); answers the count.
+  std::int32_t OwnHandList(std::int32_t* out) const;
+  // The trick's lead as the table data keeps it; none without game data.
+  const ThrowBlock* TrickLead() const;
+
+ private:
+  // The frame-animated shape sprite at (x, y), ending with the event.
+  void PlayFrameShapeAnimation(SpriteObject* sprite, std::int32_t x, std::int32_t y, EventType done);
+  // Steps 9 to 13 of a shown throw: the cards to the table and the turn.
+  void PlaceThrownCards(std::int32_t chair, const CardsThrow& record);
+  void PassTurnAfterThrow(const CardsThrow& record);
 };

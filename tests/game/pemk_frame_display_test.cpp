@@ -14,6 +14,7 @@
 #include "game/pemk_app.h"
 #include "game/pemk_game_frame.h"
 #include "game/pemk_table_view.h"
+#include "tests/game/game_display_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
 
@@ -26,35 +27,18 @@ constexpr std::uint32_t kCorner = 0xFFC0C040;
 constexpr std::uint32_t kFace = 0xFFF8F8F0;
 constexpr std::uint32_t kBack = 0xFF2040C0;
 
-class FrameDisplayTest : public testing_support::EngineWindowTest<> {
+class FrameDisplayTest : public GameFrameDisplayTest {
  protected:
-  void TearDown() override {
-    if (window_) window_->Destroy();
-    EngineWindowTest::TearDown();
-  }
   // The frame scene in a window of w x h with the test's images.
   CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
-    if (!OpenWindow("pemk", port::Rect{10, 10, 10 + w, 10 + h})) return nullptr;
-    auto* frame = new CPeMkGameFrame(app_);
-    window_->InitEngine(frame);
-    auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
-    if (!paint) return nullptr;
+    CPeMkGameFrame* frame = OpenGameFrame(w, h);
+    if (!frame) return nullptr;
+    PaintModule* paint = paint_;
     testing_support::AddPaintImage(*paint, "TablePatten", 32, 32, 1, 100, kPattern);
     testing_support::AddPaintImage(*paint, "TableHalo", 200, 100, 1, 100, kHalo);
     for (const char* corner : {"TableCornerLT", "TableCornerRT", "TableCornerLB", "TableCornerRB"})
       testing_support::AddPaintImage(*paint, corner, 12, 12, 1, 100, kCorner);
-    const struct {
-      const char* back;
-      const char* face;
-      std::int32_t w, h;
-    } sizes[] = {{"牌背面50x68", "牌正面50x68", 50, 68},
-                 {"牌背面71x96", "牌正面71x96", 71, 96},
-                 {"牌背面82x110", "牌正面82x110", 82, 110},
-                 {"牌背面98x132", "牌正面98x132", 98, 132}};
-    for (const auto& s : sizes) {
-      testing_support::AddPaintImage(*paint, s.back, s.w, s.h, 1, 100, kBack);
-      testing_support::AddPaintImage(*paint, s.face, s.w, s.h, 54, 100, kFace);
-    }
+    AddGameCardImages(*paint, kFace, kBack);
     frame->Build();
     return frame;
   }
@@ -79,7 +63,6 @@ class FrameDisplayTest : public testing_support::EngineWindowTest<> {
     }
   }
 
-  CPeMkApp app_;
 };
 
 TEST_F(FrameDisplayTest, PatternHaloCornersAndCardsAtTwoSizes) {
