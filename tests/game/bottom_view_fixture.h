@@ -54,7 +54,7 @@ class BottomHost : public cardtable_test::FakeTableHost {
   }
   std::int32_t GetUserChairNO(std::int32_t userId) const override {
     auto it = users.find(userId);
-    return it == users.end() || it->second.lookOn ? -1 : it->second.chairNo;
+    return it == users.end() ? -1 : it->second.chairNo;
   }
   // A seated player (or an onlooker) of the lists.
   void AddUser(std::int32_t userId, std::int32_t chair, std::int32_t silenced = 0, const char* name = "p") {
