@@ -287,6 +287,8 @@ class CPeMkTableView : public CCardTableView {
   // The table data's level rank, trump suit and bottom; -1 / none without data.
   std::int32_t LevelRank() const;
   std::int32_t TrumpSuitOfTable() const;
+  // The card face up at place `slot` of the bottom row.
+  void LayInBottom(CCardGroup* card, std::int32_t id, std::int32_t slot);
   // The raised own card ids (at most max).
   std::int32_t RaisedIds(std::int32_t* out, std::int32_t max) const;
   // The bury hint's panel made once; false when it cannot be.

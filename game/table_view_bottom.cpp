@@ -30,20 +30,23 @@ constexpr const char* kHitCardSound = "Snd_HitCard";
 constexpr std::int32_t kBottomSlot = CPeMkTableView::kTableCards - CPeMkTableView::kBottomCards;
 constexpr std::int32_t kHandStride = 26;
 
-void ShowControl(SceneObject* object, bool show) {
-  if (!object) return;
-  if (show)
-    object->Show();
-  else
-    object->Hide();
-  object->NotifyChanged();
-}
-
 bool IsChair(std::int32_t chair) { return chair >= 0 && chair < CPeMkTableView::kChairs; }
 
 }  // namespace
 
 // ---- helpers ------------------------------------------------------------------------------------
+
+void CPeMkTableView::LayInBottom(CCardGroup* card, std::int32_t id, std::int32_t slot) {
+  card->m_nCardId = IsValidCardId(id) ? id : -1;
+  card->m_nPlace = CP_BOTTOM;
+  card->m_nChair = -1;
+  card->m_nSeat = -1;
+  card->m_nRowCount = kBottomCards;
+  card->m_nIndex = slot;
+  card->m_bFaceUp = 1;
+  card->m_bRaised = 0;
+  card->UpdateDisplay();
+}
 
 CPeMkCardGroup* CPeMkTableView::GameCard(std::int32_t i) const {
   if (i < 0 || i >= kTableCards) return nullptr;
@@ -112,7 +115,7 @@ void CPeMkTableView::OnBuryPhase() {
   if (IsOwnBanker()) {
     if (m_pBtnMaiDi) {
       m_pBtnMaiDi->EnableInput(0);
-      ShowControl(m_pBtnMaiDi, true);
+      ShowObject(m_pBtnMaiDi, true);
     }
     MarkBuryableCards();
     UpdateActionButtons();
@@ -125,7 +128,7 @@ void CPeMkTableView::OnBuryPhase() {
 void CPeMkTableView::OnThrowPhase() {
   CPeMkGameData* data = GetGameData();
   if (!data) return;
-  ShowControl(m_pClock, false);
+  ShowObject(m_pClock, false);
   EndBottomView();
   data->SetTableStatus(PEMK_STATUS_THROWING);
   ShowBaseInfo();
@@ -214,7 +217,7 @@ void CPeMkTableView::OnBottomBuried(const void* record, std::int32_t length) {
     StartWaitEffect(kBuryShownWaitMs, &shown);
   }
   data->SetTableStatus(PEMK_STATUS_BURIED);
-  ShowControl(m_pClock, false);
+  ShowObject(m_pClock, false);
 }
 
 void CPeMkTableView::ShowBuriedBottom() {
@@ -234,14 +237,7 @@ void CPeMkTableView::ShowBuriedBottom() {
     const CardId id = table.play.nBottomCards[k];
     CCardGroup* card = FindCardObject(banker, id);
     if (!card) continue;
-    card->m_nCardId = IsValidCardId(id) ? id : -1;
-    card->m_nPlace = CP_BOTTOM;
-    card->m_nChair = -1;
-    card->m_nSeat = -1;
-    card->m_nRowCount = kBottomCards;
-    card->m_nIndex = k;
-    card->m_bFaceUp = 1;
-    card->UpdateDisplay();
+    LayInBottom(card, id, k);
   }
   // The decided show's record names the trump suit (its second word); a
   // table where nobody showed keeps the suit the server gave.
@@ -259,16 +255,16 @@ void CPeMkTableView::OnPickPhase() {
   CPeMkGameData* data = GetGameData();
   if (!data) return;
   data->SetTableStatus(PEMK_STATUS_PICKING);
-  ShowControl(m_pClock, true);
+  ShowObject(m_pClock, true);
   SetCurrentChair(data->GetShowChair(), data->GetTableData().play.nBottomCheckTime);
   HideActionControls();
   ShowBaseInfo();
   MarkPickableCards();
   if (!GetApp().IsLookOn() && GetApp().GetChairNO() == data->GetShowChair()) {
-    ShowControl(m_pButtonBj, true);
+    ShowObject(m_pButtonBj, true);
     if (m_pButtonJd) {
       m_pButtonJd->EnableInput(0);
-      ShowControl(m_pButtonJd, true);
+      ShowObject(m_pButtonJd, true);
     }
   } else {
     ShowStatusTip();
@@ -337,17 +333,7 @@ void CPeMkTableView::OnBottomPicked(const void* record, std::int32_t length) {
       if (!IsValidCardId(from->m_nCardId) && pickerSees) from->m_nCardId = taken;
       from->UpdateDisplay();
     }
-    if (CCardGroup* to = IsChair(picker) ? FindCardObject(picker, given) : nullptr) {
-      to->m_nPlace = CP_BOTTOM;
-      to->m_nCardId = given;
-      to->m_nChair = -1;
-      to->m_nSeat = -1;
-      to->m_nRowCount = kBottomCards;
-      to->m_nIndex = slot;
-      to->m_bFaceUp = 1;
-      to->m_bRaised = 0;
-      to->UpdateDisplay();
-    }
+    if (CCardGroup* to = IsChair(picker) ? FindCardObject(picker, given) : nullptr) LayInBottom(to, given, slot);
     std::replace(std::begin(table.play.nBottomCards), std::end(table.play.nBottomCards), taken, given);
     AppendChatText(FormatText(kPickLineFormat, kPickLineColour, QuotedChairName(picker).c_str(), given % 54,
                               taken % 54)
@@ -364,7 +350,7 @@ void CPeMkTableView::OnBottomPicked(const void* record, std::int32_t length) {
 void CPeMkTableView::OnPickEnd() {
   CPeMkGameData* data = GetGameData();
   if (!data) return;
-  ShowControl(m_pClock, false);
+  ShowObject(m_pClock, false);
   HideActionControls();
   ReleaseHand(data->GetShowChair());
   EndBottomView();
@@ -376,13 +362,13 @@ void CPeMkTableView::OnPickEnd() {
 // ---- controls and marks ---------------------------------------------------------------------------
 
 void CPeMkTableView::HideActionControls() {
-  ShowControl(m_pBtnMaiDi, false);
-  ShowControl(m_pButtonBj, false);
-  ShowControl(m_pButtonJd, false);
-  ShowControl(m_pTrumpCallBox, false);
+  ShowObject(m_pBtnMaiDi, false);
+  ShowObject(m_pButtonBj, false);
+  ShowObject(m_pButtonJd, false);
+  ShowObject(m_pTrumpCallBox, false);
   if (m_pTrumpChoiceTip) {
     CancelObjectEffects(m_pTrumpChoiceTip->GetId());
-    ShowControl(m_pTrumpChoiceTip, false);
+    ShowObject(m_pTrumpChoiceTip, false);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "game/pemk_table_view.h"
 #include "rules/pemk_messages.h"
 #include "tests/support/display_window.h"
+#include "tests/game/table_card_images.h"
 #include "tests/support/paint_images.h"
 
 namespace game_test {
@@ -37,18 +38,7 @@ class BottomDisplayTest : public testing_support::EngineWindowTest<> {
     window_->InitEngine(frame);
     auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
     if (!paint) return nullptr;
-    const struct {
-      const char* back;
-      const char* face;
-      std::int32_t w, h;
-    } sizes[] = {{"牌背面50x68", "牌正面50x68", 50, 68},
-                 {"牌背面71x96", "牌正面71x96", 71, 96},
-                 {"牌背面82x110", "牌正面82x110", 82, 110},
-                 {"牌背面98x132", "牌正面98x132", 98, 132}};
-    for (const auto& s : sizes) {
-      testing_support::AddPaintImage(*paint, s.back, s.w, s.h, 1, 100, kBack);
-      testing_support::AddPaintImage(*paint, s.face, s.w, s.h, 54, 100, kFace);
-    }
+    AddTableCardImages(*paint, kBack, kFace);
     testing_support::AddPaintImage(*paint, "btn_埋底", 70, 30, 4, 100, kBack);
     testing_support::AddPaintImage(*paint, "digit_green", 10, 16, 10, 100, kDigit);
     testing_support::AddPaintImage(*paint, "sz_bottom_缺", 16, 16, 1, 100, kShortWord);

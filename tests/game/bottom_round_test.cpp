@@ -168,17 +168,8 @@ class BottomRoundTest : public BottomViewTest {
 };
 
 // A deal that gives the own chair both small jokers, the pairs of the three
-// and four of suit 2, and the fours of suits 0 and 1 (positions i % 4 == 2).
-std::vector<CardId> ShowingDeal() {
-  const std::vector<CardId> mine = {52, 106, 27, 81, 28, 82, 2, 15};
-  std::vector<CardId> rest;
-  for (CardId id = 0; id < PEMK_CARDS; ++id)
-    if (std::find(mine.begin(), mine.end(), id) == mine.end()) rest.push_back(id);
-  std::vector<CardId> deck;
-  for (std::size_t i = 0, m = 0, r = 0; i < PEMK_CARDS; ++i)
-    deck.push_back(i % 4 == 2 && m < mine.size() ? mine[m++] : rest[r++]);
-  return deck;
-}
+// and four of suit 2, and the fours of suits 0 and 1.
+std::vector<CardId> ShowingDeal() { return round_test::DeckGiving(kOwnChair, {52, 106, 27, 81, 28, 82, 2, 15}); }
 
 TEST_F(BottomRoundTest, TheUserBuriesAsBankerAndPicksAsTheShowChair) {
   Build(ShowingDeal());

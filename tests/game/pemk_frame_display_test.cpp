@@ -15,6 +15,7 @@
 #include "game/pemk_game_frame.h"
 #include "game/pemk_table_view.h"
 #include "tests/support/display_window.h"
+#include "tests/game/table_card_images.h"
 #include "tests/support/paint_images.h"
 
 namespace game_test {
@@ -43,18 +44,7 @@ class FrameDisplayTest : public testing_support::EngineWindowTest<> {
     testing_support::AddPaintImage(*paint, "TableHalo", 200, 100, 1, 100, kHalo);
     for (const char* corner : {"TableCornerLT", "TableCornerRT", "TableCornerLB", "TableCornerRB"})
       testing_support::AddPaintImage(*paint, corner, 12, 12, 1, 100, kCorner);
-    const struct {
-      const char* back;
-      const char* face;
-      std::int32_t w, h;
-    } sizes[] = {{"牌背面50x68", "牌正面50x68", 50, 68},
-                 {"牌背面71x96", "牌正面71x96", 71, 96},
-                 {"牌背面82x110", "牌正面82x110", 82, 110},
-                 {"牌背面98x132", "牌正面98x132", 98, 132}};
-    for (const auto& s : sizes) {
-      testing_support::AddPaintImage(*paint, s.back, s.w, s.h, 1, 100, kBack);
-      testing_support::AddPaintImage(*paint, s.face, s.w, s.h, 54, 100, kFace);
-    }
+    AddTableCardImages(*paint, kBack, kFace);
     frame->Build();
     return frame;
   }
