@@ -8,6 +8,8 @@
 #include "port/files.h"
 
 #include "game/chat_vocabulary.h"
+#include "game/pemk_connection.h"
+#include "game_fixture.h"
 #include "game/quick_voice.h"
 #include "platform/ksl_log.h"
 #include "tests/game/bottom_view_fixture.h"
@@ -141,6 +143,14 @@ TEST_F(CardSyncTest, TheOwnChairsCountThatStillDiffersIsLogged) {
   view->CheckCardSync(list.get(), sizeof *list);
   EXPECT_NE(Log().find("check card not same, updata err [26--27]!"), std::string::npos) << Log();
   EXPECT_TRUE(view->calls.empty() || std::count(view->calls.begin(), view->calls.end(), "RelayoutHand1") == 0);
+}
+
+TEST(CardSyncRequest, TheViewsRequestsAreTheGamesConnection) {
+  // The card list request goes through the application's connection, the
+  // one the view's host answers for its game messages.
+  GameSession s;
+  CAppTableHost host(s.app);
+  EXPECT_EQ(dynamic_cast<CPeMkConnection*>(host.GetCardRequests()), &s.app.GetPeMkConnection());
 }
 
 TEST_F(CardSyncTest, OnlookersAndShortListsNeverCheck) {
