@@ -210,7 +210,9 @@ TEST_F(BottomViewTest, TheBottomPhasesAsBankerOtherPlayerAndOnlooker) {
     view->OnBuryPhase();
     EXPECT_EQ(host.game.GetTableStatus(), PEMK_STATUS_BURYING);
     EXPECT_EQ(Shown(view->m_pBtnMaiDi), c.banker);
-    if (c.banker) EXPECT_FALSE(view->m_pBtnMaiDi->IsInputEnabled());
+    if (c.banker) {
+      EXPECT_FALSE(view->m_pBtnMaiDi->IsInputEnabled());
+    }
     EXPECT_EQ(view->clockChair, 2);
     EXPECT_EQ(view->clockSeconds, 30);
     EXPECT_EQ(std::count(view->calls.begin(), view->calls.end(), "ShowStatusTip"), c.banker ? 0 : 1);
@@ -223,7 +225,9 @@ TEST_F(BottomViewTest, TheBottomPhasesAsBankerOtherPlayerAndOnlooker) {
       EXPECT_EQ(CardOf(52)->m_bDark, 1);
     } else {
       for (CCardGroup* card : view->m_pCards)
-        if (auto* game = dynamic_cast<CPeMkCardGroup*>(card)) EXPECT_EQ(game->m_bDark, 0);
+        if (auto* game = dynamic_cast<CPeMkCardGroup*>(card)) {
+          EXPECT_EQ(game->m_bDark, 0);
+        }
     }
 
     // The buried bottom: the banker learns the cards, the others get -1.
