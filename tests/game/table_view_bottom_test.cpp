@@ -367,6 +367,8 @@ TEST_F(BottomViewTest, AHostilePickIsBoundedAndSkipsUnknownCards) {
 TEST_F(BottomViewTest, BankerAndPartnerMarks) {
   MakeView(0);
   Deal(OwnHand(), 3, 3, 2, 7, {});
+  for (std::int32_t chair = 0; chair < 4; ++chair)
+    if (RecordingBoard* board = view->Board(chair)) board->banker = board->partner = -1;
   view->ShowBankerMarks();
   for (std::int32_t chair = 0; chair < 4; ++chair) {
     SCOPED_TRACE(chair);
