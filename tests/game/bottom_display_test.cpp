@@ -9,14 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/media/paint_module.h"
-#include "game/pemk_app.h"
-#include "game/pemk_game_frame.h"
 #include "game/pemk_table_view.h"
 #include "rules/pemk_messages.h"
-#include "tests/support/display_window.h"
+#include "tests/game/frame_display_fixture.h"
 #include "tests/game/table_card_images.h"
-#include "tests/support/paint_images.h"
 
 namespace game_test {
 namespace {
@@ -26,29 +22,17 @@ constexpr std::uint32_t kBack = 0xFF2040C0;
 constexpr std::uint32_t kShortWord = 0xFF20C020;
 constexpr std::uint32_t kDigit = 0xFFE0E0E0;
 
-class BottomDisplayTest : public testing_support::EngineWindowTest<> {
+class BottomDisplayTest : public FrameDisplayFixture {
  protected:
-  void TearDown() override {
-    if (window_) window_->Destroy();
-    EngineWindowTest::TearDown();
+  void AddImages(PaintModule& paint) override {
+    AddTableCardImages(paint, kBack, kFace);
+    AddImage(paint, "btn_埋底", 70, 30, 4, kBack);
+    AddImage(paint, "digit_green", 10, 16, 10, kDigit);
+    AddImage(paint, "sz_bottom_缺", 16, 16, 1, kShortWord);
+    AddImage(paint, "sz_bottom_多", 16, 16, 1, kDigit);
+    AddImage(paint, "sz_bottom_张", 16, 16, 1, kDigit);
   }
-  CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
-    if (!OpenWindow("pemk", port::Rect{10, 10, 10 + w, 10 + h})) return nullptr;
-    auto* frame = new CPeMkGameFrame(app_);
-    window_->InitEngine(frame);
-    auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
-    if (!paint) return nullptr;
-    AddTableCardImages(*paint, kBack, kFace);
-    testing_support::AddPaintImage(*paint, "btn_埋底", 70, 30, 4, 100, kBack);
-    testing_support::AddPaintImage(*paint, "digit_green", 10, 16, 10, 100, kDigit);
-    testing_support::AddPaintImage(*paint, "sz_bottom_缺", 16, 16, 1, 100, kShortWord);
-    testing_support::AddPaintImage(*paint, "sz_bottom_多", 16, 16, 1, 100, kDigit);
-    testing_support::AddPaintImage(*paint, "sz_bottom_张", 16, 16, 1, 100, kDigit);
-    frame->Build();
-    return frame;
-  }
-  // Near the colour, or (dark) clearly darker than the face in every channel.
-  bool SeenNear(std::int32_t x, std::int32_t y, std::uint32_t colour) { return Shows(x, y, colour & 0xFFFFFF, 2); }
+  // Clearly darker than the face in every channel.
   bool SeenDark(std::int32_t x, std::int32_t y) {
     std::uint32_t seen = 0;
     if (!window_->GetPresenter()->ReadPixel(x, y, &seen)) return false;
@@ -66,8 +50,6 @@ class BottomDisplayTest : public testing_support::EngineWindowTest<> {
     card->m_bFaceUp = 1;
     card->UpdateDisplay();
   }
-
-  CPeMkApp app_;
 };
 
 TEST_F(BottomDisplayTest, DarkenedHandBuryHintAndBuriedBottom) {
