@@ -16,6 +16,7 @@ class CCardGameApp;
 class CGameDataBase;
 class CardTableRequests;
 class CardThrowSender;
+struct UserInfo;
 
 // The match scores shown on the boards: a flag, a common value and one
 // entry per player.
@@ -71,6 +72,9 @@ class CardTableHost {
   virtual std::string GetUserNameByID(std::int32_t) const { return {}; }
   // A user of the table's lists, player or onlooker: name and figure.
   virtual bool FindUser(std::int32_t, BoardPlayer&) const { return false; }
+  // The application's whole record of a user of the table's lists; none
+  // for a user it does not hold.
+  virtual const UserInfo* FindUserInfo(std::int32_t) const { return nullptr; }
   // The portrait path of a figure in a size (1 small).
   virtual std::string GetCharacterImagePath(std::int32_t character, std::int32_t size) const {
     return GetCharacterImage(character, size);
@@ -188,6 +192,7 @@ class CAppTableHost : public CardTableHost {
   std::string GetChairDisplayName(std::int32_t chair) const override;
   std::string GetUserNameByID(std::int32_t userId) const override;
   bool FindUser(std::int32_t userId, BoardPlayer& out) const override;
+  const UserInfo* FindUserInfo(std::int32_t userId) const override;
   std::string GetCharacterImagePath(std::int32_t character, std::int32_t size) const override;
   bool IsRandomTableRoom() const override;
   bool HasRoomOptionBit2() const override;

@@ -33,6 +33,8 @@ std::string CAppTableHost::GetUserNameByID(std::int32_t userId) const {
   return user ? std::string(user->userName, strnlen(user->userName, sizeof user->userName)) : std::string();
 }
 
+const UserInfo* CAppTableHost::FindUserInfo(std::int32_t userId) const { return app_.Tables().FindUser(userId); }
+
 bool CAppTableHost::FindUser(std::int32_t userId, BoardPlayer& out) const {
   const UserInfo* user = app_.Tables().FindUser(userId);
   if (!user) return false;

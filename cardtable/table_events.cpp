@@ -50,7 +50,9 @@ std::int32_t WordAt(const void* record, std::int32_t index) {
 void CCardTableView::OnGameStarted(const void* record, std::int32_t length) {
   if (!record || length < static_cast<std::int32_t>(sizeof(RequestHead))) return;
   if (GetApp().IsMatch()) return;
-  const std::int32_t chair = reinterpret_cast<const RequestHead*>(record)->nChairNO;
+  RequestHead head;
+  std::memcpy(&head, record, sizeof head);  // a record need not be aligned
+  const std::int32_t chair = head.nChairNO;
   CPlayerBoard* board = BoardOfChair(chair);
   if (!board) {
     KslLog("table view: a start notice names chair %d, not of the table", chair);

@@ -1,5 +1,6 @@
-// The game's notice dispatch over its game data and a recording table view:
-// the input is a sequence of notices, each a selector byte (which notice id),
+// The game's notice dispatch over its game data and a recording table view,
+// or the game's own table view when the first byte is odd: the input is a
+// sequence of notices, each a selector byte (which notice id),
 // a 16-bit little-endian length and that many body bytes (cut at the
 // input's end). Every handler checks a record's length before it reads or
 // copies it and survives any bytes and any order.
@@ -37,9 +38,20 @@ class FuzzApp : public CPeMkApp {
  public:
   FuzzApp() : host_(*this), view_(host_) {}
   CGameFrame* CreateGameFrame() override { return new frame_fuzz::QuietFrame(*this); }
-  CPeMkTableView* GetPeMkTableView() const override { return &view_; }
+  // The recording view, or the game's own table view in the frame's scene
+  // (made on first use) when an input asks for it.
+  CPeMkTableView* GetPeMkTableView() const override { return useTable_ && table_ ? table_ : &view_; }
   CSubSystem* GetSidePanel() const override { return &side_; }
   game_test::RecordingView& view() { return view_; }
+  void UseTable(bool on) {
+    useTable_ = on;
+    if (!on || table_) return;
+    CGameFrame* frame = GetGameFrame();
+    if (!frame) return;
+    table_ = new CPeMkTableView(host_);
+    frame->RegisterObject(table_);
+    table_->SetArea(WidgetArea{0, 0, 1000, 700});
+  }
 
  protected:
   void Pause(std::uint32_t) override {}
@@ -48,6 +60,8 @@ class FuzzApp : public CPeMkApp {
  private:
   CAppTableHost host_;
   mutable FuzzView view_;
+  CPeMkTableView* table_ = nullptr;  // the scene's
+  bool useTable_ = false;
   mutable game_test::RecordingSidePanel side_;
 };
 
@@ -67,6 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        12345};
   FuzzApp& app = Client();
   CTableNotify* notify = app.GetNotifyHandler();
+  // An odd first byte hands the notices to the game's own table view.
+  app.UseTable(size > 0 && (data[0] & 1));
   std::size_t at = 0;
   while (at + 3 <= size) {
     const std::uint32_t id = kIds[data[at] % (sizeof kIds / sizeof kIds[0])];

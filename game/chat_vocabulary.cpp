@@ -33,6 +33,12 @@ int MatchChatFace(std::string_view text) {
   return -1;
 }
 
+const char* FindQuickVoicePhrase(std::string_view text) {
+  for (const char* phrase : QuickVoicePhrases)
+    if (text == phrase) return phrase;
+  return nullptr;
+}
+
 std::string ChatFaceAnimation(int index) {
   if (index < 0 || static_cast<std::size_t>(index) >= CHAT_FACE_COUNT) return {};
   return std::string("qmf") + (ChatFaceNames[index] + 1);

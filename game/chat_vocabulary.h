@@ -19,6 +19,9 @@ extern const char* const QuickVoicePhrases[QUICK_VOICE_PHRASE_COUNT];
 // The index of the face mark the text starts with; -1 when it starts with
 // none (a "#" followed by anything else is plain text).
 int MatchChatFace(std::string_view text);
+// The quick voice phrase the text is, exactly (the table's own string, which
+// also names its voice files); none for any other text.
+const char* FindQuickVoicePhrase(std::string_view text);
 // The face's animation name ("qmf" and the mark without its "#"); empty for
 // an index outside the table.
 std::string ChatFaceAnimation(int index);

@@ -126,6 +126,12 @@ bool CPeMkTableNotify::OnGameMessage(const NoticeBody& body) {
 }
 
 bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) {
+  // The records of the bottom phases and the card list, whole or not at all.
+  const std::size_t needed = id == GM_BURY            ? sizeof(BuryMessage)
+                             : id == GM_BOTTOM_PICKED ? sizeof(BottomPickRecord)
+                             : id == GM_CARD_SYNC     ? sizeof(CardSyncList)
+                                                      : 0;
+  if (!body.Has(0, needed)) return Short(id, body, needed);
   CPeMkTableView* view = View();
   if (!view) return true;
   const void* record = body.data();

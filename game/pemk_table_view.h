@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 #include "cardtable/card_table_view.h"
 #include "game/pemk_card_group.h"
@@ -81,16 +82,16 @@ class CPeMkTableView : public CCardTableView {
   // ---- game notices: the record and its length as the server sent them ----
   virtual void OnTrumpShown(const void*, std::int32_t) {}
   virtual void OnTrumpFixed(const void*, std::int32_t) {}
-  virtual void OnCallPhase() {}
-  virtual void OnBuryPhase() {}
-  virtual void OnBottomBuried(const void*, std::int32_t) {}
-  virtual void OnPickPhase() {}
-  virtual void OnBottomPicked(const void*, std::int32_t) {}
-  virtual void OnPickEnd() {}
-  virtual void OnThrowPhase() {}
-  virtual void CheckCardSync(const void*, std::int32_t) {}
+  virtual void OnCallPhase();
+  virtual void OnBuryPhase();
+  virtual void OnBottomBuried(const void* record, std::int32_t length);
+  virtual void OnPickPhase();
+  virtual void OnBottomPicked(const void* record, std::int32_t length);
+  virtual void OnPickEnd();
+  virtual void OnThrowPhase();
+  virtual void CheckCardSync(const void* record, std::int32_t length);
   // A player's chat record: a quick phrase of a seated player is voiced.
-  virtual void OnQuickVoice(const void*, std::int32_t) {}
+  virtual void OnQuickVoice(const void* record, std::int32_t length);
 
   // ---- dispatch and settings ----
   virtual void OnResultBoxClosed();
@@ -125,18 +126,18 @@ class CPeMkTableView : public CCardTableView {
   virtual void LayOutShownCards() {}
 
   // ---- bottom phases, bury hint, card sync ----
-  virtual void MarkBuryableCards() {}
-  virtual void MarkPickableCards() {}
-  virtual bool CanPickSelected() const { return false; }
-  virtual void SendPick() {}
-  virtual void ReleaseHand(std::int32_t) {}
-  virtual void UpdateBottomTip() {}
-  virtual void UpdateFollowTip() {}
-  virtual void TakeBottomIntoHand() {}
-  virtual void SendBury() {}
-  virtual void ShowBuriedBottom() {}
-  virtual void HideActionControls() {}
-  virtual void RequestCardSync() {}
+  virtual void MarkBuryableCards();
+  virtual void MarkPickableCards();
+  virtual bool CanPickSelected() const;
+  virtual void SendPick();
+  virtual void ReleaseHand(std::int32_t chair);
+  virtual void UpdateBottomTip();
+  virtual void UpdateFollowTip();
+  virtual void TakeBottomIntoHand();
+  virtual void SendBury();
+  virtual void ShowBuriedBottom();
+  virtual void HideActionControls();
+  virtual void RequestCardSync();
 
   // ---- throws ----
   // A queued throw record (event 80000116's first parameter).
@@ -300,4 +301,52 @@ class CPeMkTableView : public CCardTableView {
   // Steps 9 to 13 of a shown throw: the cards to the table and the turn.
   void PlaceThrownCards(std::int32_t chair, const CardsThrow& record);
   void PassTurnAfterThrow(const CardsThrow& record);
+
+  // ==== bottom phases, bury hint, card sync ====
+  // (table_view_bottom.cpp, table_view_bury_hint.cpp, table_view_card_sync.cpp, quick_voice.cpp)
+ public:
+  // The card layer's names of these roles: its bury-selection check, its
+  // bury command (SetBottom), its bottom-phase event (80000111), its bury
+  // hint and its banker marks.
+  std::int32_t IsBottomSelectionComplete() const override;
+  void SetBottom() override { SendBury(); }
+  void OnBottomPhaseEvent() override { TakeBottomIntoHand(); }
+  void UpdateBuryHint() override { UpdateBottomTip(); }
+  void ShowBankerMarks() override;
+  // The most raised cards a check of the bottom phases reads.
+  static constexpr std::int32_t kHandLimit = 30;
+  // Waits of the bottom phases and the view events they send.
+  static constexpr std::uint32_t kBuryPhaseWaitMs = 200;
+  static constexpr std::uint32_t kPickShownWaitMs = 500;
+  static constexpr std::uint32_t kBuryShownWaitMs = 1500;
+  static constexpr std::uint32_t kPlayStartWaitMs = 300;
+  static constexpr EventType kBuryPhaseEvent = 80000199;
+  static constexpr EventType kPickShownEvent = 80000200;
+  static constexpr EventType kBuryShownEvent = 80000201;
+  static constexpr EventType kPlayStartEvent = 80000112;
+  static constexpr const char* kPickLineFormat = "【捡底】<c=%d>%s<c=0> <z=牌角,%d> -> <z=牌角,%d>\r\n";
+  static constexpr std::int32_t kPickLineColour = 16711680;
+
+ protected:
+  // The game's card object of pool slot i (none past the game's pool).
+  CPeMkCardGroup* GameCard(std::int32_t i) const;
+  // The own chair is the banker (and the user plays).
+  bool IsOwnBanker() const;
+  // The chair's in-hand cards: clickable, darkened unless `light` says
+  // otherwise for the card's id, redrawn.
+  void MarkHand(std::int32_t chair, const std::function<bool(std::int32_t id)>& light);
+  // The table data's level rank, trump suit and bottom; -1 / none without data.
+  std::int32_t LevelRank() const;
+  std::int32_t TrumpSuitOfTable() const;
+  // The card face up at place `slot` of the bottom row.
+  void LayInBottom(CCardGroup* card, std::int32_t id, std::int32_t slot);
+  // The raised own card ids (at most max).
+  std::int32_t RaisedIds(std::int32_t* out, std::int32_t max) const;
+  // The bury hint's panel made once; false when it cannot be.
+  bool MakeBottomTip();
+  // Draws "short of" / "too many" for the target count, or hides the panel.
+  void DrawBottomTip(std::int32_t target);
+  // The bury hint's panel: its size, colour key and images.
+  static constexpr std::int32_t kBottomTipWidth = 100;
+  static constexpr std::int32_t kBottomTipHeight = 40;
 };

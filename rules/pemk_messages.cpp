@@ -18,6 +18,21 @@ bool PeMkIsValidBury(const CardId* cards, std::int32_t n, std::int32_t levelRank
   return true;
 }
 
+std::int32_t PeMkCountBuryable(const CardId* hand, std::int32_t handCount, std::int32_t levelRank) {
+  if (!hand || handCount <= 0) return 0;
+  return static_cast<std::int32_t>(
+      std::count_if(hand, hand + handCount, [levelRank](CardId id) { return PeMkMayBury(id, levelRank); }));
+}
+
+bool PeMkMayBuryFrom(const CardId* hand, std::int32_t handCount, const CardId* cards, std::int32_t n,
+                     std::int32_t levelRank) {
+  if (PeMkCountBuryable(hand, handCount, levelRank) >= 4) return PeMkIsValidBury(cards, n, levelRank);
+  if (!cards || n != 4) return false;
+  for (std::int32_t i = 0; i < n; ++i)
+    if (!IsValidCardId(cards[i]) || std::find(cards, cards + i, cards[i]) != cards + i) return false;
+  return true;
+}
+
 // ---- the bottom pick ----
 
 namespace {

@@ -100,6 +100,14 @@ static_assert(sizeof(ReadyExpiredRequest) == 16);
 bool PeMkMayBury(CardId card, std::int32_t levelRank);
 // Exactly four different cards that may each be buried.
 bool PeMkIsValidBury(const CardId* cards, std::int32_t n, std::int32_t levelRank);
+// How many cards of the hand may be buried.
+std::int32_t PeMkCountBuryable(const CardId* hand, std::int32_t handCount, std::int32_t levelRank);
+// Whether the banker holding `hand` may bury the cards: a valid bury, or,
+// when the hand holds fewer than four cards that may go, any four different
+// cards (else the hand could never bury). The server's check of a bury and
+// the client's bury button both ask this.
+bool PeMkMayBuryFrom(const CardId* hand, std::int32_t handCount, const CardId* cards, std::int32_t n,
+                     std::int32_t levelRank);
 
 // ---- the bottom pick ----
 // Whether the bottom holds a card of the trump suit that a pick may take.

@@ -9,25 +9,11 @@
 #include "engine/media/paint_module.h"
 #include "game/pemk_app.h"
 #include "game/pemk_game_frame.h"
+#include "tests/game/table_card_images.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
 
 namespace game_test {
-
-inline void AddGameCardImages(PaintModule& paint, std::uint32_t face, std::uint32_t back) {
-  const struct {
-    const char* back;
-    const char* face;
-    std::int32_t w, h;
-  } sizes[] = {{"牌背面50x68", "牌正面50x68", 50, 68},
-               {"牌背面71x96", "牌正面71x96", 71, 96},
-               {"牌背面82x110", "牌正面82x110", 82, 110},
-               {"牌背面98x132", "牌正面98x132", 98, 132}};
-  for (const auto& s : sizes) {
-    testing_support::AddPaintImage(paint, s.back, s.w, s.h, 1, 100, back);
-    testing_support::AddPaintImage(paint, s.face, s.w, s.h, 54, 100, face);
-  }
-}
 
 class GameFrameDisplayTest : public testing_support::EngineWindowTest<> {
  protected:

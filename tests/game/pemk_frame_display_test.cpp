@@ -16,6 +16,7 @@
 #include "game/pemk_table_view.h"
 #include "tests/game/game_display_fixture.h"
 #include "tests/support/display_window.h"
+#include "tests/game/table_card_images.h"
 #include "tests/support/paint_images.h"
 
 namespace game_test {
@@ -38,7 +39,7 @@ class FrameDisplayTest : public GameFrameDisplayTest {
     testing_support::AddPaintImage(*paint, "TableHalo", 200, 100, 1, 100, kHalo);
     for (const char* corner : {"TableCornerLT", "TableCornerRT", "TableCornerLB", "TableCornerRB"})
       testing_support::AddPaintImage(*paint, corner, 12, 12, 1, 100, kCorner);
-    AddGameCardImages(*paint, kFace, kBack);
+    AddTableCardImages(*paint, kBack, kFace);
     frame->Build();
     return frame;
   }

@@ -42,7 +42,7 @@ class ThrowDisplayTest : public GameFrameDisplayTest {
     CPeMkGameFrame* frame = OpenGameFrame(w, h);
     if (!frame) return nullptr;
     testing_support::AddPaintImage(*paint_, "TablePatten", 32, 32, 1, 100, kPattern);
-    AddGameCardImages(*paint_, kFace, kBack);
+    AddTableCardImages(*paint_, kBack, kFace);
     // A long animation, so that it still plays when the window is read.
     testing_support::AddPaintImage(*paint_, "sister", 30, 20, 40, 200, kAnimation);
     frame->Build();

@@ -4,6 +4,7 @@
 // table's tests and its fuzz target share it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -67,6 +68,19 @@ class FakeServer : public RoundOutput {
   std::multimap<std::uint64_t, std::function<void()>> timers;
   std::uint64_t now = 0;
 };
+
+// A deck for SetNextDeck whose deal gives the chair the cards first (the
+// deal hands chair c the cards at positions i % 4 == c), the other cards in
+// id order everywhere else.
+inline std::vector<CardId> DeckGiving(std::int32_t chair, const std::vector<CardId>& cards) {
+  std::vector<CardId> rest;
+  for (CardId id = 0; id < PEMK_CARDS; ++id)
+    if (std::find(cards.begin(), cards.end(), id) == cards.end()) rest.push_back(id);
+  std::vector<CardId> deck;
+  for (std::size_t i = 0, m = 0, r = 0; i < PEMK_CARDS; ++i)
+    deck.push_back(static_cast<std::int32_t>(i % 4) == chair && m < cards.size() ? cards[m++] : rest[r++]);
+  return deck;
+}
 
 // One client of the table: its session and seat, and its requests.
 class SeatClient {

@@ -269,14 +269,7 @@ TEST_F(RoundTableTest, HostileRequestsAreRefusedLoggedAndChangeNothing) {
 TEST_F(RoundTableTest, ShowsAreJudgedAndOnlyTheBankerBuries) {
   Build();
   // Chair 2 is dealt both small jokers and the pairs of the 3 and 4 of suit 2.
-  const std::vector<CardId> mine = {52, 106, 27, 81, 28, 82};
-  std::vector<CardId> rest;
-  for (CardId id = 0; id < PEMK_CARDS; ++id)
-    if (std::find(mine.begin(), mine.end(), id) == mine.end()) rest.push_back(id);
-  std::vector<CardId> deck;
-  for (std::size_t i = 0, m = 0, r = 0; i < PEMK_CARDS; ++i)
-    deck.push_back(i % 4 == 2 && m < mine.size() ? mine[m++] : rest[r++]);
-  table_->SetNextDeck(deck);
+  table_->SetNextDeck(DeckGiving(2, {52, 106, 27, 81, 28, 82}));
   client_->Enter();
   second_->Enter();
   ASSERT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);

@@ -378,9 +378,8 @@ RoundTable::Result RoundTable::Bury(std::int32_t chair, const CardId* cards) {
   CPeMkTable& t = *table_;
   if (chair != t.m_nFirstChair) return Refusal{"only the banker buries"};
   const std::vector<CardId> hand = PeMkRobot::HandOf(t, chair);
-  const auto buryable = std::count_if(hand.begin(), hand.end(), [&](CardId id) { return PeMkMayBury(id, t.m_nLevelRank); });
-  // A hand with fewer than four cards the rule allows may bury any four.
-  if (buryable >= 4 && !PeMkIsValidBury(cards, 4, t.m_nLevelRank)) return Refusal{"the bury rule keeps these cards"};
+  if (!PeMkMayBuryFrom(hand.data(), static_cast<std::int32_t>(hand.size()), cards, 4, t.m_nLevelRank))
+    return Refusal{"the bury rule keeps these cards"};
   BuryRequest request{Head(chair), {cards[0], cards[1], cards[2], cards[3]}};
   if (t.BuryBottom(&request) != 1) return Refusal{"the table refused the bury"};
   ++step_;
