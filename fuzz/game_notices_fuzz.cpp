@@ -1,5 +1,7 @@
-// The game's notice dispatch over its game data and a recording table view:
-// the input is a sequence of notices, each a selector byte (which notice id),
+// The game's notice dispatch over its game data and a recording table view
+// in the frame's scene, whose reload redraws the table from the table record
+// (so hostile NTF_TABLE_DATA records reach the refresh): the input is a
+// sequence of notices, each a selector byte (which notice id),
 // a 16-bit little-endian length and that many body bytes (cut at the
 // input's end). Every handler checks a record's length before it reads or
 // copies it and survives any bytes and any order.
@@ -14,8 +16,8 @@
 namespace {
 
 // The view's own throw display runs on every throw notice (its record
-// checks, the trick state, the hands); the other groups' steps it calls are
-// left out.
+// checks, the trick state, the hands) and its refresh on every table
+// record; the other groups' steps they call are left out.
 class FuzzView : public game_test::RecordingView {
  public:
   using RecordingView::RecordingView;
@@ -30,16 +32,25 @@ class FuzzView : public game_test::RecordingView {
   void UpdateFollowTip() override {}
   void ArrangeHandTrumpFirst() override {}
   void AddCapturedCard(std::int32_t) override {}
-  void RefreshTable() override {}
+  void ReloadTable() override {
+    RecordingView::ReloadTable();
+    RefreshTable();
+  }
 };
 
 class FuzzApp : public CPeMkApp {
  public:
-  FuzzApp() : host_(*this), view_(host_) {}
+  FuzzApp() : host_(*this) {}
   CGameFrame* CreateGameFrame() override { return new frame_fuzz::QuietFrame(*this); }
-  CPeMkTableView* GetPeMkTableView() const override { return &view_; }
+  CPeMkTableView* GetPeMkTableView() const override { return view_; }
   CSubSystem* GetSidePanel() const override { return &side_; }
-  game_test::RecordingView& view() { return view_; }
+  game_test::RecordingView& view() { return *view_; }
+  // The view joins the frame's scene (which owns it) over the whole window.
+  void AttachView() {
+    view_ = new FuzzView(host_);
+    GetGameFrame()->RegisterObject(view_);
+    view_->SetArea(WidgetArea{0, 0, 800, 600});
+  }
 
  protected:
   void Pause(std::uint32_t) override {}
@@ -47,12 +58,16 @@ class FuzzApp : public CPeMkApp {
 
  private:
   CAppTableHost host_;
-  mutable FuzzView view_;
+  FuzzView* view_ = nullptr;
   mutable game_test::RecordingSidePanel side_;
 };
 
 FuzzApp& Client() {
-  static FuzzApp* app = frame_fuzz::StartQuietClient(new FuzzApp, &Client);
+  static FuzzApp* app = [] {
+    FuzzApp* started = frame_fuzz::StartQuietClient(new FuzzApp, &Client);
+    started->AttachView();
+    return started;
+  }();
   return *app;
 }
 
