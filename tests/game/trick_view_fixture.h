@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,15 @@ constexpr std::int32_t kFive = 3, kTen = 8, kKing = 11, kSix = 4;
 class GameHost : public cardtable_test::FakeTableHost {
  public:
   CGameDataBase* GetGameData() override { return &pemk; }
+  // The start request: 1 when it was accepted.
+  int StartGame(std::string& text) override {
+    text.clear();
+    ++starts;
+    return start ? start() : 0;
+  }
   CPeMkGameData pemk;
+  std::function<int()> start;
+  int starts = 0;
 };
 
 struct HeardEvent {
