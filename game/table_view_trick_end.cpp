@@ -11,7 +11,6 @@
 
 #include "engine/core/canvas_object.h"
 #include "engine/core/object_module.h"
-#include "engine/widgets/image_text_label.h"
 #include "game/game_score_bar.h"
 #include "game/pemk_app.h"
 #include "game/pemk_game_data.h"
@@ -24,8 +23,6 @@ namespace {
 constexpr std::uint32_t kNoPointsWaitMs = 1000;
 constexpr std::uint32_t kFlightPauseMs = 500;
 constexpr double kFlightSpeed = 90.0;
-constexpr std::int32_t kGainWidth = 100, kGainHeight = 40;
-constexpr std::uint32_t kGainKey = 0xFF00FF;
 
 // The points of a card of the two decks; 0 for any other id.
 std::int32_t PointsOf(std::int32_t id) { return IsValidCardId(id) ? CardPoints(id, 0) : 0; }
@@ -187,24 +184,15 @@ void CPeMkTableView::MoveTrickToLastTrick() {
 // ---- score gain ---------------------------------------------------------------------------------
 
 void CPeMkTableView::ShowScoreGain(std::int32_t seat, std::int32_t points) {
-  if (!m_pScoreGainCanvas) {
-    // Made here on the top-most layer; the card layer draws and moves it.
-    m_pScoreGainCanvas = CreateCanvas(kGainWidth, kGainHeight, kGainKey);
-    if (m_pScoreGainCanvas) {
-      m_pScoreGainCanvas->SetTopMost();
-      m_pScoreGainCanvas->Hide();
-      m_pScoreGainCanvas->NotifyChanged();
-      m_pScoreGainNumber = new ImageNumber;
-      RegisterObject(m_pScoreGainNumber);
-      m_pScoreGainNumber->Create("digitScore", IMGTEXT_FULL_WIDTH);
-      ImageInfo plus;
-      if (GetImageInfo(&plus, "digitPlus", 0); plus.width > 0) m_pScoreGainNumber->AddGlyph("+", plus);
-      m_pScoreGainNumber->Hide();  // a glyph source: the canvas shows the text
-      m_pScoreGainNumber->NotifyChanged();
-    }
-  }
   if (CPeMkScoreBar* bar = FindScoreBar()) bar->DrawTotals();
+  // The card layer makes, draws and moves the label; the game's stands on
+  // the top-most layer.
+  const bool made = m_pScoreGainCanvas != nullptr;
   CCardTableView::ShowScoreGain(seat, points);
+  if (!made && m_pScoreGainCanvas) {
+    m_pScoreGainCanvas->SetTopMost();
+    m_pScoreGainCanvas->NotifyChanged();
+  }
 }
 
 // ---- captured rows ------------------------------------------------------------------------------

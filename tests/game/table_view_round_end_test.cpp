@@ -40,13 +40,7 @@ class RoundEndTest : public TrickViewTest {
     client_->Enter();
   }
   bool RunUntil(const std::function<bool()>& done) {
-    for (int i = 0; i < 40000; ++i) {
-      if (done()) return true;
-      round_test::PlayClientStep(*round_, *client_, brain_);
-      if (done()) return true;
-      if (!server_.RunNext()) return done();
-    }
-    return false;
+    return round_test::RunTableUntil(*round_, server_, brain_, {client_.get()}, done, 40000);
   }
   // Ticks until the view hears the event (at most `ms`).
   bool RunUntilHeard(EventType type, std::uint32_t ms) {

@@ -9,15 +9,11 @@
 #include <vector>
 
 #include "engine/core/canvas_object.h"
-#include "engine/media/paint_module.h"
 #include "game/game_score_bar.h"
-#include "game/pemk_app.h"
-#include "game/pemk_game_frame.h"
 #include "game/pemk_table_view.h"
 #include "rules/card_functions.h"
 #include "rules/pemk_cards.h"
-#include "tests/support/display_window.h"
-#include "tests/support/paint_images.h"
+#include "tests/game/game_display_fixture.h"
 
 namespace game_test {
 namespace {
@@ -27,55 +23,31 @@ constexpr std::uint32_t kFace = 0xFFF0E0D0;
 constexpr std::uint32_t kBox = 0xFF603020;
 constexpr std::uint32_t kBase = 0xFF20C0C0;
 
-class TrickEndDisplayTest : public testing_support::EngineWindowTest<> {
+class TrickEndDisplayTest : public GameDisplayTest {
  protected:
-  void TearDown() override {
-    if (window_) window_->Destroy();
-    EngineWindowTest::TearDown();
-  }
+  // The frame with the score bar's, the cards' and the result box's pictures.
   CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
-    if (!OpenWindow("pemk", port::Rect{10, 10, 10 + w, 10 + h})) return nullptr;
-    auto* frame = new CPeMkGameFrame(app_);
-    window_->InitEngine(frame);
-    auto* paint = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));
-    if (!paint) return nullptr;
-    const auto add = [&](const char* name, std::int32_t iw, std::int32_t ih, std::int32_t frames, std::uint32_t pixel) {
-      testing_support::AddPaintImage(*paint, name, iw, ih, frames, 100, pixel);
-    };
-    add("scorebar_bk", 16, 16, 1, kBarTile);
-    add("scorebar_pattern", 8, 8, 1, kBarTile);
-    add("digit_green", 8, 12, 10, 0xFF00FF00);
-    add("digit_yellow", 8, 12, 10, 0xFFFFFF00);
-    add("抓分", 30, 14, 1, 0xFF00FF00);
-    add("余分", 30, 14, 1, 0xFFFFFF00);
-    for (const auto& [back, face, cw, ch] : {std::tuple{"牌背面71x96", "牌正面71x96", 71, 96},
-                                            std::tuple{"牌背面82x110", "牌正面82x110", 82, 110},
-                                            std::tuple{"牌背面98x132", "牌正面98x132", 98, 132}}) {
-      add(back, cw, ch, 1, 0xFF2040C0);
-      add(face, cw, ch, 54, kFace);
-    }
-    add("游戏结果框", 460, 320, 1, kBox);
-    add("结果框关闭", 20, 20, 4, 0xFF808080);
-    add("结果框确定", 80, 30, 4, 0xFF808080);
-    add("下局基础分", 60, 20, 1, kBase);
-    frame->Build();
-    return frame;
+    return GameDisplayTest::OpenFrame(w, h, [](PaintModule& paint) {
+      const auto add = [&](const char* name, std::int32_t iw, std::int32_t ih, std::int32_t frames,
+                           std::uint32_t pixel) { testing_support::AddPaintImage(paint, name, iw, ih, frames, 100, pixel); };
+      add("scorebar_bk", 16, 16, 1, kBarTile);
+      add("scorebar_pattern", 8, 8, 1, kBarTile);
+      add("digit_green", 8, 12, 10, 0xFF00FF00);
+      add("digit_yellow", 8, 12, 10, 0xFFFFFF00);
+      add("抓分", 30, 14, 1, 0xFF00FF00);
+      add("余分", 30, 14, 1, 0xFFFFFF00);
+      for (const auto& [back, face, cw, ch] : {std::tuple{"牌背面71x96", "牌正面71x96", 71, 96},
+                                              std::tuple{"牌背面82x110", "牌正面82x110", 82, 110},
+                                              std::tuple{"牌背面98x132", "牌正面98x132", 98, 132}}) {
+        add(back, cw, ch, 1, 0xFF2040C0);
+        add(face, cw, ch, 54, kFace);
+      }
+      add("游戏结果框", 460, 320, 1, kBox);
+      add("结果框关闭", 20, 20, 4, 0xFF808080);
+      add("结果框确定", 80, 30, 4, 0xFF808080);
+      add("下局基础分", 60, 20, 1, kBase);
+    });
   }
-  void ExpectShown(const std::vector<std::tuple<std::string, std::int32_t, std::int32_t, std::uint32_t>>& expects) {
-    auto all = [&] {
-      for (const auto& [what, x, y, colour] : expects)
-        if (!Shows(x, y, colour & 0xFFFFFF, 2)) return false;
-      return true;
-    };
-    if (LoopUntil(all)) return;
-    for (const auto& [what, x, y, colour] : expects) {
-      std::uint32_t seen = 0;
-      window_->GetPresenter()->ReadPixel(x, y, &seen);
-      EXPECT_TRUE(Shows(x, y, colour & 0xFFFFFF, 2)) << what << " at " << x << "," << y << ": " << std::hex << seen;
-    }
-  }
-
-  CPeMkApp app_;
 };
 
 TEST_F(TrickEndDisplayTest, ScoreBarWithCardsAndTheResultBox) {
