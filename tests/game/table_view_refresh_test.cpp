@@ -5,6 +5,7 @@
 
 #include "engine/core/sprite_object.h"
 #include "rules/pemk_table.h"
+#include "tests/game/game_fixture.h"
 #include "tests/game/trick_view_fixture.h"
 
 namespace game_test {
@@ -195,6 +196,44 @@ TEST_F(RefreshTest, ClearingATrickAlsoHidesTheBuryHint) {
   view->m_pBottomTip->Show();
   view->ClearTrick(2);  // no trick card at all: the hint goes all the same
   EXPECT_FALSE(view->m_pBottomTip->IsShown());
+}
+
+}  // namespace
+}  // namespace game_test
+
+namespace game_test {
+namespace {
+
+// The refresh in the game's own client: the game options, the score history
+// and the interface word reach the application and the game data.
+TEST(RefreshInClientTest, TheApplicationTakesTheRecordsOptionsAndHistory) {
+  GameSession s(false, true);
+  CPeMkTableView* view = s.app.GetPeMkTableView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetPeMkApp(), &s.app);
+  TableData& t = s.app.GetGameData()->GetTableData();
+  InitTableData(&t);
+  t.play.dwStatus = PEMK_STATUS_WAITING_START;
+  t.play.dwOptions = 0x40000;
+  t.play.nBoutCount = 4;
+  for (std::int32_t chair = 0; chair < 4; ++chair) {
+    for (std::int32_t game = 0; game < 3; ++game) t.bout.nScoreHistory[chair][game] = 10 * chair + game;
+    t.bout.nScoreTotal[chair] = 100 + chair;
+  }
+  t.chairs[s.app.GetChairNO()].nGameWord = 77;
+  view->RefreshTable();
+  EXPECT_EQ(s.app.GetGameOptions(), 0x40000u);
+  const CPlatformTables& tables = s.app.Tables();
+  EXPECT_EQ(tables.ScoreRounds(), 3);
+  EXPECT_EQ(tables.ScoreHistory(3, 2), 32);
+  EXPECT_EQ(tables.ScoreHistory(1, 0), 10);
+  EXPECT_EQ(tables.ScoreTotal(2), 102);
+  EXPECT_EQ(s.app.GetGameData()->GetInterfaceWord(), 77);
+
+  // A bout count of 0 or below gives no rounds, never a negative count.
+  t.play.nBoutCount = INT32_MIN;
+  view->RefreshTable();
+  EXPECT_EQ(tables.ScoreRounds(), 0);
 }
 
 }  // namespace
