@@ -109,7 +109,9 @@ TEST_F(ResultTest, TheBoxFollowsTheRoleAndTheSeries) {
     SceneObject* other = c.continueBox ? view->m_pResultPanel : static_cast<SceneObject*>(view->m_pContinueBox);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->IsShown());
-    if (other) EXPECT_FALSE(other->IsShown());
+    if (other) {
+      EXPECT_FALSE(other->IsShown());
+    }
     // The box stands in the middle of the table, 25 pixels up.
     EXPECT_DOUBLE_EQ(shown->GetX(), 320);
     EXPECT_DOUBLE_EQ(shown->GetY(), 215);
@@ -155,7 +157,9 @@ TEST_F(ResultTest, AMatchHoldsTheQueueForTheResultsSecondsAtMostAMinute) {
     Run(61000);
     const auto over = view->Heard(kMatchWaitOver);
     ASSERT_EQ(over.size(), c.expectMs < 0 ? 0u : 1u);
-    if (c.expectMs >= 0) EXPECT_NEAR(static_cast<double>(over[0].time - start), c.expectMs, 60);
+    if (c.expectMs >= 0) {
+      EXPECT_NEAR(static_cast<double>(over[0].time - start), c.expectMs, 60);
+    }
   }
 }
 

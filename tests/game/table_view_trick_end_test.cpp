@@ -97,15 +97,14 @@ TEST_F(TrickEndTest, WinnersSidePointsAndFreeSlotsDecideTheFlights) {
     std::sort(flown.begin(), flown.end());
     EXPECT_EQ(fresh, flown);
     EXPECT_EQ(view->Sounds("Snd_flyscore"), static_cast<std::int32_t>(c.flown.size()));
-    // Every copy that flew has landed: hidden, no longer moving.
+    // Every copy that flew has landed (hidden, no longer moving) and the
+    // view's trick-won step parked it.
     for (std::size_t k = 0; k < c.flown.size(); ++k) {
       const CPeMkCardGroup* copy = view->m_apFlyingScoreCards[k];
       EXPECT_EQ(copy->m_nCardId, c.flown[k]);
       EXPECT_FALSE(copy->IsShown());
       EXPECT_EQ(copy->m_bMoving, 0);
-      EXPECT_EQ(copy->m_nPlace, CP_TRICK);
     }
-    view->ParkFlyingScoreCards();
     for (const CPeMkCardGroup* copy : view->m_apFlyingScoreCards) EXPECT_EQ(copy->m_nPlace, CP_PARKED);
   }
 }
@@ -136,7 +135,9 @@ TEST_F(TrickEndTest, TheTrickWonEventWaitsForTheLastLanding) {
   for (int k = 0; k < 3; ++k) {
     EXPECT_GE(left[k], 0) << k;
     EXPECT_GT(landedAt[k], left[k]) << k;
-    if (k > 0) EXPECT_GE(left[k], landedAt[k - 1]) << k;
+    if (k > 0) {
+      EXPECT_GE(left[k], landedAt[k - 1]) << k;
+    }
   }
   ASSERT_EQ(view->Heard(kTrickWon).size(), 1u);
   EXPECT_EQ(ShownOnBar().size(), 3u);
@@ -243,7 +244,9 @@ TEST_F(TrickEndTest, RowsAreRebuiltFromTheSeatRecordsWithinTheirObjects) {
     EXPECT_EQ(Row(3).size(), c.rows3);
     for (std::int32_t i = 0; i < 24; ++i) {
       EXPECT_FALSE(view->m_pScoreCards[i]->IsShown());
-      if (view->m_pScoreCards[i]->m_nCardId != -1) EXPECT_EQ(view->m_pScoreCards[i]->m_nPlace, CP_SCORE_VIEW);
+      if (view->m_pScoreCards[i]->m_nCardId != -1) {
+        EXPECT_EQ(view->m_pScoreCards[i]->m_nPlace, CP_SCORE_VIEW);
+      }
     }
   }
 }
