@@ -24,6 +24,7 @@
 
 class CPeMkApp;
 class CPeMkGameData;
+class CPeMkBarsView;
 class CPeMkScoreBar;
 class CPeMkPlayerBoard;
 class EventQueueRunner;
@@ -343,10 +344,13 @@ class CPeMkTableView : public CCardTableView {
   // The side panel's score bar, given the game's table record for its
   // totals; none while the side panel has none.
   virtual CPeMkScoreBar* FindScoreBar();
-  // Reserves the card's slot on the score bar and gives the point a flying
-  // copy aims at (screen pixels); 0 when the card gets no slot.
+  // The side panel's bars ("SubSystem"); none without them.
+  CPeMkBarsView* FindBarsView() const;
+  // Through the bars: reserves the card's slot on the score bar and gives
+  // the point a flying copy aims at (screen pixels); 0 when the card gets
+  // no slot.
   virtual std::int32_t ReserveScoreBarSlot(std::int32_t card, port::Point* at);
-  // A flying copy landed: the bar shows the card.
+  // A flying copy landed: the bars' score bar shows the card.
   virtual void ShowScoreBarCard(std::int32_t card);
   // The game's application; none for a view outside the game's frame.
   CPeMkApp* GetPeMkApp() const;

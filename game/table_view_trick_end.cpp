@@ -12,10 +12,12 @@
 #include "engine/core/canvas_object.h"
 #include "engine/core/object_module.h"
 #include "game/game_score_bar.h"
+#include "game/pemk_bars_view.h"
 #include "game/pemk_app.h"
 #include "game/pemk_game_data.h"
 #include "game/pemk_table_view.h"
 #include "panels/score_bar_base.h"
+#include "panels/sub_system.h"
 #include "rules/card_functions.h"
 
 namespace {
@@ -251,17 +253,17 @@ CPeMkScoreBar* CPeMkTableView::FindScoreBar() {
   return bar;
 }
 
+CPeMkBarsView* CPeMkTableView::FindBarsView() const {
+  return dynamic_cast<CPeMkBarsView*>(FindObjectByName(CSubSystem::kName));
+}
+
 std::int32_t CPeMkTableView::ReserveScoreBarSlot(std::int32_t card, port::Point* at) {
-  CPeMkScoreBar* bar = FindScoreBar();
-  port::Point slot{};
-  if (!bar || !bar->AddCard(card, &slot)) return 0;
-  // The slot's corner on the bar, as the point a large card's centre aims at.
-  if (at)
-    *at = {slot.x + GetIntSetting(SETTING_LARGE_CARD_W) / 2 + static_cast<std::int32_t>(bar->GetLeft()),
-           slot.y + static_cast<std::int32_t>(bar->GetTop())};
-  return 1;
+  FindScoreBar();  // its totals read the game's record
+  CPeMkBarsView* bars = FindBarsView();
+  return bars ? bars->AddScoreCard(card, at) : 0;
 }
 
 void CPeMkTableView::ShowScoreBarCard(std::int32_t card) {
-  if (CPeMkScoreBar* bar = FindScoreBar()) bar->ShowCard(card);
+  FindScoreBar();
+  if (CPeMkBarsView* bars = FindBarsView()) bars->ShowScoreCard(card);
 }

@@ -10,10 +10,11 @@
 
 #include "engine/core/canvas_object.h"
 #include "game/game_score_bar.h"
+#include "panels/score_bar_base.h"
 #include "game/pemk_table_view.h"
 #include "rules/card_functions.h"
 #include "rules/pemk_cards.h"
-#include "tests/game/game_display_fixture.h"
+#include "tests/game/frame_display_fixture.h"
 
 namespace game_test {
 namespace {
@@ -23,30 +24,26 @@ constexpr std::uint32_t kFace = 0xFFF0E0D0;
 constexpr std::uint32_t kBox = 0xFF603020;
 constexpr std::uint32_t kBase = 0xFF20C0C0;
 
-class TrickEndDisplayTest : public GameDisplayTest {
+class TrickEndDisplayTest : public FrameDisplayFixture {
  protected:
-  // The frame with the score bar's, the cards' and the result box's pictures.
-  CPeMkGameFrame* OpenFrame(std::int32_t w, std::int32_t h) {
-    return GameDisplayTest::OpenFrame(w, h, [](PaintModule& paint) {
-      const auto add = [&](const char* name, std::int32_t iw, std::int32_t ih, std::int32_t frames,
-                           std::uint32_t pixel) { testing_support::AddPaintImage(paint, name, iw, ih, frames, 100, pixel); };
-      add("scorebar_bk", 16, 16, 1, kBarTile);
-      add("scorebar_pattern", 8, 8, 1, kBarTile);
-      add("digit_green", 8, 12, 10, 0xFF00FF00);
-      add("digit_yellow", 8, 12, 10, 0xFFFFFF00);
-      add("抓分", 30, 14, 1, 0xFF00FF00);
-      add("余分", 30, 14, 1, 0xFFFFFF00);
-      for (const auto& [back, face, cw, ch] : {std::tuple{"牌背面71x96", "牌正面71x96", 71, 96},
-                                              std::tuple{"牌背面82x110", "牌正面82x110", 82, 110},
-                                              std::tuple{"牌背面98x132", "牌正面98x132", 98, 132}}) {
-        add(back, cw, ch, 1, 0xFF2040C0);
-        add(face, cw, ch, 54, kFace);
-      }
-      add("游戏结果框", 460, 320, 1, kBox);
-      add("结果框关闭", 20, 20, 4, 0xFF808080);
-      add("结果框确定", 80, 30, 4, 0xFF808080);
-      add("下局基础分", 60, 20, 1, kBase);
-    });
+  // The score bar's, the cards' and the result box's pictures.
+  void AddImages(PaintModule& paint) override {
+    AddImage(paint, "scorebar_bk", 16, 16, 1, kBarTile);
+    AddImage(paint, "scorebar_pattern", 8, 8, 1, kBarTile);
+    AddImage(paint, "digit_green", 8, 12, 10, 0xFF00FF00);
+    AddImage(paint, "digit_yellow", 8, 12, 10, 0xFFFFFF00);
+    AddImage(paint, "抓分", 30, 14, 1, 0xFF00FF00);
+    AddImage(paint, "余分", 30, 14, 1, 0xFFFFFF00);
+    for (const auto& [back, face, cw, ch] : {std::tuple{"牌背面71x96", "牌正面71x96", 71, 96},
+                                            std::tuple{"牌背面82x110", "牌正面82x110", 82, 110},
+                                            std::tuple{"牌背面98x132", "牌正面98x132", 98, 132}}) {
+      AddImage(paint, back, cw, ch, 1, 0xFF2040C0);
+      AddImage(paint, face, cw, ch, 54, kFace);
+    }
+    AddImage(paint, "游戏结果框", 460, 320, 1, kBox);
+    AddImage(paint, "结果框关闭", 20, 20, 4, 0xFF808080);
+    AddImage(paint, "结果框确定", 80, 30, 4, 0xFF808080);
+    AddImage(paint, "下局基础分", 60, 20, 1, kBase);
   }
 };
 
@@ -59,15 +56,9 @@ TEST_F(TrickEndDisplayTest, ScoreBarWithCardsAndTheResultBox) {
   auto* view = dynamic_cast<CPeMkTableView*>(frame->GetMainGame());
   ASSERT_NE(view, nullptr);
 
-  // The score bar where the side panel puts it: the panel's top left.
-  WidgetArea side{};
-  frame->GetSubSystemScreenRect(&side);
-  auto* bar = new CPeMkScoreBar;
-  bar->SetSize(side.right - side.left - 2, 300);
-  bar->MoveTo(side.left + (side.right - side.left) / 2, side.top + 40 + 150);
-  bar->SetZ(90000);
-  frame->RegisterObject(bar);
-  bar->Layout();
+  // The side panel's own score bar, as the bars laid it out.
+  auto* bar = dynamic_cast<CPeMkScoreBar*>(frame->FindObjectByName(CScoreBarBase::kName));
+  ASSERT_NE(bar, nullptr);
   // A five of suit 3 (top row) and a king of suit 0 (bottom row), as the
   // table view hands them over.
   const std::int32_t cards[] = {3 * 13 + 3, 11};

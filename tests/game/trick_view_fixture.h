@@ -64,6 +64,19 @@ class TrickView : public CPeMkTableView {
     CPeMkTableView::PlaySound(name, loops, notify);
   }
   void AppendChatText(const char* text) override { chat += text; }
+  // The fixture places a score bar without the side panel's bars: the
+  // bars' reservation and landing on it, in the bars' screen terms.
+  std::int32_t ReserveScoreBarSlot(std::int32_t card, port::Point* at) override {
+    CPeMkScoreBar* bar = FindScoreBar();
+    port::Point slot{};
+    if (!bar || !bar->AddCard(card, &slot)) return 0;
+    *at = {slot.x + GetIntSetting(SETTING_LARGE_CARD_W) / 2 + static_cast<std::int32_t>(bar->GetLeft()),
+           slot.y + static_cast<std::int32_t>(bar->GetTop())};
+    return 1;
+  }
+  void ShowScoreBarCard(std::int32_t card) override {
+    if (CPeMkScoreBar* bar = FindScoreBar()) bar->ShowCard(card);
+  }
 
   // The other groups' operations, as calls.
   void SetCurrentChair(std::int32_t chair, std::int32_t seconds) override {
