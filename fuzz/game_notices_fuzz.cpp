@@ -50,6 +50,9 @@ class FuzzApp : public CPeMkApp {
     view_ = new FuzzView(host_);
     GetGameFrame()->RegisterObject(view_);
     view_->SetArea(WidgetArea{0, 0, 800, 600});
+    // No ticks run here: a queued throw would wait for ever with its copy.
+    // The display runs without the queue, as for a view outside a scene.
+    view_->m_pEventQueue = nullptr;
   }
 
  protected:
