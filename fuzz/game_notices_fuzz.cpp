@@ -1,5 +1,7 @@
-// The game's notice dispatch over its game data and a recording table view,
-// or the game's own table view when the first byte is odd: the input is a
+// The game's notice dispatch over its game data and a recording table view
+// in the frame's scene, whose reload redraws the table from the table record
+// (so hostile NTF_TABLE_DATA records reach the refresh), or the game's own
+// table view when the first byte is odd: the input is a
 // sequence of notices, each a selector byte (which notice id),
 // a 16-bit little-endian length and that many body bytes (cut at the
 // input's end). Every handler checks a record's length before it reads or
@@ -15,8 +17,8 @@
 namespace {
 
 // The view's own throw display runs on every throw notice (its record
-// checks, the trick state, the hands); the other groups' steps it calls are
-// left out.
+// checks, the trick state, the hands) and its refresh on every table
+// record; the other groups' steps they call are left out.
 class FuzzView : public game_test::RecordingView {
  public:
   using RecordingView::RecordingView;
@@ -31,26 +33,37 @@ class FuzzView : public game_test::RecordingView {
   void UpdateFollowTip() override {}
   void ArrangeHandTrumpFirst() override {}
   void AddCapturedCard(std::int32_t) override {}
-  void RefreshTable() override {}
+  void ReloadTable() override {
+    RecordingView::ReloadTable();
+    RefreshTable();
+  }
 };
 
 class FuzzApp : public CPeMkApp {
  public:
-  FuzzApp() : host_(*this), view_(host_) {}
+  FuzzApp() : host_(*this) {}
   CGameFrame* CreateGameFrame() override { return new frame_fuzz::QuietFrame(*this); }
-  // The recording view, or the game's own table view in the frame's scene
-  // (made on first use) when an input asks for it.
-  CPeMkTableView* GetPeMkTableView() const override { return useTable_ && table_ ? table_ : &view_; }
+  // The recording view, or the game's own table view (made on first use)
+  // when an input asks for it.
+  CPeMkTableView* GetPeMkTableView() const override { return useTable_ && table_ ? table_ : view_; }
   CSubSystem* GetSidePanel() const override { return &side_; }
-  game_test::RecordingView& view() { return view_; }
+  game_test::RecordingView& view() { return *view_; }
+  // The view joins the frame's scene (which owns it) over the whole window.
+  void AttachView() {
+    view_ = new FuzzView(host_);
+    GetGameFrame()->RegisterObject(view_);
+    view_->SetArea(WidgetArea{0, 0, 800, 600});
+    // No ticks run here: a queued throw would wait for ever with its copy.
+    // The display runs without the queue, as for a view outside a scene.
+    view_->m_pEventQueue = nullptr;
+  }
   void UseTable(bool on) {
     useTable_ = on;
     if (!on || table_) return;
-    CGameFrame* frame = GetGameFrame();
-    if (!frame) return;
     table_ = new CPeMkTableView(host_);
-    frame->RegisterObject(table_);
+    GetGameFrame()->RegisterObject(table_);
     table_->SetArea(WidgetArea{0, 0, 1000, 700});
+    table_->m_pEventQueue = nullptr;
   }
 
  protected:
@@ -59,14 +72,18 @@ class FuzzApp : public CPeMkApp {
 
  private:
   CAppTableHost host_;
-  mutable FuzzView view_;
+  FuzzView* view_ = nullptr;
   CPeMkTableView* table_ = nullptr;  // the scene's
   bool useTable_ = false;
   mutable game_test::RecordingSidePanel side_;
 };
 
 FuzzApp& Client() {
-  static FuzzApp* app = frame_fuzz::StartQuietClient(new FuzzApp, &Client);
+  static FuzzApp* app = [] {
+    FuzzApp* started = frame_fuzz::StartQuietClient(new FuzzApp, &Client);
+    started->AttachView();
+    return started;
+  }();
   return *app;
 }
 

@@ -76,6 +76,10 @@ class CPeMkGameData : public CGameDataBase {
   void SetTrumpSuit(std::int32_t suit) { table_.play.nTrumpSuit = suit; }
   // Both words that carry the level rank.
   void SetLevelRank(std::int32_t rank) { table_.play.nLevelRank = table_.play.nLevelRankCopy = rank; }
+  // The word of the interface base a table refresh copies from the own
+  // chair's block (its meaning is the server's).
+  std::int32_t GetInterfaceWord() const { return m_nWordA; }
+  void SetInterfaceWord(std::int32_t word) { m_nWordA = word; }
   // The chair's block of the table record; null for a chair outside 0..3.
   ChairState* GetChairRecord(std::int32_t chair);
 

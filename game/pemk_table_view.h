@@ -17,10 +17,17 @@
 #include <ctime>
 #include <functional>
 
+#include <string>
+#include <vector>
+
 #include "cardtable/card_table_view.h"
 #include "game/pemk_card_group.h"
+#include "rules/pemk_records.h"
 
+class CPeMkApp;
 class CPeMkGameData;
+class CPeMkBarsView;
+class CPeMkScoreBar;
 class CPeMkPlayerBoard;
 class EventQueueRunner;
 struct CardsThrow;
@@ -156,11 +163,11 @@ class CPeMkTableView : public CCardTableView {
   virtual void SelectAutoLead();
 
   // ---- trick end, round result ----
-  virtual void PlayTrickEnd(std::int32_t, std::int32_t) {}
-  virtual void MoveTrickToLastTrick() {}
-  virtual void ParkFlyingScoreCards() {}
-  virtual void ShowRoundResult() {}
-  virtual void ShowResultBox() {}
+  virtual void PlayTrickEnd(std::int32_t winner, std::int32_t points);
+  virtual void MoveTrickToLastTrick();
+  virtual void ParkFlyingScoreCards();
+  virtual void ShowRoundResult();
+  virtual void ShowResultBox();
 
   // ---- auto-play ----
   virtual void AutoAct();
@@ -349,4 +356,78 @@ class CPeMkTableView : public CCardTableView {
   // The bury hint's panel: its size, colour key and images.
   static constexpr std::int32_t kBottomTipWidth = 100;
   static constexpr std::int32_t kBottomTipHeight = 40;
+
+  // ==== trick end, score bar, table refresh and round result
+  // (table_view_trick_end.cpp, table_view_refresh.cpp, table_view_result.cpp) ====
+ public:
+  static constexpr EventType kTrickWonEvent = 80000118;
+  static constexpr EventType kReadyCountdownEvent = 80000205;
+  static constexpr EventType kContinueDragEvent = 80000207;
+  static constexpr EventType kContinueEvent = 80000208;
+  static constexpr EventType kResultCloseEvent = 80000169;
+  static constexpr EventType kResultDragEvent = 80000128;
+  static constexpr std::int32_t kContinueSeconds = 10;
+  static constexpr std::int32_t kReadyCountdownSeconds = 30;
+  static constexpr std::uint32_t kReadyCountdownDelayMs = 12000;
+
+  // The label and its sound as the card layer shows them, on the top-most
+  // layer, then the score bar's totals.
+  void ShowScoreGain(std::int32_t seat, std::int32_t points) override;
+  // Every row object freed and hidden, then (for a player) each chair's row
+  // rebuilt from its seat record and sorted.
+  void ResetScoreRow() override;
+  // The ids into the free row objects from the first free one on, within
+  // the 24 objects; ids outside the deck are skipped.
+  void FillScoreRow(std::int32_t chair, const std::int32_t* ids, std::int32_t count) override;
+  // The whole table drawn again from the table record (its counts and
+  // indices bounded by their lists), the phase's clock and buttons, the
+  // score bar, the boards and the score history.
+  void RefreshTable() override;
+  // The card layer's clearing of a chair's trick (all for -1), then the
+  // bury hint hidden.
+  void ClearTrick(std::int32_t chair) override;
+  // Chat lines go to the application's chat box.
+  void AppendChatText(const char* text) override;
+  // The box with the continue button and its ten-second countdown.
+  void ShowContinueResultBox();
+
+  // The side panel's score bar, given the game's table record for its
+  // totals; none while the side panel has none.
+  virtual CPeMkScoreBar* FindScoreBar();
+  // The side panel's bars ("SubSystem"); none without them.
+  CPeMkBarsView* FindBarsView() const;
+  // Through the bars: reserves the card's slot on the score bar and gives
+  // the point a flying copy aims at (screen pixels); 0 when the card gets
+  // no slot.
+  virtual std::int32_t ReserveScoreBarSlot(std::int32_t card, port::Point* at);
+  // A flying copy landed: the bars' score bar shows the card.
+  virtual void ShowScoreBarCard(std::int32_t card);
+  // The game's application; none for a view outside the game's frame.
+  CPeMkApp* GetPeMkApp() const;
+  // The chat texts of a round's result, in the order they are appended:
+  // the heading, then per chair its name, padding and change.
+  std::vector<std::string> ResultChatTexts(const GameResult& result) const;
+
+  CanvasObject* m_apResultAvatars[kChairs] = {};
+  Button* m_pResultButton = nullptr;
+  CanvasObject* m_apContinueAvatars[kChairs] = {};
+  Button* m_pContinueButton = nullptr;
+
+ private:
+  struct ResultBox {
+    CanvasObject* box = nullptr;
+    CanvasObject** avatars = nullptr;
+    bool continueBox = false;
+  };
+  // One flying copy's landing (a callback effect's step).
+  static void LandFlyingScoreCard(void* data);
+  void OnFlyingCardLanded(std::int32_t index);
+  // The trick's throws, one callback per card id within each throw's count.
+  template <typename Visit>
+  void ForEachTrickCard(Visit visit);
+  CanvasObject* MakeResultBox(EventType dragEvent, CanvasObject** avatars);
+  Button* MakeResultButton(CanvasObject* box, const char* image, EventType click, double x, double y);
+  void DrawResultBox(const ResultBox& box, const GameResult& result);
+  void RefreshCards(const TableData& table);
+  void RefreshPhase(const TableData& table);
 };

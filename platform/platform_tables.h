@@ -82,6 +82,10 @@ class CPlatformTables {
   int ApplyGameResult(const void* data, std::size_t length);
   void AddScoreRound(const std::int32_t scores[8]);
   void ClearScoreHistory();
+  // The whole history replaced: scores [chair][game] and totals of the
+  // first `chairs` chairs (at most the slots), the round count (at least 0).
+  void SetScoreHistory(const std::int32_t (*scores)[SCORE_HISTORY_GAMES], const std::int32_t* totals, int chairs,
+                       std::int32_t rounds);
   int OnMatchData(const void* data, std::size_t length);
 
   // ---- notices ----

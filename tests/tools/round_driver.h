@@ -154,4 +154,18 @@ inline bool PlayClientStep(RoundTable& table, SeatClient& client, PeMkRobot& bra
   }
 }
 
+// Runs the table until `done` holds: the given clients play their steps,
+// the robots and clocks theirs; false when it does not within `limit` steps.
+inline bool RunTableUntil(RoundTable& table, FakeServer& server, PeMkRobot& brain,
+                          const std::vector<SeatClient*>& players, const std::function<bool()>& done,
+                          int limit = 20000) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    for (SeatClient* p : players) PlayClientStep(table, *p, brain);
+    if (done()) return true;
+    if (!server.RunNext()) return done();
+  }
+  return false;
+}
+
 }  // namespace round_test

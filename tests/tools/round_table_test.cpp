@@ -39,13 +39,7 @@ class RoundTableTest : public rules_test::Logged<rules_test::TableTest> {
   // Runs the table until the test holds: the given clients play their
   // steps, the robots and clocks theirs.
   bool RunUntil(const std::function<bool()>& done, std::vector<SeatClient*> players = {}, int limit = 20000) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      for (SeatClient* p : players) PlayClientStep(*table_, *p, brain_);
-      if (done()) return true;
-      if (!server_.RunNext()) return done();
-    }
-    return false;
+    return round_test::RunTableUntil(*table_, server_, brain_, players, done, limit);
   }
   bool InPhase(RoundPhase phase) const { return table_->state().phase == phase; }
   std::vector<std::uint32_t> Ids(std::uint32_t session) const {
