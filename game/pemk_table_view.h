@@ -97,15 +97,15 @@ class CPeMkTableView : public CCardTableView {
   virtual void ApplyGameSet();
 
   // ---- round flow, clock, ready countdown, status tips ----
-  virtual void OnGameEntered() {}
-  virtual void QueueRoundEnd() {}
-  virtual void AddCapturedCard(std::int32_t) {}
-  virtual void ShowCapturedPoints() {}
-  virtual void ArrangeHandTrumpFirst() {}
-  virtual void OnReadyCountdownTick() {}
-  virtual void DrawReadyBanner() {}
-  virtual void ShowStatusTip() {}
-  virtual void PlaceStatusTip() {}
+  virtual void OnGameEntered();
+  virtual void QueueRoundEnd();
+  virtual void AddCapturedCard(std::int32_t cardId);
+  virtual void ShowCapturedPoints();
+  virtual void ArrangeHandTrumpFirst();
+  virtual void OnReadyCountdownTick();
+  virtual void DrawReadyBanner();
+  virtual void ShowStatusTip();
+  virtual void PlaceStatusTip();
   // Every occupied chair's board set up again, the table redrawn from the
   // table data.
   virtual void ReloadTable() {}
@@ -300,4 +300,50 @@ class CPeMkTableView : public CCardTableView {
   // Steps 9 to 13 of a shown throw: the cards to the table and the turn.
   void PlaceThrownCards(std::int32_t chair, const CardsThrow& record);
   void PassTurnAfterThrow(const CardsThrow& record);
+
+  // ==== round flow, turn clock, ready countdown and status tips ====
+  // (table_view_round.cpp, table_view_clock.cpp, table_view_status_tip.cpp)
+  // The card layer's names of the round's operations: entering the table is
+  // RefreshSeats (it runs OnGameEntered), the three looks are
+  // ShowBottomCards/ShowScoreCards/ShowLastTrick, clearing the table between
+  // rounds is ClearTable, and the turn clock's placing is SetCurrentChair.
+ public:
+  static constexpr std::int32_t kReadyCountdownSeconds = 30;
+  static constexpr EventType kReadyCountdownEvent = 80000205;
+  static constexpr EventType kReadyExpiredEvent = 80000206;
+  static constexpr EventType kRoundEndEvent = 80000123;
+  static constexpr EventType kStartDealEvent = 80000106;
+  // Heartbeats go out at these counts of ticks at zero (5, 15, 25, ...),
+  // never closer than kHeartbeatGapSeconds.
+  static constexpr std::int32_t kZeroTickPeriod = 10;
+  static constexpr std::int32_t kZeroTickPhase = 5;
+  static constexpr std::time_t kHeartbeatGapSeconds = 2;
+
+  void RefreshSeats() override;
+  void OnStartGame() override;
+  using CCardTableView::ShowBottomCards;
+  void ShowBottomCards() override;
+  void ShowScoreCards() override;
+  void ShowLastTrick() override;
+  void OnTimerTick() override;
+  void OnGameStarted(const void* record, std::int32_t length) override;
+  void ShowRoundBanner() override;
+  void OnPlayerOffline(const void* record, std::int32_t length) override;
+  void OnPlayerMessage(std::int32_t id, const void* payload, std::int32_t length) override;
+  void OnAllowView(const void* record, std::int32_t length) override;
+  void ResetTable() override;
+  void ClearTable() override;
+  // The turn clock to the chair (-1: the table's centre) with its seconds
+  // (below 0: the value stays); a chair outside the table counts as -1.
+  void SetCurrentChair(std::int32_t chair, std::int32_t seconds) override;
+  // A chat line into the side panel's chat.
+  void AppendChatText(const char* text) override;
+  // True (and the time kept) when no heartbeat went out in the last two
+  // seconds of calendar time.
+  bool IsHeartbeatDue();
+  // No card of the chair's hand lies face down (also for an empty hand).
+  bool AreHandCardsFaceUp(std::int32_t chair) const;
+  // The trick's and the chairs' round fields of the table data back to
+  // their values before a deal.
+  void ResetTrickState();
 };

@@ -386,6 +386,17 @@ void CPlatformTables::ClearScoreHistory() {
   rounds_ = 0;
 }
 
+void CPlatformTables::LoadScoreHistory(const std::int32_t (*history)[SCORE_HISTORY_GAMES], const std::int32_t* totals,
+                                       int chairs, std::int32_t rounds) {
+  ClearScoreHistory();
+  const int n = std::clamp(chairs, 0, MAX_PLAYER_SLOTS);
+  for (int chair = 0; chair < n; ++chair) {
+    std::memcpy(history_[chair], history[chair], sizeof history_[chair]);
+    totals_[chair] = totals[chair];
+  }
+  rounds_ = std::max(rounds, 0);
+}
+
 int CPlatformTables::OnMatchData(const void* data, std::size_t length) {
   if (!data || length < sizeof(MatchRanking)) return 0;
   ranking_ = ReadRecord<MatchRanking>(Bytes(data));

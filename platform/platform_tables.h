@@ -82,6 +82,10 @@ class CPlatformTables {
   int ApplyGameResult(const void* data, std::size_t length);
   void AddScoreRound(const std::int32_t scores[8]);
   void ClearScoreHistory();
+  // The history of a start record: the first `chairs` chairs' rings and
+  // totals (chairs held to the slots), and the rounds played.
+  void LoadScoreHistory(const std::int32_t (*history)[SCORE_HISTORY_GAMES], const std::int32_t* totals, int chairs,
+                        std::int32_t rounds);
   int OnMatchData(const void* data, std::size_t length);
 
   // ---- notices ----
