@@ -216,6 +216,15 @@ void CCardTableView::PlaceAt(SceneObject* object, double x, double y) {
   object->NotifyChanged();
 }
 
+void CCardTableView::ShowObject(SceneObject* object, bool show) {
+  if (!object) return;
+  if (show)
+    object->Show();
+  else
+    object->Hide();
+  object->NotifyChanged();
+}
+
 port::Rect CCardTableView::GetTableRect() const {
   const WidgetArea a = Area();
   return port::Rect{a.left, a.top, a.right, a.bottom};

@@ -503,6 +503,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   std::int32_t CollectOwnHand(CCardGroup** out, bool raisedOnly) const;
   // Centres the object at (x, y) when it exists.
   static void PlaceAt(SceneObject* object, double x, double y);
+  // Shows or hides the object when it exists, and tells the engine.
+  static void ShowObject(SceneObject* object, bool show);
 
   // ==== throws, hands, selection and card rows ====
   // (card_table_view_throw.cpp, card_table_view_select.cpp, card_table_view_rows.cpp)

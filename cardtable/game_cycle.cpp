@@ -28,15 +28,6 @@ constexpr std::uint32_t kBottomLook = 5000, kLastTrickLook = 3000, kScoreLook = 
 constexpr std::uint32_t kBuryDelay = 500;
 constexpr std::uint32_t kTickInterval = 1000;
 
-void ShowObject(SceneObject* object, bool show) {
-  if (!object) return;
-  if (show)
-    object->Show();
-  else
-    object->Hide();
-  object->NotifyChanged();
-}
-
 void EnableButton(Button* button, std::int32_t enable) {
   if (button) button->EnableInput(enable);
 }

@@ -27,15 +27,6 @@ constexpr double kBannerDigitsX = 300.0, kBannerDigitsY = 7.0;
 constexpr std::int32_t kBannerBelowCentre = 60;
 constexpr std::uint32_t kCountdownStepMs = 1000;
 
-void ShowObject(SceneObject* object, bool show) {
-  if (!object) return;
-  if (show)
-    object->Show();
-  else
-    object->Hide();
-  object->NotifyChanged();
-}
-
 }  // namespace
 
 // ---- turn clock ---------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 // reset and clearing / the own hand.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "engine/core/canvas_object.h"
@@ -49,15 +50,6 @@ constexpr const char* kScoreBarName = "ScoreBar";
 // Keys of the hand's display order from this value on are trumps.
 constexpr std::int32_t kTrumpKey = 100;
 
-void ShowObject(SceneObject* object, bool show) {
-  if (!object) return;
-  if (show)
-    object->Show();
-  else
-    object->Hide();
-  object->NotifyChanged();
-}
-
 std::int32_t WordAt(const void* record, std::int32_t index) {
   std::int32_t word = 0;
   std::memcpy(&word, static_cast<const std::uint8_t*>(record) + 4 * index, 4);
@@ -79,6 +71,16 @@ void EndLookOf(CCardGroup* const* cards, std::int32_t count, std::int32_t place,
     card->m_bInTempView = 0;
     card->UpdateDisplay();
   }
+}
+
+// A look's buttons disabled, the arrow cursor, and the look's end event
+// after its time; the wait's handle.
+std::uint64_t StartLook(CPeMkTableView& view, std::initializer_list<Button*> buttons, std::uint32_t ms, EventType end) {
+  for (Button* button : buttons)
+    if (button) button->EnableInput(0);
+  view.SetCursor(view.m_hArrowCursor);
+  const EventRecord record = MakeEvent(view.GetId(), end, 0, 0);
+  return view.StartWaitEffect(ms, &record);
 }
 
 }  // namespace
@@ -256,10 +258,7 @@ bool CPeMkTableView::AreHandCardsFaceUp(std::int32_t chair) const {
 void CPeMkTableView::ShowBottomCards() {
   if (GetApp().IsLookOn()) return;
   RevealBottomCards();
-  if (m_pBtnKanDi) m_pBtnKanDi->EnableInput(0);
-  SetCursor(m_hArrowCursor);
-  const EventRecord end = MakeEvent(GetId(), kEndBottomLook, 0, 0);
-  m_hBottomView = StartWaitEffect(kBottomLookMs, &end);
+  m_hBottomView = StartLook(*this, {m_pBtnKanDi}, kBottomLookMs, kEndBottomLook);
 }
 
 void CPeMkTableView::ShowScoreCards() {
@@ -271,11 +270,7 @@ void CPeMkTableView::ShowScoreCards() {
     card->m_bInTempView = 1;
     card->UpdateDisplay();
   }
-  if (m_pBtnKanFen) m_pBtnKanFen->EnableInput(0);
-  if (m_pBtnLastThrow) m_pBtnLastThrow->EnableInput(0);
-  SetCursor(m_hArrowCursor);
-  const EventRecord end = MakeEvent(GetId(), kEndScoreLook, 0, 0);
-  m_hScoreView = StartWaitEffect(kScoreLookMs, &end);
+  m_hScoreView = StartLook(*this, {m_pBtnKanFen, m_pBtnLastThrow}, kScoreLookMs, kEndScoreLook);
 }
 
 void CPeMkTableView::ShowLastTrick() {
@@ -290,11 +285,7 @@ void CPeMkTableView::ShowLastTrick() {
     card->m_bInTempView = 1;
     card->UpdateDisplay();
   }
-  if (m_pBtnLastThrow) m_pBtnLastThrow->EnableInput(0);
-  if (m_pBtnKanFen) m_pBtnKanFen->EnableInput(0);
-  SetCursor(m_hArrowCursor);
-  const EventRecord end = MakeEvent(GetId(), kEndLastTrickLook, 0, 0);
-  m_hLastTrickView = StartWaitEffect(kLastTrickLookMs, &end);
+  m_hLastTrickView = StartLook(*this, {m_pBtnLastThrow, m_pBtnKanFen}, kLastTrickLookMs, kEndLastTrickLook);
 }
 
 // ---- captured points ----------------------------------------------------------------------------
