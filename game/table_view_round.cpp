@@ -25,7 +25,6 @@
 #include "game/pemk_app.h"
 #include "game/pemk_game_data.h"
 #include "game/pemk_player_board.h"
-#include "game/pemk_table_host.h"
 #include "game/pemk_table_view.h"
 #include "cardtable/numeral_words.h"
 #include "panels/advert_bar.h"
@@ -412,12 +411,12 @@ void CPeMkTableView::ArrangeHandTrumpFirst() {
   };
   Entry hand[kTableCards];
   std::int32_t count = 0;
-  CardPoint leftmost{10000, 0};
+  std::int32_t leftX = 10000;
   for (std::int32_t i = 0; i < kTableCards; ++i) {
     CCardGroup* card = m_pCards[i];
     if (!card || card->m_nChair != own || card->m_nPlace != CP_HAND) continue;
     hand[count++] = {card, GetCardDisplayKey(card->m_nCardId)};
-    if (card->m_ptTarget.x < leftmost.x) leftmost = card->m_ptTarget;
+    leftX = std::min(leftX, card->m_ptTarget.x);
   }
   if (count == 0) return;
   std::stable_sort(hand, hand + count, [](const Entry& a, const Entry& b) { return a.key > b.key; });
@@ -427,7 +426,8 @@ void CPeMkTableView::ArrangeHandTrumpFirst() {
     CCardGroup* card = hand[n].card;
     card->m_nIndex = hand[n].key >= kTrumpKey ? n : n + gap;
     card->UpdateDisplay();
-    card->m_ptTarget = {leftmost.x + card->m_nIndex * card->GetHandStep(), leftmost.y};
+    // The row runs from the leftmost card; a raised card keeps its raise.
+    card->m_ptTarget.x = leftX + card->m_nIndex * card->GetHandStep();
     if (!card->m_bMoving) {
       card->MoveTo(card->m_ptTarget.x, card->m_ptTarget.y);
       card->NotifyChanged();

@@ -383,6 +383,7 @@ TEST_F(RoundViewTest, TrumpsFirstWithAGapUnlessTheTrumpSuitIsZero) {
       card->m_nCardId = keys[i];
       card->m_nIndex = i;
       card->m_bFaceUp = 1;
+      card->m_bRaised = i == 2 ? 1 : 0;
       card->UpdateDisplay();
     }
     const CardPoint left = view->m_pCards[0]->m_ptTarget;
@@ -391,7 +392,11 @@ TEST_F(RoundViewTest, TrumpsFirstWithAGapUnlessTheTrumpSuitIsZero) {
       const CCardGroup* card = view->m_pCards[i];
       EXPECT_EQ(card->m_nIndex, c.indexes[static_cast<std::size_t>(i)]) << i;
       EXPECT_EQ(card->m_ptTarget.x, left.x + card->m_nIndex * card->GetHandStep()) << i;
-      EXPECT_EQ(card->m_ptTarget.y, left.y) << i;
+      if (i == 2)
+        EXPECT_LT(card->m_ptTarget.y, left.y) << "a raised card keeps its raise";
+      else
+        EXPECT_EQ(card->m_ptTarget.y, left.y) << i;
+      EXPECT_DOUBLE_EQ(card->GetX(), card->m_ptTarget.x) << i;
     }
   }
 }
