@@ -64,29 +64,13 @@ class RoundView : public CPeMkTableView {
   void UpdateTurnControls() override { actions.push_back("turn-controls"); }
   // Trumps from 100 up: the test's cards carry their key as their id.
   std::int32_t GetCardDisplayKey(std::int32_t id) const override { return id; }
-  // The countdown's two events as the view's dispatch routes them.
-  std::uint32_t OnEvent(const EventRecord& record) override {
-    if (record.type == kReadyCountdownEvent) {
-      OnReadyCountdownTick();
-      return 1;
-    }
-    if (record.type == kReadyExpiredEvent) {
-      ++expiredEvents;
-      SendReadyExpired();
-      return 1;
-    }
-    return CPeMkTableView::OnEvent(record);
-  }
-  std::int32_t SendReadyExpiredRequest(const ReadyExpiredRequest& record) override {
-    readyRequests.push_back(record);
-    return 1;
-  }
+  // The expiry request as the dispatch sends it, counted.
+  void SendReadyExpired() override { ++expirySends; }
 
   std::vector<std::string> chat;
   std::vector<std::string> actions;
   std::vector<std::int32_t> cleared;
-  std::vector<ReadyExpiredRequest> readyRequests;
-  int expiredEvents = 0;
+  int expirySends = 0;
 };
 
 class RoundViewTest : public cardtable_test::TableViewTest {

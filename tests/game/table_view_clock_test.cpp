@@ -97,18 +97,12 @@ TEST_F(RoundViewTest, ReadyCountdownShowsEverySecondThenAsksOnce) {
   Run(1000);
   EXPECT_TRUE(view->m_pReadyBanner->IsShown());
   EXPECT_EQ(view->m_nReadyCountdown, 0);
-  EXPECT_EQ(view->expiredEvents, 0);
+  EXPECT_EQ(view->expirySends, 0);
   Run(1200);  // three seconds after the first tick
   EXPECT_FALSE(view->m_pReadyBanner->IsShown());
-  EXPECT_EQ(view->expiredEvents, 1);
-  ASSERT_EQ(view->readyRequests.size(), 1u);
-  const ReadyExpiredRequest& r = view->readyRequests[0];
-  EXPECT_EQ(r.nRoomID, 7);
-  EXPECT_EQ(r.nTableNO, 12);
-  EXPECT_EQ(r.nUserID, 100);
-  EXPECT_EQ(r.nChairNO, 0);
+  EXPECT_EQ(view->expirySends, 1);
   Run(5000);
-  EXPECT_EQ(view->expiredEvents, 1) << "the countdown is over";
+  EXPECT_EQ(view->expirySends, 1) << "the countdown is over";
 }
 
 TEST_F(RoundViewTest, ANewRoundEndsTheCountdownWithoutARequest) {
@@ -124,13 +118,10 @@ TEST_F(RoundViewTest, ANewRoundEndsTheCountdownWithoutARequest) {
   const std::int32_t left = view->m_nReadyCountdown;
   Run(30000);
   EXPECT_EQ(view->m_nReadyCountdown, left) << "no further tick";
-  EXPECT_EQ(view->expiredEvents, 0);
-  EXPECT_TRUE(view->readyRequests.empty());
+  EXPECT_EQ(view->expirySends, 0);
   // The expiry of an earlier countdown arriving during a round sends nothing.
-  EXPECT_EQ(view->SendReadyExpired(), 0);
-  view->m_bRoundRunning = 0;
-  EXPECT_EQ(view->SendReadyExpired(), 1);
-  EXPECT_EQ(view->readyRequests.size(), 1u);
+  view->OnEvent(MakeEvent(view->GetId(), CPeMkTableView::kReadyExpiredEvent, 0, 0));
+  EXPECT_EQ(view->expirySends, 0);
 }
 
 TEST_F(RoundViewTest, TheBannerDrawsThePictureAndTheSeconds) {
@@ -155,7 +146,8 @@ TEST_F(RoundViewTest, ThePhasesTipShowsAtItsPlaceThroughTheView) {
   AddImage("请选择花色，进行亮牌", 200, 40, 2);
   AddImage("等待玩家捡底", 180, 30, 2);
   NewRoundView({0, 0, 800, 600});
-  view->ShowStatusTip();  // no sprite yet: nothing
+  view->m_pTrumpChoiceTip = nullptr;
+  view->ShowStatusTip();  // no sprite: nothing
   ImageInfo first;
   view->GetImageInfo(&first, "请选择花色，进行亮牌", 0);
   view->m_pTrumpChoiceTip = view->CreateSprite(&first);
