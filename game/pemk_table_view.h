@@ -105,15 +105,15 @@ class CPeMkTableView : public CCardTableView {
   virtual void ApplyGameSet();
 
   // ---- round flow, clock, ready countdown, status tips ----
-  virtual void OnGameEntered() {}
-  virtual void QueueRoundEnd() {}
-  virtual void AddCapturedCard(std::int32_t) {}
-  virtual void ShowCapturedPoints() {}
-  virtual void ArrangeHandTrumpFirst() {}
-  virtual void OnReadyCountdownTick() {}
-  virtual void DrawReadyBanner() {}
-  virtual void ShowStatusTip() {}
-  virtual void PlaceStatusTip() {}
+  virtual void OnGameEntered();
+  virtual void QueueRoundEnd();
+  virtual void AddCapturedCard(std::int32_t cardId);
+  virtual void ShowCapturedPoints();
+  virtual void ArrangeHandTrumpFirst();
+  virtual void OnReadyCountdownTick();
+  virtual void DrawReadyBanner();
+  virtual void ShowStatusTip();
+  virtual void PlaceStatusTip();
   // Every occupied chair's board set up again, the table redrawn from the
   // table data.
   virtual void ReloadTable() {}
@@ -361,13 +361,11 @@ class CPeMkTableView : public CCardTableView {
   // (table_view_trick_end.cpp, table_view_refresh.cpp, table_view_result.cpp) ====
  public:
   static constexpr EventType kTrickWonEvent = 80000118;
-  static constexpr EventType kReadyCountdownEvent = 80000205;
   static constexpr EventType kContinueDragEvent = 80000207;
   static constexpr EventType kContinueEvent = 80000208;
   static constexpr EventType kResultCloseEvent = 80000169;
   static constexpr EventType kResultDragEvent = 80000128;
   static constexpr std::int32_t kContinueSeconds = 10;
-  static constexpr std::int32_t kReadyCountdownSeconds = 30;
   static constexpr std::uint32_t kReadyCountdownDelayMs = 12000;
 
   // The label and its sound as the card layer shows them, on the top-most
@@ -386,8 +384,6 @@ class CPeMkTableView : public CCardTableView {
   // The card layer's clearing of a chair's trick (all for -1), then the
   // bury hint hidden.
   void ClearTrick(std::int32_t chair) override;
-  // Chat lines go to the application's chat box.
-  void AppendChatText(const char* text) override;
   // The box with the continue button and its ten-second countdown.
   void ShowContinueResultBox();
 
@@ -430,4 +426,50 @@ class CPeMkTableView : public CCardTableView {
   void DrawResultBox(const ResultBox& box, const GameResult& result);
   void RefreshCards(const TableData& table);
   void RefreshPhase(const TableData& table);
+
+  // ==== round flow, turn clock, ready countdown and status tips ====
+  // (table_view_round.cpp, table_view_clock.cpp, table_view_status_tip.cpp)
+  // The card layer's names of the round's operations: entering the table is
+  // RefreshSeats (it runs OnGameEntered), the three looks are
+  // ShowBottomCards/ShowScoreCards/ShowLastTrick, clearing the table between
+  // rounds is ClearTable, and the turn clock's placing is SetCurrentChair.
+ public:
+  static constexpr std::int32_t kReadyCountdownSeconds = 30;
+  static constexpr EventType kReadyCountdownEvent = 80000205;
+  static constexpr EventType kReadyExpiredEvent = 80000206;
+  static constexpr EventType kRoundEndEvent = 80000123;
+  static constexpr EventType kStartDealEvent = 80000106;
+  // Heartbeats go out at these counts of ticks at zero (5, 15, 25, ...),
+  // never closer than kHeartbeatGapSeconds.
+  static constexpr std::int32_t kZeroTickPeriod = 10;
+  static constexpr std::int32_t kZeroTickPhase = 5;
+  static constexpr std::time_t kHeartbeatGapSeconds = 2;
+
+  void RefreshSeats() override;
+  void OnStartGame() override;
+  using CCardTableView::ShowBottomCards;
+  void ShowBottomCards() override;
+  void ShowScoreCards() override;
+  void ShowLastTrick() override;
+  void OnTimerTick() override;
+  void OnGameStarted(const void* record, std::int32_t length) override;
+  void ShowRoundBanner() override;
+  void OnPlayerOffline(const void* record, std::int32_t length) override;
+  void OnPlayerMessage(std::int32_t id, const void* payload, std::int32_t length) override;
+  void OnAllowView(const void* record, std::int32_t length) override;
+  void ResetTable() override;
+  void ClearTable() override;
+  // The turn clock to the chair (-1: the table's centre) with its seconds
+  // (below 0: the value stays); a chair outside the table counts as -1.
+  void SetCurrentChair(std::int32_t chair, std::int32_t seconds) override;
+  // A chat line into the side panel's chat.
+  void AppendChatText(const char* text) override;
+  // True (and the time kept) when no heartbeat went out in the last two
+  // seconds of calendar time.
+  bool IsHeartbeatDue();
+  // No card of the chair's hand lies face down (also for an empty hand).
+  bool AreHandCardsFaceUp(std::int32_t chair) const;
+  // The trick's and the chairs' round fields of the table data back to
+  // their values before a deal.
+  void ResetTrickState();
 };

@@ -100,11 +100,6 @@ std::vector<std::string> CPeMkTableView::ResultChatTexts(const GameResult& resul
   return texts;
 }
 
-void CPeMkTableView::AppendChatText(const char* text) {
-  if (!text) return;
-  if (CGameFrameApp* app = GetFrameApp()) app->AppendChatText(text);
-}
-
 // ---- boxes --------------------------------------------------------------------------------------
 
 CanvasObject* CPeMkTableView::MakeResultBox(EventType dragEvent, CanvasObject** avatars) {

@@ -294,6 +294,7 @@ TEST_F(AutoPlayTest, ATurnLostToTheClockIsPlayedOnceThenAutoPlayEverySecondTick)
   Hand({30, 3, 57, 10});
   data().SetTableStatus(PEMK_STATUS_THROWING);
   Shown(view->m_pBtnThrow, true);
+  view->m_pClock->Show();  // the turn clock ticks only while it shows
   view->m_pClock->SetValue(2);
   Second();
   Second();

@@ -90,6 +90,8 @@ TEST_F(TableViewChildrenTest, AClickOnATransparentCornerPressesOnlyAButtonWithou
 }
 
 TEST_F(TableViewChildrenTest, BackgroundPiecesExistHiddenAtTheirDepths) {
+  // A game runs, so no table reset follows the creation: the pieces as made.
+  Table().play.dwStatus = PEMK_STATUS_THROWING;
   NewSceneView();
   ASSERT_NE(view->m_pScoreNumber, nullptr);
   ASSERT_NE(dynamic_cast<CGameSetBoard*>(view->m_pSetBoard), nullptr);

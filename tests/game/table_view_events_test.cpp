@@ -196,8 +196,8 @@ TEST_F(TableViewEventsTest, TheResultBoxClosesIntoTheNextGameOrClearsTheTable) {
     Calls calls;
   } cases[] = {
       {"a player within the series", false, false, {"StartNextGame"}},
-      {"the series is over", true, false, {"CloseResultPanel", "ClearTable"}},
-      {"an onlooker", false, true, {"CloseResultPanel", "ClearTable"}},
+      {"the series is over", true, false, {"CloseResultPanel", "ClearTable", "HideActionControls"}},
+      {"an onlooker", false, true, {"CloseResultPanel", "ClearTable", "HideActionControls"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -212,7 +212,7 @@ TEST_F(TableViewEventsTest, TheResultBoxClosesIntoTheNextGameOrClearsTheTable) {
     host.pemk.MarkChairReady(start);
     Send(80000169);
     EXPECT_EQ(view->calls, c.calls);
-    if (c.calls.size() == 2) {
+    if (c.calls.size() == 3) {
       EXPECT_TRUE(view->GameBoardOfChair(3)->m_pStateAnim && view->GameBoardOfChair(3)->m_pStateAnim->IsShown());
     }
     host.pemk.ClearChairsStarted();
