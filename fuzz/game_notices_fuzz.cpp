@@ -2,7 +2,8 @@
 // the input is a sequence of notices, each a selector byte (which notice id),
 // a 16-bit little-endian length and that many body bytes (cut at the
 // input's end). Every handler checks a record's length before it reads or
-// copies it and survives any bytes and any order.
+// copies it and survives any bytes and any order; the trump show notices
+// run the view's own handlers, whatever counts and chairs they carry.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,7 +16,7 @@ namespace {
 
 class FuzzApp : public CPeMkApp {
  public:
-  FuzzApp() : host_(*this), view_(host_) {}
+  FuzzApp() : host_(*this), view_(host_) { view_.realShows = true; }
   CGameFrame* CreateGameFrame() override { return new frame_fuzz::QuietFrame(*this); }
   CPeMkTableView* GetPeMkTableView() const override { return &view_; }
   CSubSystem* GetSidePanel() const override { return &side_; }

@@ -126,6 +126,9 @@ bool CPeMkTableNotify::OnGameMessage(const NoticeBody& body) {
 }
 
 bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) {
+  // A show or a fixed trump too short for its record is dropped.
+  if (id == GM_SHOW_TRUMP && !body.Has(0, sizeof(TrumpShowRecord))) return Short(id, body, sizeof(TrumpShowRecord));
+  if (id == GM_TRUMP_FIXED && !body.Has(0, TRUMP_FIXED_NOTICE_HEAD)) return Short(id, body, TRUMP_FIXED_NOTICE_HEAD);
   CPeMkTableView* view = View();
   if (!view) return true;
   const void* record = body.data();
