@@ -5,7 +5,8 @@
 // sequence of notices, each a selector byte (which notice id),
 // a 16-bit little-endian length and that many body bytes (cut at the
 // input's end). Every handler checks a record's length before it reads or
-// copies it and survives any bytes and any order.
+// copies it and survives any bytes and any order; the trump show notices
+// run the view's own handlers, whatever counts and chairs they carry.
 #include <cstddef>
 #include <cstdint>
 
@@ -51,6 +52,7 @@ class FuzzApp : public CPeMkApp {
   // The view joins the frame's scene (which owns it) over the whole window.
   void AttachView() {
     view_ = new FuzzView(host_);
+    view_->realShows = true;
     GetGameFrame()->RegisterObject(view_);
     view_->SetArea(WidgetArea{0, 0, 800, 600});
     // No ticks run here: a queued throw would wait for ever with its copy.

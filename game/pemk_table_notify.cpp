@@ -126,10 +126,13 @@ bool CPeMkTableNotify::OnGameMessage(const NoticeBody& body) {
 }
 
 bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) {
-  // The records of the bottom phases and the card list, whole or not at all.
+  // The records of the bottom phases, the card list and the trump show,
+  // whole or not at all (a fixed trump needs its head only).
   const std::size_t needed = id == GM_BURY            ? sizeof(BuryMessage)
                              : id == GM_BOTTOM_PICKED ? sizeof(BottomPickRecord)
                              : id == GM_CARD_SYNC     ? sizeof(CardSyncList)
+                             : id == GM_SHOW_TRUMP    ? sizeof(TrumpShowRecord)
+                             : id == GM_TRUMP_FIXED   ? TRUMP_FIXED_NOTICE_HEAD
                                                       : 0;
   if (!body.Has(0, needed)) return Short(id, body, needed);
   CPeMkTableView* view = View();

@@ -87,8 +87,8 @@ class CPeMkTableView : public CCardTableView {
   // file; an empty body is the state before that file exists.
 
   // ---- game notices: the record and its length as the server sent them ----
-  virtual void OnTrumpShown(const void*, std::int32_t) {}
-  virtual void OnTrumpFixed(const void*, std::int32_t) {}
+  virtual void OnTrumpShown(const void* record, std::int32_t length);
+  virtual void OnTrumpFixed(const void* record, std::int32_t length);
   virtual void OnCallPhase();
   virtual void OnBuryPhase();
   virtual void OnBottomBuried(const void* record, std::int32_t length);
@@ -119,18 +119,18 @@ class CPeMkTableView : public CCardTableView {
   virtual void ReloadTable() {}
 
   // ---- deal, start of play, trump show ----
-  virtual void OnAuctionOver() {}
-  virtual void PlayHitCard() {}
-  virtual void RevealBottomCards() {}
-  virtual void RevealBottomThenResult() {}
-  virtual void ShowThrowControls() {}
-  virtual void EnableTrumpButton(std::int32_t, std::int32_t) {}
-  virtual void UpdateSuitButtons() {}
-  virtual void OnSuitButton(std::int32_t) {}
+  virtual void OnAuctionOver();
+  virtual void PlayHitCard();
+  virtual void RevealBottomCards();
+  virtual void RevealBottomThenResult();
+  virtual void ShowThrowControls();
+  virtual void EnableTrumpButton(std::int32_t suit, std::int32_t on);
+  virtual void UpdateSuitButtons();
+  virtual void OnSuitButton(std::int32_t suit);
   // The order of a card in the shown hands under the current trump.
-  virtual std::int32_t GetCardDisplayKey(std::int32_t) const { return 0; }
-  virtual void ReturnShownCards() {}
-  virtual void LayOutShownCards() {}
+  virtual std::int32_t GetCardDisplayKey(std::int32_t card) const;
+  virtual void ReturnShownCards();
+  virtual void LayOutShownCards();
 
   // ---- bottom phases, bury hint, card sync ----
   virtual void MarkBuryableCards();
@@ -472,4 +472,35 @@ class CPeMkTableView : public CCardTableView {
   // The trick's and the chairs' round fields of the table data back to
   // their values before a deal.
   void ResetTrickState();
+
+  // ==== deal, start of play, trump show and base info (table_view_deal.cpp,
+  // trump_show_frame.cpp, trump_show_notices.cpp, pemk_base_info.cpp) ====
+  // The card layer's names of these roles: the start of play is its
+  // EnterThrowPhase (event 80000112), the click toggle its OnHandCardClicked,
+  // the turn clock its StartTick and ShowClockAt its SetCurrentChair; the
+  // trump box is m_pTrumpCallBox with m_apSuitBtns (spades to diamonds).
+ public:
+  static constexpr EventType kShowTrumpBoxEvent = 80000187;
+  static constexpr EventType kSuitButtonEvent = 80000194;
+  static constexpr std::uint32_t kDealIntervalMs = 80;
+  void StartDeal() override;
+  void DealNextCard() override;
+  void OnDealFinished() override;
+  void EnterThrowPhase() override { OnAuctionOver(); }
+  void OnHandCardClicked(CCardGroup*) override { PlayHitCard(); }
+  void UpdateTurnControls() override;
+  void ShowStartButton() override;
+  void ShowSlogan() override;
+  void ShowGameButtons(std::int32_t show) override;
+  void CreateTrumpBox() override;
+  void ShowTrumpBox() override;
+  void ShowBaseInfo() override;
+  // The own chair's hand cards (at most max), in pool order.
+  std::int32_t CollectOwnHandIds(std::int32_t* out, std::int32_t max) const;
+
+  ImageNumber* m_pBaseInfoNumber = nullptr;
+
+ private:
+  // Where the start button stands for the area and the own board.
+  port::Point StartButtonPoint() const;
 };

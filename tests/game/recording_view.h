@@ -17,8 +17,14 @@ class RecordingView : public CPeMkTableView {
  public:
   using CPeMkTableView::CPeMkTableView;
 
-  void OnTrumpShown(const void*, std::int32_t n) override { Add("OnTrumpShown", n); }
-  void OnTrumpFixed(const void*, std::int32_t n) override { Add("OnTrumpFixed", n); }
+  void OnTrumpShown(const void* record, std::int32_t n) override {
+    Add("OnTrumpShown", n);
+    if (realShows) CPeMkTableView::OnTrumpShown(record, n);
+  }
+  void OnTrumpFixed(const void* record, std::int32_t n) override {
+    Add("OnTrumpFixed", n);
+    if (realShows) CPeMkTableView::OnTrumpFixed(record, n);
+  }
   void OnCallPhase() override { Add("OnCallPhase"); }
   void OnBuryPhase() override { Add("OnBuryPhase"); }
   void OnBottomBuried(const void*, std::int32_t n) override { Add("OnBottomBuried", n); }
@@ -38,6 +44,8 @@ class RecordingView : public CPeMkTableView {
   void OnGameMessage(const void*, std::int32_t n) override { Add("OnGameMessage", n); }
 
   std::vector<std::string> calls;
+  // The show notices also reach the view's own handlers (the fuzz target's).
+  bool realShows = false;
 
  private:
   void Add(const char* name, std::int32_t length = -1) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "rules/pemk_messages.h"
+#include "tests/rules/trump_show_records.h"
 
 namespace {
 
@@ -67,14 +68,7 @@ TEST(PeMkPickRule, EachGivenCardTakesADifferentTrumpSuitCardOfItsRank) {
 }
 
 TrumpShowRecord Show(std::int32_t chair, std::int32_t suit, std::vector<CardId> jokers, std::vector<CardId> cards) {
-  TrumpShowRecord show = EmptyTrumpShow();
-  show.nChairNO = chair;
-  show.nSuit = suit;
-  show.nJokerCount = static_cast<std::int32_t>(jokers.size());
-  show.nCardCount = static_cast<std::int32_t>(cards.size());
-  for (std::size_t i = 0; i < jokers.size(); ++i) show.anJokers[i] = jokers[i];
-  for (std::size_t i = 0; i < cards.size(); ++i) show.anCards[i] = cards[i];
-  return show;
+  return rules_test::MakeShow(chair, suit, jokers, cards);
 }
 
 TEST(PeMkShowRule, AShowIsJokersOfOneKindAndARunOfPairsFromTheHand) {
