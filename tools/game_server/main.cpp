@@ -5,6 +5,7 @@
 //               [--safebox-ini FILE]
 //               [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
 //               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
+//               [--stage-file FILE] [--drop-at STAGE]
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -29,12 +30,18 @@
 // --notice         a notice (id, then its body in hexadecimal digits, which
 //                  may be none) sent to each session once it has entered
 //                  the table; may be given several times, sent in order
+// --stage-file     append a line per stage of the rounds to this file
+//                  (stage_signals.h: entered, dealt, shown, trick, over, left)
+// --drop-at        at this stage (one of those names) drop every client's
+//                  connection and stop listening, as a failing server would
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,6 +53,7 @@
 #include "tools/game_server/game_server.h"
 #include "tools/game_server/safe_box_requests.h"
 #include "tools/game_server/socks4a_relay.h"
+#include "tools/game_server/stage_signals.h"
 
 namespace {
 
@@ -126,8 +134,33 @@ int Usage() {
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
                "                   [--safebox-ini FILE]\n"
                "                   [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
-               "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n");
+               "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n"
+               "                   [--stage-file FILE] [--drop-at STAGE]\n");
   return 2;
+}
+
+constexpr const char* kStages[] = {"entered", "dealt", "shown", "trick", "over", "left"};
+constexpr unsigned kStagePollMs = 20;
+
+// Until a stop signal: the stages into the file as the table reaches them,
+// and the connections dropped at `dropAt`.
+void WatchStages(GameServer& server, const std::string& file, const std::string& dropAt) {
+  StageTracker tracker;
+  bool watching = true;
+  while (!port::StopSignalArrived(kStagePollMs)) {
+    if (!watching) continue;
+    for (const std::string& line : tracker.Update(server.Round())) {
+      if (!file.empty()) port::AppendToFile(file, line + "\n");
+      if (!dropAt.empty() && StageTracker::IsStage(line, dropAt)) {
+        std::printf("dropping every connection at \"%s\"\n", line.c_str());
+        std::fflush(stdout);
+        server.Stop();
+        if (!file.empty()) port::AppendToFile(file, "dropped\n");
+        watching = false;
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -137,7 +170,7 @@ int main(int argc, char** argv) {
   SafeBoxSettings safeBox;
   bool relay = false;
   std::uint16_t relayPort = 0;
-  std::string portFile;
+  std::string portFile, stageFile, dropAt;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--bidding") {
@@ -196,6 +229,11 @@ int main(int argc, char** argv) {
       std::pair<std::uint32_t, std::vector<std::uint8_t>> notice;
       if (!ParseNotice(value, config.messageLimit, notice)) return Usage();
       config.enterNotices.push_back(std::move(notice));
+    } else if (option == "--stage-file") {
+      stageFile = value;
+    } else if (option == "--drop-at") {
+      dropAt = value;
+      if (std::find(std::begin(kStages), std::end(kStages), dropAt) == std::end(kStages)) return Usage();
     } else if (option == "--socks4a") {
       if (!ParsePort(value, relayPort)) return Usage();
       relay = true;
@@ -226,7 +264,10 @@ int main(int argc, char** argv) {
     std::printf("socks4a relay on %d\n", socks.port());
   }
   std::fflush(stdout);
-  port::WaitForStopSignal();
+  if (stageFile.empty() && dropAt.empty())
+    port::WaitForStopSignal();
+  else
+    WatchStages(server, stageFile, dropAt);
   socks.Stop();
   server.Stop();
   return 0;

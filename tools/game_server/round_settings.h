@@ -36,5 +36,7 @@ struct RoundState {
   std::int32_t rounds = 0;
   std::int64_t throws = 0;
   std::int32_t refused = 0;  // requests refused
+  std::int32_t showChair = -1;  // the chair whose trump show stands this round, -1 for none
+  std::int32_t seated = 0;      // clients that entered the table and have not left
 };
 

@@ -1,0 +1,119 @@
+#include "tests/whole/x_desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
+
+#include "port/screen_capture.h"
+
+namespace whole {
+
+struct XDesktop::Display {
+  ::Display* x = nullptr;
+  ~Display() {
+    if (x) XCloseDisplay(x);
+  }
+};
+
+XDesktop::XDesktop() : display_(std::make_unique<Display>()) {}
+XDesktop::~XDesktop() = default;
+
+bool XDesktop::Open(std::string* why) {
+  display_->x = XOpenDisplay(nullptr);
+  if (!display_->x) {
+    *why = "no X display (DISPLAY is not set or not reachable)";
+    return false;
+  }
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display_->x, &event, &error, &major, &minor)) {
+    *why = "the X display lacks the test extension";
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+long WindowPid(::Display* x, Window window) {
+  const Atom property = XInternAtom(x, "_NET_WM_PID", True);
+  if (property == None) return 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(x, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+          Success &&
+      data) {
+    if (format == 32 && items == 1) pid = *reinterpret_cast<long*>(data);
+    XFree(data);
+  }
+  return pid;
+}
+
+}  // namespace
+
+bool XDesktop::FindWindow(int pid, unsigned long& window, ScreenRect& where) {
+  ::Display* x = display_->x;
+  if (!x) return false;
+  Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, root, &root, &parent, &children, &count)) return false;
+  long bestArea = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput) continue;
+    if (pid && WindowPid(x, children[i]) != pid) continue;
+    const long area = static_cast<long>(a.width) * a.height;
+    if (area <= bestArea) continue;
+    int ax = 0, ay = 0;
+    Window ignored;
+    XTranslateCoordinates(x, children[i], root, 0, 0, &ax, &ay, &ignored);
+    bestArea = area;
+    window = children[i];
+    where = {ax, ay, ax + a.width, ay + a.height};
+  }
+  if (children) XFree(children);
+  return bestArea > 0;
+}
+
+void XDesktop::Move(int px, int py) {
+  if (!display_->x) return;
+  XTestFakeMotionEvent(display_->x, DefaultScreen(display_->x), px, py, CurrentTime);
+  XFlush(display_->x);
+}
+
+void XDesktop::Click(int px, int py) {
+  if (!display_->x) return;
+  Move(px, py);
+  XTestFakeButtonEvent(display_->x, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_->x, 1, False, 30);  // a short press, as a hand makes
+  XSync(display_->x, False);
+}
+
+bool XDesktop::RequestClose(unsigned long window) {
+  ::Display* x = display_->x;
+  if (!x) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+  XSync(x, False);
+  return sent;
+}
+
+bool XDesktop::Capture(ScreenImage& image) {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  if (!port::CaptureRootWindow(width, height, rgb)) return false;
+  image = ScreenImage::FromBottomUp(width, height, rgb);
+  return image.Width() > 0;
+}
+
+}  // namespace whole
