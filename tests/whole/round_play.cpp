@@ -20,6 +20,8 @@ constexpr unsigned kSettleLimitMs = 15000;
 constexpr unsigned kTrickQuietMs = 400;      // the trick stays a few seconds only
 constexpr unsigned kTrickSettleLimitMs = 2500;
 constexpr unsigned kDropLimitMs = 20000;
+constexpr unsigned kHoverQuietMs = 300;
+constexpr unsigned kHoverLimitMs = 3000;
 
 class Player {
  public:
@@ -51,19 +53,28 @@ class Player {
                            (run_.ClientRunning() ? "" : " (the client is gone)"));
   }
 
-  std::string CheckTable(const ScreenImage& image) {
-    std::string failure = checks_.Table(image);
-    if (failure.empty()) failure = checks_.StartButton(image, startX_, startY_);
-    return failure;
-  }
+  std::string CheckTable(const ScreenImage& image) { return checks_.Table(image); }
+  std::string CheckStart(const ScreenImage& image) { return checks_.StartButton(image, startX_, startY_); }
   std::string CheckDealt(const ScreenImage& image) { return checks_.Dealt(image); }
   std::string CheckShown(const ScreenImage& image) { return checks_.ShownAt(image, shownSeat_); }
   std::string CheckTrick(const ScreenImage& image) { return checks_.Trick(image); }
   std::string CheckResult(const ScreenImage& image) { return checks_.Result(image); }
-  std::string CheckBox(const ScreenImage& image) { return checks_.MessageBox(image); }
+  std::string CheckBox(const ScreenImage& image) {
+    box_ = image;
+    return checks_.MessageBox(image, boxX_, boxY_);
+  }
+  // The pointer over the box's button lights it: the client still paints.
+  std::string CheckHover(const ScreenImage& image) {
+    const ScreenRect button{boxX_ - 20, boxY_ - 8, boxX_ + 20, boxY_ + 8};
+    if (image.Differs(box_, button, 8) < 0.05) return "the box's button does not light under the pointer";
+    return {};
+  }
+
+  bool Table() { return Look("table", kSettleQuietMs, kSettleLimitMs, &Player::CheckTable); }
 
   bool StartAndDeal() {
-    if (!Look("table", kSettleQuietMs, kSettleLimitMs, &Player::CheckTable)) return false;
+    if (!Table()) return false;
+    if (!Look("start", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
     run_.desktop().Click(startX_, startY_);
     return Wait("dealt", kStartLimitMs);
   }
@@ -95,14 +106,15 @@ class Player {
     return Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult);
   }
 
-  bool Disconnect() {
-    if (!StartAndDeal()) return false;
+  bool Disconnect(bool midRound) {
+    if (!(midRound ? StartAndDeal() : Table())) return false;
     if (!Wait("dropped", kDropLimitMs)) return false;
     if (!Look("disconnect", kSettleQuietMs, kSettleLimitMs, &Player::CheckBox)) return false;
     if (run_.ClientLog().find("connection to the game server was lost") == std::string::npos)
       return Fail("disconnect", "the client's log does not tell of the lost connection");
     if (!run_.ClientRunning()) return Fail("disconnect", "the client ended by itself");
-    return true;
+    run_.desktop().Move(boxX_, boxY_);
+    return Look("pointer", kHoverQuietMs, kHoverLimitMs, &Player::CheckHover);
   }
 
   PlayReport report_;
@@ -112,6 +124,8 @@ class Player {
   TableChecks checks_;
   int startX_ = 0, startY_ = 0;
   int shownSeat_ = 0;
+  int boxX_ = 0, boxY_ = 0;
+  ScreenImage box_;
 };
 
 }  // namespace
@@ -132,9 +146,9 @@ std::string PlayReport::Describe() const {
   return text;
 }
 
-PlayReport PlayStart(TableRun& run) {
+PlayReport PlayTable(TableRun& run) {
   Player player(run);
-  player.StartAndDeal();
+  player.Table();
   return player.report_;
 }
 
@@ -144,9 +158,9 @@ PlayReport PlayRound(TableRun& run) {
   return player.report_;
 }
 
-PlayReport PlayDisconnect(TableRun& run) {
+PlayReport PlayDisconnect(TableRun& run, bool midRound) {
   Player player(run);
-  player.Disconnect();
+  player.Disconnect(midRound);
   return player.report_;
 }
 

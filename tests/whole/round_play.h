@@ -13,7 +13,7 @@
 namespace whole {
 
 struct StageOutcome {
-  std::string stage;    // "table", "dealt", "shown", "trick", "result", "disconnect"
+  std::string stage;    // "table", "start", "dealt", "shown", "trick", "result", "disconnect"
   std::string shot;     // the screenshot's file ("" when none was taken)
   std::string failure;  // empty: the screen showed what it should
 };
@@ -24,14 +24,15 @@ struct PlayReport {
   std::string Describe() const;  // a line per stage
 };
 
-// The table and its start button; start pressed, the cards dealt.
-PlayReport PlayStart(TableRun& run);
+// The table as it stands before any round.
+PlayReport PlayTable(TableRun& run);
 
 // The round to its result box; stops at the first failing stage.
 PlayReport PlayRound(TableRun& run);
 
-// The server drops the connection once the cards are dealt: the client
-// must show its message box, keep answering and close when asked.
-PlayReport PlayDisconnect(TableRun& run);
+// The server drops the connection (the run's dropAt stage): mid-round
+// once start was pressed and the cards dealt, else at the table before
+// any round. The client must show its message box and stay alive.
+PlayReport PlayDisconnect(TableRun& run, bool midRound);
 
 }  // namespace whole

@@ -51,31 +51,34 @@ class WholeClient : public ::testing::Test {
   std::unique_ptr<TableRun> run_;
 };
 
-// What the client shows before any round: the table and its start button,
-// which reaches the server (the cards are dealt).
-TEST_F(WholeClient, ShowsTheTableAndTakesTheStart) {
+// The table before any round; closing the window ends everything.
+TEST_F(WholeClient, ShowsTheTableAndClosesCleanly) {
   ASSERT_NO_FATAL_FAILURE(Start());
-  const PlayReport played = whole::PlayStart(*run_);
+  const PlayReport played = whole::PlayTable(*run_);
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
   CloseAndExpectAllEnded(true);
 }
 
-// A whole round: dealt, a robot's trump shown, the first trick, the
-// result box; the client's auto-play plays for the user.
-TEST_F(WholeClient, PlaysARoundToItsResult) {
+// The server drops every connection (once the cards are dealt when rounds
+// can be played, else at the table): the client shows its disconnect text,
+// stays alive and closes cleanly when asked.
+TEST_F(WholeClient, ShowsTheDisconnectAndClosesCleanly) {
+  ASSERT_NO_FATAL_FAILURE(Start(WHOLE_ROUND ? "dealt" : "entered"));
+  const PlayReport played = whole::PlayDisconnect(*run_, WHOLE_ROUND);
+  EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
+  CloseAndExpectAllEnded(false);
+}
+
+// A whole round: start pressed by its skin picture, the cards dealt, a
+// robot's trump shown, the first trick, the result box; the client's
+// auto-play plays for the user. Needs the game's table scene
+// (KSL_WHOLE_ROUND).
+using WholeRound = WholeClient;
+TEST_F(WholeRound, PlaysARoundToItsResult) {
   ASSERT_NO_FATAL_FAILURE(Start());
   const PlayReport played = whole::PlayRound(*run_);
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
   CloseAndExpectAllEnded(true);
-}
-
-// The server drops every connection once the cards are dealt: the client
-// shows its disconnect text, stays alive and closes cleanly when asked.
-TEST_F(WholeClient, ShowsTheDisconnectAndClosesCleanly) {
-  ASSERT_NO_FATAL_FAILURE(Start("dealt"));
-  const PlayReport played = whole::PlayDisconnect(*run_);
-  EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
-  CloseAndExpectAllEnded(false);
 }
 
 }  // namespace

@@ -156,8 +156,7 @@ std::string TableChecks::Result(const ScreenImage& screen) const {
   return {};
 }
 
-std::string TableChecks::MessageBox(const ScreenImage& screen) const {
-  int x = 0, y = 0;
+std::string TableChecks::MessageBox(const ScreenImage& screen, int& x, int& y) const {
   return Picture(screen, "系统信息框_确定", window_, x, y);
 }
 

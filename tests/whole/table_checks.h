@@ -40,8 +40,8 @@ class TableChecks {
   std::string Trick(const ScreenImage& screen) const;
   // The result box with its text and its continue button.
   std::string Result(const ScreenImage& screen) const;
-  // The message box (its confirm button) over the table.
-  std::string MessageBox(const ScreenImage& screen) const;
+  // The message box over the table: where its confirm button is.
+  std::string MessageBox(const ScreenImage& screen, int& x, int& y) const;
 
   // The table's part of the window.
   ScreenRect table() const { return table_; }
