@@ -86,7 +86,7 @@ class Player {
     if (!run_.desktop().Capture(image)) return;
     int x = 0, y = 0;
     const skin::Bitmap button = SkinPicture("btn_AutoPlay");
-    if (button.Width() && image.Find(button, run_.window(), 40, 0.8, x, y))
+    if (button.Width() && image.Find(button, run_.window(), 12, 0.9, x, y))
       run_.desktop().Click(x + button.Width() / 2, y + button.Height() / 2);
   }
 
@@ -149,6 +149,12 @@ std::string PlayReport::Describe() const {
 PlayReport PlayTable(TableRun& run) {
   Player player(run);
   player.Table();
+  return player.report_;
+}
+
+PlayReport PlayStart(TableRun& run) {
+  Player player(run);
+  if (player.StartAndDeal()) player.Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
   return player.report_;
 }
 

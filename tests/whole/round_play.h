@@ -27,6 +27,9 @@ struct PlayReport {
 // The table as it stands before any round.
 PlayReport PlayTable(TableRun& run);
 
+// The table, its start button pressed, the cards dealt and shown.
+PlayReport PlayStart(TableRun& run);
+
 // The round to its result box; stops at the first failing stage.
 PlayReport PlayRound(TableRun& run);
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kTolerance = 24;
 constexpr int kInkTolerance = 40;
-constexpr int kButtonTolerance = 40;
+constexpr int kButtonTolerance = 12;  // a button's face is close to the cloth's green
 
 std::string Percent(double share) {
   char text[32];
@@ -81,7 +81,7 @@ std::string TableChecks::Picture(const ScreenImage& screen, const char* name, co
                                  int& y) const {
   const skin::Bitmap picture = SkinPicture(name);
   if (picture.Width() == 0) return std::string("the skin has no picture ") + name;
-  if (!screen.Find(picture, region, kButtonTolerance, 0.8, x, y)) return std::string("no ") + name + " on the screen";
+  if (!screen.Find(picture, region, kButtonTolerance, 0.9, x, y)) return std::string("no ") + name + " on the screen";
   x += picture.Width() / 2;
   y += picture.Height() / 2;
   return {};

@@ -1,14 +1,19 @@
 #include "tests/whole/table_run.h"
 
 #include <signal.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "port/files.h"
 #include "port/process.h"
+#include "tests/whole/table_checks.h"
 #include "tools/table/table_seating.h"
 
 namespace whole {
@@ -29,6 +34,14 @@ std::string Read(const std::string& path) {
   std::string text;
   port::ReadWholeFile(path, text);
   return text;
+}
+
+// A file of /proc (whose size reads as 0).
+std::string ReadProc(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs)); }
@@ -72,8 +85,12 @@ bool TableRun::Prepare(std::string* why) {
     *why = "cannot link the skins into " + f + ": " + failed.message();
     return false;
   }
+  // The user at its chair, a robot at each other one.
   LobbySeating seating;
   seating.chairNo = kOwnChair;
+  for (int chair = 0, n = 1; chair < 4; ++chair)
+    if (chair != kOwnChair)
+      seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + chair + 1, chair, 0, "robot " + std::to_string(n++)));
   if (!WriteTableSeating(f + "table.ini", seating)) {
     *why = "cannot write " + f + "table.ini";
     return false;
@@ -91,7 +108,7 @@ bool TableRun::Prepare(std::string* why) {
   return true;
 }
 
-bool TableRun::Start(std::string* why) {
+bool TableRun::Start(std::string* why, StartupFigures* figures) {
   if (!desktop_.Open(why) || !Prepare(why)) return false;
   const std::string& f = options_.folder;
   // The client's program, data and configuration folders are the run's.
@@ -100,11 +117,11 @@ bool TableRun::Start(std::string* why) {
   setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
   std::vector<std::string> args = {"--table-ini", f + "table.ini", "--game-server", programs_.gameServer,
                                    "--client", programs_.client, "--log", f + "lobby.log"};
-  for (const std::string& option :
-       std::vector<std::string>{"--deal", f + "deal.txt", "--robot-delay", "0", "--seed", "7", "--rounds",
-                                std::to_string(options_.rounds), "--server-dir", f + "server", "--stage-file",
-                                f + "stages.txt"})
-    args.insert(args.end(), {"--server-option", option});
+  std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt"};
+  if (options_.scripted)
+    server.insert(server.end(),
+                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--seed", "7", "--server-dir", f + "server"});
+  for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
   if (!options_.dropAt.empty()) args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
   lobby_ = port::StartProcess(programs_.lobby, args, false);
   if (lobby_ <= 0) {
@@ -121,12 +138,13 @@ bool TableRun::Start(std::string* why) {
     const std::string log = LobbyLog();
     const std::size_t at = log.find("client pid ");
     if (!client_ && at != std::string::npos) client_ = std::atoi(log.c_str() + at + 11);
+    if (figures && client_) Measure(*figures);
     // The wait dialog comes first: the main window is the large one.
     if (client_ && ClientLog().find("entered table") != std::string::npos &&
         desktop_.FindWindow(client_, windowId_, window_) && window_.Width() >= kMainWindowWidth &&
-        window_.Height() >= kMainWindowHeight)
+        window_.Height() >= kMainWindowHeight && (!figures || figures->tableMs >= 0))
       return true;
-    Pause();
+    if (!figures) Pause();
   }
   *why = "the client did not enter the table with its window shown in time";
   return false;
@@ -170,6 +188,39 @@ bool TableRun::Shot(const std::string& name, ScreenImage& image, std::string* pa
   const std::string file = options_.folder + name + ".png";
   if (path) *path = file;
   return image.Save(file);
+}
+
+void TableRun::Measure(StartupFigures& figures) {
+  // The client's start on the boot clock, in the kernel's ticks.
+  const std::string text = ReadProc("/proc/" + std::to_string(client_) + "/stat");
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  const double startMs = std::atof(field.c_str()) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double sinceMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
+
+  unsigned long window = 0;
+  ScreenRect where;
+  ScreenImage image;
+  if (!desktop_.FindWindow(client_, window, where) || !desktop_.CaptureRect(where, image)) return;
+  // A picture: not one colour all over.
+  if (figures.firstFrameMs < 0 && image.Share(image.Bounds(), image.At(0, 0), 2) < 0.98) figures.firstFrameMs = sinceMs;
+  if (figures.tableMs < 0 && where.Width() >= kMainWindowWidth && where.Height() >= kMainWindowHeight &&
+      TableChecks(image.Bounds()).Table(image).empty())
+    figures.tableMs = sinceMs;
+}
+
+long TableRun::ClientResidentKb(bool peak) const {
+  std::istringstream status(ReadProc("/proc/" + std::to_string(client_) + "/status"));
+  const std::string key = peak ? "VmHWM:" : "VmRSS:";
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+  return 0;
 }
 
 bool TableRun::ClientRunning() const { return client_ > 0 && kill(client_, 0) == 0; }

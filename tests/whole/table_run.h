@@ -22,7 +22,17 @@ struct RunPrograms {
 struct RunOptions {
   std::string folder;      // the run folder (made when missing)
   std::string dropAt;      // a stage at which the server drops the connections ("" none)
-  int rounds = 1;          // rounds the server plays
+  int rounds = 1;          // rounds the server plays (0: no end)
+  // The given deal, robots without delay and short phase times; else the
+  // server's own shuffle, delays and times, as a person plays.
+  bool scripted = true;
+};
+
+// How quickly the client came up, in milliseconds from its process's start
+// (-1: not seen).
+struct StartupFigures {
+  double firstFrameMs = -1;  // a window of the client first showed a picture
+  double tableMs = -1;       // the main window first showed the table
 };
 
 class TableRun {
@@ -36,8 +46,11 @@ class TableRun {
   TableRun& operator=(const TableRun&) = delete;
 
   // Starts the lobby and waits until the client has entered the table and
-  // its window is on the screen; false with the reason.
-  bool Start(std::string* why);
+  // its window is on the screen; false with the reason. With `figures`, it
+  // watches the screen closely meanwhile and measures the start-up.
+  bool Start(std::string* why, StartupFigures* figures = nullptr);
+  // The lobby's process (-1 once it ended).
+  int lobbyPid() const { return lobby_; }
 
   // Waits for a stage line starting with `name` (stage_signals.h); the
   // whole line in `line`. False when the limit passed or the lobby ended.
@@ -58,6 +71,8 @@ class TableRun {
   const ScreenRect& window() const { return window_; }
   int clientPid() const { return client_; }
   bool ClientRunning() const;
+  // The client's resident memory now and at its most, in KB (0: unknown).
+  long ClientResidentKb(bool peak = false) const;
   const std::string& folder() const { return options_.folder; }
   std::string Stages() const;
   std::string LobbyLog() const;
@@ -67,6 +82,7 @@ class TableRun {
 
  private:
   bool Prepare(std::string* why);
+  void Measure(StartupFigures& figures);
 
   RunPrograms programs_;
   RunOptions options_;

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
 #include <vector>
@@ -20,7 +21,16 @@ struct XDesktop::Display {
 XDesktop::XDesktop() : display_(std::make_unique<Display>()) {}
 XDesktop::~XDesktop() = default;
 
+namespace {
+
+// A window may go between listing it and asking for it: such an error is
+// an answer here, not a reason to end the process.
+int IgnoreError(::Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
 bool XDesktop::Open(std::string* why) {
+  XSetErrorHandler(IgnoreError);
   display_->x = XOpenDisplay(nullptr);
   if (!display_->x) {
     *why = "no X display (DISPLAY is not set or not reachable)";
@@ -114,6 +124,28 @@ bool XDesktop::Capture(ScreenImage& image) {
   if (!port::CaptureRootWindow(width, height, rgb)) return false;
   image = ScreenImage::FromBottomUp(width, height, rgb);
   return image.Width() > 0;
+}
+
+}  // namespace whole
+
+namespace whole {
+
+bool XDesktop::CaptureRect(const ScreenRect& rect, ScreenImage& image) {
+  ::Display* x = display_->x;
+  if (!x || rect.Empty()) return false;
+  XImage* raw = XGetImage(x, DefaultRootWindow(x), rect.left, rect.top, static_cast<unsigned>(rect.Width()),
+                          static_cast<unsigned>(rect.Height()), AllPlanes, ZPixmap);
+  if (!raw) return false;
+  std::vector<std::uint8_t> rgb;
+  const port::PixelMasks masks{static_cast<std::uint32_t>(raw->red_mask), static_cast<std::uint32_t>(raw->green_mask),
+                               static_cast<std::uint32_t>(raw->blue_mask)};
+  const bool ok = raw->data && raw->bytes_per_line > 0 &&
+                  port::MaskedRowsToRgb(reinterpret_cast<const std::uint8_t*>(raw->data), raw->width, raw->height,
+                                        static_cast<std::size_t>(raw->bytes_per_line), raw->bits_per_pixel,
+                                        raw->byte_order == MSBFirst, masks, rgb);
+  if (ok) image = ScreenImage::FromBottomUp(raw->width, raw->height, rgb);
+  XDestroyImage(raw);
+  return ok && image.Width() > 0;
 }
 
 }  // namespace whole

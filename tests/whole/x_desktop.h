@@ -36,6 +36,9 @@ class XDesktop {
 
   // The whole screen, top row first.
   bool Capture(ScreenImage& image);
+  // A part of the screen, read on this connection (quicker than a whole
+  // capture, for watching a window come up).
+  bool CaptureRect(const ScreenRect& rect, ScreenImage& image);
 
  private:
   struct Display;
