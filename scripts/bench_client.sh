@@ -29,7 +29,7 @@ for ((i = 1; i <= runs; ++i)); do
       first_frame_ms | table_ms | rss_table_kb | rss_dealt_kb) values[$key]+="$value " ;;
     esac
   done <<<"$out"
-  echo "run $i: $(tr '\n' ' ' <<<"$out" | sed 's/not dealt:.*//')"
+  echo "run $i: $(grep -E '^(first_frame_ms|table_ms|rss_)' <<<"$out" | tr '\n' ' ')"
 done
 
 # The median of the numbers in $1 ("-" when there are none).

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "port/files.h"
+#include "tests/support/display_loop.h"
 #include "tools/skin_builder/image_file.h"
 #include "tools/skin_builder/raster.h"
 
@@ -13,11 +14,7 @@ namespace whole {
 namespace {
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0}) {
-    const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (std::abs(d) > tolerance) return false;
-  }
-  return true;
+  return testing_support::NearColour(a, b, static_cast<std::uint32_t>(tolerance));
 }
 
 std::uint32_t Rgb(const skin::Rgba& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }

@@ -1,6 +1,7 @@
 #include "tests/whole/table_checks.h"
 
 #include <cstdio>
+#include <initializer_list>
 
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/manifest.h"
@@ -16,6 +17,14 @@ constexpr int kButtonTolerance = 12;  // a button's face is close to the cloth's
 std::string Percent(double share) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f%%", share * 100);
+  return text;
+}
+
+// The failures of several checks in one text ("" when all passed).
+std::string Joined(std::initializer_list<std::string> failures) {
+  std::string text;
+  for (const std::string& f : failures)
+    if (!f.empty()) text += (text.empty() ? "" : "; ") + f;
   return text;
 }
 
@@ -108,15 +117,10 @@ std::string TableChecks::Backs(const ScreenImage& screen, const ScreenRect& regi
 }
 
 std::string TableChecks::Dealt(const ScreenImage& screen) const {
-  std::string failures;
-  auto add = [&](std::string failure) {
-    if (!failure.empty()) failures += (failures.empty() ? "" : "; ") + failure;
-  };
-  add(Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"));
-  add(Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"));
-  add(Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"));
-  add(Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat"));
-  return failures;
+  return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"),
+                 Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
+                 Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
+                 Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
 }
 
 std::string TableChecks::ShownAt(const ScreenImage& screen, int seat) const {
@@ -129,15 +133,10 @@ std::string TableChecks::ShownAt(const ScreenImage& screen, int seat) const {
 }
 
 std::string TableChecks::Trick(const ScreenImage& screen) const {
-  std::string failures;
-  auto add = [&](std::string failure) {
-    if (!failure.empty()) failures += (failures.empty() ? "" : "; ") + failure;
-  };
-  add(Faces(screen, table_.Part(0.35, 0.45, 0.65, 0.7), "thrown from the own seat"));
-  add(Faces(screen, table_.Part(0.55, 0.25, 0.85, 0.6), "thrown from the right seat"));
-  add(Faces(screen, table_.Part(0.35, 0.15, 0.65, 0.45), "thrown from the top seat"));
-  add(Faces(screen, table_.Part(0.15, 0.25, 0.45, 0.6), "thrown from the left seat"));
-  return failures;
+  return Joined({Faces(screen, table_.Part(0.35, 0.45, 0.65, 0.7), "thrown from the own seat"),
+                 Faces(screen, table_.Part(0.55, 0.25, 0.85, 0.6), "thrown from the right seat"),
+                 Faces(screen, table_.Part(0.35, 0.15, 0.65, 0.45), "thrown from the top seat"),
+                 Faces(screen, table_.Part(0.15, 0.25, 0.45, 0.6), "thrown from the left seat")});
 }
 
 std::string TableChecks::Result(const ScreenImage& screen) const {
