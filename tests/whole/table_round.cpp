@@ -67,12 +67,12 @@ int Interactive(const std::string& folder) {
   port::BlockStopSignals();
   whole::TableRun run(Programs(), {folder, "", 0, false});
   std::string why;
-  if (!run.Start(&why)) return Failed(run, why);
-  std::printf("the table is open; close the client's window to end (logs in %s)\n", run.folder().c_str());
+  if (!run.Launch(&why)) return Failed(run, why);
+  std::printf("the lobby starts the client; close its window to end (logs in %s)\n", run.folder().c_str());
   std::fflush(stdout);
   for (;;) {
     if (port::StopSignalArrived(100)) {
-      port::StopProcess(run.lobbyPid(), kEndLimitMs);
+      run.Stop(kEndLimitMs);
       return 0;
     }
     const int status = run.WaitEnded(0);

@@ -67,9 +67,7 @@ TableRun::TableRun(RunPrograms programs, RunOptions options)
   if (!options_.folder.empty() && options_.folder.back() != '/') options_.folder += '/';
 }
 
-TableRun::~TableRun() {
-  if (lobby_ > 0) port::StopProcess(lobby_, kStopGraceMs);
-}
+TableRun::~TableRun() { Stop(kStopGraceMs); }
 
 bool TableRun::Prepare(std::string* why) {
   const std::string& f = options_.folder;
@@ -108,8 +106,8 @@ bool TableRun::Prepare(std::string* why) {
   return true;
 }
 
-bool TableRun::Start(std::string* why, StartupFigures* figures) {
-  if (!desktop_.Open(why) || !Prepare(why)) return false;
+bool TableRun::Launch(std::string* why) {
+  if (!Prepare(why)) return false;
   const std::string& f = options_.folder;
   // The client's program, data and configuration folders are the run's.
   setenv("KSL_PROGRAM_DIR", f.c_str(), 1);
@@ -128,6 +126,11 @@ bool TableRun::Start(std::string* why, StartupFigures* figures) {
     *why = "cannot start " + programs_.lobby;
     return false;
   }
+  return true;
+}
+
+bool TableRun::Start(std::string* why, StartupFigures* figures) {
+  if (!desktop_.Open(why) || !Launch(why)) return false;
   const auto end = Clock::now() + std::chrono::milliseconds(kStartLimitMs);
   while (Clock::now() < end) {
     if (port::WaitProcessFor(lobby_, 0) != port::kProcessRunning) {
@@ -230,6 +233,11 @@ int TableRun::WaitEnded(unsigned limitMs) {
   const int status = port::WaitProcessFor(lobby_, limitMs);
   if (status != port::kProcessRunning) lobby_ = -1;
   return status;
+}
+
+void TableRun::Stop(unsigned graceMs) {
+  if (lobby_ > 0) port::StopProcess(lobby_, graceMs);
+  lobby_ = -1;
 }
 
 int TableRun::CloseAndWait(unsigned limitMs) {

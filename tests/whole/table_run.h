@@ -49,8 +49,8 @@ class TableRun {
   // its window is on the screen; false with the reason. With `figures`, it
   // watches the screen closely meanwhile and measures the start-up.
   bool Start(std::string* why, StartupFigures* figures = nullptr);
-  // The lobby's process (-1 once it ended).
-  int lobbyPid() const { return lobby_; }
+  // Only starts the lobby (with the client and server), waiting for nothing.
+  bool Launch(std::string* why);
 
   // Waits for a stage line starting with `name` (stage_signals.h); the
   // whole line in `line`. False when the limit passed or the lobby ended.
@@ -66,6 +66,9 @@ class TableRun {
   int CloseAndWait(unsigned limitMs);
   // Waits for the lobby to end without closing anything.
   int WaitEnded(unsigned limitMs);
+  // Asks the lobby to stop (it stops the client and the server first),
+  // forced past the limit.
+  void Stop(unsigned graceMs);
 
   XDesktop& desktop() { return desktop_; }
   const ScreenRect& window() const { return window_; }

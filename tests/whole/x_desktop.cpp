@@ -65,27 +65,39 @@ long WindowPid(::Display* x, Window window) {
 
 }  // namespace
 
-bool XDesktop::FindWindow(int pid, unsigned long& window, ScreenRect& where) {
-  ::Display* x = display_->x;
-  if (!x) return false;
-  Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
+namespace {
+
+constexpr int kFrameDepth = 3;  // a window manager's frames hold the program's window
+
+// The largest viewable window of the process under `parent`, `depth` levels down.
+void FindUnder(::Display* x, Window parent, int pid, int depth, long& bestArea, unsigned long& found,
+               ScreenRect& where) {
+  Window root = 0, up = 0, *children = nullptr;
   unsigned count = 0;
-  if (!XQueryTree(x, root, &root, &parent, &children, &count)) return false;
-  long bestArea = 0;
+  if (!XQueryTree(x, parent, &root, &up, &children, &count)) return;
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes a;
-    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput) continue;
-    if (pid && WindowPid(x, children[i]) != pid) continue;
+    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable) continue;
     const long area = static_cast<long>(a.width) * a.height;
-    if (area <= bestArea) continue;
-    int ax = 0, ay = 0;
-    Window ignored;
-    XTranslateCoordinates(x, children[i], root, 0, 0, &ax, &ay, &ignored);
-    bestArea = area;
-    window = children[i];
-    where = {ax, ay, ax + a.width, ay + a.height};
+    if (a.c_class == InputOutput && area > bestArea && (!pid || WindowPid(x, children[i]) == pid)) {
+      int ax = 0, ay = 0;
+      Window ignored;
+      XTranslateCoordinates(x, children[i], root, 0, 0, &ax, &ay, &ignored);
+      bestArea = area;
+      found = children[i];
+      where = {ax, ay, ax + a.width, ay + a.height};
+    }
+    if (depth > 1) FindUnder(x, children[i], pid, depth - 1, bestArea, found, where);
   }
   if (children) XFree(children);
+}
+
+}  // namespace
+
+bool XDesktop::FindWindow(int pid, unsigned long& window, ScreenRect& where) {
+  if (!display_->x) return false;
+  long bestArea = 0;
+  FindUnder(display_->x, DefaultRootWindow(display_->x), pid, pid ? kFrameDepth : 1, bestArea, window, where);
   return bestArea > 0;
 }
 
