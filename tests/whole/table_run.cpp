@@ -118,7 +118,8 @@ bool TableRun::Launch(std::string* why) {
   std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt"};
   if (options_.scripted)
     server.insert(server.end(),
-                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--seed", "7", "--server-dir", f + "server"});
+                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500", "--seed", "7",
+                   "--server-dir", f + "server"});
   for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
   if (!options_.dropAt.empty()) args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
   lobby_ = port::StartProcess(programs_.lobby, args, false);

@@ -3,7 +3,7 @@
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //               [--safebox-ini FILE]
-//               [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
+//               [--robot-delay MS] [--trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
 //               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
 //               [--stage-file FILE] [--drop-at STAGE]
 //
@@ -19,6 +19,8 @@
 //                  lobby stand-in's own)
 // --safebox-ini    ini file of the safe box ([SafeBox], see safe_box_requests.h)
 // --robot-delay    milliseconds before each robot action (800 by default)
+// --trick-pause    milliseconds more before a robot leads after a complete
+//                  trick (0 by default)
 // --seed           the deals follow this seed (else the table shuffles)
 // --deal           the first deal: 108 card ids in deal order, separated
 //                  by white space or commas
@@ -133,7 +135,7 @@ int Usage() {
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
                "                   [--safebox-ini FILE]\n"
-               "                   [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
+               "                   [--robot-delay MS] [--trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
                "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n"
                "                   [--stage-file FILE] [--drop-at STAGE]\n");
   return 2;
@@ -210,6 +212,8 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--robot-delay") {
       if (!ParseCount(value, config.round.robotDelayMs)) return Usage();
+    } else if (option == "--trick-pause") {
+      if (!ParseCount(value, config.round.trickPauseMs)) return Usage();
     } else if (option == "--seed") {
       if (!ParseCount(value, config.round.seed)) return Usage();
     } else if (option == "--rounds") {

@@ -261,6 +261,7 @@ RoundTable::Result RoundTable::Throw(std::int32_t chair, const std::vector<std::
   const std::int32_t over = t.EndThrow(&record);
   ++state_.throws;
   record.nNextTime = over ? -1 : t.m_nFirstThrowTime + (record.bTrickComplete ? 3 : 0);
+  trickEnded_ = record.bTrickComplete != 0;
   Broadcast(NTF_THROW, Bytes(record, static_cast<std::size_t>(CardsThrowWireSize(record))));
   ++step_;
   if (over) {
@@ -576,6 +577,7 @@ void RoundTable::StartRound() {
   state_.showChair = -1;
   showChair_ = pickChair_ = -1;
   picked_ = false;
+  trickEnded_ = false;
   for (Chair& c : chairs_) c.ready = c.passed = false;
   for (auto& [id, onlooker] : onlookers_) onlooker.allowed = false;
   if (!settings_.bidding) t.AddTableStatus(TS_WAITING_TRUMP);  // shows are taken from the deal on
@@ -723,9 +725,16 @@ void RoundTable::ScheduleActors() {
         act(pickChair_, t.m_nBottomCheckTime);
       }
       return;
-    case RoundPhase::kThrowing:
-      act(t.GetCurrentChair(), t.m_nFirstThrowTime + 3);
+    case RoundPhase::kThrowing: {
+      // A robot that leads after a complete trick leaves the trick in
+      // sight a while longer.
+      const std::int32_t chair = t.GetCurrentChair();
+      if (!HasClient(chair) && trickEnded_)
+        Later(robot + settings_.trickPauseMs, [this, chair] { Act(chair, true); });
+      else
+        act(chair, t.m_nFirstThrowTime + 3);
       return;
+    }
   }
 }
 
