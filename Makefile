@@ -1,5 +1,6 @@
 # Two commands do all set-up on a fresh machine:
-#   make run    build the client and start it at a local table
+#   make run    build the client and start it at a local table (without a
+#               display: one round played by itself under Xvfb, screenshots)
 #   make test   build everything and pass every test: the normal build, the
 #               AddressSanitizer+UBSan build, the ThreadSanitizer build of the
 #               tests that run threads, and a short run of every fuzz target
@@ -37,11 +38,8 @@ deps:
 
 run: deps
 	@cmake -S . -B $(BUILD) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target lobby game_server client skin
-	@mkdir -p $(BUILD)/user/data $(BUILD)/user/config
-	@KSL_PROGRAM_DIR=$(CURDIR)/$(BUILD)/bin/ XDG_DATA_HOME=$(CURDIR)/$(BUILD)/user/data \
-	  XDG_CONFIG_HOME=$(CURDIR)/$(BUILD)/user/config $(BUILD)/tools/lobby \
-	  --game-server $(BUILD)/tools/game_server --client $(BUILD)/game/client
+	@cmake --build $(BUILD) -j $(JOBS) --target lobby game_server client skin table_round
+	@scripts/run.sh $(BUILD)
 
 # The builds run one after another, each with all cores.
 test: deps

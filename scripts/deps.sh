@@ -37,6 +37,8 @@ packages=(
   python3-pyftpdlib
   xvfb
   xauth
+  x11-utils
+  libxtst-dev
 )
 
 missing=()

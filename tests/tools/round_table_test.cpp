@@ -168,6 +168,45 @@ TEST_F(RoundTableTest, FourRobotsPlayForAnOnlookerWhoSeesNoHand) {
   EXPECT_EQ(table_->state().refused, 0) << Log();
 }
 
+// A robot that leads after a complete trick waits the trick pause on top
+// of its delay; every other throw follows after the delay alone. The
+// state counts the clients at the table.
+TEST_F(RoundTableTest, RobotsLeaveACompleteTrickInSightForTheTrickPause) {
+  seating_.otherPlayers.clear();
+  seating_.lookOn = 1;
+  settings_.roundLimit = 1;
+  settings_.robotDelayMs = 100;
+  settings_.trickPauseMs = 2000;
+  Build();
+  looker_->Enter();
+  EXPECT_EQ(table_->state().seated, 1);
+  std::vector<std::pair<std::uint64_t, bool>> throws;  // time, trick complete
+  std::size_t seen = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    for (; seen < server_.sent.size(); ++seen) {
+      const SentNotice& n = server_.sent[seen];
+      if (n.session != kLooker || n.id != NTF_THROW) continue;
+      CardsThrow record{};
+      if (ReadCardsThrow(n.data.data(), n.data.size(), &record) != 1) {
+        ADD_FAILURE() << "a throw notice that does not read";
+        continue;
+      }
+      throws.emplace_back(server_.now, record.bTrickComplete != 0);
+    }
+    return table_->state().rounds == 1;
+  }));
+  ASSERT_GT(throws.size(), 8u);
+  int pauses = 0;
+  for (std::size_t i = 1; i < throws.size(); ++i) {
+    const std::uint64_t gap = throws[i].first - throws[i - 1].first;
+    EXPECT_EQ(gap, throws[i - 1].second ? 2100u : 100u) << "throw " << i;
+    pauses += throws[i - 1].second;
+  }
+  EXPECT_GT(pauses, 0);
+  looker_->Leave();
+  EXPECT_EQ(table_->state().seated, 0);
+}
+
 // ---- hostile requests ----
 
 TEST_F(RoundTableTest, HostileRequestsAreRefusedLoggedAndChangeNothing) {

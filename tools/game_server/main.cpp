@@ -3,8 +3,9 @@
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //               [--safebox-ini FILE]
-//               [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
+//               [--robot-delay MS] [--trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
 //               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
+//               [--stage-file FILE] [--drop-at STAGE]
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -18,6 +19,8 @@
 //                  lobby stand-in's own)
 // --safebox-ini    ini file of the safe box ([SafeBox], see safe_box_requests.h)
 // --robot-delay    milliseconds before each robot action (800 by default)
+// --trick-pause    milliseconds more before a robot leads after a complete
+//                  trick (0 by default)
 // --seed           the deals follow this seed (else the table shuffles)
 // --deal           the first deal: 108 card ids in deal order, separated
 //                  by white space or commas
@@ -29,12 +32,18 @@
 // --notice         a notice (id, then its body in hexadecimal digits, which
 //                  may be none) sent to each session once it has entered
 //                  the table; may be given several times, sent in order
+// --stage-file     append a line per stage of the rounds to this file
+//                  (stage_signals.h: entered, dealt, shown, trick, over, left)
+// --drop-at        at this stage (one of those names) drop every client's
+//                  connection and stop listening, as a failing server would
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -46,6 +55,7 @@
 #include "tools/game_server/game_server.h"
 #include "tools/game_server/safe_box_requests.h"
 #include "tools/game_server/socks4a_relay.h"
+#include "tools/game_server/stage_signals.h"
 
 namespace {
 
@@ -125,9 +135,34 @@ int Usage() {
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
                "                   [--safebox-ini FILE]\n"
-               "                   [--robot-delay MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
-               "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n");
+               "                   [--robot-delay MS] [--trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
+               "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n"
+               "                   [--stage-file FILE] [--drop-at STAGE]\n");
   return 2;
+}
+
+constexpr const char* kStages[] = {"entered", "dealt", "shown", "trick", "over", "left"};
+constexpr unsigned kStagePollMs = 20;
+
+// Until a stop signal: the stages into the file as the table reaches them,
+// and the connections dropped at `dropAt`.
+void WatchStages(GameServer& server, const std::string& file, const std::string& dropAt) {
+  StageTracker tracker;
+  bool watching = true;
+  while (!port::StopSignalArrived(kStagePollMs)) {
+    if (!watching) continue;
+    for (const std::string& line : tracker.Update(server.Round())) {
+      if (!file.empty()) port::AppendToFile(file, line + "\n");
+      if (!dropAt.empty() && StageTracker::IsStage(line, dropAt)) {
+        std::printf("dropping every connection at \"%s\"\n", line.c_str());
+        std::fflush(stdout);
+        server.Stop();
+        if (!file.empty()) port::AppendToFile(file, "dropped\n");
+        watching = false;
+        break;
+      }
+    }
+  }
 }
 
 }  // namespace
@@ -137,7 +172,7 @@ int main(int argc, char** argv) {
   SafeBoxSettings safeBox;
   bool relay = false;
   std::uint16_t relayPort = 0;
-  std::string portFile;
+  std::string portFile, stageFile, dropAt;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--bidding") {
@@ -177,6 +212,8 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--robot-delay") {
       if (!ParseCount(value, config.round.robotDelayMs)) return Usage();
+    } else if (option == "--trick-pause") {
+      if (!ParseCount(value, config.round.trickPauseMs)) return Usage();
     } else if (option == "--seed") {
       if (!ParseCount(value, config.round.seed)) return Usage();
     } else if (option == "--rounds") {
@@ -196,6 +233,11 @@ int main(int argc, char** argv) {
       std::pair<std::uint32_t, std::vector<std::uint8_t>> notice;
       if (!ParseNotice(value, config.messageLimit, notice)) return Usage();
       config.enterNotices.push_back(std::move(notice));
+    } else if (option == "--stage-file") {
+      stageFile = value;
+    } else if (option == "--drop-at") {
+      dropAt = value;
+      if (std::find(std::begin(kStages), std::end(kStages), dropAt) == std::end(kStages)) return Usage();
     } else if (option == "--socks4a") {
       if (!ParsePort(value, relayPort)) return Usage();
       relay = true;
@@ -226,7 +268,10 @@ int main(int argc, char** argv) {
     std::printf("socks4a relay on %d\n", socks.port());
   }
   std::fflush(stdout);
-  port::WaitForStopSignal();
+  if (stageFile.empty() && dropAt.empty())
+    port::WaitForStopSignal();
+  else
+    WatchStages(server, stageFile, dropAt);
   socks.Stop();
   server.Stop();
   return 0;

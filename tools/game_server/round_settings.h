@@ -9,6 +9,7 @@
 // The stand-in's choices where the clients leave them to the server.
 struct RoundSettings {
   std::uint32_t robotDelayMs = 800;   // before each robot action
+  std::uint32_t trickPauseMs = 0;     // more before a robot leads after a complete trick
   std::uint32_t ackWaitMs = 12000;    // longest wait for the clients' deal and bury-phase messages
   std::uint32_t graceMs = 5000;       // past a client's clock before the robot acts for it
   std::uint32_t seed = 0;             // 0: the engine shuffles; else the deals follow the seed
@@ -36,5 +37,7 @@ struct RoundState {
   std::int32_t rounds = 0;
   std::int64_t throws = 0;
   std::int32_t refused = 0;  // requests refused
+  std::int32_t showChair = -1;  // the chair whose trump show stands this round, -1 for none
+  std::int32_t seated = 0;      // clients that entered the table and have not left
 };
 

@@ -109,16 +109,24 @@ void RoundTable::OnEntered(std::uint32_t sessionId, const SessionSeat& seat) {
       if (chairs_[static_cast<std::size_t>(c)].ready)
         out_.Notice(sessionId, NTF_START_GAME, Bytes(TableIdentity{Head(c), {}}));
   }
+  ++state_.seated;
+  Publish();
   ++step_;
   ScheduleActors();
 }
 
 void RoundTable::OnLeft(std::uint32_t sessionId) {
-  if (onlookers_.erase(sessionId)) return;
+  if (onlookers_.erase(sessionId)) {
+    --state_.seated;
+    Publish();
+    return;
+  }
   for (std::int32_t c = 0; c < PEMK_CHAIRS; ++c) {
     Chair& chair = chairs_[static_cast<std::size_t>(c)];
     if (chair.sessionId != sessionId) continue;
     chair.sessionId = 0;  // its robot plays on
+    --state_.seated;
+    Publish();
     KslLog("game table: the client of chair %d left; its robot plays the chair", c);
     Broadcast(NTF_PLAYER_OFFLINE, Bytes(chair.userId));
     ++step_;
@@ -253,6 +261,7 @@ RoundTable::Result RoundTable::Throw(std::int32_t chair, const std::vector<std::
   const std::int32_t over = t.EndThrow(&record);
   ++state_.throws;
   record.nNextTime = over ? -1 : t.m_nFirstThrowTime + (record.bTrickComplete ? 3 : 0);
+  trickEnded_ = record.bTrickComplete != 0;
   Broadcast(NTF_THROW, Bytes(record, static_cast<std::size_t>(CardsThrowWireSize(record))));
   ++step_;
   if (over) {
@@ -348,6 +357,7 @@ RoundTable::Result RoundTable::Show(std::int32_t chair, const TrumpShowRecord& s
   if (table_->OnCallTrump(&call) != 1) return Refusal{"the table's calling refused it"};
   standing_ = show;
   std::memcpy(&table_->m_LastThrow, &show, sizeof show);
+  state_.showChair = chair;
   ForEachSession([&](std::uint32_t id, std::int32_t c, bool onlooker) {
     out_.Notice(id, GM_SHOW_TRUMP, ShowFor(onlooker ? -1 : c));
   });
@@ -563,8 +573,10 @@ void RoundTable::StartRound() {
   standing_ = EmptyTrumpShow();
   std::memcpy(&t.m_LastThrow, &standing_, sizeof standing_);
   t.m_nReservedWord = -1;
+  state_.showChair = -1;
   showChair_ = pickChair_ = -1;
   picked_ = false;
+  trickEnded_ = false;
   for (Chair& c : chairs_) c.ready = c.passed = false;
   for (auto& [id, onlooker] : onlookers_) onlooker.allowed = false;
   if (!settings_.bidding) t.AddTableStatus(TS_WAITING_TRUMP);  // shows are taken from the deal on
@@ -712,9 +724,16 @@ void RoundTable::ScheduleActors() {
         act(pickChair_, t.m_nBottomCheckTime);
       }
       return;
-    case RoundPhase::kThrowing:
-      act(t.GetCurrentChair(), t.m_nFirstThrowTime + 3);
+    case RoundPhase::kThrowing: {
+      // A robot that leads after a complete trick leaves the trick in
+      // sight a while longer.
+      const std::int32_t chair = t.GetCurrentChair();
+      if (!HasClient(chair) && trickEnded_)
+        Later(robot + settings_.trickPauseMs, [this, chair] { Act(chair, true); });
+      else
+        act(chair, t.m_nFirstThrowTime + 3);
       return;
+    }
   }
 }
 

@@ -163,6 +163,7 @@ class RoundTable {
   std::int32_t showChair_ = -1;
   std::int32_t pickChair_ = -1;
   bool picked_ = false;
+  bool trickEnded_ = false;  // the last throw completed a trick
   std::shared_ptr<bool> alive_;  // timers of a destroyed table do nothing
 };
 

@@ -3,6 +3,7 @@
 //   lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST]
 //         [--port N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]
 //         [--fields N] [--sign TEXT] [--table-ini FILE] [--game-server PROGRAM]
+//         [--server-option ARG]...
 //
 // --client   the game client to start with the lobby's command line; the
 //            stand-in ends when the client ends, with its exit status
@@ -49,7 +50,8 @@ class StandInServer {
  public:
   ~StandInServer() { Stop(); }
 
-  bool Start(const std::string& program, const LobbySeating& seating, const std::string& channelIni) {
+  bool Start(const std::string& program, const LobbySeating& seating, const std::string& channelIni,
+             const std::vector<std::string>& extra) {
     std::error_code failed;
     std::string pattern = (std::filesystem::temp_directory_path(failed) / "lobby-XXXXXX").string();
     if (failed || !mkdtemp(pattern.data())) {
@@ -64,6 +66,7 @@ class StandInServer {
     }
     std::vector<std::string> args = {"--port", "0", "--port-file", portFile, "--table-ini", table};
     if (!channelIni.empty()) args.insert(args.end(), {"--ini", channelIni});
+    args.insert(args.end(), extra.begin(), extra.end());
     pid_ = port::StartProcess(program, args, false);
     if (pid_ <= 0) {
       std::fprintf(stderr, "lobby: cannot start %s\n", program.c_str());
@@ -109,7 +112,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST] [--port N]\n"
                "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n"
-               "             [--table-ini FILE] [--game-server PROGRAM]\n");
+               "             [--table-ini FILE] [--game-server PROGRAM] [--server-option ARG]...\n");
   return 2;
 }
 
@@ -118,6 +121,7 @@ int Usage() {
 int main(int argc, char** argv) {
   LobbySeating seating;
   std::string client, ini, log, serverProgram;
+  std::vector<std::string> serverOptions;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--look-on") {
@@ -134,6 +138,7 @@ int main(int argc, char** argv) {
       }
     } else if (option == "--client") client = value;
     else if (option == "--game-server") serverProgram = value;
+    else if (option == "--server-option") serverOptions.push_back(value);
     else if (option == "--ini") ini = value;
     else if (option == "--log") log = value;
     else if (option == "--game") seating.gameId = number;
@@ -156,7 +161,7 @@ int main(int argc, char** argv) {
   port::BlockStopSignals();
   StandInServer server;
   if (!serverProgram.empty()) {
-    if (!server.Start(serverProgram, seating, ini)) return 1;
+    if (!server.Start(serverProgram, seating, ini, serverOptions)) return 1;
     seating.serverAddress = "127.0.0.1";
     seating.serverPort = server.port();
   }

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The client's start-up time and memory, measured end to end: the lobby and
+# game-server stand-ins and the client under Xvfb, several runs.
+#
+#   scripts/bench_client.sh [BUILD_DIR] [RUNS]     (build/release, 5)
+#
+# Each run (table_round --measure) gives the time from the client's process
+# start to its first presented frame and to the table shown, and the
+# client's resident memory at the full table (four seated) and once the
+# cards are dealt. The medians are printed beside the goals: 300 ms to the
+# first frame, 100 MB at a full table with the cards dealt.
+set -euo pipefail
+
+build=${1:-build/release}
+runs=${2:-5}
+program="$build/tests/whole/table_round"
+if [[ ! -x "$program" ]]; then
+  cmake --build "$build" --target table_round >/dev/null
+fi
+
+declare -A values
+for ((i = 1; i <= runs; ++i)); do
+  out=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --measure "$build/run/bench" 2>/dev/null) || {
+    echo "bench_client.sh: run $i failed" >&2
+    exit 1
+  }
+  while read -r key value; do
+    case "$key" in
+      first_frame_ms | table_ms | rss_table_kb | rss_dealt_kb) values[$key]+="$value " ;;
+    esac
+  done <<<"$out"
+  echo "run $i: $(grep -E '^(first_frame_ms|table_ms|rss_)' <<<"$out" | tr '\n' ' ')"
+done
+
+# The median of the numbers in $1 ("-" when there are none).
+median() {
+  tr ' ' '\n' <<<"$1" | grep -E '^[0-9]+$' | sort -n | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "-"; exit }
+    print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+mb() { [[ "$1" == "-" ]] && echo "-" || awk -v kb="$1" 'BEGIN { printf "%.1f", kb / 1024 }'; }
+
+first=$(median "${values[first_frame_ms]:-}")
+table=$(median "${values[table_ms]:-}")
+rssTable=$(mb "$(median "${values[rss_table_kb]:-}")")
+rssDealt=$(mb "$(median "${values[rss_dealt_kb]:-}")")
+echo
+echo "median of $runs runs                      measured    goal"
+printf "start to the first presented frame   %8s ms  300 ms\n" "$first"
+printf "start to the table shown             %8s ms\n" "$table"
+printf "resident memory, full table          %8s MB\n" "$rssTable"
+printf "resident memory, cards dealt         %8s MB  100 MB\n" "$rssDealt"
+[[ "$rssDealt" == "-" ]] && echo "(no deal: the client showed no start button to press)"
+exit 0

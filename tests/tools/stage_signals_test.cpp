@@ -1,0 +1,73 @@
+// The stage lines the game-server stand-in writes for end-to-end runs:
+// each stage once per round and in its order, whatever steps the watched
+// state jumped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/game_server/stage_signals.h"
+
+namespace {
+
+RoundState State(RoundPhase phase, std::int32_t rounds, std::int64_t throws, std::int32_t show = -1,
+                 std::int32_t seated = 1) {
+  RoundState s;
+  s.phase = phase;
+  s.rounds = rounds;
+  s.throws = throws;
+  s.showChair = show;
+  s.seated = seated;
+  return s;
+}
+
+std::vector<std::string> Lines(const std::vector<RoundState>& states) {
+  StageTracker tracker;
+  std::vector<std::string> all;
+  for (const RoundState& s : states)
+    for (std::string& line : tracker.Update(s)) all.push_back(std::move(line));
+  return all;
+}
+
+using P = RoundPhase;
+
+struct Case {
+  const char* what;
+  std::vector<RoundState> states;
+  std::vector<std::string> lines;
+};
+
+TEST(StageTracker, TellsEachStageOnceInItsOrder) {
+  const Case cases[] = {
+      {"a round step by step",
+       {State(P::kWaitingStart, 0, 0, -1, 0), State(P::kWaitingStart, 0, 0), State(P::kDealing, 0, 0),
+        State(P::kDealing, 0, 0, 3), State(P::kCalling, 0, 0, 3), State(P::kThrowing, 0, 3, 3),
+        State(P::kThrowing, 0, 4, 3), State(P::kThrowing, 0, 9, 3), State(P::kWaitingStart, 1, 100, 3),
+        State(P::kWaitingStart, 1, 100, 3, 0)},
+       {"entered", "dealt 1", "shown 3 1", "trick 1", "over 1", "left"}},
+      {"a stronger show of another chair is told too",
+       {State(P::kDealing, 0, 0, 1), State(P::kCalling, 0, 0, 3), State(P::kCalling, 0, 0, 3)},
+       {"entered", "dealt 1", "shown 1 1", "shown 3 1"}},
+      {"a round that ended and the next dealt between two looks",
+       {State(P::kThrowing, 0, 0, 2), State(P::kDealing, 1, 100)},
+       {"entered", "dealt 1", "shown 2 1", "over 1", "dealt 2"}},
+      {"the throws of earlier rounds do not count for the next one's first trick",
+       {State(P::kDealing, 2, 200), State(P::kThrowing, 2, 203), State(P::kThrowing, 2, 204)},
+       {"entered", "over 1", "over 2", "dealt 3", "trick 3"}},
+      {"leaving and coming back",
+       {State(P::kWaitingStart, 0, 0), State(P::kWaitingStart, 0, 0, -1, 0), State(P::kWaitingStart, 0, 0),
+        State(P::kWaitingStart, 0, 0, -1, 0)},
+       {"entered", "left", "left"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Lines(c.states), c.lines) << c.what;
+}
+
+TEST(StageTracker, NamesAStageByItsFirstWord) {
+  EXPECT_TRUE(StageTracker::IsStage("shown 3 1", "shown"));
+  EXPECT_TRUE(StageTracker::IsStage("left", "left"));
+  EXPECT_FALSE(StageTracker::IsStage("over 1", "overs"));
+  EXPECT_FALSE(StageTracker::IsStage("dealtx 1", "dealt"));
+  EXPECT_FALSE(StageTracker::IsStage("dealt 1", "dealt 2"));
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "tests/whole/round_play.h"
+
+#include <cstdlib>
+#include <thread>
+
+#include "port/process.h"
+#include "tests/whole/table_checks.h"
+#include "tools/skin_builder/raster.h"
+
+namespace whole {
+
+namespace {
+
+constexpr unsigned kStartLimitMs = 20000;    // start pressed to the deal
+constexpr unsigned kShowLimitMs = 30000;     // the deal to the robot's show
+constexpr unsigned kTrickLimitMs = 60000;    // to the first trick's end
+constexpr unsigned kRoundLimitMs = 240000;   // to the settlement
+constexpr unsigned kSettleQuietMs = 1200;    // animations over
+constexpr unsigned kSettleLimitMs = 15000;
+constexpr unsigned kTrickQuietMs = 400;      // the trick stays a few seconds only
+constexpr unsigned kTrickSettleLimitMs = 2500;
+constexpr unsigned kDropLimitMs = 20000;
+constexpr unsigned kHoverQuietMs = 300;
+constexpr unsigned kHoverLimitMs = 3000;
+
+class Player {
+ public:
+  explicit Player(TableRun& run) : run_(run), checks_(run.window()) {}
+
+  // Waits for the screen to settle, saves it, checks it; false when the
+  // check failed.
+  bool Look(const std::string& stage, unsigned quietMs, unsigned limitMs,
+            std::string (Player::*check)(const ScreenImage&)) {
+    ScreenImage image;
+    run_.Settle(quietMs, limitMs, image);
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
+    if (image.Width() == 0 || !image.Save(outcome.shot)) {
+      outcome.shot.clear();
+      outcome.failure = "the screen could not be captured";
+    } else {
+      outcome.failure = (this->*check)(image);
+    }
+    report_.stages.push_back(outcome);
+    return outcome.failure.empty();
+  }
+  bool Fail(const std::string& stage, const std::string& why) {
+    report_.stages.push_back({stage, "", why});
+    return false;
+  }
+  bool Wait(const std::string& stage, unsigned limitMs, std::string* line = nullptr) {
+    if (run_.WaitStage(stage, limitMs, line)) return true;
+    return Fail(stage, "the server did not signal \"" + stage + "\" within " + std::to_string(limitMs / 1000) + " s" +
+                           (run_.ClientRunning() ? "" : " (the client is gone)"));
+  }
+
+  std::string CheckTable(const ScreenImage& image) { return checks_.Table(image); }
+  std::string CheckStart(const ScreenImage& image) { return checks_.StartButton(image, startX_, startY_); }
+  std::string CheckDealt(const ScreenImage& image) { return checks_.Dealt(image); }
+  std::string CheckShown(const ScreenImage& image) { return checks_.ShownAt(image, shownSeat_); }
+  std::string CheckTrick(const ScreenImage& image) { return checks_.Trick(image); }
+  std::string CheckResult(const ScreenImage& image) { return checks_.Result(image); }
+  std::string CheckBox(const ScreenImage& image) {
+    box_ = image;
+    return checks_.MessageBox(image, boxX_, boxY_);
+  }
+  // The pointer over the box's button lights it: the client still paints.
+  std::string CheckHover(const ScreenImage& image) {
+    const ScreenRect button{boxX_ - 20, boxY_ - 8, boxX_ + 20, boxY_ + 8};
+    if (image.Differs(box_, button, 8) < 0.05) return "the box's button does not light under the pointer";
+    return {};
+  }
+
+  bool Table() { return Look("table", kSettleQuietMs, kSettleLimitMs, &Player::CheckTable); }
+
+  bool StartAndDeal() {
+    if (!Table()) return false;
+    if (!Look("start", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    run_.desktop().Click(startX_, startY_);
+    return Wait("dealt", kStartLimitMs);
+  }
+
+  // The client plays for its user from now on: its auto-play button when
+  // the skin's picture is on the screen, else its clock does it.
+  void AutoPlay() {
+    ScreenImage image;
+    if (!run_.desktop().Capture(image)) return;
+    int x = 0, y = 0;
+    const skin::Bitmap button = SkinPicture("btn_AutoPlay");
+    if (button.Width() && image.Find(button, run_.window(), 12, 0.9, x, y))
+      run_.desktop().Click(x + button.Width() / 2, y + button.Height() / 2);
+  }
+
+  bool Round() {
+    if (!StartAndDeal()) return false;
+    if (!Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt)) return false;
+    AutoPlay();
+    std::string line;
+    if (!Wait("shown", kShowLimitMs, &line)) return false;
+    const int chair = std::atoi(line.c_str() + 6);
+    if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
+    shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
+    if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
+    if (!Wait("trick", kTrickLimitMs)) return false;
+    if (!Look("trick", kTrickQuietMs, kTrickSettleLimitMs, &Player::CheckTrick)) return false;
+    if (!Wait("over", kRoundLimitMs)) return false;
+    return Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult);
+  }
+
+  bool Disconnect(bool midRound) {
+    if (!(midRound ? StartAndDeal() : Table())) return false;
+    if (!Wait("dropped", kDropLimitMs)) return false;
+    if (!Look("disconnect", kSettleQuietMs, kSettleLimitMs, &Player::CheckBox)) return false;
+    if (run_.ClientLog().find("connection to the game server was lost") == std::string::npos)
+      return Fail("disconnect", "the client's log does not tell of the lost connection");
+    if (!run_.ClientRunning()) return Fail("disconnect", "the client ended by itself");
+    run_.desktop().Move(boxX_, boxY_);
+    return Look("pointer", kHoverQuietMs, kHoverLimitMs, &Player::CheckHover);
+  }
+
+  PlayReport report_;
+
+ private:
+  TableRun& run_;
+  TableChecks checks_;
+  int startX_ = 0, startY_ = 0;
+  int shownSeat_ = 0;
+  int boxX_ = 0, boxY_ = 0;
+  ScreenImage box_;
+};
+
+}  // namespace
+
+bool PlayReport::Passed() const {
+  for (const StageOutcome& s : stages)
+    if (!s.failure.empty()) return false;
+  return !stages.empty();
+}
+
+std::string PlayReport::Describe() const {
+  std::string text;
+  for (const StageOutcome& s : stages) {
+    text += s.stage + ": " + (s.failure.empty() ? "as it should be" : s.failure);
+    if (!s.shot.empty()) text += "  [" + s.shot + "]";
+    text += "\n";
+  }
+  return text;
+}
+
+PlayReport PlayTable(TableRun& run) {
+  Player player(run);
+  player.Table();
+  return player.report_;
+}
+
+PlayReport PlayStart(TableRun& run) {
+  Player player(run);
+  if (player.StartAndDeal()) player.Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+  return player.report_;
+}
+
+PlayReport PlayRound(TableRun& run) {
+  Player player(run);
+  player.Round();
+  return player.report_;
+}
+
+PlayReport PlayDisconnect(TableRun& run, bool midRound) {
+  Player player(run);
+  player.Disconnect(midRound);
+  return player.report_;
+}
+
+}  // namespace whole

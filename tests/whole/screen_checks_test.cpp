@@ -1,0 +1,107 @@
+// The screen checks themselves, on pictures made here: a skin picture is
+// found where it was drawn and nowhere on the bare cloth (whose green is
+// close to a button's), shares count only the colour asked for, and the
+// table checks tell a blank screen from the table.
+#include <gtest/gtest.h>
+
+#include "tests/whole/screen_image.h"
+#include "tests/whole/table_checks.h"
+#include "tools/skin_builder/art.h"
+#include "tools/skin_builder/raster.h"
+
+namespace {
+
+using whole::ScreenImage;
+using whole::ScreenRect;
+
+std::uint32_t Rgb(const skin::Rgba& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
+
+// The table's cloth tiled over a screen, as the client lays it.
+ScreenImage Cloth(int width, int height) {
+  const skin::Bitmap tile = whole::SkinPicture("TablePatten");
+  ScreenImage image(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) image.Set(x, y, Rgb(tile.At(x % tile.Width(), y % tile.Height())));
+  return image;
+}
+
+// The picture blended over the screen at (left, top).
+void Draw(ScreenImage& image, const skin::Bitmap& picture, int left, int top) {
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x) {
+      const skin::Rgba p = picture.At(x, y);
+      const std::uint32_t under = image.At(left + x, top + y);
+      auto mix = [&](int shift, std::uint8_t over) {
+        return static_cast<std::uint32_t>((over * p.a + ((under >> shift) & 0xFF) * (255 - p.a)) / 255) << shift;
+      };
+      image.Set(left + x, top + y, mix(16, p.r) | mix(8, p.g) | mix(0, p.b));
+    }
+}
+
+TEST(ScreenChecks, FindsTheStartButtonWhereItIsAndNowhereElse) {
+  const skin::Bitmap button = whole::SkinPicture("btn_StartGame");
+  ASSERT_GT(button.Width(), 0);
+  ScreenImage screen = Cloth(400, 300);
+  int x = -1, y = -1;
+  EXPECT_FALSE(screen.Find(button, screen.Bounds(), 12, 0.9, x, y)) << "found on bare cloth at " << x << "," << y;
+  Draw(screen, button, 173, 201);
+  ASSERT_TRUE(screen.Find(button, screen.Bounds(), 12, 0.9, x, y));
+  EXPECT_EQ(x, 173);
+  EXPECT_EQ(y, 201);
+  // Outside the region searched it is not found.
+  EXPECT_FALSE(screen.Find(button, {0, 0, 400, 150}, 12, 0.9, x, y));
+  // Another button of the same colour is not taken for it.
+  ScreenImage other = Cloth(400, 300);
+  Draw(other, whole::SkinPicture("btnThrow"), 173, 201);
+  EXPECT_FALSE(other.Find(button, other.Bounds(), 12, 0.9, x, y));
+}
+
+TEST(ScreenChecks, SharesCountTheColourAskedFor) {
+  ScreenImage image(10, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) image.Set(x, y, x < 3 ? 0xC8141E : 0x101010);
+  EXPECT_DOUBLE_EQ(image.Share(image.Bounds(), 0xC8141E, 8), 0.3);
+  EXPECT_DOUBLE_EQ(image.Share({0, 0, 3, 10}, 0xC0101A, 8), 1.0);
+  EXPECT_DOUBLE_EQ(image.Share({0, 0, 3, 10}, 0xC0101A, 7), 0.0);
+  EXPECT_DOUBLE_EQ(image.Share({20, 20, 30, 30}, 0xC8141E, 8), 0.0);  // outside the picture
+  ScreenImage changed = image;
+  changed.Set(9, 9, 0xFFFFFF);
+  EXPECT_DOUBLE_EQ(changed.Differs(image, image.Bounds(), 16), 0.01);
+}
+
+TEST(ScreenChecks, TheTableCheckTellsTheClothFromABlankScreen) {
+  const ScreenRect window{0, 0, 640, 480};
+  whole::TableChecks checks(window);
+  ScreenImage cloth = Cloth(640, 480);
+  // A side panel of another colour on the right.
+  for (int y = 0; y < 480; ++y)
+    for (int x = 500; x < 640; ++x) cloth.Set(x, y, 0xF0F4F0);
+  EXPECT_EQ(checks.Table(cloth), "");
+  EXPECT_EQ(checks.table().right, 500);
+  EXPECT_NE(checks.Table(ScreenImage(640, 480)), "");
+  // Cards in the own hand are told apart from an empty hand.
+  EXPECT_NE(checks.Dealt(cloth), "");
+}
+
+TEST(ScreenChecks, TheDealtCheckWantsFacesInTheHandAndBacksAtEachOtherSeat) {
+  const ScreenRect window{0, 0, 800, 600};
+  whole::TableChecks checks(window);
+  ScreenImage screen = Cloth(800, 600);
+  ASSERT_EQ(checks.Table(screen), "");
+  // The own hand: hearts and spades, fanned.
+  for (int i = 0; i < 12; ++i) Draw(screen, skin::CardFace(71, 96, i % 2 ? 27 + i : 40 + i), 150 + i * 20, 480);
+  const skin::Bitmap back = skin::CardBack(50, 68);
+  const int seats[][2] = {{700, 200}, {380, 20}, {30, 200}};  // right, top, left
+  for (std::size_t missing = 0; missing <= 3; ++missing) {
+    ScreenImage dealt = screen;
+    for (std::size_t s = 0; s < 3; ++s)
+      if (s != missing) Draw(dealt, back, seats[s][0], seats[s][1]);
+    const std::string failure = checks.Dealt(dealt);
+    if (missing == 3)
+      EXPECT_EQ(failure, "");
+    else
+      EXPECT_NE(failure.find("no card backs"), std::string::npos) << "seat " << missing << ": " << failure;
+  }
+}
+
+}  // namespace

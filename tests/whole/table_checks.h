@@ -1,0 +1,60 @@
+// What the table's screen must show at each stage of a round, checked by
+// region with the skin's own pictures and colours, so that a blank or wrong
+// screen fails. Each check answers an empty text when the screen passes,
+// else what is missing.
+//
+// The window's table is its left part (the side panel on the right, found
+// where the table's pattern ends); the own seat is at the bottom, the
+// next chairs left, top and right.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tests/whole/screen_image.h"
+
+namespace skin {
+class Bitmap;
+}
+
+namespace whole {
+
+// The first frame of a named skin picture as the skin builder draws it
+// (buttons, panels and patterns); an empty bitmap when the skin has none.
+skin::Bitmap SkinPicture(const std::string& gbkName);
+
+class TableChecks {
+ public:
+  explicit TableChecks(const ScreenRect& window);
+
+  // The table cloth's pattern over the table; the table's right edge is
+  // taken from it for the later checks.
+  std::string Table(const ScreenImage& screen);
+  // The start button, found by its skin picture: where to click.
+  std::string StartButton(const ScreenImage& screen, int& x, int& y) const;
+  // Faces with red and black marks in the own hand, backs at the others.
+  std::string Dealt(const ScreenImage& screen) const;
+  // Card faces shown before the seat of a chair (seat 1..3).
+  std::string ShownAt(const ScreenImage& screen, int seat) const;
+  // Four throws round the centre.
+  std::string Trick(const ScreenImage& screen) const;
+  // The result box with its text and its continue button.
+  std::string Result(const ScreenImage& screen) const;
+  // The message box over the table: where its confirm button is.
+  std::string MessageBox(const ScreenImage& screen, int& x, int& y) const;
+
+  // The table's part of the window.
+  ScreenRect table() const { return table_; }
+
+ private:
+  // Share of card-face pixels (white) and of red and black ink in a region.
+  std::string Faces(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
+  std::string Backs(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
+  std::string Picture(const ScreenImage& screen, const char* name, const ScreenRect& region, int& x, int& y) const;
+  double PatternShare(const ScreenImage& screen, const ScreenRect& region) const;
+
+  ScreenRect window_, table_;
+  std::uint32_t pattern_, patternLine_, back_, red_, black_, face_;
+};
+
+}  // namespace whole

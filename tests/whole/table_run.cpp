@@ -1,0 +1,262 @@
+#include "tests/whole/table_run.h"
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "port/files.h"
+#include "port/process.h"
+#include "tests/whole/table_checks.h"
+#include "tools/table/table_seating.h"
+
+namespace whole {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr unsigned kStartLimitMs = 30000;
+constexpr unsigned kStopGraceMs = 15000;
+constexpr unsigned kPollMs = 50;
+constexpr int kMainWindowWidth = 640, kMainWindowHeight = 480;
+
+// Phase times short enough for a test, long enough for a loaded machine.
+constexpr const char* kServerIni =
+    "[TimeSet]\r\nThrowWait=4\r\nThrowWaitEx=4\r\nOperateTime=4\r\nCallMain=4\r\nWaitBottom=6\r\nWaitCheckBottom=4\r\n";
+
+std::string Read(const std::string& path) {
+  std::string text;
+  port::ReadWholeFile(path, text);
+  return text;
+}
+
+// A file of /proc (whose size reads as 0).
+std::string ReadProc(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs)); }
+
+}  // namespace
+
+std::vector<int> ShowingDeal() {
+  constexpr int kCards = 108, kChairs = 4;
+  const std::vector<int> shown = {53, 107, 39, 93, 40, 94, 41, 95};  // big jokers, spades 2, 3, 4 twice
+  std::vector<int> deck(kCards, -1);
+  for (std::size_t i = 0; i < shown.size(); ++i) deck[TableRun::kShowingChair + kChairs * i] = shown[i];
+  int next = 0;
+  for (int& slot : deck) {
+    if (slot >= 0) continue;
+    while (std::find(shown.begin(), shown.end(), next) != shown.end()) ++next;
+    slot = next++;
+  }
+  return deck;
+}
+
+TableRun::TableRun(RunPrograms programs, RunOptions options)
+    : programs_(std::move(programs)), options_(std::move(options)) {
+  if (!options_.folder.empty() && options_.folder.back() != '/') options_.folder += '/';
+}
+
+TableRun::~TableRun() { Stop(kStopGraceMs); }
+
+bool TableRun::Prepare(std::string* why) {
+  const std::string& f = options_.folder;
+  std::error_code failed;
+  std::filesystem::create_directories(f + "data", failed);
+  std::filesystem::create_directories(f + "config", failed);
+  std::filesystem::create_directories(f + "server", failed);
+  // The client runs from the run folder: the built skins linked in.
+  std::filesystem::remove(f + "skins", failed);
+  std::filesystem::create_directory_symlink(std::filesystem::absolute(programs_.programDir + "/skins"), f + "skins",
+                                            failed);
+  if (failed) {
+    *why = "cannot link the skins into " + f + ": " + failed.message();
+    return false;
+  }
+  // The user at its chair, a robot at each other one.
+  LobbySeating seating;
+  seating.chairNo = kOwnChair;
+  for (int chair = 0, n = 1; chair < 4; ++chair)
+    if (chair != kOwnChair)
+      seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + chair + 1, chair, 0, "robot " + std::to_string(n++)));
+  if (!WriteTableSeating(f + "table.ini", seating)) {
+    *why = "cannot write " + f + "table.ini";
+    return false;
+  }
+  std::ostringstream deal;
+  for (int id : ShowingDeal()) deal << id << ' ';
+  if (!port::WriteWholeFile(f + "deal.txt", deal.str()) || !port::WriteWholeFile(f + "server/PeMkSvr.ini", kServerIni)) {
+    *why = "cannot write the server's files into " + f;
+    return false;
+  }
+  // What an earlier run left.
+  std::filesystem::remove(f + "stages.txt", failed);
+  std::filesystem::remove(f + "lobby.log", failed);
+  for (const port::FoundFile& file : port::FindFiles(f + "Game*.log")) std::filesystem::remove(f + file.name, failed);
+  return true;
+}
+
+bool TableRun::Launch(std::string* why) {
+  if (!Prepare(why)) return false;
+  const std::string& f = options_.folder;
+  // The client's program, data and configuration folders are the run's.
+  setenv("KSL_PROGRAM_DIR", f.c_str(), 1);
+  setenv("XDG_DATA_HOME", (f + "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
+  std::vector<std::string> args = {"--table-ini", f + "table.ini", "--game-server", programs_.gameServer,
+                                   "--client", programs_.client, "--log", f + "lobby.log"};
+  std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt"};
+  if (options_.scripted)
+    server.insert(server.end(),
+                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500", "--seed", "7",
+                   "--server-dir", f + "server"});
+  for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
+  if (!options_.dropAt.empty()) args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
+  lobby_ = port::StartProcess(programs_.lobby, args, false);
+  if (lobby_ <= 0) {
+    *why = "cannot start " + programs_.lobby;
+    return false;
+  }
+  return true;
+}
+
+bool TableRun::Start(std::string* why, StartupFigures* figures) {
+  if (!desktop_.Open(why) || !Launch(why)) return false;
+  const auto end = Clock::now() + std::chrono::milliseconds(kStartLimitMs);
+  while (Clock::now() < end) {
+    if (port::WaitProcessFor(lobby_, 0) != port::kProcessRunning) {
+      lobby_ = -1;
+      *why = "the lobby ended before the client entered";
+      return false;
+    }
+    const std::string log = LobbyLog();
+    const std::size_t at = log.find("client pid ");
+    if (!client_ && at != std::string::npos) client_ = std::atoi(log.c_str() + at + 11);
+    if (figures && client_) Measure(*figures);
+    // The wait dialog comes first: the main window is the large one.
+    if (client_ && ClientLog().find("entered table") != std::string::npos &&
+        desktop_.FindWindow(client_, windowId_, window_) && window_.Width() >= kMainWindowWidth &&
+        window_.Height() >= kMainWindowHeight && (!figures || figures->tableMs >= 0))
+      return true;
+    if (!figures) Pause();
+  }
+  *why = "the client did not enter the table with its window shown in time";
+  return false;
+}
+
+bool TableRun::WaitStage(const std::string& name, unsigned limitMs, std::string* line) {
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  do {
+    std::istringstream lines(Stages());
+    for (std::string l; std::getline(lines, l);)
+      if (l.compare(0, name.size(), name) == 0 && (l.size() == name.size() || l[name.size()] == ' ')) {
+        if (line) *line = l;
+        return true;
+      }
+    if (lobby_ <= 0 || port::WaitProcessFor(lobby_, 0) != port::kProcessRunning) return false;
+    Pause();
+  } while (Clock::now() < end);
+  return false;
+}
+
+bool TableRun::Settle(unsigned quietMs, unsigned limitMs, ScreenImage& image) {
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  ScreenImage last;
+  if (!desktop_.Capture(last)) return false;
+  auto quietSince = Clock::now();
+  while (Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ScreenImage now;
+    if (!desktop_.Capture(now)) return false;
+    // A blinking caret or a turning clock may go on: a few pixels are calm.
+    if (now.Differs(last, window_, 16) > 0.002) quietSince = Clock::now();
+    last = std::move(now);
+    if (Clock::now() - quietSince >= std::chrono::milliseconds(quietMs)) break;
+  }
+  image = std::move(last);
+  return Clock::now() < end;
+}
+
+bool TableRun::Shot(const std::string& name, ScreenImage& image, std::string* path) {
+  if (!desktop_.Capture(image)) return false;
+  const std::string file = options_.folder + name + ".png";
+  if (path) *path = file;
+  return image.Save(file);
+}
+
+void TableRun::Measure(StartupFigures& figures) {
+  // The client's start on the boot clock, in the kernel's ticks.
+  const std::string text = ReadProc("/proc/" + std::to_string(client_) + "/stat");
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  const double startMs = std::atof(field.c_str()) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  const double sinceMs = now.tv_sec * 1000.0 + now.tv_nsec / 1e6 - startMs;
+
+  unsigned long window = 0;
+  ScreenRect where;
+  ScreenImage image;
+  if (!desktop_.FindWindow(client_, window, where) || !desktop_.CaptureRect(where, image)) return;
+  // A picture: not one colour all over.
+  if (figures.firstFrameMs < 0 && image.Share(image.Bounds(), image.At(0, 0), 2) < 0.98) figures.firstFrameMs = sinceMs;
+  if (figures.tableMs < 0 && where.Width() >= kMainWindowWidth && where.Height() >= kMainWindowHeight &&
+      TableChecks(image.Bounds()).Table(image).empty())
+    figures.tableMs = sinceMs;
+}
+
+long TableRun::ClientResidentKb(bool peak) const {
+  std::istringstream status(ReadProc("/proc/" + std::to_string(client_) + "/status"));
+  const std::string key = peak ? "VmHWM:" : "VmRSS:";
+  for (std::string line; std::getline(status, line);)
+    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+  return 0;
+}
+
+bool TableRun::ClientRunning() const { return client_ > 0 && kill(client_, 0) == 0; }
+
+int TableRun::WaitEnded(unsigned limitMs) {
+  if (lobby_ <= 0) return -1;
+  const int status = port::WaitProcessFor(lobby_, limitMs);
+  if (status != port::kProcessRunning) lobby_ = -1;
+  return status;
+}
+
+void TableRun::Stop(unsigned graceMs) {
+  if (lobby_ > 0) port::StopProcess(lobby_, graceMs);
+  lobby_ = -1;
+}
+
+int TableRun::CloseAndWait(unsigned limitMs) {
+  if (windowId_) desktop_.RequestClose(windowId_);
+  return WaitEnded(limitMs);
+}
+
+std::string TableRun::Stages() const { return Read(options_.folder + "stages.txt"); }
+std::string TableRun::LobbyLog() const { return Read(options_.folder + "lobby.log"); }
+
+std::string TableRun::ClientLog() const {
+  std::string all;
+  for (const port::FoundFile& f : port::FindFiles(options_.folder + "Game*.log")) all += Read(options_.folder + f.name);
+  return all;
+}
+
+std::string TableRun::Transcript() const {
+  return "--- stages\n" + Stages() + "--- lobby\n" + LobbyLog() + "--- client\n" + ClientLog();
+}
+
+}  // namespace whole

@@ -1,0 +1,104 @@
+// One run of the whole client at a local table: the lobby stand-in, which
+// starts the game-server stand-in (three robots, a given deal, no robot
+// delay, short phase times, the stages written to a file) and the client in
+// a run folder of its own (the skins linked in, its ini and logs kept), on
+// the X display in DISPLAY. Every process is stopped with the run.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/whole/screen_image.h"
+#include "tests/whole/x_desktop.h"
+
+namespace whole {
+
+struct RunPrograms {
+  std::string lobby, gameServer, client;
+  std::string programDir;  // the client's built program folder (its skins)
+};
+
+struct RunOptions {
+  std::string folder;      // the run folder (made when missing)
+  std::string dropAt;      // a stage at which the server drops the connections ("" none)
+  int rounds = 1;          // rounds the server plays (0: no end)
+  // The given deal, robots without delay and short phase times; else the
+  // server's own shuffle, delays and times, as a person plays.
+  bool scripted = true;
+};
+
+// How quickly the client came up, in milliseconds from its process's start
+// (-1: not seen).
+struct StartupFigures {
+  double firstFrameMs = -1;  // a window of the client first showed a picture
+  double tableMs = -1;       // the main window first showed the table
+};
+
+class TableRun {
+ public:
+  static constexpr int kOwnChair = 2;
+  static constexpr int kShowingChair = 3;  // the robot dealt both big jokers and pairs
+
+  TableRun(RunPrograms programs, RunOptions options);
+  ~TableRun();
+  TableRun(const TableRun&) = delete;
+  TableRun& operator=(const TableRun&) = delete;
+
+  // Starts the lobby and waits until the client has entered the table and
+  // its window is on the screen; false with the reason. With `figures`, it
+  // watches the screen closely meanwhile and measures the start-up.
+  bool Start(std::string* why, StartupFigures* figures = nullptr);
+  // Only starts the lobby (with the client and server), waiting for nothing.
+  bool Launch(std::string* why);
+
+  // Waits for a stage line starting with `name` (stage_signals.h); the
+  // whole line in `line`. False when the limit passed or the lobby ended.
+  bool WaitStage(const std::string& name, unsigned limitMs, std::string* line = nullptr);
+  // Waits until the screen has stopped changing for quietMs (animations
+  // settled), at most limitMs; the last picture in `image`.
+  bool Settle(unsigned quietMs, unsigned limitMs, ScreenImage& image);
+  // Captures the screen and saves it as NAME.png in the run folder.
+  bool Shot(const std::string& name, ScreenImage& image, std::string* path = nullptr);
+
+  // Closes the client's window as its user would, and waits for the lobby
+  // to end: its status, or kProcessRunning when it did not end in time.
+  int CloseAndWait(unsigned limitMs);
+  // Waits for the lobby to end without closing anything.
+  int WaitEnded(unsigned limitMs);
+  // Asks the lobby to stop (it stops the client and the server first),
+  // forced past the limit.
+  void Stop(unsigned graceMs);
+
+  XDesktop& desktop() { return desktop_; }
+  const ScreenRect& window() const { return window_; }
+  int clientPid() const { return client_; }
+  bool ClientRunning() const;
+  // The client's resident memory now and at its most, in KB (0: unknown).
+  long ClientResidentKb(bool peak = false) const;
+  const std::string& folder() const { return options_.folder; }
+  std::string Stages() const;
+  std::string LobbyLog() const;
+  std::string ClientLog() const;
+  // Everything the run wrote, for a failure's message.
+  std::string Transcript() const;
+
+ private:
+  bool Prepare(std::string* why);
+  void Measure(StartupFigures& figures);
+
+  RunPrograms programs_;
+  RunOptions options_;
+  XDesktop desktop_;
+  int lobby_ = -1;
+  int client_ = 0;
+  unsigned long windowId_ = 0;
+  ScreenRect window_;
+};
+
+// The deal the run plays: chair kShowingChair holds both big jokers and
+// the pairs of spades two to four, so its robot can show a trump; the rest
+// in order.
+std::vector<int> ShowingDeal();
+
+}  // namespace whole

@@ -1,0 +1,48 @@
+#include "tools/game_server/stage_signals.h"
+
+namespace {
+
+constexpr std::int64_t kThrowsPerTrick = 4;
+
+}  // namespace
+
+std::vector<std::string> StageTracker::Update(const RoundState& state) {
+  std::vector<std::string> lines;
+  if (state.seated > 0 && !entered_) {
+    entered_ = true;
+    lines.push_back("entered");
+  }
+  // The round seen last is still the table's: its show and first trick.
+  if (round_ > settled_ && state.rounds == round_ - 1) {
+    const std::string round = std::to_string(round_);
+    if (state.showChair >= 0 && state.showChair != shownChair_) {
+      shownChair_ = state.showChair;
+      lines.push_back("shown " + std::to_string(shownChair_) + " " + round);
+    }
+    if (!trickTold_ && state.throws - throwsAtDeal_ >= kThrowsPerTrick) {
+      trickTold_ = true;
+      lines.push_back("trick " + round);
+    }
+  }
+  while (state.rounds > settled_) lines.push_back("over " + std::to_string(++settled_));
+  // A new deal: the table left the wait for the start beyond the rounds
+  // settled (its show may stand already).
+  if (state.phase != RoundPhase::kWaitingStart && state.rounds + 1 > round_) {
+    round_ = state.rounds + 1;
+    throwsAtDeal_ = state.throws;
+    trickTold_ = false;
+    shownChair_ = -1;
+    lines.push_back("dealt " + std::to_string(round_));
+    if (state.showChair >= 0) {
+      shownChair_ = state.showChair;
+      lines.push_back("shown " + std::to_string(shownChair_) + " " + std::to_string(round_));
+    }
+  }
+  if (seated_ && state.seated <= 0) lines.push_back("left");
+  seated_ = state.seated > 0;
+  return lines;
+}
+
+bool StageTracker::IsStage(const std::string& line, const std::string& name) {
+  return line.compare(0, name.size(), name) == 0 && (line.size() == name.size() || line[name.size()] == ' ');
+}
