@@ -98,7 +98,9 @@ TEST_F(ResultTest, TheBoxFollowsTheRoleAndTheSeries) {
     Result().bMatchOver = c.seriesOver;
     if (view->m_pResultPanel) view->m_pResultPanel->Hide();
     if (view->m_pContinueBox) view->m_pContinueBox->Hide();
+    // A new round stops the countdown of the case before at its next tick.
     view->m_bRoundRunning = 1;
+    Run(1100);
     view->m_nReadyCountdown = 0;
     view->events.clear();
     view->chat.clear();

@@ -64,7 +64,10 @@ TEST_F(ThrowDisplayTest, FourThrowsOfATrickWithThePairRunsAnimation) {
   g_PeMkTable.m_nTrumpSuit = 3;
   g_PeMkTable.m_nLevelRank = 13;
   InitTableData(&data->GetTableData());
-  data->SetTableStatus(TS_PLAYING_GAME | TS_WAITING_THROW);
+  // Not the throwing phase's status: the turn clock would take the trick
+  // cards of the chairs it passes (the throws here go round in chair order,
+  // not the table's, and none ends the trick).
+  data->SetTableStatus(TS_PLAYING_GAME);
   const std::int32_t own = view->GetApp().GetChairNO();
 
   // The pair run's animation sprite above the cards.
