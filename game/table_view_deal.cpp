@@ -26,13 +26,6 @@ constexpr std::int32_t kDealtCards = CPeMkTableView::kTableCards - CPeMkTableVie
 constexpr std::uint32_t kResultAfterBottomMs = 1000;
 constexpr double kGlideSpeed = 10.0;
 
-// The button shown or hidden, and marked changed; nothing without one.
-void SetShown(Button* button, bool shown) {
-  if (!button) return;
-  shown ? button->Show() : button->Hide();
-  button->NotifyChanged();
-}
-
 CPeMkCardGroup* AsGameCard(CCardGroup* card) { return static_cast<CPeMkCardGroup*>(card); }
 
 }  // namespace
@@ -263,11 +256,11 @@ void CPeMkTableView::ShowGameButtons(std::int32_t show) {
   const std::uint32_t status = data ? data->GetTableStatus() : 0;
   if (app.IsLookOn()) {
     const bool handShown = (status & TS_PLAYING_GAME) && IsOwnHandFaceUp();
-    SetShown(m_pBtnAskCardView, !handShown && show);
+    ShowObject(m_pBtnAskCardView, !handShown && show);
     return;
   }
   if (show && !(status & TS_WAITING_THROW)) return;
   for (Button* button : {m_pBtnKanDi, m_pBtnLastThrow, m_pBtnKanFen, m_pBtnAutoPlay, m_pButtonD, m_pButtonJmd,
                          m_pButtonXwz})
-    SetShown(button, show != 0);
+    ShowObject(button, show != 0);
 }

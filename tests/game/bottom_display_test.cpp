@@ -11,7 +11,7 @@
 
 #include "game/pemk_table_view.h"
 #include "rules/pemk_messages.h"
-#include "tests/game/frame_display_fixture.h"
+#include "tests/game/game_display_fixture.h"
 #include "tests/game/table_card_images.h"
 
 namespace game_test {

@@ -13,7 +13,7 @@
 #include "engine/widgets/button.h"
 #include "game/pemk_game_data.h"
 #include "game/pemk_table_view.h"
-#include "tests/game/frame_display_fixture.h"
+#include "tests/game/game_display_fixture.h"
 
 namespace game_test {
 namespace {
@@ -26,18 +26,7 @@ constexpr std::uint32_t kLit = 0xFFE0C020, kHover = 0xFFE0E020, kPressed = 0xFFC
 class DealDisplayTest : public FrameDisplayFixture {
  protected:
   void AddImages(PaintModule& paint) override {
-    const struct {
-      const char* back;
-      const char* face;
-      std::int32_t w, h;
-    } sizes[] = {{"牌背面50x68", "牌正面50x68", 50, 68},
-                 {"牌背面71x96", "牌正面71x96", 71, 96},
-                 {"牌背面82x110", "牌正面82x110", 82, 110},
-                 {"牌背面98x132", "牌正面98x132", 98, 132}};
-    for (const auto& s : sizes) {
-      AddImage(paint, s.back, s.w, s.h, 1, kBack);
-      AddImage(paint, s.face, s.w, s.h, 54, kFace);
-    }
+    AddTableCardImages(paint, kBack, kFace);
     // The suit buttons' frames: normal, hover, pressed, disabled.
     for (const char* name : {"定主黑桃", "定主红桃", "定主草花", "定主方块"})
       testing_support::AddSolidImage(paint, name, 40, 30, {kLit, kHover, kPressed, kDark});

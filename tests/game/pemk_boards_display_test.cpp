@@ -17,6 +17,7 @@
 #include "game/pemk_player_board.h"
 #include "game/pemk_table_view.h"
 #include "game/settings_board.h"
+#include "tests/game/game_display_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
 
@@ -32,41 +33,14 @@ constexpr std::uint32_t kBoxClear = 0xFF202020;
 constexpr std::uint32_t kBoxSet = 0xFFF03030;
 constexpr std::uint32_t kOk = 0xFF3060F0;
 
-class BoardsDisplayTest : public testing_support::EngineWindowTest<> {
+class BoardsDisplayTest : public GameFrameDisplayTest {
  protected:
-  void TearDown() override {
-    if (window_) window_->Destroy();
-    EngineWindowTest::TearDown();
-  }
-  bool Seen(double x, double y, std::uint32_t colour) {
-    return Shows(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), colour & 0xFFFFFF, 2);
-  }
-  struct Expect {
-    std::string what;
-    double x, y;
-    std::uint32_t colour;
-  };
-  void ExpectShown(const std::vector<Expect>& expects) {
-    auto all = [&] {
-      for (const Expect& e : expects)
-        if (!Seen(e.x, e.y, e.colour)) return false;
-      return true;
-    };
-    if (LoopUntil(all)) return;
-    for (const Expect& e : expects) {
-      std::uint32_t seen = 0;
-      window_->GetPresenter()->ReadPixel(static_cast<std::int32_t>(e.x), static_cast<std::int32_t>(e.y), &seen);
-      EXPECT_TRUE(Seen(e.x, e.y, e.colour)) << e.what << " at " << e.x << "," << e.y << ": " << std::hex << seen;
-    }
-  }
   // Stops the pulse of a shown icon at full opacity, so that its colour reads back.
   static void Settle(CPeMkPlayerBoard* board, SpriteObject* icon) {
     board->CancelObjectEffects(icon->GetId());
     icon->SetAlpha(1.0);
     icon->NotifyChanged();
   }
-
-  CPeMkApp app_;
 };
 
 TEST_F(BoardsDisplayTest, FourBoardsWithIconsAndTheOpenSettingsBoard) {

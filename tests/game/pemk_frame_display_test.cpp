@@ -43,27 +43,6 @@ class FrameDisplayTest : public GameFrameDisplayTest {
     frame->Build();
     return frame;
   }
-  bool SeenNear(std::int32_t x, std::int32_t y, std::uint32_t colour) { return Shows(x, y, colour & 0xFFFFFF, 2); }
-
-  struct Expect {
-    std::string what;
-    std::int32_t x, y;
-    std::uint32_t colour;
-  };
-  void ExpectShown(const std::vector<Expect>& expects) {
-    auto all = [&] {
-      for (const Expect& e : expects)
-        if (!SeenNear(e.x, e.y, e.colour)) return false;
-      return true;
-    };
-    if (LoopUntil(all)) return;
-    for (const Expect& e : expects) {
-      std::uint32_t seen = 0;
-      window_->GetPresenter()->ReadPixel(e.x, e.y, &seen);
-      EXPECT_TRUE(SeenNear(e.x, e.y, e.colour)) << e.what << " at " << e.x << "," << e.y << ": " << std::hex << seen;
-    }
-  }
-
 };
 
 TEST_F(FrameDisplayTest, PatternHaloCornersAndCardsAtTwoSizes) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/canvas_object.h"
-#include "frame_display_fixture.h"
+#include "tests/game/game_display_fixture.h"
 #include "game/pemk_bars_view.h"
 #include "game/pemk_player_board.h"
 #include "game/pemk_table_view.h"

@@ -14,7 +14,7 @@
 #include "game/pemk_table_view.h"
 #include "rules/card_functions.h"
 #include "rules/pemk_cards.h"
-#include "tests/game/frame_display_fixture.h"
+#include "tests/game/game_display_fixture.h"
 
 namespace game_test {
 namespace {
