@@ -125,7 +125,9 @@ void CPeMkTableView::OnStartGame() {
 void CPeMkTableView::OnGameStarted(const void* record, std::int32_t length) {
   if (!record || length < static_cast<std::int32_t>(sizeof(RequestHead))) return;
   if (GetApp().IsMatch()) return;
-  const std::int32_t chair = reinterpret_cast<const RequestHead*>(record)->nChairNO;
+  RequestHead head{};  // the record may lie at any address
+  std::memcpy(&head, record, sizeof head);
+  const std::int32_t chair = head.nChairNO;
   if (chair < 0 || chair >= kChairs) {
     KslLog("table view: a start notice names chair %d, not of the table", chair);
     return;
