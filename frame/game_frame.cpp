@@ -171,12 +171,17 @@ void CGameFrame::CollapseWhenNarrow(std::int32_t width) {
 
 // ---- chrome ---------------------------------------------------------------------------
 
-void CGameFrame::CreateTableBackground() {
+void CGameFrame::TileTablePattern() {
   ImageInfo info;
   const std::int32_t w = GetViewWidth(), h = GetViewHeight();
   if (Exists(*GetImageInfo(&info, "TablePatten", 0)))
     for (std::int32_t y = 0; y < h; y += info.height)
       for (std::int32_t x = 0; x < w; x += info.width) DrawImage(info, x, y, info.width, info.height, 0);
+}
+
+void CGameFrame::CreateTableBackground() {
+  ImageInfo info;
+  TileTablePattern();
   if (m_pMainGame) {
     WidgetArea area;
     GetMainGameScreenRect(&area);

@@ -79,6 +79,8 @@ class CGameFrame : public AreaWidget {
   virtual void InitLayoutSettings();
   virtual void LoadSkinPackages() {}
   virtual void CreateTableBackground();
+  // Tiles the table pattern image over the whole view, when the skin has it.
+  void TileTablePattern();
   virtual void CreateFrameTop();
   virtual void CreateFrameLeft();
   virtual void CreateFrameRight();

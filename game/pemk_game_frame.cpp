@@ -53,10 +53,7 @@ void CPeMkGameFrame::LoadSkinPackages() {
 
 void CPeMkGameFrame::CreateTableBackground() {
   ImageInfo info;
-  const std::int32_t w = GetViewWidth(), h = GetViewHeight();
-  if (Exists(*GetImageInfo(&info, "TablePatten", 0)))
-    for (std::int32_t x = 0; x < w; x += info.width)
-      for (std::int32_t y = 0; y < h; y += info.height) DrawImage(info, x, y, info.width, info.height, 0);
+  TileTablePattern();
   if (m_pMainGame) {
     WidgetArea area;
     GetMainGameScreenRect(&area);
