@@ -73,9 +73,10 @@ TEST(ScreenChecks, TheTableCheckTellsTheClothFromABlankScreen) {
   const ScreenRect window{0, 0, 640, 480};
   whole::TableChecks checks(window);
   ScreenImage cloth = Cloth(640, 480);
-  // A side panel of another colour on the right.
+  // A side panel of another colour on the right, the cloth showing again
+  // in a strip past it at the window's edge.
   for (int y = 0; y < 480; ++y)
-    for (int x = 500; x < 640; ++x) cloth.Set(x, y, 0xF0F4F0);
+    for (int x = 500; x < 636; ++x) cloth.Set(x, y, 0xF0F4F0);
   EXPECT_EQ(checks.Table(cloth), "");
   EXPECT_EQ(checks.table().right, 500);
   EXPECT_NE(checks.Table(ScreenImage(640, 480)), "");

@@ -67,13 +67,14 @@ double TableChecks::PatternShare(const ScreenImage& screen, const ScreenRect& re
 }
 
 std::string TableChecks::Table(const ScreenImage& screen) {
-  // The table ends where a column between the boards stops showing the
-  // pattern: the side panel begins there.
+  // The table ends where a column between the boards, going right from
+  // the middle, stops showing the pattern: the side panel begins there (the
+  // cloth may show again in a strip past the panel, at the window's edge).
   table_ = window_;
-  for (int x = window_.right - 1; x > window_.left + window_.Width() / 2; --x) {
+  for (int x = window_.left + window_.Width() / 2; x < window_.right; ++x) {
     const ScreenRect column{x, window_.top + window_.Height() / 10, x + 1, window_.top + window_.Height() / 4};
-    if (PatternShare(screen, column) > 0.6) {
-      table_.right = x + 1;
+    if (PatternShare(screen, column) <= 0.6) {
+      table_.right = x;
       break;
     }
   }
