@@ -105,4 +105,35 @@ TEST(ScreenChecks, TheDealtCheckWantsFacesInTheHandAndBacksAtEachOtherSeat) {
   }
 }
 
+// Another player's show: the jokers face up, the suit cards face down.
+TEST(ScreenChecks, TheShownCheckWantsJokerFacesAndBacksBeforeTheSeat) {
+  const ScreenRect window{0, 0, 800, 600};
+  whole::TableChecks checks(window);
+  ScreenImage screen = Cloth(800, 600);
+  ASSERT_EQ(checks.Table(screen), "");
+  const skin::Bitmap joker = skin::CardFace(71, 96, 53);
+  const skin::Bitmap back = skin::CardBack(71, 96);
+  struct Case {
+    const char* what;
+    int left;  // where the row starts (before the left seat at 100)
+    bool jokers, backs;
+    int seat;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"jokers and backs", 100, true, true, 1, true},
+      {"backs only", 100, false, true, 1, false},
+      {"jokers only", 100, true, false, 1, false},
+      {"before another seat", 500, true, true, 1, false},
+      {"no such seat", 100, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    ScreenImage shown = screen;
+    int x = c.left;
+    for (int i = 0; c.jokers && i < 2; ++i, x += 75) Draw(shown, joker, x, 200);
+    for (int i = 0; c.backs && i < 2; ++i, x += 75) Draw(shown, back, x, 200);
+    EXPECT_EQ(checks.ShownAt(shown, c.seat).empty(), c.passes) << c.what << ": " << checks.ShownAt(shown, c.seat);
+  }
+}
+
 }  // namespace

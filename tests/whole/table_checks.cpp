@@ -101,11 +101,13 @@ std::string TableChecks::StartButton(const ScreenImage& screen, int& x, int& y) 
   return Picture(screen, "btn_StartGame", table_, x, y);
 }
 
-std::string TableChecks::Faces(const ScreenImage& screen, const ScreenRect& region, const char* what) const {
+std::string TableChecks::Faces(const ScreenImage& screen, const ScreenRect& region, const char* what,
+                               bool bothInks) const {
   const double face = screen.Share(region, face_, kTolerance);
   const double red = screen.Share(region, red_, kInkTolerance);
   const double black = screen.Share(region, black_, kInkTolerance);
-  if (face < 0.04 || red < 0.001 || black < 0.001)
+  const bool inked = bothInks ? red >= 0.001 && black >= 0.001 : red + black >= 0.001;
+  if (face < 0.04 || !inked)
     return std::string("no card faces ") + what + " (faces " + Percent(face) + ", red " + Percent(red) + ", black " +
            Percent(black) + ")";
   return {};
@@ -125,12 +127,15 @@ std::string TableChecks::Dealt(const ScreenImage& screen) const {
 }
 
 std::string TableChecks::ShownAt(const ScreenImage& screen, int seat) const {
+  ScreenRect region;
   switch (seat) {
-    case 1: return Faces(screen, table_.Part(0.08, 0.2, 0.5, 0.7), "shown before the left seat");
-    case 2: return Faces(screen, table_.Part(0.2, 0.08, 0.8, 0.45), "shown before the top seat");
-    case 3: return Faces(screen, table_.Part(0.5, 0.2, 0.92, 0.7), "shown before the right seat");
+    case 1: region = table_.Part(0.08, 0.2, 0.5, 0.7); break;
+    case 2: region = table_.Part(0.2, 0.08, 0.8, 0.45); break;
+    case 3: region = table_.Part(0.5, 0.2, 0.92, 0.7); break;
     default: return "no seat " + std::to_string(seat) + " shows cards";
   }
+  return Joined({Faces(screen, region, "of jokers shown before the seat", false),
+                 Backs(screen, region, "of suit cards shown before the seat")});
 }
 
 std::string TableChecks::Trick(const ScreenImage& screen) const {

@@ -34,7 +34,8 @@ class TableChecks {
   std::string StartButton(const ScreenImage& screen, int& x, int& y) const;
   // Faces with red and black marks in the own hand, backs at the others.
   std::string Dealt(const ScreenImage& screen) const;
-  // Card faces shown before the seat of a chair (seat 1..3).
+  // A robot's show before its seat (seat 1..3), as another player sees
+  // it: the jokers face up, the suit cards face down.
   std::string ShownAt(const ScreenImage& screen, int seat) const;
   // Four throws round the centre.
   std::string Trick(const ScreenImage& screen) const;
@@ -47,8 +48,10 @@ class TableChecks {
   ScreenRect table() const { return table_; }
 
  private:
-  // Share of card-face pixels (white) and of red and black ink in a region.
-  std::string Faces(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
+  // Share of card-face pixels (white) and of red and black ink in a region;
+  // with bothInks false, ink of either colour will do (a joker's face).
+  std::string Faces(const ScreenImage& screen, const ScreenRect& region, const char* what,
+                    bool bothInks = true) const;
   std::string Backs(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
   std::string Picture(const ScreenImage& screen, const char* name, const ScreenRect& region, int& x, int& y) const;
   double PatternShare(const ScreenImage& screen, const ScreenRect& region) const;
