@@ -76,20 +76,27 @@ TEST_F(RoundTableTest, AClientPlaysRoundAfterRoundAgainstThreeRobots) {
     const std::size_t from = server_.Of(kClient).size();
     ASSERT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);
     ASSERT_TRUE(RunUntil([&] { return InPhase(RoundPhase::kThrowing); }, {client_.get()}));
-    // The card list names only the client's own cards, every hand with its chair.
-    const Reply sync = client_->Ask(GM_CARD_SYNC, ToBytes(client_->Head()));
-    ASSERT_EQ(sync.code, RSP_ACCEPTED);
-    const auto list = FromBytes<CardSyncList>(Last(kClient, GM_CARD_SYNC)->data);
-    std::int32_t own = 0, held = 0;
-    for (const CardSyncEntry& e : list.entries) {
-      held += e.nChairNO >= 0;
-      if (e.nCardID >= 0) {
-        ++own;
-        EXPECT_EQ(e.nChairNO, 2);
+    // The card list names only the client's own cards, every card with the
+    // chair that holds or threw it: taken before the throws and again after
+    // the first trick, every chair has its 26 cards (a client that has not
+    // shown the trick yet still counts the thrown cards as their throwers').
+    for (const std::int64_t afterThrows : {std::int64_t{0}, std::int64_t{4}}) {
+      SCOPED_TRACE(afterThrows);
+      ASSERT_TRUE(RunUntil([&] { return table_->state().throws >= afterThrows; }, {client_.get()}));
+      const Reply sync = client_->Ask(GM_CARD_SYNC, ToBytes(client_->Head()));
+      ASSERT_EQ(sync.code, RSP_ACCEPTED);
+      const auto list = FromBytes<CardSyncList>(Last(kClient, GM_CARD_SYNC)->data);
+      std::int32_t own = 0, held[4] = {};
+      for (const CardSyncEntry& e : list.entries) {
+        if (e.nChairNO >= 0 && e.nChairNO < 4) ++held[e.nChairNO];
+        if (e.nCardID >= 0) {
+          ++own;
+          EXPECT_EQ(e.nChairNO, 2);
+        }
       }
+      EXPECT_EQ(own, 26);
+      for (std::int32_t c = 0; c < 4; ++c) EXPECT_EQ(held[c], 26) << "chair " << c;
     }
-    EXPECT_EQ(own, table_->table().CountHandCards(2));
-    EXPECT_EQ(held, 104);
     ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == round + 1; }, {client_.get()}));
 
     // What the client saw, in order, and that no card or point went astray.

@@ -826,8 +826,12 @@ std::vector<std::uint8_t> RoundTable::CardListFor(std::int32_t chair) {
   auto list = std::make_unique<CardSyncList>();
   const BoutState* bout = table_->GetBoutState();
   for (std::int32_t i = 0; i < PEMK_CARDS; ++i) {
+    // A played card stays its thrower's: the client counts its card objects
+    // by chair wherever they lie, and a list that dropped the played ones
+    // would take a throw it has not shown yet for a hand out of step.
     const CardRecord& record = bout->cards[i];
-    const bool held = record.nState == CARD_IN_HAND && IsValidChair(record.nOwner);
+    const bool dealt = record.nState != CARD_IN_DECK && record.nState != CARD_BOTTOM;
+    const bool held = dealt && IsValidChair(record.nOwner);
     CardSyncEntry& entry = list->entries[i];
     entry.nChairNO = held ? record.nOwner : -1;
     entry.nCardID = held && record.nOwner == chair ? record.nCardID : -1;
