@@ -136,4 +136,23 @@ TEST(ScreenChecks, TheShownCheckWantsJokerFacesAndBacksBeforeTheSeat) {
   }
 }
 
+// A trick of spades: one face round each side of the centre, black ink only.
+TEST(ScreenChecks, TheTrickCheckWantsAThrowAtEachSeat) {
+  const ScreenRect window{0, 0, 800, 600};
+  whole::TableChecks checks(window);
+  ScreenImage screen = Cloth(800, 600);
+  ASSERT_EQ(checks.Table(screen), "");
+  const int throws[][2] = {{365, 300}, {530, 200}, {365, 110}, {170, 200}};  // own, right, top, left
+  for (std::size_t missing = 0; missing <= 4; ++missing) {
+    ScreenImage trick = screen;
+    for (std::size_t s = 0; s < 4; ++s)
+      if (s != missing) Draw(trick, skin::CardFace(71, 96, 40 + static_cast<int>(s)), throws[s][0], throws[s][1]);
+    const std::string failure = checks.Trick(trick);
+    if (missing == 4)
+      EXPECT_EQ(failure, "");
+    else
+      EXPECT_NE(failure.find("no card faces"), std::string::npos) << "seat " << missing << ": " << failure;
+  }
+}
+
 }  // namespace

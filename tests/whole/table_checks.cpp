@@ -139,10 +139,11 @@ std::string TableChecks::ShownAt(const ScreenImage& screen, int seat) const {
 }
 
 std::string TableChecks::Trick(const ScreenImage& screen) const {
-  return Joined({Faces(screen, table_.Part(0.35, 0.45, 0.65, 0.7), "thrown from the own seat"),
-                 Faces(screen, table_.Part(0.55, 0.25, 0.85, 0.6), "thrown from the right seat"),
-                 Faces(screen, table_.Part(0.35, 0.15, 0.65, 0.45), "thrown from the top seat"),
-                 Faces(screen, table_.Part(0.15, 0.25, 0.45, 0.6), "thrown from the left seat")});
+  // A throw may be of one suit: ink of either colour will do.
+  return Joined({Faces(screen, table_.Part(0.35, 0.45, 0.65, 0.7), "thrown from the own seat", false),
+                 Faces(screen, table_.Part(0.55, 0.25, 0.85, 0.6), "thrown from the right seat", false),
+                 Faces(screen, table_.Part(0.35, 0.15, 0.65, 0.45), "thrown from the top seat", false),
+                 Faces(screen, table_.Part(0.15, 0.25, 0.45, 0.6), "thrown from the left seat", false)});
 }
 
 std::string TableChecks::Result(const ScreenImage& screen) const {
