@@ -503,4 +503,15 @@ class CPeMkTableView : public CCardTableView {
  private:
   // Where the start button stands for the area and the own board.
   port::Point StartButtonPoint() const;
+
+  // ==== the start of play and the throw queue (table_view_bottom.cpp) ====
+  // A lead that comes during the wait before the start of play waits in the
+  // throw queue until play has started, so that the start's turn does not
+  // follow the lead's.
+ public:
+  void HoldThrowsUntilPlayStarts();
+  void ReleaseThrowsAtPlayStart();
+
+ private:
+  bool m_bThrowsHeldForPlayStart = false;
 };

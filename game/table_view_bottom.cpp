@@ -14,6 +14,7 @@
 
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/image_text_label.h"
 #include "game/pemk_game_data.h"
 #include "game/pemk_player_board.h"
@@ -132,6 +133,7 @@ void CPeMkTableView::OnThrowPhase() {
   EndBottomView();
   data->SetTableStatus(PEMK_STATUS_THROWING);
   ShowBaseInfo();
+  HoldThrowsUntilPlayStarts();
   const EventRecord start = MakeEvent(GetId(), kPlayStartEvent, 0, 0);
   StartWaitEffect(kPlayStartWaitMs, &start);
 }
@@ -355,8 +357,22 @@ void CPeMkTableView::OnPickEnd() {
   ReleaseHand(data->GetShowChair());
   EndBottomView();
   data->SetTableStatus(PEMK_STATUS_THROWING);
+  HoldThrowsUntilPlayStarts();
   const EventRecord start = MakeEvent(GetId(), kPlayStartEvent, 0, 0);
   StartWaitEffect(kPlayStartWaitMs, &start);
+}
+
+void CPeMkTableView::HoldThrowsUntilPlayStarts() {
+  // Only an idle queue is held: a busy one already keeps the throws back.
+  if (!m_pEventQueue || m_bThrowsHeldForPlayStart || m_pEventQueue->IsBusy()) return;
+  m_pEventQueue->SetBusy();
+  m_bThrowsHeldForPlayStart = true;
+}
+
+void CPeMkTableView::ReleaseThrowsAtPlayStart() {
+  if (!m_bThrowsHeldForPlayStart) return;
+  m_bThrowsHeldForPlayStart = false;
+  if (m_pEventQueue) m_pEventQueue->RunNext();
 }
 
 // ---- controls and marks ---------------------------------------------------------------------------

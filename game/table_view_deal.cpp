@@ -147,6 +147,8 @@ void CPeMkTableView::OnAuctionOver() {
   ShowGameButtons(1);
   m_nAutoPlayTicks = 0;
   if (auto* bar = dynamic_cast<CPeMkScoreBar*>(FindObjectByName("ScoreBar"))) bar->DrawTotals();
+  // A lead that came meanwhile is shown now, after the start's turn.
+  ReleaseThrowsAtPlayStart();
 }
 
 // ---- own cards and the bottom -----------------------------------------------------------------------

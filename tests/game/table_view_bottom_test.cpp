@@ -6,8 +6,10 @@
 #include <algorithm>
 
 #include "engine/core/canvas_object.h"
+#include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/rich_text_quote.h"
 #include "platform/framework_utils.h"
+#include "rules/table_functions.h"
 #include "tests/game/bottom_view_fixture.h"
 
 namespace game_test {
@@ -461,6 +463,36 @@ TEST_F(BottomViewTest, TheOwnTurnTipLeavesAnotherChairsTurnAlone) {
   host.game.GetTableData().play.nCurrentChair = 0;
   view->UpdateFollowTip();
   EXPECT_FALSE(Shown(view->m_pBottomTip));
+}
+
+
+// A lead that comes in the wait before the start of play waits in the throw
+// queue until play has started: the start's turn (the first chair) comes
+// first, the lead's turn after it, not the other way round.
+TEST_F(BottomViewTest, ALeadDuringTheWaitBeforePlayIsShownAfterPlayStarts) {
+  MakeView(1);
+  Deal(OwnHand(), 0, 0, 2, 7, {});
+  ASSERT_NE(view->m_pEventQueue, nullptr);
+  for (const bool picked : {false, true}) {
+    SCOPED_TRACE(picked);
+    ASSERT_EQ(view->m_pEventQueue->IsBusy(), 0);
+    if (picked)
+      view->OnPickEnd();
+    else
+      view->OnThrowPhase();
+    CardsThrow lead{};
+    FillInvalid(lead.block.nCards, THROW_CARDS);
+    lead.nChairNO = 3;
+    lead.nNextChair = 2;
+    lead.block.nCount = 1;
+    lead.block.nCards[0] = Card(2, 5);
+    view->OnThrow(&lead, CardsThrowWireSize(lead));
+    EXPECT_EQ(view->m_pEventQueue->QueuedCount(), 1u) << "the lead was shown before play started";
+    view->OnAuctionOver();
+    EXPECT_EQ(view->m_pEventQueue->QueuedCount(), 0u) << "the lead still waits after play started";
+    // The posted lead releases the queue once shown.
+    view->m_pEventQueue->RunNext();
+  }
 }
 
 }  // namespace
