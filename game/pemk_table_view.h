@@ -16,8 +16,8 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cardtable/card_table_view.h"
@@ -172,6 +172,10 @@ class CPeMkTableView : public CCardTableView {
   // ---- auto-play ----
   virtual void AutoAct();
   virtual std::int32_t FindLowestCards(std::int32_t* list, std::int32_t n);
+  // The own in-hand card of the lowest strength under the table's level rank
+  // and trump suit (the first card object on a tie); -1 for an empty hand.
+  virtual std::int32_t FindLowestCard();
+  std::pair<std::int32_t, std::int32_t> LevelAndTrump();
   virtual void ChooseBuryCards(std::int32_t n, std::int32_t* out, std::int32_t max);
   virtual void PreselectFollow();
 

@@ -149,11 +149,33 @@ std::int32_t CPeMkTableView::FindLowestCards(std::int32_t* list, std::int32_t n)
   return written;
 }
 
+// The level rank and trump suit of the table data (the application's before
+// there is any).
+std::pair<std::int32_t, std::int32_t> CPeMkTableView::LevelAndTrump() {
+  const CPeMkGameData* data = GetGameData();
+  if (data) return {data->GetLevelRank(), data->GetTrumpSuit()};
+  return {GetApp().GetTrumpRank(), GetApp().GetTrumpSuit()};
+}
+
+std::int32_t CPeMkTableView::FindLowestCard() {
+  const auto [level, trump] = LevelAndTrump();
+  const std::int32_t own = GetApp().GetChairNO();
+  std::int32_t lowest = -1;
+  std::int32_t lowestStrength = 0;
+  for (const CCardGroup* card : m_pCards) {
+    if (!card || card->m_nChair != own || card->m_nPlace != CP_HAND || !IsValidCardId(card->m_nCardId)) continue;
+    const std::int32_t strength = PeMkCardStrength(card->m_nCardId, level, trump);
+    if (lowest < 0 || strength < lowestStrength) {
+      lowest = card->m_nCardId;
+      lowestStrength = strength;
+    }
+  }
+  return lowest;
+}
+
 void CPeMkTableView::ChooseBuryCards(std::int32_t n, std::int32_t* out, std::int32_t max) {
   if (!out || max <= 0) return;
-  const CPeMkGameData* data = GetGameData();
-  const std::int32_t level = data ? data->GetLevelRank() : GetApp().GetTrumpRank();
-  const std::int32_t trump = data ? data->GetTrumpSuit() : GetApp().GetTrumpSuit();
+  const auto [level, trump] = LevelAndTrump();
   const std::int32_t own = GetApp().GetChairNO();
   const auto chosen = [&](std::int32_t id) {
     for (std::int32_t i = 0; i < max; ++i)

@@ -345,6 +345,28 @@ TEST_F(AutoPlayTest, LowestCardsByDisplayKey) {
   }
 }
 
+TEST_F(AutoPlayTest, LowestCardByStrength) {
+  // Trump suit 3, sevens are level cards.
+  struct Case {
+    const char* what;
+    std::vector<std::int32_t> hand;
+    std::int32_t want;
+  };
+  const Case cases[] = {
+      {"a plain eight below a five and a level seven", {3, 5, 6}, 6},
+      {"the trump suit's eight below its three", {40, 45}, 45},
+      {"a plain card below the trump suit's", {45, 19}, 19},
+      {"two copies: the first object", {60, 6}, 60},
+      {"empty slots are skipped", {-1, 52, -1, 53}, 52},
+      {"no card", {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Hand(c.hand);
+    EXPECT_EQ(view->FindLowestCard(), c.want);
+  }
+}
+
 TEST_F(AutoPlayTest, FollowPreselectionRaisesTheEnginesHint) {
   // A single heart seven led by chair 2; the hand holds one heart.
   TableData& table = data().GetTableData();
