@@ -34,9 +34,9 @@ class WholeClient : public ::testing::Test {
   }
 
   // Closes the window; the lobby, the server and the client all end.
-  void CloseAndExpectAllEnded(bool serverSawLeave) {
+  void CloseAndExpectAllEnded(bool serverSawLeave, int* boxesAnswered = nullptr) {
     const int client = run_->clientPid();
-    const int status = run_->CloseAndWait(kEndLimitMs);
+    const int status = run_->CloseAndWait(kEndLimitMs, boxesAnswered);
     ASSERT_NE(status, port::kProcessRunning) << "the lobby did not end\n" << run_->Transcript();
     EXPECT_EQ(status, 0) << run_->Transcript();
     const std::string log = run_->LobbyLog();
@@ -79,6 +79,22 @@ TEST_F(WholeRound, PlaysARoundToItsResult) {
   const PlayReport played = whole::PlayRound(*run_);
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
   CloseAndExpectAllEnded(true);
+}
+
+// Closing the window once the cards are dealt: the client asks before it
+// leaves a running round (two force-quit requests, which the robots
+// refuse, then the confirmation); its user answers each box with OK and
+// closes again. The server sees the leave before the round is over, and
+// every process ends.
+TEST_F(WholeRound, LeavesMidRoundWhenClosed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  const PlayReport played = whole::PlayStart(*run_);
+  ASSERT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
+  int boxes = 0;
+  CloseAndExpectAllEnded(true, &boxes);
+  EXPECT_EQ(boxes, 3) << run_->Transcript();
+  EXPECT_EQ(run_->Stages().find("over"), std::string::npos) << "the round ended before the user left\n"
+                                                            << run_->Transcript();
 }
 
 }  // namespace

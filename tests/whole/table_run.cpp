@@ -24,6 +24,9 @@ using Clock = std::chrono::steady_clock;
 constexpr unsigned kStartLimitMs = 30000;
 constexpr unsigned kStopGraceMs = 15000;
 constexpr unsigned kPollMs = 50;
+constexpr unsigned kLeaveGraceMs = 500;    // a close request to the client's end
+constexpr unsigned kLeaveStepMs = 3000;    // to the box it shows instead
+constexpr unsigned kRefusalPauseMs = 300;  // a box answered to the server's answer
 constexpr int kMainWindowWidth = 640, kMainWindowHeight = 480;
 
 // Phase times short enough for a test, long enough for a loaded machine.
@@ -241,9 +244,47 @@ void TableRun::Stop(unsigned graceMs) {
   lobby_ = -1;
 }
 
-int TableRun::CloseAndWait(unsigned limitMs) {
-  if (windowId_) desktop_.RequestClose(windowId_);
-  return WaitEnded(limitMs);
+bool TableRun::AnswerBox(Clock::time_point until) {
+  const TableChecks checks(window_);
+  while (Clock::now() < until && ClientRunning()) {
+    ScreenImage image;
+    int x = 0, y = 0;
+    if (desktop_.Capture(image) && checks.MessageBox(image, x, y).empty()) {
+      desktop_.Click(x, y);
+      // Off the box: a button under the pointer lights, and the next box
+      // comes up in the same place.
+      desktop_.Move(window_.left + 2, window_.bottom - 2);
+      // Answered once the box has gone (or the client with it).
+      while (Clock::now() < until && ClientRunning() && desktop_.Capture(image) && checks.MessageBox(image, x, y).empty())
+        Pause();
+      return true;
+    }
+    Pause();
+  }
+  return false;
+}
+
+int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered) {
+  if (boxesAnswered) *boxesAnswered = 0;
+  // While a round runs the client asks before it goes: the force-quit
+  // request box (the robots refuse it), and once no request is left the
+  // confirmation. Its user answers each box with its OK button and closes
+  // the window again, until the client has gone.
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  while (windowId_ && ClientRunning() && Clock::now() < end) {
+    desktop_.RequestClose(windowId_);
+    // A client that may go goes at once; a box already open (a lost
+    // connection's) is left to the close request.
+    const auto grace = std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveGraceMs));
+    while (ClientRunning() && Clock::now() < grace) Pause();
+    // A refusal comes at once; a close before it only tells to wait.
+    if (AnswerBox(std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveStepMs)))) {
+      if (boxesAnswered) ++*boxesAnswered;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kRefusalPauseMs));
+    }
+  }
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+  return WaitEnded(static_cast<unsigned>(std::max<long long>(left, 0)));
 }
 
 std::string TableRun::Stages() const { return Read(options_.folder + "stages.txt"); }

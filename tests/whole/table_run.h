@@ -61,9 +61,11 @@ class TableRun {
   // Captures the screen and saves it as NAME.png in the run folder.
   bool Shot(const std::string& name, ScreenImage& image, std::string* path = nullptr);
 
-  // Closes the client's window as its user would, and waits for the lobby
-  // to end: its status, or kProcessRunning when it did not end in time.
-  int CloseAndWait(unsigned limitMs);
+  // Closes the client's window as its user would (mid-round answering the
+  // boxes the client asks with, and closing again), and waits for the
+  // lobby to end: its status, or kProcessRunning when it did not end in
+  // time. How many boxes were answered in `boxesAnswered`.
+  int CloseAndWait(unsigned limitMs, int* boxesAnswered = nullptr);
   // Waits for the lobby to end without closing anything.
   int WaitEnded(unsigned limitMs);
   // Asks the lobby to stop (it stops the client and the server first),
@@ -86,6 +88,9 @@ class TableRun {
  private:
   bool Prepare(std::string* why);
   void Measure(StartupFigures& figures);
+  // Presses the OK button of the box the client shows, once it shows one
+  // before `until`, and waits for the box to go; false when none came.
+  bool AnswerBox(std::chrono::steady_clock::time_point until);
 
   RunPrograms programs_;
   RunOptions options_;
