@@ -74,6 +74,8 @@ std::string CAppTableHost::GetMatchSystemName() const {
   return FieldText(info.matchName, sizeof info.matchName);
 }
 
+std::int32_t CAppTableHost::GetKnockoutRound() const { return app_.Tables().KnockoutRound(); }
+
 std::string CAppTableHost::GetMatchSystemText() const {
   const MatchInfo& info = app_.Tables().matchInfo();
   return FieldText(info.matchString, sizeof info.matchString);

@@ -183,6 +183,9 @@ class CAppTableHost : public CardTableHost {
   // The launch's two match texts: the match name and the match string.
   std::string GetMatchSystemName() const override;
   std::string GetMatchSystemText() const override;
+  // The knockout round the application keeps (the match launch's, then the
+  // elimination round's table block).
+  std::int32_t GetKnockoutRound() const override;
 
   // ---- table events and game cycle (card_table_host_cycle.cpp) ----
   std::int32_t GetUserID() const override;

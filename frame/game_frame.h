@@ -52,6 +52,16 @@ class FrameSplitter {
   virtual void Place(std::int32_t x, std::int32_t top, std::int32_t bottom) = 0;
 };
 
+// What the frame asks of the side panel's advert bar, the scene object
+// named kName (the side panel's work provides the bar).
+class FrameAdvertBar {
+ public:
+  static constexpr const char* kName = "AdvertBar";
+  virtual ~FrameAdvertBar() = default;
+  // Opens the advert page once the launch data is taken.
+  virtual void LoadAdvertPage() = 0;
+};
+
 class CGameFrame : public AreaWidget {
  public:
   static constexpr std::int32_t kDefaultTopHeight = 25;

@@ -28,7 +28,6 @@ constexpr std::size_t kNeededAt = 36;     // rank points needed for the next ran
 constexpr std::size_t kWaitValueAt = 44;  // handed to the table view and the side panel
 constexpr std::size_t kFeeKindAt = 1232;  // of the match information
 constexpr std::size_t kFeeAmountAt = 1236;
-constexpr std::size_t kRoundAt = 224;  // of the match table block
 constexpr double kBannerZ = 52000.0;
 constexpr std::uint32_t kRoundCaptionMs = 2000;
 constexpr std::uint32_t kRequest201161DelayMs = 15000;
@@ -244,7 +243,7 @@ void CGameFrame::ShowSystemBoard(const char* text, std::uint32_t colour, std::in
 void CGameFrame::ShowEliminationRound() {
   HideResultBoards();
   HideMatchResultBoard();
-  const std::int32_t round = WordAt(App().Tables().matchTable(), kRoundAt);
+  const std::int32_t round = App().Tables().matchTable().eliminationRound;
   if (m_pRoundLabel && round > 0) {
     char caption[48];
     std::snprintf(caption, sizeof caption, "定局淘汰第%d轮", round);

@@ -66,8 +66,7 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       return 0;
     }
     case WM_GAME_INIT_DONE:
-      if (CGameFrame* frame = GetFrame()) frame->Start();
-      else app_.Enter();
+      OnGameInitDone();
       return 0;
     case WM_URL_OPENED:
       app_.ShowWaitText(nullptr, 0);
@@ -200,6 +199,20 @@ void CGameFrameWnd::OnConnectionLost() {
   }
   KslLog("the connection to the game server was lost");
   if (CGameFrame* frame = GetFrame()) frame->ShowConfirmBox(text.c_str(), 30, 0x31, "qmf大哭");
+}
+
+// ---- entering -----------------------------------------------------------------------------------------
+
+void CGameFrameWnd::OnGameInitDone() {
+  CGameFrame* frame = GetFrame();
+  if (!frame) {
+    app_.Enter();
+    return;
+  }
+  frame->Start();
+  // Found by name, as the side panel keeps no pointers to its bars.
+  if (auto* advert = dynamic_cast<FrameAdvertBar*>(frame->FindObjectByName(FrameAdvertBar::kName)))
+    advert->LoadAdvertPage();
 }
 
 // ---- timers -------------------------------------------------------------------------------------------

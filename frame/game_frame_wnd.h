@@ -8,7 +8,7 @@
 // frame derives from it.
 //
 // Sections (game_frame_wnd.cpp): creation / messages / lobby records /
-// notices / timers / quit rules.
+// notices / entering / timers / quit rules / notice download.
 #pragma once
 
 #include <cstdint>
@@ -82,6 +82,9 @@ class CGameFrameWnd : public CKestrionWnd, public LobbyRecordHost {
   bool Leave();
   void OnGetMinMaxInfo(port::MinMaxInfo* info);
   void KillFrameTimers();
+  // WM_GAME_INIT_DONE (the launch data was taken): the frame scene starts
+  // and enters the game, then the side panel's advert bar loads its page.
+  void OnGameInitDone();
   // WM_NOTICE_DOWNLOADED: the finished download's text to the side panel.
   void OnNoticeDownloaded(std::uintptr_t context);
 

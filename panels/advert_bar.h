@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/widgets/content_widget.h"
+#include "frame/game_frame.h"
 #include "panels/html_ctrl.h"
 #include "panels/url_hook.h"
 
@@ -54,9 +55,9 @@ class CAdvertBarHost : public CUrlHookHost {
   virtual std::string GetHostListPath() const = 0;
 };
 
-class CAdvertBar : public ContentWidget {
+class CAdvertBar : public ContentWidget, public FrameAdvertBar {
  public:
-  static constexpr const char* kName = "AdvertBar";
+  static constexpr const char* kName = FrameAdvertBar::kName;
   static constexpr EventType kSelectAdvert = 19840402;
   static constexpr EventType kSelectHistory = 19840403;
   static constexpr EventType kAdvertTimer = 19840404;
@@ -76,7 +77,8 @@ class CAdvertBar : public ContentWidget {
   std::uint32_t OnEvent(const EventRecord& record) override;
 
   // ---- browser ----
-  virtual void LoadAdvertPage();
+  // The advert page (stand-alone: the shop page), when there is one.
+  void LoadAdvertPage() override;
   virtual void LayoutBrowser();
   virtual void ClickLink(const char* text);
   virtual void RefreshBrowser();

@@ -124,11 +124,3 @@ FrameSplitter* CPanelGameFrame::CreateSplitter() {
 
 CPanelGameApp::CPanelGameApp(std::string name, int port, int major, int minor)
     : CGameFrameApp(std::move(name), port, major, minor) {}
-
-int CPanelGameApp::Enter() {
-  const int entered = CGameFrameApp::Enter();
-  if (!entered) return entered;
-  if (auto* panel = dynamic_cast<CSubSystem*>(GetSubSystem()))
-    if (CAdvertBar* advert = panel->GetAdvertBar()) advert->LoadAdvertPage();
-  return entered;
-}

@@ -2,8 +2,8 @@
 // side panel's and the advert bar's questions from the application (its
 // tables, settings, connection, lobby link and window), and
 // CPanelGameFrame / CPanelGameApp are the frame scene and application that
-// make the side panel and the splitter bar with it. The card game's
-// application derives from CPanelGameApp.
+// make the side panel and the splitter bar with it. The game's own frame
+// scene makes its side panel with a CGameAppSubSystemHost of its own.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +56,8 @@ class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost {
   std::string GetRoomName() const override { return app_.GetRoomName(); }
   std::string GetRoomLocation() const override { return app_.GetRoomLocation(); }
   CAdvertBarHost* GetAdvertBarHost() override { return this; }
+  // The main window's notice download, once the panel has begun.
+  void StartNoticeDownload() override { app_.StartNoticeDownload(); }
 
   // ---- the advert bar ----
   void OpenUrl(const std::string& url, bool sign) override { app_.OpenUrl(url, sign); }
@@ -96,8 +98,6 @@ class CPanelGameApp : public CGameFrameApp {
  public:
   CPanelGameApp(std::string name, int port, int major, int minor);
   CGameFrame* CreateGameFrame() override { return new CPanelGameFrame(*this, subSystemHost_); }
-  // Entering, then (on success) the advert page.
-  int Enter() override;
   CGameAppSubSystemHost& SubSystemHost() { return subSystemHost_; }
 
  private:

@@ -85,9 +85,11 @@ struct MatchInfo {
   std::uint8_t carried0[72];
   char matchName[128];    // 72
   char matchString[128];  // 200
-  std::uint8_t carried328[1152];
+  // The knockout round the match is in when the client starts (0: none).
+  std::int32_t knockoutRound;  // 328
+  std::uint8_t carried332[1148];
 };
-static_assert(sizeof(MatchInfo) == 1480);
+static_assert(sizeof(MatchInfo) == 1480 && offsetof(MatchInfo, knockoutRound) == 328);
 
 constexpr std::size_t LAUNCH_TEXT_LIST_SIZE = 360;
 constexpr int LAUNCH_TEXT_LIST_MAX = 60;
@@ -153,9 +155,11 @@ struct MatchTableBlock {
   std::int32_t playerCount;   // 12
   std::int32_t carried16[31];
   std::int32_t replayUpload;  // 140
-  std::int32_t carried144[25];
+  std::int32_t carried144[20];
+  std::int32_t eliminationRound;  // 224: the knockout round of this table
+  std::int32_t carried228[4];
 };
-static_assert(sizeof(MatchTableBlock) == 244);
+static_assert(sizeof(MatchTableBlock) == 244 && offsetof(MatchTableBlock, eliminationRound) == 224);
 
 struct MatchPlayerRecord {
   std::int32_t userId;        // 0

@@ -77,6 +77,16 @@ std::string WriteLaunchData(RoomInfo room, TableInfo table, const std::vector<Us
   return out;
 }
 
+std::string WriteMatchLaunchData(const RoomInfo& room, const TableInfo& table, const UserInfo& own,
+                                 const MatchInfo& match) {
+  std::string out(reinterpret_cast<const char*>(&room), sizeof room);
+  out.resize(MATCH_ROOM_RECORD_SIZE, '\0');
+  out.append(reinterpret_cast<const char*>(&table), sizeof table);
+  out.append(reinterpret_cast<const char*>(&own), sizeof own);
+  out.append(reinterpret_cast<const char*>(&match), sizeof match);
+  return out;
+}
+
 CPlatformTables::CPlatformTables(LobbyCommandLine& line, int chairCount, bool matchMode)
     : line_(line), chairCount_(std::clamp(chairCount, 0, MAX_PLAYER_SLOTS)), matchMode_(matchMode) {}
 
@@ -163,6 +173,7 @@ int CPlatformTables::ParseMatchLaunchData(const void* data, std::size_t length) 
   matchInfo_ = ReadRecord<MatchInfo>(bytes + MATCH_ROOM_RECORD_SIZE + sizeof(TableInfo) + sizeof(UserInfo));
   matchInfo_.matchName[sizeof matchInfo_.matchName - 1] = '\0';
   matchInfo_.matchString[sizeof matchInfo_.matchString - 1] = '\0';
+  matchTable_.eliminationRound = matchInfo_.knockoutRound;
   line_.chairNo = 0;
   listener_->SetWindowTitle(matchInfo_.matchName);
   return 1;

@@ -8,6 +8,7 @@
 // and scores / notices / queries.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -43,6 +44,11 @@ class PlatformTablesListener {
 // the lookers and the text list of the titles.
 std::string WriteLaunchData(RoomInfo room, TableInfo table, const std::vector<UserInfo>& players,
                             const std::vector<UserInfo>& lookers, const std::vector<std::string>& titles);
+
+// Match launch data as the lobby writes it: the room record (its last 128
+// bytes zero), the table, the own user and the match information.
+std::string WriteMatchLaunchData(const RoomInfo& room, const TableInfo& table, const UserInfo& own,
+                                 const MatchInfo& match);
 
 class CPlatformTables {
  public:
@@ -128,6 +134,9 @@ class CPlatformTables {
   bool IsMatchRunning() const { return matchState_.stage >= 500; }
   bool IsMatchOver() const { return matchState_.stage >= 600; }
   bool ShouldUploadReplay() const { return matchTable_.replayUpload != 0; }
+  // The knockout round the match is in: the match launch's, then each new
+  // table block's; 0 outside a knockout and outside match mode.
+  std::int32_t KnockoutRound() const { return matchMode_ ? std::max(matchTable_.eliminationRound, 0) : 0; }
   std::int32_t GetMatchId() const { return matchId_; }
   int chairCount() const { return chairCount_; }
 

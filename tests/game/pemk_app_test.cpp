@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include "cardtable/card_table_host.h"
+#include "frame/frame_messages.h"
 #include "game_fixture.h"
 #include "platform/lobby_command_line.h"
 #include "rules/card_records.h"
@@ -32,6 +34,45 @@ TEST(PeMkApp, FixedAnswers) {
   EXPECT_EQ(CPeMkApp::GetCardIndex(107), 53);
   EXPECT_EQ(s.app.GetConnection(), &s.app.GetPeMkConnection());
   EXPECT_NE(dynamic_cast<CPeMkTableNotify*>(s.app.GetNotifyHandler()), nullptr);
+}
+
+// The knockout round the round banner names: a match's launch brings the
+// round it is in, each elimination round's table block the next; outside a
+// match there is none.
+TEST(PeMkApp, TheKnockoutRoundComesFromTheMatchLaunchThenEachEliminationRound) {
+  const struct {
+    const char* what;
+    std::int32_t launched, eliminated;  // eliminated < 0: no elimination round yet
+    std::int32_t first, then;
+  } cases[] = {
+      {"a knockout from round 3", 3, 4, 3, 4},
+      {"before the knockout, then its first round", 0, 1, 0, 1},
+      {"a round below zero counts as none", -2, -1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSession s(true);
+    LobbySeating seating = frame_test::TestSeating();
+    seating.knockoutRound = c.launched;
+    const std::string launch = BuildMatchLaunchData(seating);
+    ASSERT_EQ(s.app.OnLaunchData(launch.data(), launch.size()), 1);
+    CAppTableHost host(s.app);
+    EXPECT_EQ(host.GetKnockoutRound(), c.first);
+    if (c.eliminated < 0) continue;
+    MatchTableBlock block{};
+    block.tableNo = 3;
+    block.eliminationRound = c.eliminated;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&block);
+    s.Notice(NTF_ELIMINATION_ROUND, std::vector<std::uint8_t>(bytes, bytes + sizeof block));
+    EXPECT_EQ(host.GetKnockoutRound(), c.then);
+  }
+  // A room's table keeps none, whatever a stray block says.
+  GameSession room;
+  MatchTableBlock block{};
+  block.eliminationRound = 5;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&block);
+  room.Notice(NTF_ELIMINATION_ROUND, std::vector<std::uint8_t>(bytes, bytes + sizeof block));
+  EXPECT_EQ(CAppTableHost(room.app).GetKnockoutRound(), 0);
 }
 
 TEST(PeMkApp, CardTallyFollowsLaunchFlag) {

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "game/pemk_table_view.h"
+#include "frame/game_frame_wnd.h"
+#include "frame/notice_download.h"
 #include "game_fixture.h"
+#include "panels/advert_bar.h"
 #include "panels/sub_system.h"
 
 namespace game_test {
@@ -90,6 +93,24 @@ TEST(PeMkGameFrame, TheGamesFrameMakesTheViewsAndSizesThePanel) {
     frame->GetMainGameScreenRect(&table);
     EXPECT_GT(table.right - table.left, 0);
   }
+}
+
+TEST(PeMkGameFrame, TakingTheLaunchLoadsTheAdvertPageAndFetchesTheNotice) {
+  GameSession s(false, true);
+  // Stand-alone, the advert tab shows the shop page.
+  s.app.m_strShopUrl = "http://127.0.0.1/shop";
+  auto* advert = dynamic_cast<CAdvertBar*>(s.app.GetGameFrame()->FindObjectByName(CAdvertBar::kName));
+  ASSERT_NE(advert, nullptr);
+  const port::WebView& page = advert->Browser().View();
+  CGameFrameWnd* window = s.app.GetFrameWnd();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(page.Requests().empty());
+  EXPECT_EQ(window->Downloads().Count(), 0u);
+  // The launch data's start message: the frame starts (the side panel's
+  // start fetches the room's notice), then the advert bar loads its page.
+  ASSERT_TRUE(frame_test::RunMessagesUntil([&] { return !page.Requests().empty(); }));
+  EXPECT_EQ(page.Requests(), std::vector<std::string>{"http://127.0.0.1/shop"});
+  EXPECT_EQ(window->Downloads().Count(), 1u);
 }
 
 TEST(PeMkGameFrame, MaximisingASmallScreenCollapsesThePanel) {

@@ -33,7 +33,14 @@ class RecordingView : public CPeMkTableView {
   void OnPickEnd() override { Add("OnPickEnd"); }
   void OnThrowPhase() override { Add("OnThrowPhase"); }
   void CheckCardSync(const void*, std::int32_t n) override { Add("CheckCardSync", n); }
-  void OnQuickVoice(const void*, std::int32_t n) override { Add("OnQuickVoice", n); }
+  void OnQuickVoice(const void* record, std::int32_t n) override {
+    Add("OnQuickVoice", n);
+    if (realQuickVoice) CPeMkTableView::OnQuickVoice(record, n);
+  }
+  // The voices asked for ("chair:word"), never played.
+  void PlayVoice(std::int32_t chair, const char* word) override {
+    voices.push_back(std::to_string(chair) + ":" + (word ? word : ""));
+  }
   void QueueRoundEnd() override { Add("QueueRoundEnd"); }
   void ReloadTable() override { Add("ReloadTable"); }
   void ResetTable() override { Add("ResetTable"); }
@@ -46,6 +53,9 @@ class RecordingView : public CPeMkTableView {
   std::vector<std::string> calls;
   // The show notices also reach the view's own handlers (the fuzz target's).
   bool realShows = false;
+  // Chat lines also reach the view's quick voice.
+  bool realQuickVoice = false;
+  std::vector<std::string> voices;
 
  private:
   void Add(const char* name, std::int32_t length = -1) {

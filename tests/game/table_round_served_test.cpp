@@ -1,7 +1,8 @@
 // The game's client against the game-server stand-in (robots in the other
 // chairs): the table is entered with the players on their boards, the start
 // goes to the server, the others' starts mark their boards, and the round
-// begins with its banner line and the table reset for the deal.
+// begins with its banner line and the table reset for the deal; a quick
+// phrase goes round the server and is voiced.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "game/pemk_player_board.h"
 #include "game/pemk_table_view.h"
 #include "platform/game_codes.h"
+#include "game/chat_vocabulary.h"
 #include "game_fixture.h"
 #include "rules/table_messages.h"
 
@@ -31,6 +33,13 @@ class ChatKeepingApp : public TestPeMkApp {
   std::vector<std::string> chat;
 };
 
+// The application whose table view records the voices of chat lines.
+class VoiceRecordingApp : public TestPeMkApp {
+ public:
+  VoiceRecordingApp() { view.realQuickVoice = true; }
+};
+
+template <class App = ChatKeepingApp>
 struct ServedTable {
   ServedTable() {
     LobbySeating seating = frame_test::TestSeating();
@@ -64,11 +73,11 @@ struct ServedTable {
   frame_test::FrameEnvironment env;
   std::unique_ptr<GameServer> server;
   std::unique_ptr<LobbyStandIn> lobby;
-  ChatKeepingApp app;
+  App app;
 };
 
 TEST(TableRoundServed, EnterStartAndTheRoundsBanner) {
-  ServedTable t;
+  ServedTable<> t;
   CPeMkTableView* view = t.app.GetPeMkTableView();
   ASSERT_NE(view, nullptr);
   const std::int32_t own = t.app.GetChairNO();
@@ -90,6 +99,19 @@ TEST(TableRoundServed, EnterStartAndTheRoundsBanner) {
   EXPECT_EQ(view->GetGameData()->GetTableData().bout.nTrickOrder[0], -1);
   // Nothing the client sent was refused.
   EXPECT_EQ(t.server->Round().refused, 0);
+}
+
+// A quick phrase the own player sends comes back from the server as the
+// table's chat line, with its line end, and is voiced whole on the own chair.
+TEST(TableRoundServed, AQuickPhraseComesBackWholeAndIsVoiced) {
+  ServedTable<VoiceRecordingApp> t;
+  ASSERT_TRUE(frame_test::RunMessagesUntil([&] { return t.Received(REQ_ENTER_GAME); }));
+  const std::int32_t own = t.app.GetChairNO();
+  const std::string phrase = QuickVoicePhrases[4];
+  ASSERT_NE(t.app.GetConnection()->SendChat(phrase.c_str()), 0);
+  ASSERT_TRUE(frame_test::RunMessagesUntil([&] { return !t.app.view.voices.empty(); }))
+      << "calls: " << t.app.view.calls.size();
+  EXPECT_EQ(t.app.view.voices, std::vector<std::string>{std::to_string(own) + ":" + phrase});
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The game-server stand-in's chat echo: a chat request from a session at a
 // table comes back to every session of that table as the chat-line notice,
-// with the session's own user as the sender and the text ended inside its
-// field; requests from nobody at a table or without a text go nowhere.
+// with the session's own user as the sender and the text with its line end,
+// ended inside its field; requests from nobody at a table or without a text
+// go nowhere.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,7 +110,7 @@ TEST_F(ChatRequests, AChatGoesToTheWholeTableAsTheSessionsUser) {
       EXPECT_EQ(WordOf(n.data, 0), c.sender);
       EXPECT_EQ(WordOf(n.data, 4), 3);
       EXPECT_EQ(WordOf(n.data, 8), CHAT_LINE_KIND_CHAT);
-      EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.data.data() + CHAT_LINE_TEXT_AT)), c.text);
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(n.data.data() + CHAT_LINE_TEXT_AT)), c.text + "\r\n");
     }
   }
 }
@@ -121,7 +122,7 @@ TEST_F(ChatRequests, TheClientsOwnChatRequestIsEchoedWithoutAResponse) {
   wire_test::Notify n;
   ASSERT_TRUE(NextChatLine(me_, n));
   EXPECT_EQ(WordOf(n.data, 0), 55);
-  EXPECT_STREQ(reinterpret_cast<const char*>(n.data.data() + CHAT_LINE_TEXT_AT), "one way");
+  EXPECT_STREQ(reinterpret_cast<const char*>(n.data.data() + CHAT_LINE_TEXT_AT), "one way\r\n");
   EXPECT_FALSE(NextChatLine(north_, n, 200)) << "north never entered the table";
 }
 

@@ -30,7 +30,9 @@ void RegisterChatRequests(RequestDispatcher& dispatcher, TableNotice toTable) {
     PutWordAt(notice, 0, static_cast<std::uint32_t>(seat.userId));
     PutWordAt(notice, 4, static_cast<std::uint32_t>(seat.tableNo));
     PutWordAt(notice, 8, static_cast<std::uint32_t>(CHAT_LINE_KIND_CHAT));
-    std::copy(text, end, notice.begin() + CHAT_LINE_TEXT_AT);  // 80 bytes at most: ended inside its 512
+    // 80 bytes at most and the line end: ended inside its 512.
+    const auto lineEnd = std::copy(text, end, notice.begin() + CHAT_LINE_TEXT_AT);
+    std::copy(CHAT_LINE_END, CHAT_LINE_END + 2, lineEnd);
     if (toTable) toTable(seat.tableNo, CHAT_LINE_NOTICE, notice);
     return Code(RSP_ACCEPTED);
   });

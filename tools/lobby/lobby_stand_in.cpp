@@ -13,9 +13,7 @@ void SetText(char (&field)[N], const std::string& text) {
   std::snprintf(field, N, "%s", text.c_str());
 }
 
-}  // namespace
-
-std::string BuildLaunchData(const LobbySeating& s) {
+RoomInfo SeatingRoom(const LobbySeating& s) {
   RoomInfo room{};
   room.roomId = 1;
   room.roomOptions = s.roomOptions;
@@ -24,6 +22,13 @@ std::string BuildLaunchData(const LobbySeating& s) {
   SetText(room.roomName, s.roomName);
   SetText(room.advertHost, s.advertHost);
   SetText(room.noticeServer, s.noticeServer);
+  return room;
+}
+
+}  // namespace
+
+std::string BuildLaunchData(const LobbySeating& s) {
+  const RoomInfo room = SeatingRoom(s);
   TableInfo table{};
   table.tableNo = s.tableNo;
   std::vector<UserInfo> players, lookers = s.lookers;
@@ -32,6 +37,17 @@ std::string BuildLaunchData(const LobbySeating& s) {
   (s.lookOn ? lookers : players).insert((s.lookOn ? lookers : players).begin(), own);
   players.insert(players.end(), s.otherPlayers.begin(), s.otherPlayers.end());
   return WriteLaunchData(room, table, players, lookers, s.levelTitles);
+}
+
+std::string BuildMatchLaunchData(const LobbySeating& s) {
+  TableInfo table{};
+  table.tableNo = s.tableNo;
+  UserInfo own = MakeLobbyUser(s.userId, 0, 0, "me");
+  own.tableNo = s.tableNo;
+  MatchInfo match{};
+  SetText(match.matchName, s.matchName);
+  match.knockoutRound = s.knockoutRound;
+  return WriteMatchLaunchData(SeatingRoom(s), table, own, match);
 }
 
 LobbyStandIn::LobbyStandIn(LobbySeating seating, const std::uint8_t key[KSL_CHANNEL_KEY_SIZE])
@@ -98,7 +114,8 @@ std::intptr_t LobbyStandIn::Handle(const port::ChannelMessage& m) {
           std::lock_guard<std::mutex> lock(lock_);
           clientWindow_ = static_cast<port::ChannelHandle>(m.wParam);
         }
-        SendToClient(COPYDATA_LAUNCH, BuildLaunchData(seating_));
+        SendToClient(COPYDATA_LAUNCH, event.kind == Event::kMatchWindow ? BuildMatchLaunchData(seating_)
+                                                                        : BuildLaunchData(seating_));
         break;
       case WM_LOBBY_RELAY: event.kind = Event::kRelay; break;
       case WM_LOBBY_QUERY: {

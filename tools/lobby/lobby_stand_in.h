@@ -22,6 +22,9 @@
 // The launch data of the seating: room, table, players (the own user on
 // its chair first), lookers, the text list.
 std::string BuildLaunchData(const LobbySeating& seating);
+// The match launch data of the seating: room, table, the own user, the
+// match name and knockout round.
+std::string BuildMatchLaunchData(const LobbySeating& seating);
 
 class LobbyStandIn {
  public:

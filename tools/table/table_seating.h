@@ -37,6 +37,9 @@ struct LobbySeating {
   std::string advertHost = "127.0.0.1";
   std::string noticeServer = "127.0.0.1";
   std::string roomName = "Room";
+  // A match's launch: the match name and the knockout round it is in.
+  std::string matchName = "Match";
+  std::int32_t knockoutRound = 0;
   std::string signAnswer = "signature+/=";  // the answer to every query
 };
 
