@@ -22,12 +22,18 @@ class SdlAudio : public AudioDevice {
   bool Init(int device, std::uint32_t frequency, std::uint32_t, void*) override {
     std::lock_guard<std::mutex> guard(mutex_);
     if (open_ || device < -1) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // A retry after a failed open chooses the driver afresh.
+    if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!subsystemUp_) return false;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);  // a missing decoder only refuses its streams
     int rate = frequency ? static_cast<int>(frequency) : 44100;
     if (Mix_OpenAudio(rate, AUDIO_S16SYS, 2, 1024) != 0) {
+      // The audio subsystem stays up, as it does while an output is open:
+      // taking it down waits for SDL's device-watching thread to wake (a
+      // tenth of a second or more, on the program's start when no output
+      // exists).
       Mix_Quit();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return false;
     }
     // The mixer records a pause by its tick count, so a pause at tick 0
@@ -65,6 +71,7 @@ class SdlAudio : public AudioDevice {
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemUp_ = false;
     open_ = started_ = false;
     return true;
   }
@@ -178,6 +185,7 @@ class SdlAudio : public AudioDevice {
   std::mutex mutex_;
   bool open_ = false;
   bool started_ = false;
+  bool subsystemUp_ = false;  // SDL's audio subsystem initialised by us
   float volume_ = 1.0f;
   int channelCount_ = 0;
   std::vector<int> freeChannels_;

@@ -503,6 +503,12 @@ std::unique_ptr<WindowBackend> CreateSdlWindowBackend(const char* videoDriver, s
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // Windows are shown through their surfaces only: SDL keeps each one in
+  // the desktop's shared memory rather than in a texture of a renderer,
+  // which on a desktop without a GPU would load a software OpenGL (tens of
+  // megabytes and a shader compile) to copy the finished picture once.
+  // The environment's SDL_FRAMEBUFFER_ACCELERATION still decides.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (videoDriver) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, videoDriver, SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = SDL_GetError();

@@ -1,5 +1,6 @@
 // The SDL back end on a real X display (the suite runs it under Xvfb): a
-// shown window is exposed and painted, the pointer warped into it arrives
+// shown window is exposed and painted, a presented frame shows without
+// OpenGL being loaded, the pointer warped into it arrives
 // as a mouse move at the right client point, the cursor position is on the
 // screen, a cursor read from a file becomes SDL's colour cursor, and a loop asleep in the X event wait wakes for a post from
 // another thread and for its timers. Skipped when no display can be opened.
@@ -7,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "port/message_loop.h"
+#include "port/presenter.h"
 #include "port/window.h"
 #include "port/window_sdl.h"
 #include "port/files.h"
@@ -55,6 +61,26 @@ TEST_F(DisplayWindowTest, AShownWindowIsExposedAndPainted) {
   // The class background went into the window on the screen.
   EXPECT_TRUE(Saw(WM_ERASEBKGND));
   EXPECT_FALSE(window_.GetUpdateRect(nullptr));
+}
+
+TEST_F(DisplayWindowTest, AFrameIsPresentedWithoutLoadingOpenGl) {
+  ASSERT_TRUE(LoopUntil([&] { return Saw(WM_PAINT); }));
+  std::unique_ptr<Presenter> presenter = CreateWindowPresenter(window_);
+  const std::vector<std::uint32_t> pixels(64 * 32, 0x00C08040);
+  const Rect all{0, 0, 64, 32};
+  presenter->Present(PresentFrame{pixels.data(), 64, 32, 32}, &all, 1);
+  std::uint32_t shown = 0;
+  ASSERT_TRUE(presenter->ReadPixel(10, 10, &shown));
+  EXPECT_EQ(shown, 0x00C08040u);
+  // The finished picture is copied to the window as it is: a software
+  // OpenGL (tens of megabytes on a desktop without a GPU) has no part in it.
+  std::ifstream maps("/proc/self/maps");
+  std::string loaded;
+  for (std::string line; std::getline(maps, line);)
+    for (const char* library : {"libGLX", "libEGL", "/dri/", "libLLVM"})
+      if (line.find(library) != std::string::npos && loaded.find(library) == std::string::npos)
+        loaded += line.substr(line.find('/')) + "\n";
+  EXPECT_TRUE(loaded.empty()) << loaded;
 }
 
 TEST_F(DisplayWindowTest, ACursorFromAFileBecomesTheDesktopsCursor) {
