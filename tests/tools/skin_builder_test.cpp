@@ -286,6 +286,48 @@ TEST_F(GeneratedSkinTest, TheReplayBarsPartsFitItsBoard) {
   EXPECT_LE(size("Rep_btnOpenFile").second, boardH);
 }
 
+// The result box draws on its own picture: the player rows' amounts centred
+// on x 430 (16 px text, "-1000" at most in a local room), the win/lose icon
+// centred there with its top at y 238, the buttons centred 283 down, the close
+// button's centre 26 in from the right and 21 down. All of it must lie on
+// the box, and the icon's two frames must tell a win from a loss.
+TEST_F(GeneratedSkinTest, TheResultBoxHoldsItsColumnsAndButtons) {
+  auto size = [&](const char* name) {
+    ImageInfo info;
+    paint_->GetImageInfo(&info, name, 0);
+    EXPECT_NE(info.desc, nullptr) << name;
+    return std::pair<int, int>{info.width, info.height};
+  };
+  const auto [boxW, boxH] = size("游戏结果框");
+  const int amountHalf = 5 * 8 / 2;  // five one-byte characters of 16 px text
+  EXPECT_LE(430 + amountHalf, boxW) << "the amounts run off the box";
+  const auto [iconW, iconH] = size("图标_胜败");
+  EXPECT_LE(430 + iconW / 2, boxW) << "the win/lose icon runs off the box";
+  EXPECT_LE(238 + iconH, boxH);
+  for (const char* button : {"结果框确定", "结果框继续游戏"}) {
+    const auto [w, h] = size(button);
+    EXPECT_LE(283 + h / 2, boxH) << button;
+    EXPECT_LE(w, boxW) << button;
+  }
+  const auto [closeW, closeH] = size("结果框关闭");
+  EXPECT_LE(closeW / 2, 26);
+  EXPECT_LE(closeH / 2, 21);
+
+  ASSERT_EQ(FrameCount("图标_胜败"), 2);
+  const auto row = std::find_if(skin::SkinTable().begin(), skin::SkinTable().end(),
+                                [](const skin::SkinRow& r) { return r.item.name == "图标_胜败"; });
+  ASSERT_NE(row, skin::SkinTable().end());
+  const SkinItem& icon = row->item;
+  const std::vector<skin::Bitmap> frames = skin::Panel(icon.w, icon.h, icon.caption, skin::MakeRgb(icon.colour), 2);
+  ASSERT_EQ(frames.size(), 2u);
+  // Light caption pixels on one frame where the other has none.
+  auto light = [](skin::Rgba c) { return c.a > 200 && c.r > 220 && c.g > 220 && c.b > 220; };
+  int differing = 0;
+  for (int y = 0; y < iconH; ++y)
+    for (int x = 0; x < iconW; ++x) differing += light(frames[0].At(x, y)) != light(frames[1].At(x, y)) ? 1 : 0;
+  EXPECT_GT(differing, 10) << "the win and the loss frames look alike";
+}
+
 // ---- Cards ---------------------------------------------------------------------------
 
 bool IsDark(skin::Rgba c) { return c.a > 200 && c.r < 90 && c.g < 90 && c.b < 90; }

@@ -15,6 +15,7 @@ constexpr unsigned kStartLimitMs = 20000;    // start pressed to the deal
 constexpr unsigned kShowLimitMs = 30000;     // the deal to the robot's show
 constexpr unsigned kTrickLimitMs = 60000;    // to the first trick's end
 constexpr unsigned kRoundLimitMs = 240000;   // to the settlement
+constexpr unsigned kNextLimitMs = 20000;     // continue pressed to the next deal
 constexpr unsigned kSettleQuietMs = 1200;    // animations over
 constexpr unsigned kSettleLimitMs = 15000;
 constexpr unsigned kTrickQuietMs = 400;      // the trick stays a few seconds only
@@ -47,8 +48,8 @@ class Player {
     report_.stages.push_back({stage, "", why});
     return false;
   }
-  bool Wait(const std::string& stage, unsigned limitMs, std::string* line = nullptr) {
-    if (run_.WaitStage(stage, limitMs, line)) return true;
+  bool Wait(const std::string& stage, unsigned limitMs, std::string* line = nullptr, int nth = 1) {
+    if (run_.WaitStage(stage, limitMs, line, nth)) return true;
     return Fail(stage, "the server did not signal \"" + stage + "\" within " + std::to_string(limitMs / 1000) + " s" +
                            (run_.ClientRunning() ? "" : " (the client is gone)"));
   }
@@ -58,7 +59,7 @@ class Player {
   std::string CheckDealt(const ScreenImage& image) { return checks_.Dealt(image); }
   std::string CheckShown(const ScreenImage& image) { return checks_.ShownAt(image, shownSeat_); }
   std::string CheckTrick(const ScreenImage& image) { return checks_.Trick(image); }
-  std::string CheckResult(const ScreenImage& image) { return checks_.Result(image); }
+  std::string CheckResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_); }
   std::string CheckBox(const ScreenImage& image) {
     box_ = image;
     return checks_.MessageBox(image, boxX_, boxY_);
@@ -103,7 +104,12 @@ class Player {
     if (!Wait("trick", kTrickLimitMs)) return false;
     if (!Look("trick", kTrickQuietMs, kTrickSettleLimitMs, &Player::CheckTrick)) return false;
     if (!Wait("over", kRoundLimitMs)) return false;
-    return Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult);
+    if (!Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult)) return false;
+    // The continue button starts the next round: a second deal, the own
+    // hand's faces on the table again.
+    run_.desktop().Click(continueX_, continueY_);
+    if (!Wait("dealt", kNextLimitMs, nullptr, 2)) return Fail("next", "the continue button dealt no next round");
+    return Look("next", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
   }
 
   bool Disconnect(bool midRound) {
@@ -125,6 +131,7 @@ class Player {
   int startX_ = 0, startY_ = 0;
   int shownSeat_ = 0;
   int boxX_ = 0, boxY_ = 0;
+  int continueX_ = 0, continueY_ = 0;
   ScreenImage box_;
 };
 

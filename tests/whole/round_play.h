@@ -13,7 +13,7 @@
 namespace whole {
 
 struct StageOutcome {
-  std::string stage;    // "table", "start", "dealt", "shown", "trick", "result", "disconnect"
+  std::string stage;    // "table", "start", "dealt", "shown", "trick", "result", "next", "disconnect"
   std::string shot;     // the screenshot's file ("" when none was taken)
   std::string failure;  // empty: the screen showed what it should
 };
@@ -30,7 +30,9 @@ PlayReport PlayTable(TableRun& run);
 // The table, its start button pressed, the cards dealt and shown.
 PlayReport PlayStart(TableRun& run);
 
-// The round to its result box; stops at the first failing stage.
+// The round to its result box, then its continue button to the next
+// round's deal (the run plays two rounds at least); the caller closes the
+// window in that round. Stops at the first failing stage.
 PlayReport PlayRound(TableRun& run);
 
 // The server drops the connection (the run's dropAt stage): mid-round

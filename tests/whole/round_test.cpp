@@ -28,7 +28,7 @@ class WholeClient : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     run_ = std::make_unique<TableRun>(whole::RunPrograms{LOBBY_PROGRAM, GAME_SERVER_PROGRAM, CLIENT_PROGRAM, KSL_PROGRAM_DIR},
-                                      whole::RunOptions{folder, dropAt, 1});
+                                      whole::RunOptions{folder, dropAt, 2});
     std::string why;
     ASSERT_TRUE(run_->Start(&why)) << why << "\n" << run_->Transcript();
   }
@@ -70,9 +70,10 @@ TEST_F(WholeClient, ShowsTheDisconnectAndClosesCleanly) {
 }
 
 // A whole round: start pressed by its skin picture, the cards dealt, a
-// robot's trump shown, the first trick, the result box; the client's
-// auto-play plays for the user. Needs the game's table scene
-// (KSL_WHOLE_ROUND).
+// robot's trump shown, the first trick, the continue box with the amounts,
+// its continue button dealing the next round; the window is closed in that
+// round, its boxes answered. The client's auto-play plays for the user.
+// Needs the game's table scene (KSL_WHOLE_ROUND).
 using WholeRound = WholeClient;
 TEST_F(WholeRound, PlaysARoundToItsResult) {
   ASSERT_NO_FATAL_FAILURE(Start());

@@ -155,4 +155,58 @@ TEST(ScreenChecks, TheTrickCheckWantsAThrowAtEachSeat) {
   }
 }
 
+// The result box as a player at a going series sees it: the continue box,
+// an amount centred at x 430 of each of the four rows, the win/lose icon
+// there too; the last game's box, a missing amount or a missing icon fail.
+TEST(ScreenChecks, TheResultCheckWantsTheContinueBoxWithAmountsAndIcon) {
+  const ScreenRect window{0, 0, 800, 600};
+  whole::TableChecks checks(window);
+  const skin::Bitmap plate = whole::SkinPicture("游戏结果框");
+  ASSERT_GT(plate.Width(), 0);
+  const int left = 150, top = 120;
+  struct Case {
+    const char* what;
+    const char* button;
+    int withoutRow;  // -1: every row has its amount
+    bool icon;
+    const char* failure;  // "" passes
+  };
+  const Case cases[] = {
+      {"the continue box", "结果框继续游戏", -1, true, ""},
+      {"the last game's box", "结果框确定", -1, true, "last game's"},
+      {"no amount in the third row", "结果框继续游戏", 2, true, "no amount"},
+      {"no icon", "结果框继续游戏", -1, false, "no win/lose icon"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScreenImage screen = Cloth(800, 600);
+    Draw(screen, plate, left, top);
+    const skin::Bitmap button = whole::SkinPicture(c.button);
+    Draw(screen, button, left + plate.Width() / 2 - button.Width() / 2, top + 283 - button.Height() / 2);
+    // The names at x 235 and "+8" in 16 px round (430, 88 + 40 k + 6): blocks
+    // of light ink.
+    for (int k = 0; k < 4; ++k)
+      for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 90; ++x)
+          if ((x + y) % 3) screen.Set(left + 235 + x, top + 88 + 40 * k + y, 0xD7EADE);
+    for (int k = 0; k < 4; ++k)
+      for (int y = 0; y < 14 && k != c.withoutRow; ++y)
+        for (int x = 0; x < 16; ++x)
+          if ((x + y) % 3) screen.Set(left + 422 + x, top + 87 + 40 * k + y, 0xFACD00);
+    if (c.icon) {
+      const skin::Bitmap icon = whole::SkinPicture("图标_胜败", 1);
+      Draw(screen, icon, left + 430 - icon.Width() / 2, top + 238);
+    }
+    int x = 0, y = 0;
+    const std::string failure = checks.Result(screen, x, y);
+    if (*c.failure == '\0') {
+      EXPECT_EQ(failure, "");
+      EXPECT_EQ(x, left + plate.Width() / 2);
+      EXPECT_EQ(y, top + 283);
+    } else {
+      EXPECT_NE(failure.find(c.failure), std::string::npos) << failure;
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/manifest.h"
@@ -38,15 +39,20 @@ const skin::SkinItem* FindItem(const std::string& name) {
 
 }  // namespace
 
-skin::Bitmap SkinPicture(const std::string& gbkName) {
+skin::Bitmap SkinPicture(const std::string& gbkName, int frame) {
   const skin::SkinItem* item = FindItem(gbkName);
   if (!item) return skin::Bitmap();
   const skin::Rgba colour = skin::MakeRgb(item->colour);
+  auto pick = [frame](std::vector<skin::Bitmap> frames) {
+    return frame >= 0 && static_cast<std::size_t>(frame) < frames.size() ? frames[static_cast<std::size_t>(frame)]
+                                                                          : skin::Bitmap();
+  };
   switch (item->kind) {
-    case skin::ItemKind::Button: return skin::ButtonFrames(item->w, item->h, item->caption, colour).front();
-    case skin::ItemKind::Panel: return skin::Panel(item->w, item->h, item->caption, colour, item->frames).front();
-    case skin::ItemKind::Pattern: return skin::Pattern(item->w, item->h, colour, skin::MakeRgb(0xFFFFFF));
-    case skin::ItemKind::CardBack: return skin::CardBack(item->w, item->h);
+    case skin::ItemKind::Button: return pick(skin::ButtonFrames(item->w, item->h, item->caption, colour));
+    case skin::ItemKind::Panel: return pick(skin::Panel(item->w, item->h, item->caption, colour, item->frames));
+    case skin::ItemKind::Pattern:
+      return frame == 0 ? skin::Pattern(item->w, item->h, colour, skin::MakeRgb(0xFFFFFF)) : skin::Bitmap();
+    case skin::ItemKind::CardBack: return frame == 0 ? skin::CardBack(item->w, item->h) : skin::Bitmap();
     default: return skin::Bitmap();
   }
 }
@@ -146,19 +152,40 @@ std::string TableChecks::Trick(const ScreenImage& screen) const {
                  Faces(screen, table_.Part(0.15, 0.25, 0.45, 0.6), "thrown from the left seat", false)});
 }
 
-std::string TableChecks::Result(const ScreenImage& screen) const {
-  int x = 0, y = 0;
+std::string TableChecks::Result(const ScreenImage& screen, int& x, int& y) const {
+  // A player at a table whose series goes on gets the continue box.
   std::string failure = Picture(screen, "结果框继续游戏", window_, x, y);
-  if (!failure.empty()) failure = Picture(screen, "结果框确定", window_, x, y);
-  if (!failure.empty()) return "no result box: " + failure;
+  if (!failure.empty()) {
+    int okX = 0, okY = 0;
+    if (Picture(screen, "结果框确定", window_, okX, okY).empty()) return "the result box is the last game's, not the continue box";
+    return "no result box: " + failure;
+  }
   // The box's plate round its button, and text on it (pixels of neither
-  // the plate nor the button).
+  // the plate nor the button). The button stands 283 below the box's top.
   const skin::Bitmap plate = SkinPicture("游戏结果框");
   const std::uint32_t colour = MainColour(plate);
-  const ScreenRect box{x - plate.Width() / 2, y - plate.Height() + 20, x + plate.Width() / 2, y - 20};
+  const int left = x - plate.Width() / 2, top = y - 283;
+  const ScreenRect box{left, top + 20, left + plate.Width(), y - 20};
   const double share = screen.Share(box, colour, kTolerance);
   if (share < 0.2) return "the result box's plate covers only " + Percent(share) + " above its button";
   if (share > 0.97) return "the result box shows no text";
+  // Each player's row has its amount centred on x 430, 88 + 40 k down; the
+  // win/lose icon is centred there too, its top 238 down.
+  std::string rows;
+  for (int k = 0; k < 4; ++k) {
+    const ScreenRect amount{left + 414, top + 86 + 40 * k, left + 446, top + 102 + 40 * k};
+    const double onPlate = screen.Share(amount, colour, kTolerance);
+    if (onPlate < 0.4 || onPlate > 0.98) rows += (rows.empty() ? "" : ", ") + std::to_string(k) + " (" + Percent(1 - onPlate) + ")";
+  }
+  if (!rows.empty()) return "no amount in the result box's rows " + rows;
+  const ScreenRect iconArea{left + 400, top + 230, left + 460, top + 270};
+  int ix = 0, iy = 0;
+  bool icon = false;
+  for (int frame = 0; frame < 2 && !icon; ++frame) {
+    const skin::Bitmap picture = SkinPicture("图标_胜败", frame);
+    icon = picture.Width() && screen.Find(picture, iconArea, kButtonTolerance, 0.9, ix, iy);
+  }
+  if (!icon) return "no win/lose icon in the result box";
   return {};
 }
 

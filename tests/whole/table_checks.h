@@ -19,9 +19,9 @@ class Bitmap;
 
 namespace whole {
 
-// The first frame of a named skin picture as the skin builder draws it
-// (buttons, panels and patterns); an empty bitmap when the skin has none.
-skin::Bitmap SkinPicture(const std::string& gbkName);
+// A frame of a named skin picture as the skin builder draws it (buttons,
+// panels and patterns); an empty bitmap when the skin has none.
+skin::Bitmap SkinPicture(const std::string& gbkName, int frame = 0);
 
 class TableChecks {
  public:
@@ -39,8 +39,9 @@ class TableChecks {
   std::string ShownAt(const ScreenImage& screen, int seat) const;
   // Four throws round the centre.
   std::string Trick(const ScreenImage& screen) const;
-  // The result box with its text and its continue button.
-  std::string Result(const ScreenImage& screen) const;
+  // The continue box with its text, each player's amount and the win/lose
+  // icon: where its continue button is.
+  std::string Result(const ScreenImage& screen, int& x, int& y) const;
   // The message box over the table: where its confirm button is.
   std::string MessageBox(const ScreenImage& screen, int& x, int& y) const;
 

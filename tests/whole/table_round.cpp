@@ -48,13 +48,13 @@ int Close(whole::TableRun& run) {
 }
 
 int PlayOneRound(const std::string& folder) {
-  whole::TableRun run(Programs(), {folder, "", 1, true});
+  whole::TableRun run(Programs(), {folder, "", 2, true});  // the round, then the next one's deal
   std::string why;
   if (!run.Start(&why)) return Failed(run, why);
   const whole::PlayReport report = whole::PlayRound(run);
   std::fputs(report.Describe().c_str(), stdout);
   if (report.Passed())
-    std::printf("the round was played to its result\n");
+    std::printf("the round was played to its result, and continue dealt the next one\n");
   else
     std::printf("the round stopped at \"%s\"; see the line above\n", report.stages.back().stage.c_str());
   std::fflush(stdout);

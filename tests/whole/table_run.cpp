@@ -29,8 +29,14 @@ constexpr unsigned kLeaveStepMs = 3000;    // to the box it shows instead
 constexpr unsigned kRefusalPauseMs = 300;  // a box answered to the server's answer
 constexpr int kMainWindowWidth = 640, kMainWindowHeight = 480;
 
-// Phase times short enough for a test, long enough for a loaded machine.
-constexpr const char* kServerIni =
+// The server ini of every run: the table's series of games (room 1, the
+// stand-in's) lasts 99 rounds, so that a player gets the continue box after
+// each game and not the last game's box (the rules end the series after
+// every game when no least number of rounds is set).
+constexpr const char* kSeriesIni = "[leastbout]\r\n1=99\r\n";
+// A scripted run's phase times: short enough for a test, long enough for a
+// loaded machine.
+constexpr const char* kScriptedTimesIni =
     "[TimeSet]\r\nThrowWait=4\r\nThrowWaitEx=4\r\nOperateTime=4\r\nCallMain=4\r\nWaitBottom=6\r\nWaitCheckBottom=4\r\n";
 
 std::string Read(const std::string& path) {
@@ -98,7 +104,8 @@ bool TableRun::Prepare(std::string* why) {
   }
   std::ostringstream deal;
   for (int id : ShowingDeal()) deal << id << ' ';
-  if (!port::WriteWholeFile(f + "deal.txt", deal.str()) || !port::WriteWholeFile(f + "server/PeMkSvr.ini", kServerIni)) {
+  if (!port::WriteWholeFile(f + "deal.txt", deal.str()) || !port::WriteWholeFile(f + "server/PeMkSvr.ini",
+                             std::string(options_.scripted ? kScriptedTimesIni : "") + kSeriesIni)) {
     *why = "cannot write the server's files into " + f;
     return false;
   }
@@ -118,11 +125,11 @@ bool TableRun::Launch(std::string* why) {
   setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
   std::vector<std::string> args = {"--table-ini", f + "table.ini", "--game-server", programs_.gameServer,
                                    "--client", programs_.client, "--log", f + "lobby.log"};
-  std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt"};
+  std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt",
+                                     "--server-dir", f + "server"};
   if (options_.scripted)
     server.insert(server.end(),
-                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500", "--seed", "7",
-                   "--server-dir", f + "server"});
+                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500", "--seed", "7"});
   for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
   if (!options_.dropAt.empty()) args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
   lobby_ = port::StartProcess(programs_.lobby, args, false);
@@ -157,12 +164,13 @@ bool TableRun::Start(std::string* why, StartupFigures* figures) {
   return false;
 }
 
-bool TableRun::WaitStage(const std::string& name, unsigned limitMs, std::string* line) {
+bool TableRun::WaitStage(const std::string& name, unsigned limitMs, std::string* line, int nth) {
   const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
   do {
     std::istringstream lines(Stages());
+    int seen = 0;
     for (std::string l; std::getline(lines, l);)
-      if (l.compare(0, name.size(), name) == 0 && (l.size() == name.size() || l[name.size()] == ' ')) {
+      if (l.compare(0, name.size(), name) == 0 && (l.size() == name.size() || l[name.size()] == ' ') && ++seen == nth) {
         if (line) *line = l;
         return true;
       }

@@ -52,9 +52,9 @@ class TableRun {
   // Only starts the lobby (with the client and server), waiting for nothing.
   bool Launch(std::string* why);
 
-  // Waits for a stage line starting with `name` (stage_signals.h); the
-  // whole line in `line`. False when the limit passed or the lobby ended.
-  bool WaitStage(const std::string& name, unsigned limitMs, std::string* line = nullptr);
+  // Waits for the nth stage line starting with `name` (stage_signals.h);
+  // the whole line in `line`. False when the limit passed or the lobby ended.
+  bool WaitStage(const std::string& name, unsigned limitMs, std::string* line = nullptr, int nth = 1);
   // Waits until the screen has stopped changing for quietMs (animations
   // settled), at most limitMs; the last picture in `image`.
   bool Settle(unsigned quietMs, unsigned limitMs, ScreenImage& image);

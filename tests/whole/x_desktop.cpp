@@ -5,6 +5,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "port/screen_capture.h"
@@ -31,7 +34,13 @@ int IgnoreError(::Display*, XErrorEvent*) { return 0; }
 
 bool XDesktop::Open(std::string* why) {
   XSetErrorHandler(IgnoreError);
+  // The X server resets when its last client has gone (as between two
+  // runs) and refuses connections meanwhile: a few tries over two seconds.
   display_->x = XOpenDisplay(nullptr);
+  for (int tries = 0; !display_->x && tries < 20 && std::getenv("DISPLAY"); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    display_->x = XOpenDisplay(nullptr);
+  }
   if (!display_->x) {
     *why = "no X display (DISPLAY is not set or not reachable)";
     return false;

@@ -149,9 +149,11 @@ constexpr unsigned kStagePollMs = 20;
 void WatchStages(GameServer& server, const std::string& file, const std::string& dropAt) {
   StageTracker tracker;
   bool watching = true;
-  while (!port::StopSignalArrived(kStagePollMs)) {
-    if (!watching) continue;
-    for (const std::string& line : tracker.Update(server.Round())) {
+  for (;;) {
+    // The look after the stop signal writes what happened since the last
+    // poll too (a client that left just before the stop).
+    const bool stopping = port::StopSignalArrived(kStagePollMs);
+    for (const std::string& line : watching ? tracker.Update(server.Round()) : std::vector<std::string>{}) {
       if (!file.empty()) port::AppendToFile(file, line + "\n");
       if (!dropAt.empty() && StageTracker::IsStage(line, dropAt)) {
         std::printf("dropping every connection at \"%s\"\n", line.c_str());
@@ -162,6 +164,7 @@ void WatchStages(GameServer& server, const std::string& file, const std::string&
         break;
       }
     }
+    if (stopping) return;
   }
 }
 

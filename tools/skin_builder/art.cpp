@@ -32,6 +32,24 @@ int FitHeight(const std::string& caption, int width, int max) {
   return h;
 }
 
+// Frame i's part of a GBK caption of parts separated by '|' (the whole
+// caption when it has none; none past the last part). A trail byte that
+// reads as '|' does not separate.
+std::string FrameCaption(const std::string& caption, int i) {
+  std::vector<std::string> parts(1);
+  for (std::size_t at = 0; at < caption.size(); ++at) {
+    const unsigned char byte = static_cast<unsigned char>(caption[at]);
+    if (byte == '|') {
+      parts.emplace_back();
+    } else {
+      parts.back() += caption[at];
+      if (byte >= 0x81 && at + 1 < caption.size()) parts.back() += caption[++at];
+    }
+  }
+  if (parts.size() == 1) return caption;
+  return i < static_cast<int>(parts.size()) ? parts[static_cast<std::size_t>(i)] : "";
+}
+
 }  // namespace
 
 // ---- Cards -------------------------------------------------------------------
@@ -185,9 +203,10 @@ std::vector<Bitmap> Panel(int width, int height, const std::string& caption, Rgb
   for (int i = 0; i < count; ++i) {
     Bitmap b(width, height);
     Plate(b, Shade(face, 1.0 + 0.12 * i), std::min({width, height, 24}) / 4.0);
-    if (!caption.empty() && height >= 10) {
-      const int h = FitHeight(caption, width - 4, std::min(height - 2, 22));
-      b.Text(caption, width / 2, (height - h) / 2, h, MakeRgb(0xFFFFFF), Align::Center, true);
+    const std::string text = FrameCaption(caption, i);
+    if (!text.empty() && height >= 10) {
+      const int h = FitHeight(text, width - 4, std::min(height - 2, 22));
+      b.Text(text, width / 2, (height - h) / 2, h, MakeRgb(0xFFFFFF), Align::Center, true);
     }
     frames.push_back(std::move(b));
   }

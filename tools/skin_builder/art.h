@@ -36,7 +36,8 @@ Bitmap Glyph(const std::string& gbk, int height, Rgba ink);
 // A button's four frames: normal, hover, pressed, disabled, with the caption.
 std::vector<Bitmap> ButtonFrames(int width, int height, const std::string& caption, Rgba face);
 // A panel: a rounded, framed plate with an optional caption in the middle;
-// several frames differ in shade (state frames such as a board's).
+// several frames differ in shade (state frames such as a board's); a
+// caption of parts separated by '|' gives each frame its own part.
 std::vector<Bitmap> Panel(int width, int height, const std::string& caption, Rgba face, int frames = 1);
 // A tile of a repeating pattern (table cloth, bar pattern).
 Bitmap Pattern(int width, int height, Rgba base, Rgba line);

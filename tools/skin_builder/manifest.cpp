@@ -257,10 +257,10 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Pic("定主框_left", 16, 44, "", kBrown)},
       {kCommon, Tile("定主框_middle", 16, 44, 0x8A6236)},
       {kCommon, Pic("定主框_right", 16, 44, "", kBrown)},
-      {kCommon, Pic("游戏结果框", 420, 300, "", kBrown)},
+      {kCommon, Pic("游戏结果框", 480, 310, "", kBrown)},  // the amounts and the icon centre on x 430
       {kCommon, Pic("下局基础分", 90, 22, "下局基础分", kBrown)},
       {kCommon, Pic("下局基础银", 90, 22, "下局基础银", kBrown)},
-      {kCommon, Pic("图标_胜败", 40, 24, "", kGold, 2)},
+      {kCommon, Pic("图标_胜败", 40, 24, "胜|败", kGold, 2)},
       {kCommon, Pic("基础分", 56, 20, "基础分", kBrown)},
       {kCommon, Pic("基础银", 56, 20, "基础银", kBrown)},
       {kCommon, Pic("叫分", 56, 20, "叫分", kBrown)},
