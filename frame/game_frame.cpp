@@ -341,6 +341,11 @@ void CGameFrame::SetSidePanelWidth(std::int32_t width) {
 void CGameFrame::Build() {
   const std::int32_t w = GetViewWidth(), h = GetViewHeight();
   if (w <= 0 || h <= 0) return;
+  // The advert browser is its own window over the scene: out of the way while
+  // everything moves.
+  auto* advert = dynamic_cast<FrameAdvertBar*>(FindObjectByName(FrameAdvertBar::kName));
+  const bool browserShown = advert && advert->IsAdvertTab();
+  if (browserShown) advert->HideBrowser();
   const bool collapsed = m_pSplitter && m_pSplitter->IsCollapsed();
   const std::int32_t splitterWidth = m_pSplitter ? m_pSplitter->GetBarWidth() : 0;
   const std::int32_t sideLeft = collapsed ? w : w - m_nSidePanelShown - kMarginRight;
@@ -351,6 +356,7 @@ void CGameFrame::Build() {
     table->SetArea(WidgetArea{kMarginLeft, kMarginTop, right, h - kMarginBottom});
   CreateTableBackground();
   PlaceMatchWidgets();
+  if (browserShown) advert->ShowBrowser();
 }
 
 void CGameFrame::PlaceMatchWidgets() {

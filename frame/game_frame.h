@@ -60,6 +60,11 @@ class FrameAdvertBar {
   virtual ~FrameAdvertBar() = default;
   // Opens the advert page once the launch data is taken.
   virtual void LoadAdvertPage() = 0;
+  // Whether the advert tab (with its browser window) is the one shown; the
+  // browser is hidden while the frame lays the scene out and shown again after.
+  virtual bool IsAdvertTab() const = 0;
+  virtual void HideBrowser() = 0;
+  virtual void ShowBrowser() = 0;
 };
 
 class CGameFrame : public AreaWidget {

@@ -94,9 +94,9 @@ class CAdvertBar : public ContentWidget, public FrameAdvertBar {
   virtual void SelectAdvertTab();
   virtual void SelectHistoryTab();
   virtual void OnAdvertTimer();
-  virtual bool IsAdvertTab() const;
-  virtual void HideBrowser();
-  virtual void ShowBrowser();
+  bool IsAdvertTab() const override;
+  void HideBrowser() override;
+  void ShowBrowser() override;
 
   // Read by tests and the frame.
   CGameHtmlCtrl& Browser() { return browser_; }

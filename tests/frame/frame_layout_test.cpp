@@ -111,6 +111,44 @@ TEST(FrameLayout, SidePanelWidthFromTheSplitterTakesEffectAtTheNextLayout) {
   EXPECT_TRUE(Same(AreaOf(frame.side), {994, 25, 1276, 736}));
 }
 
+// An advert bar that notes when its browser is hidden and shown, with the
+// side panel's left edge at that moment.
+class LayoutAdvertBar : public AreaWidget, public FrameAdvertBar {
+ public:
+  explicit LayoutAdvertBar(const SceneObject* side) : side_(side) {}
+  void LoadAdvertPage() override {}
+  bool IsAdvertTab() const override { return advertTab; }
+  void HideBrowser() override { calls.push_back("hide@" + std::to_string(AreaOf(side_).left)); }
+  void ShowBrowser() override { calls.push_back("show@" + std::to_string(AreaOf(side_).left)); }
+  bool advertTab = true;
+  std::vector<std::string> calls;
+
+ private:
+  static WidgetArea AreaOf(const SceneObject* object) {
+    WidgetArea area;
+    dynamic_cast<const AreaWidget*>(object)->GetArea(&area);
+    return area;
+  }
+  const SceneObject* side_;
+};
+
+TEST(FrameLayout, TheAdvertBrowserIsOutOfTheWayWhileTheSceneIsLaidOut) {
+  FrameSession s(true, 1280);
+  RecordingFrame& frame = s.frame();
+  auto* bar = new LayoutAdvertBar(frame.side);
+  frame.RegisterObject(bar);
+  bar->SetName(FrameAdvertBar::kName);
+  frame.SetSidePanelWidth(0);
+  frame.Build();
+  // Hidden before the panel moves (still at 994), shown after (pushed to 1276).
+  EXPECT_EQ(bar->calls, (std::vector<std::string>{"hide@994", "show@1276"}));
+  // On the score history's tab the browser is not shown: nothing to hide.
+  bar->calls.clear();
+  bar->advertTab = false;
+  frame.Build();
+  EXPECT_TRUE(bar->calls.empty());
+}
+
 TEST(FrameLayout, ScreenRectsFallBackToTheFrameWithoutChildren) {
   FrameSession s(false);
   WidgetArea main, side, root;
