@@ -490,7 +490,9 @@ TEST_F(BottomViewTest, ALeadDuringTheWaitBeforePlayIsShownAfterPlayStarts) {
     EXPECT_EQ(view->m_pEventQueue->QueuedCount(), 1u) << "the lead was shown before play started";
     view->OnAuctionOver();
     EXPECT_EQ(view->m_pEventQueue->QueuedCount(), 0u) << "the lead still waits after play started";
-    // The posted lead releases the queue once shown.
+    // The posted lead is shown (its record handled and freed); it releases
+    // the queue once shown.
+    Tick();
     view->m_pEventQueue->RunNext();
   }
 }

@@ -176,14 +176,16 @@ TEST_F(RoundTableTest, FourRobotsPlayForAnOnlookerWhoSeesNoHand) {
 }
 
 // A robot that leads after a complete trick waits the trick pause on top
-// of its delay; every other throw follows after the delay alone. The
-// state counts the clients at the table.
+// of its delay (after the round's first trick the first-trick pause);
+// every other throw follows after the delay alone. The state counts the
+// clients at the table.
 TEST_F(RoundTableTest, RobotsLeaveACompleteTrickInSightForTheTrickPause) {
   seating_.otherPlayers.clear();
   seating_.lookOn = 1;
   settings_.roundLimit = 1;
   settings_.robotDelayMs = 100;
   settings_.trickPauseMs = 2000;
+  settings_.firstTrickPauseMs = 5000;
   Build();
   looker_->Enter();
   EXPECT_EQ(table_->state().seated, 1);
@@ -206,10 +208,11 @@ TEST_F(RoundTableTest, RobotsLeaveACompleteTrickInSightForTheTrickPause) {
   int pauses = 0;
   for (std::size_t i = 1; i < throws.size(); ++i) {
     const std::uint64_t gap = throws[i].first - throws[i - 1].first;
-    EXPECT_EQ(gap, throws[i - 1].second ? 2100u : 100u) << "throw " << i;
+    const std::uint64_t pause = pauses == 0 ? 5100u : 2100u;
+    EXPECT_EQ(gap, throws[i - 1].second ? pause : 100u) << "throw " << i;
     pauses += throws[i - 1].second;
   }
-  EXPECT_GT(pauses, 0);
+  EXPECT_GT(pauses, 1);
   looker_->Leave();
   EXPECT_EQ(table_->state().seated, 0);
 }

@@ -129,7 +129,9 @@ bool TableRun::Launch(std::string* why) {
                                      "--server-dir", f + "server"};
   if (options_.scripted)
     server.insert(server.end(),
-                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500", "--seed", "7"});
+                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500",
+                   // the first trick's screenshot is taken in this pause, also in slow builds
+                   "--first-trick-pause", "8000", "--seed", "7"});
   for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
   if (!options_.dropAt.empty()) args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
   lobby_ = port::StartProcess(programs_.lobby, args, false);

@@ -3,7 +3,7 @@
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //               [--safebox-ini FILE]
-//               [--robot-delay MS] [--trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
+//               [--robot-delay MS] [--trick-pause MS] [--first-trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
 //               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
 //               [--stage-file FILE] [--drop-at STAGE]
 //
@@ -21,6 +21,8 @@
 // --robot-delay    milliseconds before each robot action (800 by default)
 // --trick-pause    milliseconds more before a robot leads after a complete
 //                  trick (0 by default)
+// --first-trick-pause  the same after a round's first trick (by default the
+//                  --trick-pause)
 // --seed           the deals follow this seed (else the table shuffles)
 // --deal           the first deal: 108 card ids in deal order, separated
 //                  by white space or commas
@@ -135,7 +137,8 @@ int Usage() {
                "usage: game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]\n"
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
                "                   [--safebox-ini FILE]\n"
-               "                   [--robot-delay MS] [--trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
+               "                   [--robot-delay MS] [--trick-pause MS] [--first-trick-pause MS]\n"
+               "                   [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
                "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n"
                "                   [--stage-file FILE] [--drop-at STAGE]\n");
   return 2;
@@ -217,6 +220,8 @@ int main(int argc, char** argv) {
       if (!ParseCount(value, config.round.robotDelayMs)) return Usage();
     } else if (option == "--trick-pause") {
       if (!ParseCount(value, config.round.trickPauseMs)) return Usage();
+    } else if (option == "--first-trick-pause") {
+      if (!ParseCount(value, config.round.firstTrickPauseMs)) return Usage();
     } else if (option == "--seed") {
       if (!ParseCount(value, config.round.seed)) return Usage();
     } else if (option == "--rounds") {

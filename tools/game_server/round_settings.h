@@ -10,6 +10,7 @@
 struct RoundSettings {
   std::uint32_t robotDelayMs = 800;   // before each robot action
   std::uint32_t trickPauseMs = 0;     // more before a robot leads after a complete trick
+  std::uint32_t firstTrickPauseMs = 0;  // the same after a round's first trick (0: trickPauseMs)
   std::uint32_t ackWaitMs = 12000;    // longest wait for the clients' deal and bury-phase messages
   std::uint32_t graceMs = 5000;       // past a client's clock before the robot acts for it
   std::uint32_t seed = 0;             // 0: the engine shuffles; else the deals follow the seed

@@ -262,6 +262,7 @@ RoundTable::Result RoundTable::Throw(std::int32_t chair, const std::vector<std::
   ++state_.throws;
   record.nNextTime = over ? -1 : t.m_nFirstThrowTime + (record.bTrickComplete ? 3 : 0);
   trickEnded_ = record.bTrickComplete != 0;
+  if (trickEnded_) ++tricksDone_;
   Broadcast(NTF_THROW, Bytes(record, static_cast<std::size_t>(CardsThrowWireSize(record))));
   ++step_;
   if (over) {
@@ -577,6 +578,7 @@ void RoundTable::StartRound() {
   showChair_ = pickChair_ = -1;
   picked_ = false;
   trickEnded_ = false;
+  tricksDone_ = 0;
   for (Chair& c : chairs_) c.ready = c.passed = false;
   for (auto& [id, onlooker] : onlookers_) onlooker.allowed = false;
   if (!settings_.bidding) t.AddTableStatus(TS_WAITING_TRUMP);  // shows are taken from the deal on
@@ -728,8 +730,11 @@ void RoundTable::ScheduleActors() {
       // A robot that leads after a complete trick leaves the trick in
       // sight a while longer.
       const std::int32_t chair = t.GetCurrentChair();
-      if (!HasClient(chair) && trickEnded_)
-        Later(robot + settings_.trickPauseMs, [this, chair] { Act(chair, true); });
+      if (!HasClient(chair) && trickEnded_) {
+        const std::uint32_t pause = tricksDone_ == 1 && settings_.firstTrickPauseMs ? settings_.firstTrickPauseMs
+                                                                                     : settings_.trickPauseMs;
+        Later(robot + pause, [this, chair] { Act(chair, true); });
+      }
       else
         act(chair, t.m_nFirstThrowTime + 3);
       return;

@@ -164,6 +164,7 @@ class RoundTable {
   std::int32_t pickChair_ = -1;
   bool picked_ = false;
   bool trickEnded_ = false;  // the last throw completed a trick
+  std::int32_t tricksDone_ = 0;  // complete tricks of the round
   std::shared_ptr<bool> alive_;  // timers of a destroyed table do nothing
 };
 
