@@ -82,7 +82,10 @@ class CPeMkApp : public CCardGameApp {
   std::int32_t GetHandStride() const { return kHandStride; }
   std::int32_t GetMaxHandCards() const override { return kHandStride; }
   std::int32_t RejectsViewRequests() const override { return GetRejectKanPaiAsk(); }
-  std::int32_t HasLaunchFlagBit17() const override { return HasCardTallyOption(); }
+  // Games are recorded when the lobby's launch flags ask for it (0x20000).
+  std::int32_t HasLaunchFlagBit17() const override { return CGameFrameApp::HasLaunchFlagBit17(); }
+  // A word of the game's table record (0 outside it).
+  std::int32_t GetTableDataWord(int index) const override;
   // Launch flag 0x40000 (the card counter's skin).
   std::int32_t HasCardTallyOption() const;
   std::int32_t GetTrumpSuit() const override { return gameData_.GetTrumpSuit(); }
@@ -92,7 +95,7 @@ class CPeMkApp : public CCardGameApp {
   std::int32_t GetBottomWaitTime() const { return gameData_.GetBottomSeconds(); }
   // A chat line is never consumed here: every line goes to the server.
   int OnChatCommand(const char*) { return 0; }
-  // No notice goes to a replay recorder: the game records no replays.
+  // The enter request's forward word: 0.
   int ShouldForwardNotify() const override { return 0; }
   void ArrangeTable();
   static std::int32_t GetCardIndex(std::int32_t card) { return card % 54; }
