@@ -82,8 +82,9 @@ class CPeMkApp : public CCardGameApp {
   std::int32_t GetHandStride() const { return kHandStride; }
   std::int32_t GetMaxHandCards() const override { return kHandStride; }
   std::int32_t RejectsViewRequests() const override { return GetRejectKanPaiAsk(); }
-  // Games are recorded when the lobby's launch flags ask for it (0x20000).
-  std::int32_t HasLaunchFlagBit17() const override { return CGameFrameApp::HasLaunchFlagBit17(); }
+  // The framework's recording switch answers as the forward hook does: the
+  // game records no games (an application that answers non-zero records).
+  std::int32_t HasLaunchFlagBit17() const override { return ShouldForwardNotify(); }
   // A word of the game's table record (0 outside it).
   std::int32_t GetTableDataWord(int index) const override;
   // Launch flag 0x40000 (the card counter's skin).

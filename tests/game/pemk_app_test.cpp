@@ -75,15 +75,15 @@ TEST(PeMkApp, TheKnockoutRoundComesFromTheMatchLaunchThenEachEliminationRound) {
   EXPECT_EQ(CAppTableHost(room.app).GetKnockoutRound(), 0);
 }
 
-// The card counter follows launch flag 0x40000; recording games follows
-// the room's launch flag 0x20000.
+// The card counter follows launch flag 0x40000; the game records no games
+// whatever the flags.
 TEST(PeMkApp, CardTallyAndRecordingFollowTheirLaunchFlags) {
   struct Case {
     std::int32_t flags;
     std::int32_t tally;
     std::int32_t record;
   };
-  const Case cases[] = {{0, 0, 0}, {0x40000, 1, 0}, {0x3FFFF, 0, 1}, {-1, 1, 1}, {0x80000, 0, 0}, {0x20000, 0, 1}};
+  const Case cases[] = {{0, 0, 0}, {0x40000, 1, 0}, {0x3FFFF, 0, 0}, {-1, 1, 0}, {0x80000, 0, 0}, {0x20000, 0, 0}};
   GameSession s;
   for (const Case& c : cases) {
     s.app.CommandLine().launchFlags = c.flags;

@@ -26,11 +26,22 @@ using round_test::SentNotice;
 
 constexpr std::uint32_t kSession = 1;
 
+// The game's application answers the framework's recording switch with 0;
+// this one answers as the framework does (the lobby's flag 0x20000), which
+// opens the recording path.
+struct RecordingPeMkApp : TestPeMkApp {
+  std::int32_t HasLaunchFlagBit17() const override {
+    return records ? CGameFrameApp::HasLaunchFlagBit17() : TestPeMkApp::HasLaunchFlagBit17();
+  }
+  bool records = true;
+};
+
 // The game's client with its own frame and table view, started as the
 // framework does (command line, room words, main window), then given the
 // table's launch data.
 struct RecordingClient {
-  explicit RecordingClient(std::int32_t launchFlags) {
+  explicit RecordingClient(std::int32_t launchFlags, bool records = true) {
+    app.records = records;
     seating = frame_test::TestSeating();
     seating.launchFlags = launchFlags;
     app.gameFrame = true;
@@ -53,17 +64,19 @@ struct RecordingClient {
   frame_test::FrameEnvironment env;
   LobbySeating seating;
   std::uint8_t key[KSL_CHANNEL_KEY_SIZE]{};
-  TestPeMkApp app;
+  RecordingPeMkApp app;
 };
 
-TEST(ReplayClient, TheRecordingFlagAloneMakesTheRecorder) {
+TEST(ReplayClient, TheRecordingFlagAloneMakesTheRecorderOfARecordingApplication) {
   const struct {
     std::int32_t flags;
+    bool records;
     bool recorder;
-  } cases[] = {{0, false}, {0x40000, false}, {0x20000, true}, {0x60000, true}};
+  } cases[] = {{0, true, false},     {0x40000, true, false}, {0x20000, true, true},
+               {0x60000, true, true}, {0x20000, false, false}, {-1, false, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.flags);
-    RecordingClient client(c.flags);
+    SCOPED_TRACE(testing::Message() << c.flags << (c.records ? " recording" : " the game's own"));
+    RecordingClient client(c.flags, c.records);
     CReplayBar* recorder = client.Recorder();
     EXPECT_EQ(recorder != nullptr, c.recorder);
     // A live game's recorder stays hidden.
