@@ -44,6 +44,7 @@ void CAppTableHost::SendMatchWaitOver() {
 
 void CAppTableHost::FlashMainWindow() { app_.FlashMainWindow(); }
 CGameDataBase* CAppTableHost::GetGameData() { return app_.GetGameData(); }
+std::string CAppTableHost::GetReplayPath() const { return app_.GetReplayPath(); }
 CardTableRequests* CAppTableHost::GetCardRequests() { return app_.GetCardConnection(); }
 CardThrowSender* CAppTableHost::GetThrowSender() { return app_.GetCardConnection(); }
 

@@ -57,8 +57,10 @@ class CardTableHost {
   virtual void SetLargeLayout(std::int32_t on) = 0;
   // The game's copy of the table state; null before the game made it.
   virtual CGameDataBase* GetGameData() = 0;
-  // Replay mode at start: opens the replay named on the command line.
-  virtual void OpenCommandLineReplay() {}
+  // The replay file named on the command line (empty: none), and whether a
+  // recorded game is kept as a file.
+  virtual std::string GetReplayPath() const { return {}; }
+  virtual bool KeepsReplayFiles() const { return true; }
 
   // ---- table events and game cycle ----
   // The user, room and table of the client; the chair of a player of the
@@ -169,6 +171,7 @@ class CAppTableHost : public CardTableHost {
   void SendMatchWaitOver() override;
   void FlashMainWindow() override;
   CGameDataBase* GetGameData() override;
+  std::string GetReplayPath() const override;
   // The card connection; notices handed back go to the application's handler.
   CardTableRequests* GetCardRequests() override;
   CardThrowSender* GetThrowSender() override;

@@ -28,10 +28,7 @@ std::int32_t CAppTableHost::GetUserChairNO(std::int32_t userId) const {
   return -1;
 }
 std::string CAppTableHost::GetChairDisplayName(std::int32_t chair) const { return app_.GetChairDisplayName(chair); }
-std::string CAppTableHost::GetUserNameByID(std::int32_t userId) const {
-  const UserInfo* user = app_.Tables().FindUser(userId);
-  return user ? std::string(user->userName, strnlen(user->userName, sizeof user->userName)) : std::string();
-}
+std::string CAppTableHost::GetUserNameByID(std::int32_t userId) const { return app_.GetUserNameByID(userId); }
 
 const UserInfo* CAppTableHost::FindUserInfo(std::int32_t userId) const { return app_.Tables().FindUser(userId); }
 

@@ -82,6 +82,7 @@ void CCardTableView::OnCreated() {
   m_hHandCursor = port::LoadCursor(port::IDC_HAND);
   m_hArrowCursor = port::LoadCursor(port::IDC_ARROW);
   ApplySoundSetting();
+  CreateReplayRecorder();
 }
 
 WidgetArea CCardTableView::Area() const {
@@ -97,7 +98,7 @@ void CCardTableView::SetArea(const WidgetArea& area) {
 
 void CCardTableView::Start() {
   if (CPlayerBoard* own = BoardOfChair(host_.GetChairNO())) own->SetPlayer(host_.GetChairNO());
-  if (host_.IsReplayMode()) host_.OpenCommandLineReplay();
+  OpenCommandLineReplay();
 }
 
 // ---- scene creation ----------------------------------------------------------------------------

@@ -98,8 +98,10 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual std::int32_t GetBottomCardCount() const { return 32; }
 
   // ---- replay hooks (filled with the replays) ----
-  virtual void ForwardToRecorder(std::int32_t, const void*, std::int32_t) {}
-  virtual void RecordNotification(std::int32_t, const void*, std::int32_t) {}
+  // A notice to the recorder (RecordMatchNotification in match mode);
+  // nothing without one (table_replay.cpp).
+  virtual void ForwardToRecorder(std::int32_t noticeId, const void* data, std::int32_t length);
+  virtual void RecordNotification(std::int32_t noticeId, const void* data, std::int32_t length);
   virtual void PlayRecordedNotification(std::int32_t, const void*, std::int32_t) {}
   virtual void AfterRecordedNotice() {}
   virtual CardTableHost& GetApp() const { return host_; }
@@ -587,4 +589,17 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   void LayOutOwnHand(CCardGroup** cards, std::int32_t* keys, std::int32_t count);
 
   CardTableHost& host_;
+
+  // ---- replays (table_replay.cpp) ----
+ public:
+  // The match twin of RecordNotification.
+  virtual void RecordMatchNotification(std::int32_t noticeId, const void* data, std::int32_t length);
+  // In replay mode: the replay named on the command line opens on the
+  // recorder's bar, centred in the view's area.
+  void OpenCommandLineReplay();
+
+ private:
+  // The recording ends, saved when the settings keep replays; with
+  // chatLine a kept file's folder goes to the chat.
+  void SaveRecording(bool chatLine);
 };

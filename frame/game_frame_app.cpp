@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/app_replay_host.h"
 #include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_wnd.h"
@@ -118,6 +119,16 @@ std::int32_t CGameFrameApp::HasLaunchFlagBit17() const {
   return (const_cast<CGameFrameApp*>(this)->Tables().room().launchFlags & 0x20000) != 0 ? 1 : 0;
 }
 
+std::int32_t CGameFrameApp::ShouldUploadReplay() const {
+  if (IsReplayMode()) return 0;
+  return const_cast<CGameFrameApp*>(this)->Tables().ShouldUploadReplay() ? 1 : 0;
+}
+
+CReplayHost* CGameFrameApp::GetReplayHost() {
+  if (!replayHost_) replayHost_ = std::make_unique<CAppReplayHost>(*this);
+  return replayHost_.get();
+}
+
 namespace {
 // A failed relief request in the chat, with the server's text or ours.
 void ReliefFailure(CGameFrameApp& app, const std::string& text, const char* fallback) {
@@ -163,6 +174,16 @@ void CGameFrameApp::RelayEvent13(const void* data, std::size_t length) {
 bool CGameFrameApp::IsChairTaken(std::int32_t chair) const {
   const UserInfo* user = const_cast<CGameFrameApp*>(this)->Tables().Player(chair);
   return user && user->userId != 0;
+}
+
+std::string CGameFrameApp::GetUserNameByID(std::int32_t userId) const {
+  const UserInfo* user = const_cast<CGameFrameApp*>(this)->Tables().FindUser(userId);
+  return user ? FieldText(user->userName, sizeof user->userName) : std::string();
+}
+
+std::string CGameFrameApp::GetMatchName() const {
+  const MatchInfo& match = const_cast<CGameFrameApp*>(this)->Tables().matchInfo();
+  return FieldText(match.matchName, sizeof match.matchName);
 }
 
 int CGameFrameApp::GetChairCount() const { return const_cast<CGameFrameApp*>(this)->Tables().chairCount(); }

@@ -16,6 +16,7 @@
 #include "engine/core/event_record.h"
 #include "platform/game_app.h"
 
+class CAppReplayHost;
 class CGameDataBase;
 class CGameFrame;
 class CGameFrameWnd;
@@ -72,6 +73,10 @@ class CGameFrameApp : public CGameApp {
 
   // ---- users ----
   std::string GetUserDisplayName(std::int32_t userId) const { return const_cast<CGameFrameApp*>(this)->Tables().GetUserDisplayName(userId); }
+  // The user's name without the second name; empty for a user not held.
+  std::string GetUserNameByID(std::int32_t userId) const;
+  // The match's name of the launch data (match mode).
+  std::string GetMatchName() const;
   bool IsChairTaken(std::int32_t chair) const;
   int GetChairCount() const;
   std::string GetRoomName() const;
@@ -99,8 +104,14 @@ class CGameFrameApp : public CGameApp {
     if (on) SetSoloMode(true);
   }
   virtual std::int32_t IsReplayMode() const { return replayMode_; }
-  // What a replay recorder works with; none here, so no recorder is made.
-  virtual CReplayHost* GetReplayHost() { return nullptr; }
+  // Whether a saved match replay is uploaded: 0 in replay mode, else the
+  // match table block's upload word.
+  virtual std::int32_t ShouldUploadReplay() const;
+  // What a replay recorder works with: this application.
+  virtual CReplayHost* GetReplayHost();
+  // Word `index` of the game's table record, kept in a recording's table
+  // block (0 here: the frame has no table record).
+  virtual std::int32_t GetTableDataWord(int /*index*/) const { return 0; }
   bool HasRoomConfigBit1() const { return (GetRoomConfigs() & 0x2) != 0; }
   bool HasRoomConfigBit6() const { return (GetRoomConfigs() & 0x40) != 0; }
   bool HasRoomConfigBit7() const { return (GetRoomConfigs() & 0x80) != 0; }
@@ -141,4 +152,5 @@ class CGameFrameApp : public CGameApp {
   CGameFrameWnd* frameWnd_ = nullptr;  // owned as the main window
   QuitRequestState quit_;
   std::int32_t replayMode_ = 0;
+  std::unique_ptr<CAppReplayHost> replayHost_;
 };

@@ -1,5 +1,6 @@
 #include "game/pemk_app.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/core/canvas_object.h"
@@ -95,6 +96,14 @@ CPeMkTableView* CPeMkApp::GetPeMkTableView() const { return dynamic_cast<CPeMkTa
 CSubSystem* CPeMkApp::GetSidePanel() const { return dynamic_cast<CSubSystem*>(GetSubSystem()); }
 
 // ---- the game's answers ------------------------------------------------------------------------------------
+
+std::int32_t CPeMkApp::GetTableDataWord(int index) const {
+  const TableData& table = gameData_.GetTableData();
+  if (index < 0 || static_cast<std::size_t>(index) >= sizeof table / 4) return 0;
+  std::int32_t word = 0;
+  std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&table) + 4 * index, sizeof word);
+  return word;
+}
 
 std::int32_t CPeMkApp::HasCardTallyOption() const {
   return (const_cast<CPeMkApp*>(this)->CommandLine().launchFlags & kCardTallyFlag) ? 1 : 0;

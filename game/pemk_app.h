@@ -82,7 +82,11 @@ class CPeMkApp : public CCardGameApp {
   std::int32_t GetHandStride() const { return kHandStride; }
   std::int32_t GetMaxHandCards() const override { return kHandStride; }
   std::int32_t RejectsViewRequests() const override { return GetRejectKanPaiAsk(); }
-  std::int32_t HasLaunchFlagBit17() const override { return HasCardTallyOption(); }
+  // The framework's recording switch answers as the forward hook does: the
+  // game records no games (an application that answers non-zero records).
+  std::int32_t HasLaunchFlagBit17() const override { return ShouldForwardNotify(); }
+  // A word of the game's table record (0 outside it).
+  std::int32_t GetTableDataWord(int index) const override;
   // Launch flag 0x40000 (the card counter's skin).
   std::int32_t HasCardTallyOption() const;
   std::int32_t GetTrumpSuit() const override { return gameData_.GetTrumpSuit(); }
@@ -92,7 +96,7 @@ class CPeMkApp : public CCardGameApp {
   std::int32_t GetBottomWaitTime() const { return gameData_.GetBottomSeconds(); }
   // A chat line is never consumed here: every line goes to the server.
   int OnChatCommand(const char*) { return 0; }
-  // No notice goes to a replay recorder: the game records no replays.
+  // The enter request's forward word: 0.
   int ShouldForwardNotify() const override { return 0; }
   void ArrangeTable();
   static std::int32_t GetCardIndex(std::int32_t card) { return card % 54; }

@@ -60,6 +60,7 @@ int CPeMkTableNotify::Dispatch(std::uint32_t id, const void* data, std::size_t l
     case NTF_GAME_MESSAGE: ok = OnGameMessage(body); break;
     default: ok = OnPhaseMessage(id, body); break;
   }
+  ForwardToRecorder(id, data, length);
   return ok ? 1 : 0;
 }
 

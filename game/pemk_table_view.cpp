@@ -52,6 +52,7 @@ void CPeMkTableView::OnCreated() {
   m_hHandCursor = port::LoadCursor(port::IDC_HAND);
   m_hArrowCursor = port::LoadCursor(port::IDC_ARROW);
   ApplySoundSetting();
+  CreateReplayRecorder();
   m_pEventQueue = new EventQueueRunner;
   RegisterObject(m_pEventQueue);
   if (!m_pEventQueue->IsRegistered()) {
@@ -89,6 +90,7 @@ void CPeMkTableView::Start() {
   for (std::int32_t chair = 0; chair < kChairs; ++chair)
     if (CPlayerBoard* board = BoardOfChair(chair)) board->SetPlayer(chair);
   if (CGameDataBase* data = GetApp().GetGameData()) data->SetTableStatus(TS_WAITING_START);
+  OpenCommandLineReplay();
 }
 
 CPlayerBoard* CPeMkTableView::NewPlayerBoard() { return new CPeMkPlayerBoard(*this); }

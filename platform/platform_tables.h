@@ -148,6 +148,12 @@ class CPlatformTables {
   // The match player record of a user; null when absent (or for user id 0).
   MatchPlayerRecord* FindMatchPlayer(std::int32_t userId);
   MatchRanking& RankingRecord() { return ranking_; }
+  // The match table block and a match player record by index (0 to 7;
+  // null outside), as a replay puts them back.
+  MatchTableBlock& MatchTableRecord() { return matchTable_; }
+  MatchPlayerRecord* MatchPlayerSlot(int index) {
+    return index >= 0 && index < MAX_PLAYER_SLOTS ? &matchPlayers_[index] : nullptr;
+  }
   void SetMatchStage(std::int32_t stage) { matchState_.stage = stage; }
   // The seconds until the start (the state's word at 32), counted down by the waiting screen.
   void SetMatchSeconds(std::int32_t seconds) { matchState_.carried[5] = seconds; }

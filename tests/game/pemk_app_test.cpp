@@ -75,17 +75,22 @@ TEST(PeMkApp, TheKnockoutRoundComesFromTheMatchLaunchThenEachEliminationRound) {
   EXPECT_EQ(CAppTableHost(room.app).GetKnockoutRound(), 0);
 }
 
-TEST(PeMkApp, CardTallyFollowsLaunchFlag) {
+// The card counter follows launch flag 0x40000; the game records no games
+// whatever the flags.
+TEST(PeMkApp, CardTallyAndRecordingFollowTheirLaunchFlags) {
   struct Case {
     std::int32_t flags;
     std::int32_t tally;
+    std::int32_t record;
   };
-  const Case cases[] = {{0, 0}, {0x40000, 1}, {0x3FFFF, 0}, {-1, 1}, {0x80000, 0}};
+  const Case cases[] = {{0, 0, 0}, {0x40000, 1, 0}, {0x3FFFF, 0, 0}, {-1, 1, 0}, {0x80000, 0, 0}, {0x20000, 0, 0}};
   GameSession s;
   for (const Case& c : cases) {
     s.app.CommandLine().launchFlags = c.flags;
+    const RoomInfo& room = s.app.Tables().room();
+    s.app.Tables().PresetRoomWords(room.roomOptions, room.roomConfigs, c.flags);
     EXPECT_EQ(s.app.HasCardTallyOption(), c.tally) << c.flags;
-    EXPECT_EQ(s.app.HasLaunchFlagBit17(), c.tally) << c.flags;
+    EXPECT_EQ(s.app.HasLaunchFlagBit17(), c.record) << c.flags;
   }
 }
 
