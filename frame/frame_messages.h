@@ -48,6 +48,11 @@ constexpr EventType FMSG_DETAIL_EXIT = 80000050;
 constexpr EventType FMSG_HIDE_DETAIL = 80000051;
 constexpr EventType FMSG_RESULT_DIALOG_SHOWN = 80000052;
 constexpr EventType FMSG_RESULT_DIALOG_OPENING = 80000053;
+// To the side panel's bars: the advert bar draws its score history again;
+// the user list lays out its rows again, or empties its lookup.
+constexpr EventType FMSG_SCORE_HISTORY = 80000054;
+constexpr EventType FMSG_USER_LIST_REFRESH = 80000055;
+constexpr EventType FMSG_USER_LIST_RESET = 80000056;
 constexpr EventType FMSG_CHAT_TEXT = 80000057;
 constexpr EventType FMSG_CHAT_MESSAGE = 80000058;
 constexpr EventType FMSG_NOTICE_211200 = 80000059;

@@ -23,9 +23,14 @@ std::string FieldText(const char* field, std::size_t size) { return std::string(
 // ---- construction ------------------------------------------------------------------------
 
 CGameFrameApp::CGameFrameApp(std::string name, int port, int major, int minor)
-    : CGameApp(std::move(name), port, major, minor) {}
+    : CGameApp(std::move(name), port, major, minor) {
+  Tables().SetListener(this);
+}
 
-CGameFrameApp::~CGameFrameApp() { CGameFrameApp::ExitInstance(); }
+CGameFrameApp::~CGameFrameApp() {
+  CGameFrameApp::ExitInstance();
+  Tables().SetListener(nullptr);  // the tables outlive this part of the object
+}
 
 int CGameFrameApp::ExitInstance() {
   const int result = CGameApp::ExitInstance();  // the window goes with it
@@ -247,9 +252,7 @@ void CGameFrameApp::StartNoticeDownload() {
 
 void CGameFrameApp::OnMatchData() {
   const MatchRanking ranking = Tables().ranking();
-  Tables().OnMatchData(&ranking, sizeof ranking);
-  for (SceneObject* child : {GetSubSystem(), GetMainGame()})
-    if (child) child->OnEvent(MakeEvent(0, FMSG_MATCH_DATA, 0, 0));
+  Tables().OnMatchData(&ranking, sizeof ranking);  // told on through OnRankingChanged
 }
 
 void CGameFrameApp::ShowMatchBoard(std::uint32_t reply, const void* data, std::size_t length) {

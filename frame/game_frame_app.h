@@ -3,10 +3,12 @@
 // engine's root, owns the notification handler, and is the access point
 // the frame's parts share: the frame scene and its two children, the chat
 // line into the side panel, the confirmation boxes, the quit state, and the
-// lobby's notices, texts and pages. The card game's application derives
-// from it.
+// lobby's notices, texts and pages. It listens to the platform's tables
+// and passes their changes on to the side panel's bars and the frame scene.
+// The card game's application derives from it.
 //
-// Sections: construction / frame / chat and boxes / users / quit / lobby.
+// Sections: construction / frame / chat and boxes / users / quit / lobby /
+// the tables' listener.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +33,7 @@ struct QuitRequestState {
   std::uint32_t tick = 0;
 };
 
-class CGameFrameApp : public CGameApp {
+class CGameFrameApp : public CGameApp, public PlatformTablesListener {
  public:
   CGameFrameApp(std::string name, int port, int major, int minor);
   ~CGameFrameApp() override;
@@ -140,6 +142,21 @@ class CGameFrameApp : public CGameApp {
   void OpenUrl(const std::string& url, bool sign);
   // The shop endpoint (a setting; empty: no shop).
   std::string m_strShopUrl;
+
+  // ---- the tables' listener (game_frame_app_tables.cpp) ----
+  // The side panel's advert bar draws its score history again.
+  void ShowAdvertBar() override;
+  // The side panel's user list lays out its rows again from the tables /
+  // empties its lookup.
+  void RefreshUserListBar() override;
+  void ResetUserListBar() override;
+  // The frame scene's detail board, when shown, asks for its user again.
+  void RefreshPlayerDetail() override;
+  std::int32_t ShownDetailUser() override;
+  void OnSilverNotice(const void* record, std::size_t length) override;
+  void RelayNameNotice(const void* record, std::size_t length) override;
+  // The side panel, then the table view, read the ranking again.
+  void OnRankingChanged() override;
 
  protected:
   std::unique_ptr<port::Window> MakeMainWindow() override;

@@ -121,5 +121,6 @@ std::int32_t CPeMkApp::IsSmallWindow() const {
 }
 
 void CPeMkApp::FormatTableText(const GameResult& result) {
-  Tables().AddScoreRound(result.card.base.nScoreDelta);
+  const GameResultBase& base = result.card.base;
+  Tables().ApplyGameResult(&base, sizeof base);
 }

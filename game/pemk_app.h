@@ -105,7 +105,9 @@ class CPeMkApp : public CCardGameApp {
   // The table's rule word, from the game-begin record.
   std::uint32_t GetGameOptions() const { return gameOptions_; }
   void SetGameOptions(std::uint32_t options) { gameOptions_ = options; }
-  // The result hook: the round's score changes join the score history.
+  // The result hook: the round's result goes into the players' records and
+  // the score history (silver changes in a silver room, else score
+  // changes), and the side panel's bars and the detail board show it.
   virtual void FormatTableText(const GameResult& result);
 
  protected:

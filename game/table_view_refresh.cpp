@@ -101,6 +101,7 @@ void CPeMkTableView::RefreshTable() {
     const BoutState& bout = table.bout;
     game->Tables().SetScoreHistory(bout.nScoreHistory, bout.nScoreTotal, PEMK_CHAIR_SLOTS,
                                    table.play.nBoutCount > 0 ? table.play.nBoutCount - 1 : 0);
+    game->ShowAdvertBar();
   }
   if (SceneObject* advert = FindObjectByName(CAdvertBar::kName)) ShowNotified(advert);
 }

@@ -113,8 +113,8 @@ void CPeMkTableView::OnGameEntered() {
   if (CPeMkApp* game = GameAppOf(app)) {
     const StartData& start = *game->GetStartData();
     game->Tables().SetScoreHistory(start.nScoreHistory, start.nScoreTotal, kChairs, start.base.nBoutCount);
+    game->ShowAdvertBar();
   }
-  if (auto* bar = dynamic_cast<CAdvertBar*>(FindObjectByName(kAdvertBarName))) bar->RefreshScoreHistory();
 }
 
 void CPeMkTableView::OnStartGame() {

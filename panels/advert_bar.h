@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/widgets/content_widget.h"
+#include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "panels/html_ctrl.h"
 #include "panels/url_hook.h"
@@ -62,7 +63,7 @@ class CAdvertBar : public ContentWidget, public FrameAdvertBar {
   static constexpr EventType kSelectHistory = 19840403;
   static constexpr EventType kAdvertTimer = 19840404;
   static constexpr EventType kHistoryPressed = 19840405;
-  static constexpr EventType kScoreHistory = 80000054;  // FMSG_SCORE_HISTORY
+  static constexpr EventType kScoreHistory = FMSG_SCORE_HISTORY;
   // The bar's own: the browser's caught addresses run; the page is clicked.
   static constexpr EventType kRunHooks = 80002001;
   static constexpr EventType kOpenPage = 80002002;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/widgets/content_widget.h"
+#include "frame/frame_messages.h"
 #include "panels/user_list_types.h"
 
 class CanvasObject;
@@ -23,8 +24,8 @@ class CUserListBlock;
 class CUserListBar : public ContentWidget {
  public:
   // From the application after user or table changes.
-  static constexpr EventType kRefreshUsers = 80000055;
-  static constexpr EventType kResetViewPermissions = 80000056;
+  static constexpr EventType kRefreshUsers = FMSG_USER_LIST_REFRESH;
+  static constexpr EventType kResetViewPermissions = FMSG_USER_LIST_RESET;
   // Horizontal arrow step, pixels.
   static constexpr std::int32_t kHorizontalStep = 10;
 

@@ -86,6 +86,12 @@ TEST(TableNotify, EachNoticeReachesItsReceivers) {
       {"quit request opens the answer box", NTF_QUIT_REQUEST, Body(24), false, 1, {"quitRequest:24"}, {}, {}, {}},
       {"user scores with a count past the body", NTF_USER_SCORES, Body(72).Word(0, 2), false, 0, {}, {}, {}, {}},
       {"match players count past the record", NTF_MATCH_PLAYERS, Body(24).Word(4, 101), false, 0, {}, {}, {}, {}},
+      {"silver change: the table view, then the side panel", NTF_NOTICE_211600,
+       Body(20).Word(4, 3).Word(8, 1).Word(16, 500), false, 1, {}, {}, {FMSG_SILVER_NOTICE}, {FMSG_SILVER_NOTICE}},
+      {"chair names to both children", NTF_NOTICE_211910, Body(4 * 52).Text(3 * 52, "east2"), false, 1, {}, {},
+       {FMSG_CHAIR_NAMES}, {FMSG_CHAIR_NAMES}},
+      {"match players: the ranking read again, once each", NTF_MATCH_PLAYERS, Body(24), false, 1, {}, {},
+       {FMSG_MATCH_DATA}, {FMSG_MATCH_DATA}},
       {"random table with too many players", NTF_RANDOM_TABLE, Body(2000).Word(8, 9), false, 0, {}, {}, {}, {}},
   };
   for (const NoticeCase& c : cases) {

@@ -5,16 +5,23 @@
 // question.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "cardtable/card_table_host.h"
 #include "frame/frame_messages.h"
+#include "panels/advert_bar.h"
+#include "panels/sub_system.h"
+#include "panels/user_list_bar.h"
+#include "panels/user_list_block.h"
 #include "game_fixture.h"
 #include "platform/lobby_command_line.h"
 #include "rules/card_records.h"
+#include "rules/pemk_records.h"
 #include "rules/table_messages.h"
 #include "port/file_types.h"
 #include "port/message_box.h"
+#include "tests/support/paint_images.h"
 #include "tests/support/temp_dir.h"
 
 namespace game_test {
@@ -134,6 +141,94 @@ TEST(PeMkApp, MainWindowComesToTheFrontWithoutStayingOnTop) {
   EXPECT_GE(s.env.backend().RaiseCount(window), 1);
   // Over the whole work area.
   EXPECT_EQ(s.app.MainWindow()->GetWindowRect(), (port::Rect{0, 0, 1280, 740}));
+}
+
+// A round's end through the game's notice handler: the players' records
+// take the result (score, silver, level, games), the score history takes
+// the change the room counts, and the side panel's user list and advert bar
+// show the new values at once.
+TEST(PeMkApp, AGameOverNoticeReachesThePlayersRecordsAndTheSidePanel) {
+  const struct {
+    const char* what;
+    std::int32_t roomOptions;
+    std::int32_t ownCounted;  // the own chair's change the room counts
+  } cases[] = {
+      {"a score room counts the score changes", 0, -8},
+      {"a silver room counts the silver changes", 0x4, 300},
+  };
+  constexpr std::int32_t kOwn = 55, kEast = 56;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameSession s(false, true);
+    CPlatformTables& tables = s.app.Tables();
+    ServerRoomRecord room{};
+    room.roomId = s.app.GetRoomID();
+    room.tableNo = tables.table().tableNo;
+    room.playerCount = tables.table().playerCount;
+    room.roomOptions = c.roomOptions;
+    ASSERT_EQ(tables.ApplyRoomRecord(&room, sizeof room), 1);
+    CSubSystem* side = s.app.GetSidePanel();
+    ASSERT_NE(side, nullptr);
+    CUserListBar* list = side->GetUserListBar();
+    ASSERT_NE(list, nullptr);
+    // The list's rows need its skin's header and row pictures.
+    PaintModule* paint = side->GetPaintModule();
+    ASSERT_NE(paint, nullptr);
+    testing_support::AddSolidImage(*paint, "SystemUserListBar", 250, 24, {0xFF203040});
+    testing_support::AddSolidImage(*paint, "UserListBlock", 250, 22, {0xFF304050});
+    list->CreateBlock();
+    CUserListBlock* block = list->GetBlock();
+    ASSERT_NE(block, nullptr);
+    const auto rowOf = [&](std::int32_t userId) {
+      for (std::int32_t i = 0; i < block->RowCount(); ++i)
+        if (block->GetUserIdAt(i) == userId) return i;
+      return -1;
+    };
+    ASSERT_TRUE(frame_test::RunMessagesUntil([&] { return rowOf(kOwn) >= 0 && rowOf(kEast) >= 0; }));
+    const UserInfo before = *tables.FindUser(kOwn);
+    EXPECT_NE(block->GetScoreAt(rowOf(kOwn)), 92);
+
+    GameResult result{};
+    GameResultBase& base = result.card.base;
+    base.nChairCount = 4;
+    const std::int32_t own = s.app.GetChairNO(), east = 3;
+    base.nScore[own] = 100, base.nScoreDelta[own] = -8;
+    base.nScore[east] = 50, base.nScoreDelta[east] = 8;
+    base.nSilver[own] = 1000, base.nSilverDelta[own] = 300;
+    base.nSilver[east] = 2000, base.nSilverDelta[east] = -300;
+    base.nLevel[own] = 5, base.nLevel[east] = 7;
+    std::strcpy(base.szLevelName[own], "novice");
+    std::strcpy(base.szLevelName[east], "expert");
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&result);
+    ASSERT_EQ(s.Notice(NTF_GAME_OVER, std::vector<std::uint8_t>(bytes, bytes + sizeof result)), 1);
+
+    const UserInfo& me = *tables.FindUser(kOwn);
+    const UserInfo& other = *tables.FindUser(kEast);
+    EXPECT_EQ(me.score, 92);
+    EXPECT_EQ(other.score, 58);
+    EXPECT_EQ(me.silver, 1300);
+    EXPECT_EQ(other.silver, 1700);
+    EXPECT_EQ(me.level, 5);
+    EXPECT_STREQ(other.levelTitle, "expert");
+    EXPECT_EQ(me.played, before.played + 1);
+    EXPECT_EQ(me.won, before.won + (c.ownCounted > 0 ? 1 : 0));
+    EXPECT_EQ(me.lost, before.lost + (c.ownCounted < 0 ? 1 : 0));
+    EXPECT_EQ(tables.ScoreRounds(), 1);
+    EXPECT_EQ(tables.ScoreHistory(own, 0), c.ownCounted);
+    EXPECT_EQ(tables.ScoreHistory(east, 0), -c.ownCounted);
+
+    // The side panel was told: the list's rows and the history show the round.
+    ASSERT_GE(rowOf(kOwn), 0);
+    EXPECT_EQ(block->GetScoreAt(rowOf(kOwn)), 92);
+    EXPECT_EQ(block->GetScoreAt(rowOf(kEast)), 58);
+    EXPECT_EQ(block->GetSilverAt(rowOf(kOwn)), 1300);
+    CAdvertBar* advert = side->GetAdvertBar();
+    ASSERT_NE(advert, nullptr);
+    const auto& cells = advert->HistoryCells();
+    ASSERT_GE(cells.size(), 3u);  // the head, then chairs 2 and 3
+    EXPECT_EQ(cells[1], (std::vector<std::string>{before.userName, std::to_string(c.ownCounted),
+                                                  std::to_string(c.ownCounted)}));
+  }
 }
 
 // A file type store that keeps what was registered.
