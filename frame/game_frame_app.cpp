@@ -1,6 +1,7 @@
 #include "frame/frame_utils.h"
 #include "frame/game_frame_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -227,6 +228,11 @@ void CGameFrameApp::StartNoticeDownload() {
 void CGameFrameApp::OnMatchData() {
   const MatchRanking ranking = Tables().ranking();
   Tables().OnMatchData(&ranking, sizeof ranking);
+  std::int32_t users[MatchScoreRecord::kMaxEntries] = {};
+  const std::int32_t chairs = std::min(GetChairCount(), MatchScoreRecord::kMaxEntries);
+  for (std::int32_t chair = 0; chair < chairs; ++chair)
+    if (const UserInfo* user = Tables().Player(chair)) users[chair] = user->userId;
+  matchScores_ = BuildMatchScores(Tables().ranking(), users, chairs, GetUserID());
   for (SceneObject* child : {GetSubSystem(), GetMainGame()})
     if (child) child->OnEvent(MakeEvent(0, FMSG_MATCH_DATA, 0, 0));
 }
