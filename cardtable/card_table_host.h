@@ -11,6 +11,7 @@
 
 #include "cardtable/bid_requests.h"
 #include "cardtable/player_board.h"
+#include "frame/match_scores.h"
 
 class CCardGameApp;
 class CGameDataBase;
@@ -18,17 +19,8 @@ class CardTableRequests;
 class CardThrowSender;
 struct UserInfo;
 
-// The match scores shown on the boards: a flag, a common value and one
-// entry per player.
-struct TableMatchScores {
-  static constexpr std::int32_t kMaxEntries = 8;
-  std::int32_t flag = 0;
-  std::int32_t common = 0;
-  struct Entry {
-    std::int32_t userId = 0;
-    std::int32_t score = 0;
-  } entries[kMaxEntries];
-};
+// The match scores shown on the boards: the application's record.
+using TableMatchScores = MatchScoreRecord;
 
 class CardTableHost {
  public:
@@ -107,11 +99,10 @@ class CardTableHost {
   // A notice handed to the notification handler's dispatcher.
   virtual void DispatchNotice(std::uint32_t, const void*, std::uint32_t) {}
   // The frame: a request box brought to the user's attention (shown here;
-  // the frame slides it in and flashes the main window), the quit flow, the
-  // idle kick timer, its boards.
+  // the frame slides it in and flashes the main window), the quit flow, its
+  // boards.
   virtual void FlashIfInactive(SceneObject* box);
   virtual void CloseMainWindow() {}
-  virtual void StartIdleTimer() {}
   virtual void ShowAutoPlaying(std::int32_t) {}
   virtual void HideResultBoards() {}
   virtual void HideMatchBoards() {}
@@ -141,9 +132,9 @@ class CardTableHost {
 
 // CardTableHost over the card-game application: chairs, the own chair, the
 // onlooker flag, the players' names and figures, the modes, the trump and
-// the large-layout flag come from the application. What the game adds later
-// answers a default here, which the game's host replaces: no figure image
-// (empty path), rule word 0, no game data, and no replay opened from the
+// the large-layout flag come from the application, figure images from its
+// frame. What the game adds later answers a default here, which the game's
+// host replaces: rule word 0, no game data, and no replay opened from the
 // command line.
 class CAppTableHost : public CardTableHost {
  public:
@@ -155,7 +146,11 @@ class CAppTableHost : public CardTableHost {
   // The user on a taken chair: his name (GBK, without the second name), his
   // figure and id.
   bool GetPlayer(std::int32_t chair, BoardPlayer& out) const override;
-  std::string GetCharacterImage(std::int32_t, std::int32_t) const override { return {}; }
+  // The frame's figure image of a type (1 the board's portrait, 3 the large
+  // figure); empty before the frame exists.
+  std::string GetCharacterImage(std::int32_t character, std::int32_t type) const override {
+    return GetCharacterImagePath(character, type);
+  }
   // The frame scene's id; 0 before the frame exists.
   ObjectId GetGameFrameId() const override;
   bool IsMatch() const override;
@@ -215,6 +210,11 @@ class CAppTableHost : public CardTableHost {
   void ShowAutoPlaying(std::int32_t show) override;
   void HideResultBoards() override;
   void HideMatchBoards() override;
+  // The text of notice 211400 is the ranking the advert page shows; the
+  // refresh clicks its "刷新排名" links.
+  bool HasMatchRankingText() const override;
+  void RefreshAdvertRanking() override;
+  bool GetMatchScores(TableMatchScores& out) const override;
 
   CCardGameApp& app() const { return app_; }
 

@@ -84,3 +84,20 @@ void CAppTableHost::HideResultBoards() {
 void CAppTableHost::HideMatchBoards() {
   if (CGameFrame* frame = app_.GetGameFrame()) frame->HideMatchBoards();
 }
+
+// ---- match ranking and scores -------------------------------------------------------------------
+
+bool CAppTableHost::HasMatchRankingText() const { return !app_.m_strTableNotice.empty(); }
+
+void CAppTableHost::RefreshAdvertRanking() {
+  CGameFrame* frame = app_.GetGameFrame();
+  if (!frame) return;
+  // Found by name, as the side panel keeps no pointers to its bars.
+  if (auto* advert = dynamic_cast<FrameAdvertBar*>(frame->FindObjectByName(FrameAdvertBar::kName)))
+    advert->ClickLink("刷新排名");
+}
+
+bool CAppTableHost::GetMatchScores(TableMatchScores& out) const {
+  out = app_.MatchScores();
+  return true;
+}

@@ -85,7 +85,7 @@ void CCardTableView::ShowStartButton() {
   PlaceStartButton();
   ShowObject(m_pBtnStartGame, true);
   ShowSlogan();
-  GetApp().StartIdleTimer();
+  StartIdleTimer();  // the idle kick of the table view itself
 }
 
 void CCardTableView::ShowSlogan() {

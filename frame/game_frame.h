@@ -65,6 +65,8 @@ class FrameAdvertBar {
   virtual bool IsAdvertTab() const = 0;
   virtual void HideBrowser() = 0;
   virtual void ShowBrowser() = 0;
+  // Clicks every link of the page whose text is the given one (GBK).
+  virtual void ClickLink(const char* text) = 0;
 };
 
 class CGameFrame : public AreaWidget {

@@ -1,6 +1,7 @@
 #include "frame/frame_utils.h"
 #include "frame/game_frame_app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 

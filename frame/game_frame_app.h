@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/event_record.h"
+#include "frame/match_scores.h"
 #include "platform/game_app.h"
 
 class CAppReplayHost;
@@ -90,8 +91,10 @@ class CGameFrameApp : public CGameApp, public PlatformTablesListener {
   // the place).
   std::int32_t m_nMatchResultWord = 0;
   std::int32_t m_nMatchResultPlace = 0;
-  // The match ranking ordered again and told to the side panel and table view.
+  // The match ranking ordered again, the match scores taken from it, and both
+  // told to the side panel and table view.
   void OnMatchData();
+  const MatchScoreRecord& MatchScores() const { return matchScores_; }
   // The enter-match reply's board on the frame scene.
   void ShowMatchBoard(std::uint32_t reply, const void* data, std::size_t length) override;
 
@@ -170,4 +173,5 @@ class CGameFrameApp : public CGameApp, public PlatformTablesListener {
   QuitRequestState quit_;
   std::int32_t replayMode_ = 0;
   std::unique_ptr<CAppReplayHost> replayHost_;
+  MatchScoreRecord matchScores_;
 };

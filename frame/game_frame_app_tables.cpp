@@ -66,6 +66,12 @@ void CGameFrameApp::RelayNameNotice(const void* record, std::size_t length) {
 }
 
 void CGameFrameApp::OnRankingChanged() {
+  // The seated players' scores from the ordered ranking, before the children hear of it.
+  std::int32_t users[MatchScoreRecord::kMaxEntries] = {};
+  const std::int32_t chairs = std::min(GetChairCount(), MatchScoreRecord::kMaxEntries);
+  for (std::int32_t chair = 0; chair < chairs; ++chair)
+    if (const UserInfo* user = Tables().Player(chair)) users[chair] = user->userId;
+  matchScores_ = BuildMatchScores(Tables().ranking(), users, chairs, GetUserID());
   Tell(GetSubSystem(), FMSG_MATCH_DATA);
   Tell(GetMainGame(), FMSG_MATCH_DATA);
 }

@@ -9,6 +9,8 @@ class CPeMkTableHost : public CAppTableHost {
  public:
   explicit CPeMkTableHost(CPeMkApp& app) : CAppTableHost(app), game_(app) {}
   CGameDataBase* GetGameData() override { return game_.GetGameData(); }
+  // The table's game options word, kept from the game-begin notice.
+  std::uint32_t GetRuleWord() const override { return game_.GetGameOptions(); }
 
  private:
   CPeMkApp& game_;

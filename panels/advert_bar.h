@@ -81,7 +81,7 @@ class CAdvertBar : public ContentWidget, public FrameAdvertBar {
   // The advert page (stand-alone: the shop page), when there is one.
   void LoadAdvertPage() override;
   virtual void LayoutBrowser();
-  virtual void ClickLink(const char* text);
+  void ClickLink(const char* text) override;
   virtual void RefreshBrowser();
   virtual void Navigate(const char* url);
   // ---- history table ----

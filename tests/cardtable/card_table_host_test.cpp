@@ -158,4 +158,44 @@ TEST(AppTableHost, UsersRoomAndFrameForTheTablesEvents) {
   host.FlashIfInactive(nullptr);
 }
 
+// The ranking the server sends becomes the boards' match scores once the
+// application orders it; the table notice is the ranking text.
+TEST(AppTableHost, MatchScoresAndRankingTextFromTheApplication) {
+  TrumpApp app("CardTest", 0, 1, 0);
+  app.CommandLine().userId = 55;
+  app.CommandLine().chairNo = 2;
+  TableInfo table{};
+  table.tableNo = 3;
+  const std::string launch = WriteLaunchData(RoomInfo{}, table, {MakeUser(55, "me", "", 2, 1), MakeUser(56, "w", "", 0, 1)},
+                                             {}, {});
+  ASSERT_EQ(app.Tables().ParseLaunchData(launch.data(), launch.size()), 1);
+  CAppTableHost host(app);
+  TableMatchScores scores;
+  ASSERT_TRUE(host.GetMatchScores(scores));
+  EXPECT_EQ(scores.flag, 0);  // no ranking yet
+
+  MatchRanking& ranking = app.Tables().RankingRecord();
+  ranking.entryCount = 3;
+  const std::int32_t rows[3][3] = {{90, 5, 1}, {56, 120, 2}, {55, 80, 3}};  // user, score, rank
+  for (int i = 0; i < 3; ++i) {
+    ranking.entries[i].userId = rows[i][0];
+    ranking.entries[i].carried4[0] = rows[i][1];
+    ranking.entries[i].sortKey = rows[i][2];
+  }
+  app.OnMatchData();
+  EXPECT_EQ(app.Tables().ranking().entries[0].userId, 55);  // the own row first
+  ASSERT_TRUE(host.GetMatchScores(scores));
+  EXPECT_EQ(scores.flag, 1);
+  EXPECT_EQ(scores.entries[0].userId, 56);
+  EXPECT_EQ(scores.entries[0].score, 120);
+  EXPECT_EQ(scores.entries[1].userId, 55);
+  EXPECT_EQ(scores.entries[1].score, 80);
+  EXPECT_EQ(scores.entries[2].userId, 0);
+
+  EXPECT_FALSE(host.HasMatchRankingText());
+  app.m_strTableNotice = "http://127.0.0.1/rank";
+  EXPECT_TRUE(host.HasMatchRankingText());
+  host.RefreshAdvertRanking();  // no frame: nothing to click, survives
+}
+
 }  // namespace

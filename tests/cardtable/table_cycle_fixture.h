@@ -113,7 +113,6 @@ class CycleHost : public FakeTableHost {
     CardTableHost::FlashIfInactive(box);
   }
   void CloseMainWindow() override { ++closes; }
-  void StartIdleTimer() override { ++idleTimers; }
   void ShowAutoPlaying(std::int32_t on) override { autoPlaying.push_back(on); }
 
   std::int32_t userId = 100;
@@ -129,7 +128,7 @@ class CycleHost : public FakeTableHost {
   RecordingRequests* requests = nullptr;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> notices;
   std::vector<SceneObject*> boxes;
-  int closes = 0, idleTimers = 0;
+  int closes = 0;
   std::vector<std::int32_t> autoPlaying;
 };
 
@@ -176,6 +175,7 @@ class RecordingView : public CCardTableView {
   }
   void DealNextCard() override { ++dealSteps; }
   void AfterTurnChange() override { actions.push_back("turn"); }
+  void StartIdleTimer() override { ++idleTimers; }
   std::int32_t GetBottomCardCount() const override { return bottomCards; }
   void* GetSeatRecord(std::int32_t chair) override { return chair >= 0 && chair < 4 ? seatRecords[chair] : nullptr; }
 
@@ -183,6 +183,7 @@ class RecordingView : public CCardTableView {
   std::vector<std::string> sounds;
   std::vector<std::string> actions;
   int dealSteps = 0;
+  int idleTimers = 0;
   std::int32_t bottomCards = 4;
   std::int32_t seatRecords[4][8] = {};
 };

@@ -235,6 +235,18 @@ TEST_F(TableCycleTest, StartRequestByRoomAndItsFailures) {
   }
 }
 
+TEST_F(TableCycleTest, TheStartButtonComesWithTheSloganAndStartsTheViewsOwnIdleKick) {
+  RecordingView* view = NewView();
+  view->m_pBtnStartGame->Hide();
+  view->m_pSlogan->Hide();
+  view->ShowStartButton();
+  EXPECT_TRUE(view->m_pBtnStartGame->IsShown());
+  EXPECT_TRUE(view->m_pSlogan->IsShown());
+  EXPECT_EQ(view->idleTimers, 1);
+  view->ShowStartButton();  // each showing starts it again
+  EXPECT_EQ(view->idleTimers, 2);
+}
+
 TEST_F(TableCycleTest, NoStartRequestForAnOnlookerARunningGameOrATableClosedByALeave) {
   const struct {
     bool lookOn, playing, endedByLeave;

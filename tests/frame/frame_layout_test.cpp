@@ -120,6 +120,7 @@ class LayoutAdvertBar : public AreaWidget, public FrameAdvertBar {
   bool IsAdvertTab() const override { return advertTab; }
   void HideBrowser() override { calls.push_back("hide@" + std::to_string(AreaOf(side_).left)); }
   void ShowBrowser() override { calls.push_back("show@" + std::to_string(AreaOf(side_).left)); }
+  void ClickLink(const char* text) override { calls.push_back(std::string("click ") + text); }
   bool advertTab = true;
   std::vector<std::string> calls;
 

@@ -7,9 +7,13 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cardtable/card_table_host.h"
 #include "frame/frame_messages.h"
+#include "frame/game_frame.h"
+#include "game/pemk_table_host.h"
 #include "panels/advert_bar.h"
 #include "panels/sub_system.h"
 #include "panels/user_list_bar.h"
@@ -20,6 +24,7 @@
 #include "rules/pemk_records.h"
 #include "rules/table_messages.h"
 #include "port/file_types.h"
+#include "port/files.h"
 #include "port/message_box.h"
 #include "tests/support/paint_images.h"
 #include "tests/support/temp_dir.h"
@@ -267,6 +272,56 @@ struct LobbyStart {
   std::unique_ptr<LobbyStandIn> lobby;
   bool started = false;
 };
+
+// An advert bar of the frame that notes the links it is asked to click.
+class ClickRecordingBar : public AreaWidget, public FrameAdvertBar {
+ public:
+  void LoadAdvertPage() override {}
+  bool IsAdvertTab() const override { return false; }
+  void HideBrowser() override {}
+  void ShowBrowser() override {}
+  void ClickLink(const char* text) override { clicks.emplace_back(text); }
+  std::vector<std::string> clicks;
+};
+
+// The card layer asks the game's host for what the application and its frame
+// hold: the table's rule word, the figures' images, the ranking text.
+TEST(PeMkApp, TheTableHostAnswersFromTheApplicationAndItsFrame) {
+  GameSession s;
+  CPeMkTableHost host(s.app);
+  for (const std::uint32_t options : {0u, 0x40000u, 0x40000u | 0x3u}) {
+    s.app.SetGameOptions(options);
+    EXPECT_EQ(host.GetRuleWord(), options);
+  }
+
+  // Figure 3 has the small portrait only; no figure 0 stands in for others.
+  const std::string dir = s.app.Settings().GetCharacterDir(3);
+  ASSERT_TRUE(port::CreateDirectoryPath(dir));
+  ASSERT_TRUE(port::WriteWholeFile(dir + "32x32.png", "not read here"));
+  const struct {
+    std::int32_t figure, type;
+    const char* image;
+  } images[] = {{3, 1, "Character3Type1"}, {3, 3, ""}, {7, 1, ""}};
+  for (const auto& c : images) {
+    SCOPED_TRACE(c.figure * 10 + c.type);
+    EXPECT_EQ(host.GetCharacterImage(c.figure, c.type), c.image);
+    EXPECT_EQ(host.GetCharacterImagePath(c.figure, c.type), c.image);
+  }
+
+  CGameFrame* frame = s.app.GetGameFrame();
+  ASSERT_NE(frame, nullptr);
+  host.RefreshAdvertRanking();  // no bar yet: nothing to click
+  auto* bar = new ClickRecordingBar;
+  frame->RegisterObject(bar);
+  bar->SetName(FrameAdvertBar::kName);
+  for (const char* notice : {"", "http://127.0.0.1/rank"}) {
+    SCOPED_TRACE(notice);
+    bar->clicks.clear();
+    s.app.m_strTableNotice = notice;
+    if (host.HasMatchRankingText()) host.RefreshAdvertRanking();
+    EXPECT_EQ(bar->clicks, *notice ? std::vector<std::string>{"刷新排名"} : std::vector<std::string>{});
+  }
+}
 
 TEST(PeMkApp, StartedByTheLobbyReadsSettingsConnectsAndTellsTheLobby) {
   frame_test::FrameEnvironment env;
