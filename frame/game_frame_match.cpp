@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr std::size_t kSecondsAt = 32;    // of the match state: seconds until the start
 constexpr std::size_t kNeededAt = 36;     // rank points needed for the next rank
 constexpr std::size_t kWaitValueAt = 44;  // handed to the table view and the side panel
 constexpr std::size_t kFeeKindAt = 1232;  // of the match information
@@ -86,10 +85,10 @@ void CGameFrame::ShowMatchWelcome() {
 void CGameFrame::StartCountdown() {
   if (!m_pCountdownLabel) return;
   CPlatformTables& tables = App().Tables();
-  const std::int32_t seconds = StateWord(tables.matchState(), kSecondsAt);
+  const std::int32_t seconds = tables.MatchSeconds();
   if (seconds > 0 && !tables.IsMatchRunning()) {
     TickCountdown();
-    const std::int32_t left = StateWord(tables.matchState(), kSecondsAt);
+    const std::int32_t left = tables.MatchSeconds();
     const EventRecord tick = MakeEvent(GetId(), FMSG_COUNTDOWN_TICK, 0, 0);
     if (left > 0) m_hCountdownTask = StartEventEffect(1000, left, &tick);
   } else if (!tables.IsMatchRunning()) {
@@ -101,7 +100,7 @@ void CGameFrame::StartCountdown() {
 
 void CGameFrame::TickCountdown() {
   CPlatformTables& tables = App().Tables();
-  const std::int32_t seconds = StateWord(tables.matchState(), kSecondsAt);
+  const std::int32_t seconds = tables.MatchSeconds();
   if (tables.IsMatchRunning() || seconds <= 0) {
     HideCountdown();
     return;

@@ -8,6 +8,7 @@
 #include "port/files.h"
 #include "port/profile.h"
 #include "port/screen_capture.h"
+#include "rules/game_data_base.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ std::int32_t CGameAppSubSystemHost::FrameSetting(std::int32_t key, std::int32_t 
   return value ? value : fallback;
 }
 
+std::int32_t CGameAppSubSystemHost::GetBaseSilver() const {
+  CGameDataBase* data = app_.GetGameData();
+  return data ? data->GetBaseSilver() : 0;
+}
+
 std::int32_t CGameAppSubSystemHost::OwnNameColour() const { return FrameSetting(kSettingOwnName, 0x0000FF); }
 std::int32_t CGameAppSubSystemHost::NameColour() const { return FrameSetting(kSettingName, 0x8B0000); }
 std::int32_t CGameAppSubSystemHost::TextColour() const { return FrameSetting(kSettingText, 0x000000); }
@@ -43,10 +49,6 @@ int CGameAppSubSystemHost::SendChat(const char* text) {
   return connection ? connection->SendChat(text) : 0;
 }
 
-int CGameAppSubSystemHost::GetUserDetail(std::int32_t userId) {
-  CGameConnection* connection = app_.GetConnection();
-  return connection ? connection->GetUserDetail(userId) : 0;
-}
 
 std::string CGameAppSubSystemHost::GetAdviceHost() const {
   return port::GetProfileString("Links", "ServiceHost", "", GetIniPath());
@@ -59,6 +61,14 @@ bool CGameAppSubSystemHost::CaptureScreenToJpeg(const std::string& path, int qua
   const port::Presenter* presenter = window ? window->GetPresenter() : nullptr;
   return port::CaptureScreenToJpeg(presenter, window ? window->GetClientWidth() : 0,
                                    window ? window->GetClientHeight() : 0, path, quality);
+}
+
+// ---- the chat box and the input bar ----------------------------------------------------------
+
+port::Rect CGameAppSubSystemHost::GetSubSystemScreenRect() const {
+  WidgetArea area{};
+  if (CGameFrame* frame = app_.GetGameFrame()) frame->GetSubSystemScreenRect(&area);
+  return {area.left, area.top, area.right, area.bottom};
 }
 
 // ---- the advert bar -----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The side panel in the running client: CGameAppSubSystemHost answers the
-// side panel's and the advert bar's questions from the application (its
-// tables, settings, connection, lobby link and window), and
+// side panel's, its lists', its chat box's and input bar's and the advert
+// bar's questions from the application (its tables, settings, game data,
+// connection, lobby link, frame scene and window), and
 // CPanelGameFrame / CPanelGameApp are the frame scene and application that
 // make the side panel and the splitter bar with it. The game's own frame
 // scene makes its side panel with a CGameAppSubSystemHost of its own.
@@ -13,10 +14,11 @@
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
 #include "panels/advert_bar.h"
-#include "panels/list_host.h"
+#include "panels/game_app_list_host.h"
+#include "panels/panel_host.h"
 #include "panels/sub_system.h"
 
-class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost {
+class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost, public CPanelHost {
  public:
   explicit CGameAppSubSystemHost(CGameFrameApp& app) : app_(app), lists_(app) {}
 
@@ -28,8 +30,8 @@ class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost {
   bool IsMemberUser(std::int32_t userId) const override;
   std::int32_t GetTableNO() const override { return app_.GetTableNO(); }
   std::int32_t GetChairCount() const override { return app_.GetChairCount(); }
-  // The table's base silver is the game's (its game data); none here.
-  std::int32_t GetBaseSilver() const override { return 0; }
+  // The table's base silver of the game's data; 0 without a game.
+  std::int32_t GetBaseSilver() const override;
   std::int32_t OwnNameColour() const override;
   std::int32_t NameColour() const override;
   std::int32_t TextColour() const override;
@@ -51,16 +53,22 @@ class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost {
   void ClearScoreHistory() override { app_.Tables().ClearScoreHistory(); }
   bool HasRoomOptionBit2() const override { return app_.HasRoomOptionBit2(); }
   bool HasRoomConfigBit24() const override { return app_.HasRoomConfigBit24(); }
-  int GetUserDetail(std::int32_t userId) override;
+  int GetUserDetail(std::int32_t userId) override { return lists_.GetUserDetail(userId); }
   CListHost* GetListHost() override { return &lists_; }
+  CPanelHost* GetPanelHost() override { return this; }
   std::string GetRoomName() const override { return app_.GetRoomName(); }
   std::string GetRoomLocation() const override { return app_.GetRoomLocation(); }
   CAdvertBarHost* GetAdvertBarHost() override { return this; }
   // The main window's notice download, once the panel has begun.
   void StartNoticeDownload() override { app_.StartNoticeDownload(); }
 
-  // ---- the advert bar ----
+  // ---- the chat box and the input bar ----
+  // The frame's area of the side panel (none before the frame exists).
+  port::Rect GetSubSystemScreenRect() const override;
+  // The application's page opener (also the advert bar's and the chat links').
   void OpenUrl(const std::string& url, bool sign) override { app_.OpenUrl(url, sign); }
+
+  // ---- the advert bar ----
   std::string BuildSignedUrl(const std::string& url, bool sign) override;
   int PostToLobbyFrame(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override;
   bool IsChairTaken(std::int32_t chair) const override { return app_.IsChairTaken(chair); }
@@ -78,7 +86,7 @@ class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost {
   std::int32_t FrameSetting(std::int32_t key, std::int32_t fallback) const;
 
   CGameFrameApp& app_;
-  CAppListHost lists_;
+  CGameAppListHost lists_;
 };
 
 // The frame scene with the side panel and the splitter bar.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/game_app.h"
+#include "platform/game_connection.h"
 
 std::int32_t CAppListHost::GetUserID() const { return app_.GetUserID(); }
 std::int32_t CAppListHost::GetChairNO() const { return app_.GetChairNO(); }
@@ -46,9 +47,30 @@ const MatchPlayerRecord* CAppListHost::FindMatchPlayer(std::int32_t userId) cons
   return nullptr;
 }
 
+std::int32_t CAppListHost::GetMatchClock() const { return app_.Tables().MatchSeconds(); }
 bool CAppListHost::IsMatchRunning() const { return app_.Tables().IsMatchRunning(); }
-int CAppListHost::CallPlayer(std::int32_t userId) { return app_.GetConnection()->CallPlayer(userId); }
-int CAppListHost::AnswerViewCards(std::int32_t userId, std::int32_t allow) {
-  return app_.GetConnection()->AnswerViewCards(userId, allow);
+
+// ---- skin ----------------------------------------------------------------------------------
+
+std::uint32_t CAppListHost::GetPlayerViewHeaderColor() const { return app_.Settings().GetPlayerViewHeaderColor(); }
+std::uint32_t CAppListHost::GetPlayerViewTextColor() const { return app_.Settings().GetPlayerViewTextColor(); }
+
+// ---- actions -------------------------------------------------------------------------------
+
+// Without a connection (before the table is entered, or alone) nothing goes out.
+int CAppListHost::CallPlayer(std::int32_t userId) {
+  CGameConnection* connection = app_.GetConnection();
+  return connection ? connection->CallPlayer(userId) : 0;
 }
-int CAppListHost::GetUserDetail(std::int32_t userId) { return app_.GetConnection()->GetUserDetail(userId); }
+
+int CAppListHost::AnswerViewCards(std::int32_t userId, std::int32_t allow) {
+  CGameConnection* connection = app_.GetConnection();
+  return connection ? connection->AnswerViewCards(userId, allow) : 0;
+}
+
+int CAppListHost::GetUserDetail(std::int32_t userId) {
+  CGameConnection* connection = app_.GetConnection();
+  return connection ? connection->GetUserDetail(userId) : 0;
+}
+
+void CAppListHost::AppendChatText(const std::string& markup) { app_.AppendChatText(markup); }

@@ -4,14 +4,16 @@
 // lists start (requests, chat lines, the details board, the call notice).
 // The side panel gives each list its host; tests give a fake one.
 //
-// CAppListHost answers from the application object; the parts that belong
-// to the frame and the chat box are its hooks, which the side panel
-// replaces (they do nothing here).
+// CAppListHost answers from the application object (its tables, settings,
+// connection and chat line); the parts that belong to the frame scene (the
+// portraits, the details board, the call notice) are hooks that do nothing
+// here and that CGameAppListHost (game_app_list_host.h) answers.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "frame/player_detail.h"
 #include "platform/platform_records.h"
 
 class CGameApp;
@@ -28,9 +30,9 @@ struct CallPlayerRecord {
 };
 static_assert(sizeof(CallPlayerRecord) == 40);
 
-// Sizes of the character images (GetCharacterImagePath).
-constexpr int CHARACTER_PORTRAIT = 1;  // 32 x 32
-constexpr int CHARACTER_FIGURE = 2;    // 48 x 48
+// Sizes of the character images (GetCharacterImagePath), the frame's kinds.
+constexpr int CHARACTER_PORTRAIT = CHARACTER_SIZE_SMALL;  // 32 x 32
+constexpr int CHARACTER_FIGURE = CHARACTER_SIZE_MEDIUM;   // 48 x 48
 
 class CListHost {
  public:
@@ -102,18 +104,18 @@ class CAppListHost : public CListHost {
   std::int32_t GetUserChairNO(std::int32_t userId) const override;
   bool IsLookerUser(std::int32_t userId) const override;
   std::string GetUserNameByID(std::int32_t userId) const override;
-  std::uint32_t GetPlayerViewHeaderColor() const override { return 0; }
-  std::uint32_t GetPlayerViewTextColor() const override { return 0; }
+  std::uint32_t GetPlayerViewHeaderColor() const override;
+  std::uint32_t GetPlayerViewTextColor() const override;
   std::string GetCharacterImagePath(std::int32_t, int) const override { return {}; }
   std::string GetMatchName() const override;
   const MatchRanking* GetMatchRanking() const override;
-  std::int32_t GetMatchClock() const override { return 0; }
+  std::int32_t GetMatchClock() const override;
   const MatchPlayerRecord* FindMatchPlayer(std::int32_t userId) const override;
   bool IsMatchRunning() const override;
   int CallPlayer(std::int32_t userId) override;
   int AnswerViewCards(std::int32_t userId, std::int32_t allow) override;
   int GetUserDetail(std::int32_t userId) override;
-  void AppendChatText(const std::string&) override {}
+  void AppendChatText(const std::string& markup) override;
   void ShowUserDetails(std::int32_t, int) override {}
   void OnCallPlayer(const CallPlayerRecord&) override {}
 

@@ -55,6 +55,9 @@ void CSubSystem::OnCreated() {
   }
   CreateChatBox();
   CreateInputBar();
+  CPanelHost* panelHost = host_ ? host_->GetPanelHost() : nullptr;
+  if (CChatBox* box = GetChatBox()) box->SetHost(panelHost);
+  if (CInputBar* bar = GetInputBar()) bar->SetHost(panelHost);
 }
 
 SceneObject* CSubSystem::CreateAdvertBar() {

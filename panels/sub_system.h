@@ -14,6 +14,7 @@
 #include "engine/widgets/area_widget.h"
 #include "frame/frame_messages.h"
 #include "panels/panel_events.h"
+#include "panels/panel_host.h"
 #include "panels/side_panel_notices.h"
 #include "panels/sub_system_layout.h"
 
@@ -68,9 +69,13 @@ class CSubSystemHost : public CNoticePeople {
   virtual void StartNoticeDownload() {}
   // What the advert bar reads (none: the panel has no advert bar).
   virtual CAdvertBarHost* GetAdvertBarHost() { return nullptr; }
+  // The side panel's area and the page opener, handed to the chat box and
+  // the input bar (none: the face panel and the silver menu stay where they
+  // are, chat links open unsigned).
+  virtual CPanelHost* GetPanelHost() { return nullptr; }
 };
 
-class CSubSystem : public AreaWidget {
+class CSubSystem : public AreaWidget, public CSidePanelQueries {
  public:
   static constexpr const char* kName = "SubSystem";
   static constexpr const char* kAdvertBarName = "AdvertBar";
@@ -85,6 +90,8 @@ class CSubSystem : public AreaWidget {
   ~CSubSystem() override = default;
 
   // ---- creation ----
+  // The bars of the mode; the chat box and the input bar get the host's
+  // panel host.
   void OnCreated() override;
   // ---- layout ----
   void Build() override;
@@ -131,7 +138,7 @@ class CSubSystem : public AreaWidget {
   virtual std::int32_t GetUserListBarHeight() const { return Heights().userList; }
   virtual std::int32_t GetUserRowHeight() const { return Heights().userRow; }
   virtual std::int32_t GetChatBoxHeight() const { return Heights().chat; }
-  virtual std::int32_t GetInputBarHeight() const { return Heights().input; }
+  std::int32_t GetInputBarHeight() const override { return Heights().input; }
   virtual void LoadQuickChatPhrases();
   virtual void UpdateQuickSilver();
   virtual void ReloadQuickSilver();

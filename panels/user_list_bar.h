@@ -36,6 +36,7 @@ class CUserListBar : public ContentWidget {
   std::uint32_t OnEvent(const EventRecord& record) override;
   // The host the bar and its block read and act through (set before CreateBlock).
   void SetHost(CListHost* host) { host_ = host; }
+  CListHost* GetHost() const { return host_; }
 
   // ---- columns ----
   virtual std::int32_t AddColumnRecord(const UserListColumn* column);

@@ -155,7 +155,9 @@ class CPlatformTables {
     return index >= 0 && index < MAX_PLAYER_SLOTS ? &matchPlayers_[index] : nullptr;
   }
   void SetMatchStage(std::int32_t stage) { matchState_.stage = stage; }
-  // The seconds until the start (the state's word at 32), counted down by the waiting screen.
+  // The match clock (the state's word at 32): the seconds until the start,
+  // counted down by the waiting screen, or minus the seconds since it.
+  std::int32_t MatchSeconds() const { return matchState_.carried[5]; }
   void SetMatchSeconds(std::int32_t seconds) { matchState_.carried[5] = seconds; }
 
  private:

@@ -56,9 +56,11 @@ class TestPeMkApp : public CPeMkApp {
 class GameSession {
  public:
   // match: the client's ini asks for match mode (no launch data then: a
-  // match's has a form of its own).
-  explicit GameSession(bool match = false, bool gameFrame = false, std::int32_t workWidth = 1280)
-      : env(workWidth), matchIni_(match) {
+  // match's has a form of its own). skinIni: the text of the skin's ini in
+  // the program folder (none: no skin ini).
+  explicit GameSession(bool match = false, bool gameFrame = false, std::int32_t workWidth = 1280,
+                       const char* skinIni = nullptr)
+      : env(workWidth), matchIni_(match), skinIni_(skinIni) {
     app.gameFrame = gameFrame;
     app.SetSoloMode(true);
     LobbyStandIn lobby(frame_test::TestSeating(), key_);
@@ -86,6 +88,13 @@ class GameSession {
       if (match) port::WriteProfileString("Test", "IsMatch", "1", port::ProgramFolder() + "pemk.ini");
     }
   } matchIni_;
+  struct SkinIni {
+    explicit SkinIni(const char* text) {
+      if (!text) return;
+      port::CreateDirectoryPath(port::ProgramFolder() + "skins");
+      port::WriteWholeFile(port::ProgramFolder() + "skins/skin.ini", text);
+    }
+  } skinIni_;
   std::uint8_t key_[KSL_CHANNEL_KEY_SIZE]{};
 
  public:
