@@ -1,8 +1,20 @@
 #include "port/sdl_desktop.h"
 
+#include <SDL.h>
+
+#include <cstring>
+
 #include "port/window_sdl.h"
 
 namespace port {
+namespace {
+
+// Video drivers without a screen a user looks at.
+bool ShowsNothing(const char* driver) {
+  return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
+}  // namespace
 
 SdlDesktop::~SdlDesktop() { Close(); }
 
@@ -11,7 +23,7 @@ bool SdlDesktop::Open(const char* videoDriver, std::string* error) {
   windows_ = CreateSdlWindowBackend(videoDriver, error);
   if (!windows_) return false;
   windowScope_ = std::make_unique<ScopedWindowBackend>(*windows_);
-  boxScope_ = std::make_unique<ScopedMessageBox>(boxes_);
+  if (!ShowsNothing(SDL_GetCurrentVideoDriver())) boxScope_ = std::make_unique<ScopedMessageBox>(boxes_);
   return true;
 }
 

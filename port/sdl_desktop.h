@@ -1,7 +1,10 @@
 // The program's desktop: the SDL window back end for the calling thread
 // (the UI thread) and the SDL message boxes, installed together for the
 // lifetime of this object and put back in reverse order. Without a display
-// nothing is installed and the headless back ends stay.
+// nothing is installed and the headless back ends stay. Under a video
+// driver that shows nothing to a user ("dummy", "offscreen") the boxes stay
+// headless too: a box nobody sees would wait for ever (and SDL would try
+// the X display behind the driver's back).
 #pragma once
 
 #include <memory>
@@ -24,6 +27,8 @@ class SdlDesktop {
   // reason in *error, when no display can be opened.
   bool Open(const char* videoDriver, std::string* error);
   bool IsOpen() const { return windowScope_ != nullptr; }
+  // True when the desktop's message boxes are installed.
+  bool ShowsBoxes() const { return boxScope_ != nullptr; }
 
  private:
   void Close();

@@ -1,8 +1,9 @@
 // The desktop's message boxes without opening one: what a request becomes
 // (buttons, labels, keys, icon, texts in UTF-8, the parent), how the chosen
 // button comes back as the answer, the fallback when no box can be shown,
-// and the desktop that installs the boxes with the SDL windows. The boxes
-// go to a recording stand-in for SDL_ShowMessageBox.
+// and the desktop that installs the SDL windows (and, on a real display,
+// the boxes: the display tests). The boxes go to a recording stand-in for
+// SDL_ShowMessageBox.
 #include "port/message_box_sdl.h"
 
 #include <gtest/gtest.h>
@@ -132,9 +133,10 @@ class SdlDesktopTest : public ::testing::Test {
   test_support::RecordingWindow window_;
 };
 
-TEST_F(SdlDesktopTest, InstallsTheBoxesWithTheWindows) {
+TEST_F(SdlDesktopTest, UnderTheDummyDriverTheWindowsAreSdlsAndTheBoxesHeadless) {
   EXPECT_TRUE(desktop_.IsOpen());
-  EXPECT_NE(dynamic_cast<SdlMessageBox*>(&CurrentMessageBox()), nullptr);
+  EXPECT_FALSE(desktop_.ShowsBoxes());
+  EXPECT_NE(dynamic_cast<HeadlessMessageBox*>(&CurrentMessageBox()), nullptr);
   ASSERT_TRUE(window_.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));
   EXPECT_NE(window_.GetNativeWindow(), nullptr);  // the SDL windows are in use
 }
@@ -148,14 +150,12 @@ TEST(SdlDesktop, WithoutADisplayNothingIsInstalled) {
   EXPECT_NE(dynamic_cast<HeadlessMessageBox*>(&CurrentMessageBox()), nullptr);
 }
 
-TEST(SdlDesktop, ClosingPutsTheHeadlessBackEndsBack) {
+TEST(SdlDesktop, ClosingPutsTheHeadlessWindowsBack) {
   {
     SdlDesktop desktop;
     std::string error;
     if (!desktop.Open("dummy", &error)) GTEST_SKIP() << "no SDL dummy video: " << error;
-    EXPECT_NE(dynamic_cast<SdlMessageBox*>(&CurrentMessageBox()), nullptr);
   }
-  EXPECT_NE(dynamic_cast<HeadlessMessageBox*>(&CurrentMessageBox()), nullptr);
   test_support::RecordingWindow window;
   ASSERT_TRUE(window.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));
   EXPECT_EQ(window.GetNativeWindow(), nullptr);  // headless again
