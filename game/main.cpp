@@ -14,8 +14,7 @@
 #include "platform/lobby_command_line.h"
 #include "port/message_loop.h"
 #include "port/process.h"
-#include "port/window_backend.h"
-#include "port/window_sdl.h"
+#include "port/sdl_desktop.h"
 
 namespace {
 
@@ -51,12 +50,12 @@ class StopSignalRelay {
 int main(int argc, char** argv) {
   port::BlockStopSignals();
   std::string error;
-  std::unique_ptr<port::WindowBackend> desktop = port::CreateSdlWindowBackend(nullptr, &error);
-  if (!desktop) {
+  // The windows and the message boxes on the desktop.
+  port::SdlDesktop desktop;
+  if (!desktop.Open(nullptr, &error)) {
     std::fprintf(stderr, "client: no desktop: %s\n", error.c_str());
     return 1;
   }
-  port::ScopedWindowBackend scope(*desktop);
   std::atomic<port::WindowHandle> mainWindow{0};
   StopSignalRelay relay(mainWindow);
 

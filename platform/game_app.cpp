@@ -16,6 +16,7 @@
 #include "port/message_box.h"
 #include "port/message_loop.h"
 #include "port/text.h"
+#include "port/wait_cursor.h"
 #include "port/window_messages.h"
 
 namespace {
@@ -186,6 +187,9 @@ void CGameApp::StopCommThread() {
   comm_->Stop();
   comm_.reset();
 }
+
+void CGameApp::BeginWaitCursor() { port::BeginWaitCursor(); }
+void CGameApp::EndWaitCursor() { port::EndWaitCursor(); }
 
 void CGameApp::ShowWaitText(const char* text, int show) {
   if (!comm_) return;

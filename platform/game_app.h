@@ -156,6 +156,9 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   // empty chair.
   std::string GetChairDisplayName(int chair) const;
   void ShowWaitText(const std::string& text, int seconds) override { ShowWaitTextFor(text.c_str(), seconds); }
+  // The wait cursor while a lobby query or a page's address is prepared.
+  void BeginWaitCursor() override;
+  void EndWaitCursor() override;
 
   bool IsSoloMode() const { return soloMode_; }
   void SetSoloMode(bool on) { soloMode_ = on; }

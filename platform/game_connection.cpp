@@ -7,6 +7,7 @@
 #include "platform/ksl_log.h"
 #include "port/clock.h"
 #include "port/profile.h"
+#include "port/wait_cursor.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void CGameConnection::SetClientVersion(int major, int minor) {
 // ===========================================================================
 
 bool CGameConnection::Connect(const char* name, const char* host, std::uint16_t port, bool* proxyFailed) {
+  port::WaitCursor wait;
   if (proxyFailed) *proxyFailed = false;
   Disconnect();
   const char* target = host ? host : "";
@@ -170,6 +172,7 @@ void CGameConnection::GetResponseText(std::string& text, std::uint32_t code) con
 int CGameConnection::ProcoessRequest(std::string& text, std::uint32_t requestId, std::uint32_t* dataLength,
                                      const void* data, std::uint32_t* responseCode, std::uint8_t** responseData,
                                      int waitFlag) {
+  port::WaitCursor wait;
   if (!IsConnected()) {
     if (responseCode) *responseCode = RSP_DISCONNECTED;
     text = kTextDisconnected;

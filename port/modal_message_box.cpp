@@ -5,10 +5,22 @@
 
 #include "port/message_loop.h"
 #include "port/window.h"
+#include "port/window_backend.h"
 
 namespace port {
 
-int ModalMessageBox::Show(const MessageBoxRequest& request) {
+void* FindNativeOwner(const MessageBoxRequest& request) {
+  if (request.nativeOwner) return request.nativeOwner;
+  WindowBackend& backend = CurrentWindowBackend();
+  if (!backend.ServesThisThread()) return nullptr;
+  const WindowHandle owner = request.owner != 0 ? request.owner : backend.ForegroundNative();
+  return owner != 0 ? backend.NativeWindow(owner) : nullptr;
+}
+
+int ModalMessageBox::Show(const MessageBoxRequest& original) {
+  // The owner's desktop window is looked up here, on its own thread.
+  MessageBoxRequest request = original;
+  request.nativeOwner = FindNativeOwner(original);
   const WindowHandle owner = request.owner;
   const bool disabled = owner != 0 && IsWindowEnabled(owner);
   if (disabled) EnableWindow(owner, false);

@@ -10,6 +10,12 @@
 
 namespace port {
 
+// The desktop window (SDL_Window*) a box of the request sits on: the one
+// the request carries, else, on the thread the back end in use serves, the
+// owner's desktop window (without an owner, the window that has the focus);
+// none elsewhere.
+void* FindNativeOwner(const MessageBoxRequest& request);
+
 class ModalMessageBox : public MessageBoxService {
  public:
   explicit ModalMessageBox(MessageBoxService& inner) : inner_(inner) {}

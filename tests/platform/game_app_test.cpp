@@ -15,6 +15,8 @@
 #include "platform/framework_requests.h"
 #include "platform/game_codes.h"
 #include "port/message_loop.h"
+#include "port/window.h"
+#include "port/window_headless.h"
 #include "tools/game_server/game_server.h"
 #include "tools/lobby/lobby_stand_in.h"
 
@@ -105,6 +107,19 @@ TEST(GameAppStartUp, SoloModeNeedsNoServer) {
   EXPECT_EQ(app.InitInstance(""), 1);
   EXPECT_EQ(app.Enter(), 1);
   EXPECT_EQ(app.lobbyNotices, 0);
+}
+
+TEST(GameAppWaitCursor, TheLobbyLinksWaitsShowTheWaitCursor) {
+  port::HeadlessWindowBackend desktop;
+  port::ScopedWindowBackend scope(desktop);
+  port::SetCursor(port::IDC_HAND);
+  TestApp app;
+  LobbyLinkHost& host = app;
+  host.BeginWaitCursor();
+  EXPECT_EQ(desktop.CursorShape(), port::IDC_WAIT);
+  host.EndWaitCursor();
+  EXPECT_EQ(desktop.CursorShape(), port::IDC_HAND);
+  port::SetCursor(port::IDC_ARROW);
 }
 
 TEST(GameAppStartUp, EnterFailsWithoutTheOwnUserAndClosesTheWindow) {

@@ -10,6 +10,8 @@
 #include "port/clock.h"
 #include "port/files.h"
 #include "port/profile.h"
+#include "port/window.h"
+#include "port/window_headless.h"
 #include "testing/fake_clock.h"
 #include "testing/memory_file_system.h"
 #include "tests/platform/game_connection_support.h"
@@ -234,6 +236,7 @@ class RecordingConnection : public CGameConnection {
     lastWanted = info->responseWanted;
     lastForceCrc = forceCrc;
     lastRequestId = request->header.messageId;
+    cursorWhileWaiting = port::GetCursor();
     clock.Advance(takesMs);
     if (timeOut) {
       *timedOut = true;
@@ -251,6 +254,7 @@ class RecordingConnection : public CGameConnection {
   std::uint32_t lastWanted = 0;
   bool lastForceCrc = false;
   std::uint32_t lastRequestId = 0;
+  port::CursorHandle cursorWhileWaiting = 0;
 };
 
 TEST(GameConnectionTimeouts, EachRequestGivesUpAfterItsOwnTime) {
@@ -291,6 +295,35 @@ TEST(GameConnectionTimeouts, WaitedRequestsFeedTheStatistics) {
   EXPECT_EQ(stats.longestMs, 70000u);
   conn.ResetRequestStats();
   EXPECT_EQ(conn.GetRequestStats().count, 0u);
+}
+
+TEST(GameConnectionWaitCursor, RequestsAndConnectingShowTheWaitCursorUntilTheyEnd) {
+  port::HeadlessWindowBackend desktop;
+  port::ScopedWindowBackend scope(desktop);
+  port::SetCursor(port::IDC_HAND);
+  RecordingConnection conn;
+  for (bool timeOut : {false, true}) {
+    conn.timeOut = timeOut;
+    conn.cursorWhileWaiting = 0;
+    Ask(conn, REQ_SOME, {}, 1);
+    EXPECT_EQ(conn.cursorWhileWaiting, port::IDC_WAIT) << timeOut;
+    EXPECT_EQ(desktop.CursorShape(), port::IDC_HAND) << timeOut;
+  }
+
+  // A connect, whatever its outcome.
+  class ConnectingConnection : public CGameConnection {
+   public:
+    bool Create(const char*, std::uint16_t, std::uint32_t, port::MessageTarget, port::MessageTarget, int, const void*,
+                std::size_t, std::uint32_t) override {
+      cursorWhileConnecting = port::GetCursor();
+      return false;
+    }
+    port::CursorHandle cursorWhileConnecting = 0;
+  } connecting;
+  EXPECT_FALSE(connecting.Connect("", "127.0.0.1", 1, nullptr));
+  EXPECT_EQ(connecting.cursorWhileConnecting, port::IDC_WAIT);
+  EXPECT_EQ(desktop.CursorShape(), port::IDC_HAND);
+  port::SetCursor(port::IDC_ARROW);
 }
 
 TEST_F(GameConnectionTest, ALateResponseIsDroppedAndTheNextRequestGetsItsOwn) {
