@@ -149,6 +149,8 @@ class CGameFrameApp : public CGameApp, public PlatformTablesListener {
   // ---- the tables' listener (game_frame_app_tables.cpp) ----
   // The side panel's advert bar draws its score history again.
   void ShowAdvertBar() override;
+  // A match launch names the main window after the match.
+  void SetWindowTitle(const char* title) override;
   // The side panel's user list lays out its rows again from the tables /
   // empties its lookup.
   void RefreshUserListBar() override;

@@ -10,6 +10,7 @@
 #include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
+#include "port/window.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ std::vector<std::uint8_t> PaddedCopy(const void* record, std::size_t length) {
 
 void CGameFrameApp::ShowAdvertBar() {
   if (CGameFrame* frame = GetGameFrame()) Tell(frame->FindObjectByName(FrameAdvertBar::kName), FMSG_SCORE_HISTORY);
+}
+
+void CGameFrameApp::SetWindowTitle(const char* title) {
+  if (port::Window* wnd = MainWindow(); wnd && title) wnd->SetText(title);
 }
 
 void CGameFrameApp::RefreshUserListBar() {

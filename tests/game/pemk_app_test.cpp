@@ -66,8 +66,10 @@ TEST(PeMkApp, TheKnockoutRoundComesFromTheMatchLaunchThenEachEliminationRound) {
     GameSession s(true);
     LobbySeating seating = frame_test::TestSeating();
     seating.knockoutRound = c.launched;
+    seating.matchName = "春季赛";
     const std::string launch = BuildMatchLaunchData(seating);
     ASSERT_EQ(s.app.OnLaunchData(launch.data(), launch.size()), 1);
+    EXPECT_EQ(s.app.MainWindow()->GetText(), "春季赛") << "the window is named after the match";
     CAppTableHost host(s.app);
     EXPECT_EQ(host.GetKnockoutRound(), c.first);
     if (c.eliminated < 0) continue;
