@@ -80,7 +80,9 @@ TEST(ReplayClient, TheRecordingFlagAloneMakesTheRecorderOfARecordingApplication)
     CReplayBar* recorder = client.Recorder();
     EXPECT_EQ(recorder != nullptr, c.recorder);
     // A live game's recorder stays hidden.
-    if (recorder) EXPECT_FALSE(recorder->IsShown());
+    if (recorder) {
+      EXPECT_FALSE(recorder->IsShown());
+    }
   }
 }
 
@@ -113,7 +115,9 @@ TEST(ReplayClient, AServedRoundIsRecordedSavedAndPlaysBack) {
     if (n.id == NTF_GAME_BEGIN) started = true;
     if (started && (n.id == NTF_GAME_BEGIN || n.id == NTF_GAME_OVER || recorded.count(n.id))) kept.push_back(n.id);
     if (n.id == NTF_GAME_OVER) started = false;
-    if (n.id == NTF_GAME_BEGIN) EXPECT_TRUE(recorder->IsRecording());
+    if (n.id == NTF_GAME_BEGIN) {
+      EXPECT_TRUE(recorder->IsRecording());
+    }
   }
   ASSERT_GE(kept.size(), 3u);
   ASSERT_EQ(kept.back(), NTF_GAME_OVER);
