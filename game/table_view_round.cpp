@@ -43,7 +43,6 @@ constexpr std::uint32_t kBottomLookMs = 5000, kScoreLookMs = 4000, kLastTrickLoo
 constexpr EventType kEndBottomLook = 80000120, kEndLastTrickLook = 80000121, kEndScoreLook = 80000122;
 constexpr std::int32_t kCapturedStep = 5;
 constexpr std::uint32_t kCapturedInterval = 100;
-constexpr const char* kAdvertBarName = "AdvertBar";
 constexpr const char* kScoreBarName = "ScoreBar";
 // Keys of the hand's display order from this value on are trumps.
 constexpr std::int32_t kTrumpKey = 100;
