@@ -32,7 +32,9 @@ std::string PlayerMoved(const CNoticePeople& p, const NoticeBody& user, bool ent
   const char* verb = enter ? "进入" : "离开";
   if (p.IsRandomTableSeated() || !user.Has(140, 4))
     return FormatText(" <c=%d>%s%s \r\n", kRed, name.c_str(), verb);
-  return FormatText(" <c=%d>%s%s第%d桌 \r\n", kRed, name.c_str(), verb, user.Word(140) + 1);
+  // The table number is a peer's word: count from one without overflowing.
+  const long long table = static_cast<long long>(user.Word(140)) + 1;
+  return FormatText(" <c=%d>%s%s第%lld桌 \r\n", kRed, name.c_str(), verb, table);
 }
 
 std::string LookerMoved(const CNoticePeople& p, const NoticeBody& user, bool enter) {

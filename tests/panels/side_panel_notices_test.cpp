@@ -51,6 +51,7 @@ TEST(SidePanelNotices, ArrivalsAndDeparturesNameTheTableAndQuoteNames) {
   People people;
   const Record evil = Record(kUserRecordSize).Word(0, 2).Word(140, 6);
   const Record boss = Record(kUserRecordSize).Word(0, 9);
+  const Record last = Record(kUserRecordSize).Word(0, 2).Word(140, 2147483647);
   struct Case {
     std::string got, want;
   };
@@ -65,6 +66,8 @@ TEST(SidePanelNotices, ArrivalsAndDeparturesNameTheTableAndQuoteNames) {
       // A record too short for the table number names none.
       {side_notices::PlayerMoved(people, NoticeBody(evil.bytes.data(), 8), true), " <c=255>" + quoted + "进入 \r\n"},
       {side_notices::PlayerMoved(people, NoticeBody(nullptr, 0), true), ""},
+      // The largest table word counts on without overflowing.
+      {side_notices::PlayerMoved(people, last.Body(), true), " <c=255>" + quoted + "进入第2147483648桌 \r\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
   EXPECT_NE(quoted, "<c=1>evil");
