@@ -12,7 +12,7 @@
 namespace {
 
 // The match's round notice that a match recording keeps.
-constexpr std::int32_t kMatchRoundNotice = 211160;
+constexpr std::uint32_t kMatchRoundNotice = 211160;
 constexpr const char* kSavedLine = " <z=zv系统通知><c=255> 游戏录像已保存到<url_text=%s,录像目录><c=255>\r\n";
 
 // The notices of a running game that an ordinary recording keeps.
@@ -66,7 +66,7 @@ void CCardTableView::RecordMatchNotification(std::int32_t noticeId, const void* 
   if (id == NTF_ELIMINATION_ROUND) {
     recorder->StartRecording();
     recorder->WriteTableBlock();
-  } else if (id == NTF_GAME_BEGIN || noticeId == kMatchRoundNotice || id == NTF_GAME_MESSAGE) {
+  } else if (id == NTF_GAME_BEGIN || id == kMatchRoundNotice || id == NTF_GAME_MESSAGE) {
     recorder->AppendRecord(id, data, static_cast<std::uint32_t>(length));
   } else if (id == NTF_GAME_OVER) {
     recorder->AppendRecord(id, data, static_cast<std::uint32_t>(length));

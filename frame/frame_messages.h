@@ -53,6 +53,9 @@ constexpr EventType FMSG_RESULT_DIALOG_OPENING = 80000053;
 constexpr EventType FMSG_SCORE_HISTORY = 80000054;
 constexpr EventType FMSG_USER_LIST_REFRESH = 80000055;
 constexpr EventType FMSG_USER_LIST_RESET = 80000056;
+// The scene object name of the side panel's user list, which the frame finds
+// by name to tell it the two above and to place the detail board beside it.
+constexpr const char* FRAME_USER_LIST_BAR_NAME = "UserListBar";
 constexpr EventType FMSG_CHAT_TEXT = 80000057;
 constexpr EventType FMSG_CHAT_MESSAGE = 80000058;
 constexpr EventType FMSG_NOTICE_211200 = 80000059;

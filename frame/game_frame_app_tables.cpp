@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kUserListBarName = "UserListBar";
 // A relayed record is handed on in a zeroed copy of at least this size
 // (and one NUL byte more), so that no receiver reads past a short one.
 constexpr std::size_t kRelayedRecordMinimum = 64;
@@ -40,11 +39,11 @@ void CGameFrameApp::SetWindowTitle(const char* title) {
 }
 
 void CGameFrameApp::RefreshUserListBar() {
-  if (CGameFrame* frame = GetGameFrame()) Tell(frame->FindObjectByName(kUserListBarName), FMSG_USER_LIST_REFRESH);
+  if (CGameFrame* frame = GetGameFrame()) Tell(frame->FindObjectByName(FRAME_USER_LIST_BAR_NAME), FMSG_USER_LIST_REFRESH);
 }
 
 void CGameFrameApp::ResetUserListBar() {
-  if (CGameFrame* frame = GetGameFrame()) Tell(frame->FindObjectByName(kUserListBarName), FMSG_USER_LIST_RESET);
+  if (CGameFrame* frame = GetGameFrame()) Tell(frame->FindObjectByName(FRAME_USER_LIST_BAR_NAME), FMSG_USER_LIST_RESET);
 }
 
 void CGameFrameApp::RefreshPlayerDetail() {

@@ -243,7 +243,7 @@ void CGameFrame::PlaceDetailBoard(std::int32_t /*userId*/, std::int32_t pinned) 
   const std::int32_t w = static_cast<std::int32_t>(m_pDetailBoard->GetWidth());
   const std::int32_t h = static_cast<std::int32_t>(m_pDetailBoard->GetHeight());
   std::int32_t y = area.top + (area.bottom - area.top) / 3;
-  if (SceneObject* bar = FindObjectByName("UserListBar"))
+  if (SceneObject* bar = FindObjectByName(FRAME_USER_LIST_BAR_NAME))
     y = std::min(static_cast<std::int32_t>(bar->GetTop()) + h / 2, area.bottom - h / 2);
   m_pDetailBoard->SetZ(kBoardZ);
   m_pDetailBoard->Show();

@@ -7,7 +7,7 @@ namespace {
 // A ranking row: the user at word 0, the match score at word 1.
 const MatchRankingEntry* FindRow(const MatchRanking& ranking, std::int32_t userId) {
   if (userId == 0) return nullptr;
-  const std::int32_t rows = std::clamp(ranking.entryCount, 0, 100);
+  const std::int32_t rows = std::clamp(ranking.entryCount, 0, MatchRanking::kMaxEntries);
   for (std::int32_t i = 0; i < rows; ++i)
     if (ranking.entries[i].userId == userId) return &ranking.entries[i];
   return nullptr;
@@ -26,11 +26,8 @@ MatchScoreRecord BuildMatchScores(const MatchRanking& ranking, const std::int32_
   for (std::int32_t chair = 0; chair < chairs && all; ++chair) {
     if (tableUsers[chair] == 0) continue;
     const MatchRankingEntry* row = FindRow(ranking, tableUsers[chair]);
-    if (!row) {
-      all = false;
-      break;
-    }
-    record.entries[filled++] = {row->userId, RowScore(*row)};
+    if (row) record.entries[filled++] = {row->userId, RowScore(*row)};
+    else all = false;
   }
   if (all && filled > 0) {
     record.flag = 1;

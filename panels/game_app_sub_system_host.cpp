@@ -49,7 +49,6 @@ int CGameAppSubSystemHost::SendChat(const char* text) {
   return connection ? connection->SendChat(text) : 0;
 }
 
-
 std::string CGameAppSubSystemHost::GetAdviceHost() const {
   return port::GetProfileString("Links", "ServiceHost", "", GetIniPath());
 }

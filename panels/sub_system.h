@@ -13,6 +13,7 @@
 
 #include "engine/widgets/area_widget.h"
 #include "frame/frame_messages.h"
+#include "frame/game_frame.h"
 #include "panels/panel_events.h"
 #include "panels/panel_host.h"
 #include "panels/side_panel_notices.h"
@@ -78,9 +79,9 @@ class CSubSystemHost : public CNoticePeople {
 class CSubSystem : public AreaWidget, public CSidePanelQueries {
  public:
   static constexpr const char* kName = "SubSystem";
-  static constexpr const char* kAdvertBarName = "AdvertBar";
+  static constexpr const char* kAdvertBarName = FrameAdvertBar::kName;
   static constexpr const char* kMatchListBarName = "MatchListBar";
-  static constexpr const char* kUserListBarName = "UserListBar";
+  static constexpr const char* kUserListBarName = FRAME_USER_LIST_BAR_NAME;
   static constexpr const char* kChatBoxName = "ChatBox";
   static constexpr const char* kInputBarName = "InputBar";
   static constexpr const char* kFaceButtonName = "系统栏表情按钮";

@@ -68,7 +68,7 @@ std::int32_t CUserListBar::AddColumn(std::int32_t kind, std::int32_t width, cons
 
 // ---- building and layout -------------------------------------------------------------------
 
-void CUserListBar::OnCreated() { SetName("UserListBar"); }
+void CUserListBar::OnCreated() { SetName(FRAME_USER_LIST_BAR_NAME); }
 
 CUserListBlock* CUserListBar::GetBlock() const { return Find<CUserListBlock>(*this, blockId_); }
 CScrollBarCtrl* CUserListBar::GetHorizontalBar() const { return Find<CScrollBarCtrl>(*this, hbarId_); }

@@ -199,12 +199,13 @@ struct MatchRankingEntry {
 static_assert(sizeof(MatchRankingEntry) == 64);
 
 struct MatchRanking {
+  static constexpr std::int32_t kMaxEntries = 100;
   std::int32_t carried0;
   std::int32_t entryCount;   // 4
   std::int32_t frontCount;   // 8
   std::int32_t carried12[2];
   std::int32_t frontFlag;    // 20
-  MatchRankingEntry entries[100];  // 24
+  MatchRankingEntry entries[kMaxEntries];  // 24
 };
 static_assert(sizeof(MatchRanking) == 6424);
 

@@ -411,7 +411,7 @@ void CPlatformTables::SetScoreHistory(const std::int32_t (*scores)[SCORE_HISTORY
 int CPlatformTables::OnMatchData(const void* data, std::size_t length) {
   if (!data || length < sizeof(MatchRanking)) return 0;
   ranking_ = ReadRecord<MatchRanking>(Bytes(data));
-  int count = std::clamp(ranking_.entryCount, 0, 100);
+  int count = std::clamp(ranking_.entryCount, 0, MatchRanking::kMaxEntries);
   std::vector<std::int64_t> keys(count);
   for (int i = 0; i < count; ++i) {
     keys[i] = ranking_.entries[i].sortKey;

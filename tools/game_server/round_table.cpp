@@ -734,9 +734,9 @@ void RoundTable::ScheduleActors() {
         const std::uint32_t pause = tricksDone_ == 1 && settings_.firstTrickPauseMs ? settings_.firstTrickPauseMs
                                                                                      : settings_.trickPauseMs;
         Later(robot + pause, [this, chair] { Act(chair, true); });
-      }
-      else
+      } else {
         act(chair, t.m_nFirstThrowTime + 3);
+      }
       return;
     }
   }
