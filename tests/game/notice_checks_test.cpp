@@ -15,6 +15,7 @@
 
 #include "engine/core/object_module.h"
 #include "engine/widgets/button.h"
+#include "frame/game_frame_wnd.h"
 #include "game/pemk_table_view.h"
 #include "game_fixture.h"
 #include "tests/cardtable/log_capture.h"
@@ -181,6 +182,7 @@ TEST(NoticeChecks, ValuesInRangeAreTaken) {
   ASSERT_EQ(s.Notice(NTF_TABLE_DATA, RecordBody(TableRecord())), 1);
   EXPECT_EQ(s.app.GetGameData()->GetTableData().play.nBoutCount, 3);
   EXPECT_EQ(s.Notice(NTF_THROW, RecordBody(ThrowRecord(), kOneCardThrow)), 1);
+  s.app.GetFrameWnd()->Tick();  // the view's queue shows the throw (and frees its copy)
   EXPECT_EQ(s.Notice(NTF_START_GAME, Body().Word(12, 3)), 1);
   EXPECT_EQ(s.Notice(NTF_PLAYER_OFFLINE, Body().Word(0, 56)), 1);
   EXPECT_EQ(s.Notice(GM_TRUMP_FIXED, Body().Word(0, 1).Word(4, 3)), 1);
