@@ -114,9 +114,6 @@ class CPeMkTableView : public CCardTableView {
   virtual void DrawReadyBanner();
   virtual void ShowStatusTip();
   virtual void PlaceStatusTip();
-  // Every occupied chair's board set up again, the table redrawn from the
-  // table data.
-  virtual void ReloadTable() {}
 
   // ---- deal, start of play, trump show ----
   virtual void OnAuctionOver();
