@@ -60,9 +60,9 @@ void CPeMkTableView::ShowBaseInfo() {
   const std::int32_t banker = table.play.nFirstChair;
   const auto level = [&](std::int32_t chair) { return IsValidChair(chair) ? table.play.nLevelMark[chair] : -1; };
   draw("左上角_小版_庄", 0, 10, 30);
-  if (const std::int32_t frame = level(banker); frame >= 0) draw("左上角_庄_数字_黄", frame, 45, 30);
+  if (const std::int32_t frame = level(banker); IsLevel(frame)) draw("左上角_庄_数字_黄", frame, 45, 30);
   draw("左上角_小版_闲", 0, 75, 30);
-  if (const std::int32_t frame = IsValidChair(banker) ? level(PrevChair(banker)) : -1; frame >= 0)
+  if (const std::int32_t frame = IsValidChair(banker) ? level(PrevChair(banker)) : -1; IsLevel(frame))
     draw("左上角_庄_数字_绿", frame, 110, 30);
 
   const std::uint32_t status = data->GetTableStatus();
