@@ -308,6 +308,8 @@ void CPeMkTableView::ShowCapturedPoints() {
   CPeMkGameData* data = GetGameData();
   if (!data || data->GetTableData().bout.nTrickPointCount <= 0 || !m_pScoreNumber) return;
   m_pScoreNumber->StopCountEffect();
+  // A number hidden since the trick before counts up from nothing.
+  if (!m_pScoreNumber->IsShown()) m_pScoreNumber->SetValue(0);
   m_pScoreNumber->StartCountEffect(data->GetTableData().bout.nTrickPoints, kCapturedStep, kCapturedInterval, nullptr);
   ShowObject(m_pScoreNumber, true);
 }
