@@ -135,6 +135,8 @@ TEST_F(BaseInfoTest, EachSideShowsItsLevelsFrameAndNothingForANumberThatIsNoLeve
     Table().play.nLevelMark[3] = c.other;
     view->ShowBaseInfo();
     EXPECT_EQ(view->images, c.images);
+    EXPECT_EQ(view->GetShownLevels().banker, IsLevel(c.banker) ? c.banker : -1);
+    EXPECT_EQ(view->GetShownLevels().other, IsLevel(c.other) ? c.other : -1);
   }
 }
 
