@@ -143,6 +143,8 @@ TEST_F(TrumpShowRoundTest, ARobotShowsTheUserOutbidsAndTheTrumpIsFixed) {
   // A press of a suit the hand cannot show sends nothing; the user outbids
   // with a press of the hearts; the robot's cards go back.
   EXPECT_FALSE(view->m_apSuitBtns[0]->IsInputEnabled());
+  EXPECT_EQ(view->m_apSuitBtns[0]->GetFrame(), 3) << "drawn disabled";
+  EXPECT_NE(view->m_apSuitBtns[1]->GetFrame(), 3) << "the hearts drawn lit";
   Press(3);
   ASSERT_EQ(view->messages.size(), 1u);
   Press(2);
