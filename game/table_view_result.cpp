@@ -209,7 +209,7 @@ void CPeMkTableView::DrawResultBox(const ResultBox& target, const GameResult& re
   box->DrawText(x, 130 + shift, card.base.nOpponent ? "台上方胜利\r\n" : lowerWon);
   box->DrawText(x, 161 + shift, "下局打:");
   m_shownLevels.next = IsLevel(result.nNextLevelRank) ? result.nNextLevelRank : -1;
-  if (m_shownLevels.next >= 0) draw("左上角_庄_数字_黄", result.nNextLevelRank, x + 52, 161 + shift);
+  if (m_shownLevels.next >= 0) draw("左上角_庄_数字_黄", m_shownLevels.next, x + 52, 161 + shift);
 
   draw(silver ? "下局基础银" : "下局基础分", 0, x - 3, 240);
   const std::string base = Format("%d", silver ? card.base.nNextBaseSilver : card.nNextBaseScore);

@@ -69,7 +69,8 @@ void CPeMkTableView::OnTrumpFixed(const void* record, std::int32_t length) {
     TrumpFixedNotice fixed;
     std::memcpy(&fixed, record, sizeof fixed);
     CardId* bottom = data->GetTableData().play.nBottomCards;
-    for (std::int32_t k = 0; k < kBottomCards; ++k) bottom[k] = IsValidCardId(fixed.anBottom[k]) ? fixed.anBottom[k] : -1;
+    for (std::int32_t k = 0; k < kBottomCards; ++k)
+      bottom[k] = IsValidCardId(fixed.anBottom[k]) ? fixed.anBottom[k] : -1;
   }
   ShowBankerMarks();
   if (CPeMkPlayerBoard* board = GameBoardOfChair(showChair)) board->ShowMarkIcon(1);
