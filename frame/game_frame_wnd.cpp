@@ -132,8 +132,10 @@ void CGameFrameWnd::OnLookerRecord(const UserInfo& user) {
 void CGameFrameWnd::OnShowPlayerRecord(const UserInfo& user) {
   CGameFrame* frame = GetFrame();
   if (!frame) return;
+  // A board already shown for the user is drawn again where it stands.
+  const bool shown = frame->IsDetailShownFor(user.userId);
   frame->ShowPlayerDetail(user);
-  if (frame->GetDetailUser() != user.userId) {
+  if (!shown) {
     port::Point p;
     port::GetCursorPos(p);
     p = ScreenToClient(p);

@@ -212,7 +212,7 @@ void CSystemInfoBox::ShowNumber() {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", std::max(0, m_nCountdown));
   number->Clear();
-  number->DrawTextCentered(number->GetSurfaceWidth() / 2, 0, digits);
+  number->DrawTextCentered(number->GetSurfaceWidth() / 2, number->GetSurfaceHeight() / 2, digits);
   number->NotifyChanged();
 }
 

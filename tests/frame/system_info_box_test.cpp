@@ -173,6 +173,31 @@ TEST_F(SystemInfoBoxTest, PictureWidensTheBoxAndCountdownShows) {
   EXPECT_EQ(pictured->GetCountdown(), 4);
 }
 
+// The seconds left are shown whole: the number is centred in its canvas,
+// not cut at its top edge, before and after a tick.
+TEST_F(SystemInfoBoxTest, TheCountdownNumberIsDrawnWholeInItsCanvas) {
+  CSystemInfoBox* box = Open("确定退出吗？", true, 5, 0x35);
+  CanvasObject* number = box->GetCountdownCanvas();
+  ASSERT_NE(number, nullptr);
+  auto inked = [&](std::int32_t fromRow, std::int32_t toRow) {
+    const std::int32_t w = number->GetSurfaceWidth();
+    for (std::int32_t y = fromRow; y < toRow; ++y)
+      for (std::int32_t x = 0; x < w; ++x)
+        if (number->GetPixels()[y * w + x] != 0) return true;
+    return false;
+  };
+  const std::int32_t h = number->GetSurfaceHeight();
+  ASSERT_EQ(h, box->GetFontSize());
+  for (int shown = 5; shown >= 4; --shown) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(box->GetCountdown(), shown);
+    EXPECT_TRUE(inked(0, h / 4));
+    EXPECT_TRUE(inked(h - h / 4, h));
+    Tick();
+    Tick(1001);
+  }
+}
+
 TEST_F(SystemInfoBoxTest, LinkOpensOnlyOnOkAndOnlyWhenSet) {
   struct LinkCase {
     const char* link;

@@ -8,6 +8,7 @@
 #include "tools/game_server/round_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -79,6 +80,10 @@ RoundTable::RoundTable(const LobbySeating& seating, const RoundSettings& setting
     user->nSeedA = robot_.Draw(1000);
     user->nSeedB = robot_.Draw(1000);
     table_->AddPlayer(user);
+  }
+  for (std::size_t level = 0; level < seating.levelTitles.size(); ++level) {
+    LevelNameText& name = levelNames_[static_cast<std::uint32_t>(level)];
+    std::snprintf(name.szName, sizeof name.szName, "%s", seating.levelTitles[level].c_str());
   }
   standing_ = EmptyTrumpShow();
   ScheduleActors();
@@ -646,7 +651,7 @@ void RoundTable::OpenThrowing() { Open(RoundPhase::kThrowing, GM_THROW_PHASE); }
 void RoundTable::EndRound() {
   CPeMkTable& t = *table_;
   auto result = std::make_unique<GameResult>();
-  t.SettleGame(&result->card.base, sizeof *result, 0, 0, nullptr);
+  t.SettleGame(&result->card.base, sizeof *result, 0, 0, &levelNames_);
   Broadcast(NTF_GAME_OVER, Bytes(*result));
   if (t.PrepareNextGame(result.get(), sizeof *result) != 1) KslLog("game table: the next round could not be prepared");
   ++state_.rounds;

@@ -17,6 +17,16 @@ UserInfo MakeLobbyUser(std::int32_t userId, std::int32_t chairNo, std::int32_t l
   return user;
 }
 
+std::vector<std::string> StandInLevelTitles() {
+  return {"新手", "入门", "学徒", "熟手", "好手", "能手", "老手", "高手", "强手", "名手",
+          "专家", "大师", "宗师", "牌王", "牌圣", "牌神", "传奇", "至尊", "无双", "天尊"};
+}
+
+std::string LevelTitleOf(const LobbySeating& seating, std::int32_t level) {
+  if (level < 0 || static_cast<std::size_t>(level) >= seating.levelTitles.size()) return {};
+  return seating.levelTitles[static_cast<std::size_t>(level)];
+}
+
 namespace {
 
 constexpr int kChairs = 4;

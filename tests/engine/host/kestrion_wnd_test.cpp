@@ -17,6 +17,7 @@
 
 #include "engine/core/input_module.h"
 #include "engine/media/gdi_paint_module.h"
+#include "engine/media/music_module.h"
 #include "engine/media/resource_module.h"
 #include "engine/widgets/engine_message_box.h"
 #include "engine/widgets/rich_edit_box.h"
@@ -372,11 +373,13 @@ TEST_F(HostWindowTest, DestroyingTheWindowUnloadsTheEngineAndStopsTheTimer) {
   EXPECT_EQ(window_.ticks, ticks);
 }
 
-TEST_F(HostWindowTest, WithoutAudioTheMusicModuleIsMissingAndTheRestRuns) {
+TEST_F(HostWindowTest, WithoutAudioTheMusicModuleIsSilentAndTheRestRuns) {
   audio_.SetInitFails(true);
   Start();
-  EXPECT_EQ(Core().GetModule(MODULE_ID_MUSIC), nullptr);
-  EXPECT_EQ(Core().ModuleCount(), 4u);
+  auto* music = dynamic_cast<MusicModule*>(Core().GetModule(MODULE_ID_MUSIC));
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->HasAudio());
+  EXPECT_EQ(Core().ModuleCount(), 5u);
   EXPECT_EQ(window_.GetRoot(), root_);
   EXPECT_EQ(Colour(240, 120), kSpriteColour);
 }
