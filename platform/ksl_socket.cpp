@@ -137,9 +137,33 @@ std::shared_ptr<const CKslNoticeBudget> CKslSocket::NoticeBudget() const {
   return budget_;
 }
 
+std::size_t CKslSocket::NoticeHoldLimit() const {
+  constexpr std::size_t kHoldTimes = 8;
+  return kHoldTimes * (noticeLimits_.bytes ? noticeLimits_.bytes : reader_.GetMessageLimit());
+}
+
 bool CKslSocket::TakesNotices() const {
   std::lock_guard<std::mutex> lock(budgetLock_);
-  return !budget_ || budget_->HasRoom();
+  if (!budget_ || (held_.empty() && budget_->HasRoom())) return true;
+  // An answer may wait behind the notices: read on, holding them.
+  return waitingRequests_.load() > 0 && heldBytes_.load() < NoticeHoldLimit();
+}
+
+void CKslSocket::PostHeldNotices() {
+  for (;;) {
+    KslPacketInfo* info = nullptr;
+    KslMessage* message = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(budgetLock_);
+      if (held_.empty() || !budget_ || !budget_->HasRoom()) return;
+      heldBytes_ -= std::min(heldBytes_.load(), KslNoticeCost(*held_.front().second));
+      info = held_.front().first.release();
+      message = held_.front().second.release();
+      held_.pop_front();
+      KslChargeNotice(*budget_, *info, *message);
+    }
+    PostToOwner(info, message);
+  }
 }
 
 // ===========================================================================
@@ -178,6 +202,7 @@ bool CKslSocket::Start(port::SocketHandle socket, port::MessageTarget ownerWindo
   socket_ = socket;
   tag_ = NextTag();
   bytesSent_ = 0;
+  peakHeldBytes_ = 0;
   watch_ = LivenessWatch{};
   if (noticeLimits_.Bounded()) {
     auto budget = std::make_shared<CKslNoticeBudget>(noticeLimits_);
@@ -236,6 +261,8 @@ void CKslSocket::Close() {
   {
     // Notices of this start still on their way give nothing back any more.
     std::lock_guard<std::mutex> lock(budgetLock_);
+    held_.clear();
+    heldBytes_ = 0;
     if (budget_) {
       budget_->SetWaker(nullptr);
       KslUnregisterNoticeBudget(GetTag());
@@ -339,6 +366,15 @@ bool CKslSocket::Request(KslPacketInfo* info, const KslMessage* request, KslMess
 }
 
 int CKslSocket::WaitForResponse(KslConnection& record, std::uint32_t waitMs) {
+  // The worker may now read on past a spent budget for the answer.
+  struct Waiting {
+    CKslSocket& socket;
+    explicit Waiting(CKslSocket& s) : socket(s) {
+      ++socket.waitingRequests_;
+      socket.workerWake_.Set();
+    }
+    ~Waiting() { --socket.waitingRequests_; }
+  } waiting(*this);
   // Answers 0 quit, 1 the response, 2 the end of the connection, 3 cut, or
   // a time-out. A wait that began after the cut only has its cap.
   if (waitsCut_.IsSet()) return port::WaitKeepingWindowsAlive({&quit_, &record.responseEvent, &ended_},
@@ -421,8 +457,10 @@ void CKslSocket::ThreadProc() {
   bool watching = true;   // the socket is watched until the connection ends
   bool peerGone = false;  // a hang-up seen while nothing was read
   for (;;) {
-    // Frames left buffered while the budget was spent go first: the socket
-    // may have nothing more to tell.
+    // The notices held while a request waited go first, then the frames left
+    // buffered while the budget was spent: the socket may have nothing more
+    // to tell.
+    PostHeldNotices();
     if (watching && TakesNotices() && !HandleBuffered()) watching = false;
     std::uint32_t nextCheckMs = port::kInfinite;
     if (watching && !CheckLiveness(&nextCheckMs)) watching = false;
@@ -570,6 +608,13 @@ void CKslSocket::DeliverNotice(KslConnection&, const std::uint8_t* joined, std::
     return;  // dropped (logged by the unpacker)
   {
     std::lock_guard<std::mutex> lock(budgetLock_);
+    if (budget_ && (!held_.empty() || !budget_->HasRoom())) {
+      // Behind the held ones, in order.
+      heldBytes_ += KslNoticeCost(*message);
+      peakHeldBytes_ = std::max(peakHeldBytes_.load(), heldBytes_.load());
+      held_.emplace_back(std::move(info), std::move(message));
+      return;
+    }
     if (budget_) KslChargeNotice(*budget_, *info, *message);
   }
   PostToOwner(info.release(), message.release());

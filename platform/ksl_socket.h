@@ -23,7 +23,10 @@
 // into frames by 64 chunks, the send queue by its own limit, and, with
 // notice limits (SetNoticeLimits), the notices posted and not yet freed
 // (ksl_notice_budget.h): while they are spent the worker reads nothing
-// more, so a flood stays in the network.
+// more, so a flood stays in the network. Only while a request waits for its
+// answer (which may come behind a flood) it reads on and holds the notices
+// it meets, up to eight times the byte limit, and posts them, in order,
+// before any later one once the budget has room again.
 //
 // The connection ends from the inside when the peer closes it, on a socket
 // or protocol error, and, with liveness limits (SetLiveness), when a frame
@@ -39,6 +42,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -120,6 +124,11 @@ class CKslSocket : private IKslFrameSink {
   // How many notices, and how many of their bytes, may be posted and not
   // yet freed (none of both: no limit). Set it before the start.
   void SetNoticeLimits(const KslNoticeLimits& limits) { noticeLimits_ = limits; }
+  // The most the worker holds unposted while a request waits (see above).
+  std::size_t NoticeHoldLimit() const;
+  // The bytes it holds now, and the most it held since the start.
+  std::size_t HeldNoticeBytes() const { return heldBytes_.load(); }
+  std::size_t PeakHeldNoticeBytes() const { return peakHeldBytes_.load(); }
   const KslNoticeLimits& GetNoticeLimits() const { return noticeLimits_; }
   // The budget of the current start (none without limits or before a start).
   std::shared_ptr<const CKslNoticeBudget> NoticeBudget() const;
@@ -268,6 +277,8 @@ class CKslSocket : private IKslFrameSink {
   // Worker: handles the frames left buffered while the notice budget was
   // spent; false when the connection ended.
   bool HandleBuffered();
+  // Worker: posts the held notices while the budget has room.
+  void PostHeldNotices();
   // Worker: the liveness limits against the time now; false when one of
   // them ended the connection. *nextCheckMs: when to look again
   // (port::kInfinite: nothing to watch).
@@ -310,6 +321,11 @@ class CKslSocket : private IKslFrameSink {
   KslNoticeLimits noticeLimits_;
   mutable std::mutex budgetLock_;
   std::shared_ptr<CKslNoticeBudget> budget_;  // of the current start
+  // Notices held while a request waits (worker only), and their bytes.
+  std::deque<std::pair<KslPacketInfoPtr, KslMessagePtr>> held_;
+  std::atomic<std::size_t> heldBytes_{0};
+  std::atomic<std::size_t> peakHeldBytes_{0};
+  std::atomic<std::int32_t> waitingRequests_{0};  // requests waiting for their answers now
 
   KslLiveness liveness_;
   // A wait without progress: since when something has waited (input in

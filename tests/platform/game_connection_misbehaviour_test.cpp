@@ -137,16 +137,17 @@ struct FloodCase {
 class FloodHeld : public ServerMisbehaviour, public ::testing::WithParamInterface<FloodCase> {};
 
 // While nothing is handled the connection holds no more notices than its
-// limits allow and reads no further (the rest waits in the network); once
-// they are handled every notice of the flood arrives, in order, none lost,
-// and the server's closing count agrees.
+// limits allow and reads no further (the rest waits in the network); a
+// request made meanwhile is still answered (the notices before its answer
+// held, within their own limit); once they are handled every notice of the
+// flood arrives, in order, none lost, and the server's closing count agrees.
 TEST_P(FloodHeld, AtTheNoticeLimitsWithNothingLost) {
   constexpr std::size_t kCount = 16;
   constexpr unsigned kFloodSeconds = 2;
   ASSERT_NO_FATAL_FAILURE(StartServer({"--flood", std::string(GetParam().kind) + ":" +
                                                       std::to_string(kFloodSeconds) + "@" + MISBEHAVE_CONNECTED}));
   KslNetworkSettings settings;
-  settings.notices = KslNoticeLimits{kCount, 64 * 1024};
+  settings.notices = KslNoticeLimits{kCount, 1 << 20};
   ASSERT_NO_FATAL_FAILURE(Connect(settings));
   auto budget = conn_.NoticeBudget();
   ASSERT_TRUE(budget);
@@ -164,6 +165,13 @@ TEST_P(FloodHeld, AtTheNoticeLimitsWithNothingLost) {
   EXPECT_EQ(budget->PeakCount(), kCount);
   EXPECT_LT(conn_.BytesReceived(), heldAt + 512 * 1024) << "the connection read on while its notices waited";
   EXPECT_GE(inbox_.Pending(), kCount);
+
+  // The version check's answer comes behind what the flood has queued.
+  const auto asked = Clock::now();
+  EXPECT_EQ(Ask(conn_, REQ_CHECK_VERSION, {}, 1).result, 1);
+  EXPECT_LT(MsSince(asked), 5000);
+  EXPECT_LE(conn_.PeakHeldNoticeBytes(), conn_.NoticeHoldLimit() + 1024);
+  EXPECT_EQ(budget->Count(), kCount);
 
   // Now handled as they come: every one, in order.
   std::uint32_t next = 1;

@@ -5,10 +5,13 @@
 //   flood_bench RUN_FOLDER [SECONDS]     (30 s by default)
 //
 // The client sits at a local table (the game-server stand-in, robots in
-// the other chairs) and start is pressed; once the cards are dealt the
-// server sends chat lines as fast as the client takes them for SECONDS.
+// the other chairs) and start is pressed; once the first trick is complete
+// the server sends chat lines as fast as the client takes them for
+// SECONDS, while the round goes on. A screenshot in the middle of the
+// flood is saved as during-flood.png in the run folder.
 // It prints, one "key value" a line:
-//   rss_rest_kb      the client's resident memory with the cards dealt
+//   rss_rest_kb      the client's resident memory with the cards dealt,
+//                    before the flood
 //   rss_peak_kb      the most seen during the flood (sampled every 100 ms)
 //   rss_after_kb     once the flood is over and the screen has settled
 //   fps_during       pictures per second the top of the table (the chat
@@ -32,6 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr unsigned kEndLimitMs = 30000;
+constexpr unsigned kTrickLimitMs = 60000;
 constexpr unsigned kSettleQuietMs = 2000;
 constexpr unsigned kSettleLimitMs = 60000;
 constexpr auto kLookEvery = std::chrono::milliseconds(10);
@@ -52,13 +56,14 @@ int main(int argc, char** argv) {
   const int seconds = argc == 3 ? std::atoi(argv[2]) : 30;
   if (seconds <= 0) return 2;
   whole::RunOptions options{argv[1], "", 0, true};
-  options.serverOptions = {"--flood", "chat:" + std::to_string(seconds) + "@dealt"};
+  options.serverOptions = {"--flood", "chat:" + std::to_string(seconds) + "@trick"};
   whole::TableRun run({LOBBY_PROGRAM, GAME_SERVER_PROGRAM, CLIENT_PROGRAM, KSL_PROGRAM_DIR}, options);
   std::string why;
   if (!run.Start(&why)) return Failed(run, why);
   const whole::PlayReport dealt = whole::PlayStart(run);
   if (!dealt.Passed()) return Failed(run, dealt.Describe());
   const long restKb = run.ClientResidentKb();
+  if (!run.WaitStage("trick", kTrickLimitMs)) return Failed(run, "the first trick was not played in time");
 
   const whole::ScreenRect panel = run.window().Part(0.0, 0.0, 0.75, 0.3);
   whole::ScreenImage last;
@@ -70,6 +75,10 @@ int main(int argc, char** argv) {
   while (Clock::now() - start < std::chrono::seconds(seconds) && run.ClientRunning()) {
     const auto lookAt = Clock::now();
     whole::ScreenImage now;
+    if (looks == 500) {
+      whole::ScreenImage full;
+      if (run.desktop().Capture(full)) full.Save(run.folder() + "during-flood.png");
+    }
     if (run.desktop().CaptureRect(panel, now)) {
       ++looks;
       if (last.Width() && now.Differs(last, now.Bounds(), 8) > 0) {
