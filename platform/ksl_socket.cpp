@@ -61,6 +61,16 @@ std::uint32_t Remaining(std::uint32_t now, std::uint32_t since, std::uint32_t li
   return elapsed >= limit ? 0 : limit - elapsed;
 }
 
+// A limit as the log tells it: whole seconds, or tenths below ten.
+std::string SecondsText(std::uint32_t ms) {
+  char text[32];
+  if (ms % 1000 == 0 || ms >= 10000)
+    std::snprintf(text, sizeof text, "%u s", ms / 1000);
+  else
+    std::snprintf(text, sizeof text, "%.1f s", ms / 1000.0);
+  return text;
+}
+
 // Milliseconds of real time (never a test's clock), never 0 (0 marks "not
 // started").
 std::uint32_t NonZeroTick() {
@@ -526,8 +536,7 @@ bool CKslSocket::CheckLiveness(std::uint32_t* nextCheckMs) {
     const bool partial = TakesNotices() && CKslFrameReader::HoldsPartialInput(*record);
     const std::uint32_t left = watch_.input.Update(now, partial, reader_.FramesHandled(), liveness_.frameTimeoutMs);
     if (left == 0) {
-      EndConnection(KSL_EVENT_ERROR,
-                    "a frame stayed incomplete for " + std::to_string(liveness_.frameTimeoutMs / 1000) + " s");
+      EndConnection(KSL_EVENT_ERROR, "a frame stayed incomplete for " + SecondsText(liveness_.frameTimeoutMs));
       return false;
     }
     next = std::min(next, left);
@@ -543,8 +552,8 @@ bool CKslSocket::CheckLiveness(std::uint32_t* nextCheckMs) {
     const std::uint32_t left = watch_.sent.Update(now, waiting > 0, taken, liveness_.sendTimeoutMs);
     if (left == 0) {
       EndConnection(KSL_EVENT_ERROR, "data sent to the peer has not left for " +
-                                         std::to_string(liveness_.sendTimeoutMs / 1000) + " s (" +
-                                         std::to_string(waiting) + " bytes wait)");
+                                         SecondsText(liveness_.sendTimeoutMs) + " (" + std::to_string(waiting) +
+                                         " bytes wait)");
       return false;
     }
     // The system's bytes move without telling: look again now and then.
