@@ -53,6 +53,7 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       OnTimer(wParam);
       return 0;
     case port::WM_CLOSE:
+      if (DeferCloseForBoxes()) return 0;  // asked again once the box has returned
       if (OnClose()) DefWindowProc(message, wParam, lParam);
       return 0;
     case port::WM_DESTROY:

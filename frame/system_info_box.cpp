@@ -139,10 +139,17 @@ Button* CSystemInfoBox::MakeButton(const char* image, EventType answer) {
   return button;
 }
 
-Button* CSystemInfoBox::CreateOkButton(const char* image) { return MakeButton(image ? image : kOkImage, SYSBOX_OK); }
+const char* CSystemInfoBox::ButtonImage(const char* image, const char* standard) {
+  if (!image) return standard;
+  ImageInfo info;
+  GetImageInfo(&info, image, 0);
+  return info.desc ? image : standard;
+}
+
+Button* CSystemInfoBox::CreateOkButton(const char* image) { return MakeButton(ButtonImage(image, kOkImage), SYSBOX_OK); }
 
 Button* CSystemInfoBox::CreateCancelButton(const char* image) {
-  return MakeButton(image ? image : kCancelImage, SYSBOX_CANCEL);
+  return MakeButton(ButtonImage(image, kCancelImage), SYSBOX_CANCEL);
 }
 
 Button* CSystemInfoBox::CreateCloseButton() {

@@ -3,7 +3,9 @@
 // closed. A stop signal ends the client at once: it leaves the table as a
 // confirmed force-quit would, without asking (CGameApp::RequestStop), and
 // if it is still there after kStopGraceMs (a desktop box it cannot close
-// holds it), it ends the hard way.
+// holds it), it ends the hard way. A message box the desktop cannot show is
+// shown by the engine once it runs, else written to the terminal and the
+// log with the answer it takes.
 //
 // The rules engine (g_PeMkTable) is a static object built before main; the
 // application is built here, after it, and goes before it.
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "client: no desktop: %s\n", error.c_str());
     return 1;
   }
+  // A box nobody can show is written to the terminal and the log, with the
+  // answer it takes (while the engine runs, its own box shows it instead).
+  port::TerminalMessageBox terminalBox([](const std::string& line) { KslLog("%s", line.c_str()); });
+  port::ScopedTerminalMessageBox terminalScope(terminalBox);
   StopSignalRelay relay;
 
   int status = 1;

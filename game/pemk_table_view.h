@@ -1,7 +1,8 @@
 // CPeMkTableView: the game's table view "MainGame" over the card table's
 // view: its fields, its creation, its start and its layout by the area with
-// the card-size choice. Operations the game's notices reach stay empty until
-// the table scene that answers them is built.
+// the card-size choice, and the table scene's operations by group. The card
+// table's own operations that the game keeps (the turn hook, the table
+// reload, the end of a match round's wait) run on this view unchanged.
 //
 // The card layer's names of the shared members are used (card_names.h and
 // card_table_view.h): m_pCards and m_pScoreCards hold the table and
@@ -84,7 +85,7 @@ class CPeMkTableView : public CCardTableView {
   CPeMkPlayerBoard* GameBoardOfChair(std::int32_t chair) const;
 
   // Operations of the table scene. Each group is filled by its own source
-  // file; an empty body is the state before that file exists.
+  // file.
 
   // ---- game notices: the record and its length as the server sent them ----
   virtual void OnTrumpShown(const void* record, std::int32_t length);
@@ -114,9 +115,6 @@ class CPeMkTableView : public CCardTableView {
   virtual void DrawReadyBanner();
   virtual void ShowStatusTip();
   virtual void PlaceStatusTip();
-  // Every occupied chair's board set up again, the table redrawn from the
-  // table data.
-  virtual void ReloadTable() {}
 
   // ---- deal, start of play, trump show ----
   virtual void OnAuctionOver();
@@ -499,6 +497,13 @@ class CPeMkTableView : public CCardTableView {
   void CreateTrumpBox() override;
   void ShowTrumpBox() override;
   void ShowBaseInfo() override;
+  // The level frames the table shows: the banker's side and the other side
+  // in the base info panel, the next round's in the result box ("下局打:");
+  // -1 where none is drawn.
+  struct ShownLevels {
+    std::int32_t banker = -1, other = -1, next = -1;
+  };
+  const ShownLevels& GetShownLevels() const { return m_shownLevels; }
   // The own chair's hand cards (at most max), in pool order.
   std::int32_t CollectOwnHandIds(std::int32_t* out, std::int32_t max) const;
 
@@ -507,6 +512,7 @@ class CPeMkTableView : public CCardTableView {
  private:
   // Where the start button stands for the area and the own board.
   port::Point StartButtonPoint() const;
+  ShownLevels m_shownLevels;
 
   // ==== the start of play and the throw queue (table_view_bottom.cpp) ====
   // A lead that comes during the wait before the start of play waits in the

@@ -131,6 +131,29 @@ TEST_F(SystemInfoBoxTest, ShortTextKeepsFourLinesAndTheButtonsSitSideBySide) {
   EXPECT_DOUBLE_EQ(ok->GetY(), cancel->GetY());
 }
 
+// Button pictures the caller names are used when the skin has them; a name
+// the skin lacks gives the box's own picture, so that the box can still be
+// answered (the game's result names two the skin may not have).
+TEST_F(SystemInfoBoxTest, NamedButtonPicturesTheSkinLacksGiveTheBoxsOwn) {
+  AddImage("查看成绩", 64, 24);
+  const struct {
+    const char* ok;
+    const char* cancel;
+    double okWidth, cancelWidth;
+  } cases[] = {{"查看成绩", "退出", 64, 40}, {"没有的图", "也没有", 40, 40}, {nullptr, nullptr, 40, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ok ? c.ok : "none");
+    auto* box = Register(new CSystemInfoBox);
+    box->MoveTo(320, 240);
+    box->CreateBox("消息", &yes_, &no_, 60, SYSBOX_STYLE_CANCEL, nullptr, c.ok, c.cancel);
+    box->Show();
+    ASSERT_NE(box->GetOkButton(), nullptr);
+    ASSERT_NE(box->GetCancelButton(), nullptr);
+    EXPECT_EQ(box->GetOkButton()->GetWidth(), c.okWidth);
+    EXPECT_EQ(box->GetCancelButton()->GetWidth(), c.cancelWidth);
+  }
+}
+
 TEST_F(SystemInfoBoxTest, PictureWidensTheBoxAndCountdownShows) {
   CSystemInfoBox* plain = Open("消息", true, 0, 0);
   CSystemInfoBox* pictured = Open("消息", true, 5, 0x30, "头像");

@@ -362,6 +362,30 @@ TEST_F(RichTextTest, RemovalTakesTheRightElementsAndLaysOutTheRest) {
   EXPECT_EQ(Elements(box)[1]->lineTop, 14);
 }
 
+// After a removal the lines are counted again: only the lines below the
+// first give the text height (the line box of these glyphs is 12 high).
+TEST_F(RichTextTest, RemovalCountsTheHeightBelowTheFirstLine) {
+  const struct {
+    const char* text;
+    std::int32_t removed;  // element index
+    const char* shown;
+    std::int32_t lines, height;
+  } cases[] = {
+      {"abcde", 4, "abcd", 0, 0},
+      {"ab\ncd", 4, "ab\nc", 1, 26},
+      {"ab\ncd", 2, "abcd", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RichTextBox* box = MakeBox(100, 60);
+    box->AppendText(c.text);
+    box->RemoveElementAt(c.removed);
+    EXPECT_EQ(Shown(box), c.shown);
+    EXPECT_EQ(box->GetLineCount(), c.lines);
+    EXPECT_EQ(box->GetContentHeight(), c.height);
+  }
+}
+
 TEST_F(RichTextTest, RemoveObjectDestroysOnlyWhenAsked) {
   RichTextBox* box = MakeBox(100, 60);
   box->AppendText("<z=a><z=face>");
@@ -497,6 +521,35 @@ TEST_F(RichTextTest, ScrollBarShowsWhileTheContentOverflowsAndNarrowsTheText) {
   box->Clear();
   EXPECT_FALSE(bar->IsShown());
   EXPECT_EQ(box->GetBoxWidth(), 100);
+}
+
+// A box laid out again on a larger background (as the chat box does on
+// every arrangement) keeps its bar as thick as the bar's pictures: the bar
+// shown by an overflow stands at the right edge, the text area narrowed by
+// just that, and no part of the bar is stretched past its picture.
+TEST_F(RichTextTest, AResizedBackgroundLeavesTheBarItsOwnThickness) {
+  AddImage("ScrollBar_VertBack", 16, 16);
+  AddImage("ScrollBar_VertBtn", 16, 24);
+  AddImage("ScrollBar_VertPattern", 16, 16);
+  AddImage("ScrollBar_VertUpBtn", 16, 16);
+  AddImage("ScrollBar_VertDownBtn", 16, 16);
+  RichTextBox* box = MakeBox(100, 40, kDefaultStyle | RTS_SCROLL_BAR);
+  box->ResizeBackground(200, 100);
+  box->SetBoxSize(188, 93);
+  for (int i = 0; i < 12; ++i) box->AppendText("line\n");
+  Tick();
+  Tick();
+  auto* bar = dynamic_cast<ScrollBar*>(box->GetBackgroundCanvas()->Children().back().child);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsShown());
+  EXPECT_EQ(bar->GetWidth(), 16);
+  EXPECT_EQ(box->GetBoxWidth(), 188 - 16);
+  const CanvasObject* text = box->GetTextCanvas();
+  EXPECT_EQ(text->GetRight() + 16, bar->GetRight());
+  for (const auto& link : bar->Children()) {
+    SCOPED_TRACE(link.child->GetId());
+    EXPECT_LE(link.child->GetWidth(), 16);
+  }
 }
 
 }  // namespace
