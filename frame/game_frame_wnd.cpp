@@ -70,6 +70,7 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       OnGameInitDone();
       return 0;
     case WM_GAME_STOP:
+      if (DeferCloseForBoxes(WM_GAME_STOP)) return 0;  // again once the box has returned
       OnStop();
       return 0;
     case WM_URL_OPENED:
