@@ -12,7 +12,8 @@
 // It prints, one "key value" a line:
 //   rss_rest_kb      the client's resident memory with the cards dealt,
 //                    before the flood
-//   rss_peak_kb      the most seen during the flood (sampled every 100 ms)
+//   rss_peak_kb      the most seen during the flood and after it (sampled
+//                    every 100 ms)
 //   rss_after_kb     once the flood is over and the screen has settled
 //   fps_during       pictures per second the top of the table (the chat
 //                    bubble of the player who speaks, line after line)
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
   whole::ScreenImage settled;
   run.Settle(kSettleQuietMs, kSettleLimitMs, settled);
   const long afterKb = run.ClientResidentKb();
+  peakKb = std::max(peakKb, afterKb);
   std::printf("rss_rest_kb %ld\nrss_peak_kb %ld\nrss_after_kb %ld\nfps_during %.1f\nlooks_per_second %.1f\n"
               "longest_still_ms %ld\n",
               restKb, peakKb, afterKb, changes / spent, looks / spent, longestStillMs);
