@@ -3,8 +3,8 @@
 // noticed and the disconnect box shown; a flood is survived while the
 // client draws and its memory stays bounded; a stop signal ends the client
 // within two seconds whatever the server does, mid-round (the table left as
-// a confirmed force-quit leaves it) and in the start-up's wait, leaving
-// nothing behind. Screenshots and logs stay in runs/<case>/ of the build.
+// a confirmed force-quit leaves it) and in the start-up's wait, which the
+// user may also end by closing the wait window; nothing is left behind. Screenshots and logs stay in runs/<case>/ of the build.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -181,22 +181,39 @@ TEST_F(WholeMisbehaviour, StopSignalLeavesMidRoundInTime) {
   ExpectNothingLeft();
 }
 
-// In the start-up's version check, which a silent server never answers:
-// the stop signal ends the client within two seconds (the start-up given
-// up, so with status 1).
-TEST_F(WholeMisbehaviour, StopSignalEndsTheStartUpInTime) {
-  run_ = std::make_unique<TableRun>(whole::RunPrograms{LOBBY_PROGRAM, GAME_SERVER_PROGRAM, CLIENT_PROGRAM, KSL_PROGRAM_DIR},
-                                    Options({"--stall-at", "connected"}));
+// The client in its start-up's version check, which a silent server never
+// answers, its wait window on the screen.
+void WaitInTheStartUp(std::unique_ptr<TableRun>& run, whole::RunOptions options) {
+  run = std::make_unique<TableRun>(whole::RunPrograms{LOBBY_PROGRAM, GAME_SERVER_PROGRAM, CLIENT_PROGRAM, KSL_PROGRAM_DIR},
+                                   std::move(options));
   std::string why;
-  ASSERT_TRUE(run_->desktop().Open(&why)) << why;
-  ASSERT_TRUE(run_->Launch(&why)) << why;
-  // The wait window shows while the version check waits.
-  ASSERT_TRUE(run_->WaitForClientWindow(kEndLimitMs, &why)) << why << "\n" << run_->Transcript();
+  ASSERT_TRUE(run->desktop().Open(&why)) << why;
+  ASSERT_TRUE(run->Launch(&why)) << why;
+  ASSERT_TRUE(run->WaitForClientWindow(kEndLimitMs, &why)) << why << "\n" << run->Transcript();
+}
+
+// The stop signal there ends the client within two seconds (the start-up
+// given up, so with status 1).
+TEST_F(WholeMisbehaviour, StopSignalEndsTheStartUpInTime) {
+  ASSERT_NO_FATAL_FAILURE(WaitInTheStartUp(run_, Options({"--stall-at", "connected"})));
   const long long ms = StopClient();
   EXPECT_GE(ms, 0) << "the client did not end\n" << run_->Transcript();
   EXPECT_LT(ms, kStopLimitMs) << run_->Transcript();
   const std::string log = run_->ClientLog();
   EXPECT_EQ(log.find("entered table"), std::string::npos) << log;
+  EXPECT_NE(log.find("the start-up stops"), std::string::npos) << log;
+  ExpectNothingLeft(1);
+}
+
+// So does the user closing its wait window (the desktop's close request,
+// answered while the client waits).
+TEST_F(WholeMisbehaviour, ClosingTheWaitWindowEndsTheStartUp) {
+  ASSERT_NO_FATAL_FAILURE(WaitInTheStartUp(run_, Options({"--stall-at", "connected"})));
+  const auto start = Clock::now();
+  EXPECT_NE(run_->CloseAndWait(kEndLimitMs), port::kProcessRunning) << run_->Transcript();
+  EXPECT_LT(MsSince(start), kStopLimitMs) << run_->Transcript();
+  const std::string log = run_->ClientLog();
+  EXPECT_NE(log.find("a window was closed while the client waited"), std::string::npos) << log;
   EXPECT_NE(log.find("the start-up stops"), std::string::npos) << log;
   ExpectNothingLeft(1);
 }
