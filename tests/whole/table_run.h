@@ -29,6 +29,13 @@ struct RunOptions {
   // What the processes write to their standard error goes into errors.log
   // of the run folder instead of the terminal.
   bool keepErrors = false;
+  // More options for the game-server stand-in (its misbehaviour).
+  std::vector<std::string> serverOptions{};
+  // The client's own ini ("pemk.ini" in the run folder); none when empty.
+  std::string clientIni{};
+  // The runtime folder of the lobby and the client (their window channels),
+  // when it must be one of the run's own; empty: the user's.
+  std::string runtimeFolder{};
 };
 
 // How quickly the client came up, in milliseconds from its process's start
@@ -54,6 +61,9 @@ class TableRun {
   bool Start(std::string* why, StartupFigures* figures = nullptr);
   // Only starts the lobby (with the client and server), waiting for nothing.
   bool Launch(std::string* why);
+  // After Launch: waits until the client shows a window (any, its wait
+  // window among them); false with the reason.
+  bool WaitForClientWindow(unsigned limitMs, std::string* why);
 
   // Waits for the nth stage line starting with `name` (stage_signals.h);
   // the whole line in `line`. False when the limit passed or the lobby ended.
