@@ -17,6 +17,7 @@
 #include "engine/media/midi_file.h"
 #include "engine/media/music_module.h"
 #include "engine/media/qmr_package.h"
+#include "engine/widgets/nine_slice_panel.h"
 #include "port/audio.h"
 #include "testing/null_audio.h"
 #include "tests/engine/media/paint_fixture.h"
@@ -326,6 +327,64 @@ TEST_F(GeneratedSkinTest, TheResultBoxHoldsItsColumnsAndButtons) {
   for (int y = 0; y < iconH; ++y)
     for (int x = 0; x < iconW; ++x) differing += light(frames[0].At(x, y)) != light(frames[1].At(x, y)) ? 1 : 0;
   EXPECT_GT(differing, 10) << "the win and the loss frames look alike";
+}
+
+// The in-scene boxes and dialogs draw their frame from a template: frame 0
+// a whole dialog frame around a transparent hole, which the nine-slice
+// panel cuts into corners and edges by its transparency, frame 1 the body
+// stretched over the hole. Every corner and edge must be there (a template
+// without a hole leaves the edges empty: four loose corners around the
+// body), each edge the same all along its stretch, the top row tall enough
+// for the box's title (12 px at y 6) and its close button (1 px down), and
+// the body light enough for the boxes' black text.
+TEST_F(GeneratedSkinTest, TheDialogTemplatesMakeAWholeFrameAroundALightBody) {
+  ImageInfo close;
+  paint_->GetImageInfo(&close, "系统信息框_关闭", 0);
+  ASSERT_NE(close.desc, nullptr);
+  for (const char* name : {"系统信息框模板", "系统通知框模板"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FrameCount(name), 2);
+    ImageInfo frame, body;
+    paint_->GetImageInfo(&frame, name, 0);
+    paint_->GetImageInfo(&body, name, 1);
+    NineSlicePanel panel;
+    panel.ScanFrameSlices(frame);
+    const auto width = [](const port::Rect& r) { return r.right - r.left; };
+    const auto height = [](const port::Rect& r) { return r.bottom - r.top; };
+    for (std::size_t piece = 1; piece < NineSlicePanel::kPieces; ++piece) {
+      EXPECT_GT(width(panel.GetSourceRect(piece)), 0) << "piece " << piece;
+      EXPECT_GT(height(panel.GetSourceRect(piece)), 0) << "piece " << piece;
+    }
+    const int top = height(panel.GetSourceRect(1));
+    EXPECT_GE(top, close.height + 1) << "the close button hangs below the title row";
+    EXPECT_GE(top, 6 + 12) << "the title does not fit its row";
+
+    ImageFrameCursor cursor;
+    cursor.SetHeader(frame);
+    // Edges stretch: the top and bottom edges the same in every column, the
+    // side edges the same in every row.
+    for (std::size_t piece : {2u, 8u}) {
+      const port::Rect& r = panel.GetSourceRect(piece);
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left + 1; x < r.right; ++x)
+          ASSERT_EQ(cursor.GetPixel(x, y), cursor.GetPixel(r.left, y)) << "piece " << piece << " at " << x << "," << y;
+    }
+    for (std::size_t piece : {4u, 6u}) {
+      const port::Rect& r = panel.GetSourceRect(piece);
+      for (int x = r.left; x < r.right; ++x)
+        for (int y = r.top + 1; y < r.bottom; ++y)
+          ASSERT_EQ(cursor.GetPixel(x, y), cursor.GetPixel(x, r.top)) << "piece " << piece << " at " << x << "," << y;
+    }
+    ImageFrameCursor bodyCursor;
+    bodyCursor.SetHeader(body);
+    for (int y = 0; y < body.height; y += 7)
+      for (int x = 0; x < body.width; x += 7) {
+        const std::uint32_t c = bodyCursor.GetPixel(x, y);
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        ASSERT_EQ(bodyCursor.GetPixelAlpha(x, y), 255) << x << "," << y;
+        ASSERT_GT((299 * r + 587 * g + 114 * b) / 1000, 200) << "a dark body at " << x << "," << y;
+      }
+  }
 }
 
 // ---- Cards ---------------------------------------------------------------------------

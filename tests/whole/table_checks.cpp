@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kTolerance = 24;
 constexpr int kInkTolerance = 40;
-constexpr int kButtonTolerance = 12;  // a button's face is close to the cloth's green
+constexpr int kButtonTolerance = 12;
+// A thin glyph on a box's light body: its anti-aliased strokes count too.
+constexpr int kGlyphInkTolerance = 120;  // a button's face is close to the cloth's green
 
 std::string Percent(double share) {
   char text[32];
@@ -196,7 +198,7 @@ std::string TableChecks::MessageBox(const ScreenImage& screen, int& x, int& y) c
 std::string TableChecks::Countdown(const ScreenImage& screen, int x, int y) const {
   // Past the Cancel button and short of the box's border, in the buttons' row.
   const ScreenRect digits{x + 150, y - 9, x + 192, y + 9};
-  const double ink = screen.Share(digits, 0x000000, kInkTolerance);
+  const double ink = screen.Share(digits, 0x000000, kGlyphInkTolerance);
   return ink >= 0.012 ? std::string() : "no countdown beside the buttons (" + Percent(ink) + " ink)";
 }
 

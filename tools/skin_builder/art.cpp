@@ -237,6 +237,26 @@ std::vector<Bitmap> Panel(int width, int height, const std::string& caption, Rgb
   return frames;
 }
 
+std::vector<Bitmap> DialogFrames(int width, int height, Rgba face) {
+  const double w = width, h = height;
+  const double band = kDialogTitleBand, border = kDialogBorder;
+  Bitmap frame(width, height);
+  Plate(frame, face, 5.0);
+  // The title band: light, shaded from top to bottom only.
+  Bitmap title(width - 4, kDialogTitleBand - 3);
+  title.Gradient(MakeRgb(0xFBF3DE), MakeRgb(0xE9D7AE));
+  frame.Draw(title, 2, 2);
+  frame.Fill(Rect(2, band - 1, w - 2, band), Shade(face, 0.55));
+  // A dark line around the body, then the hole itself, wholly transparent.
+  frame.Fill(Rect(border - 1, band - 1, w - border + 1, h - border + 1), Shade(face, 0.45));
+  for (int y = kDialogTitleBand; y < height - kDialogBorder; ++y)
+    for (int x = kDialogBorder; x < width - kDialogBorder; ++x) frame.Set(x, y, Rgba{0, 0, 0, 0});
+  std::vector<Bitmap> frames;
+  frames.push_back(std::move(frame));
+  frames.emplace_back(width, height, MakeRgb(0xFBF7EC));
+  return frames;
+}
+
 Bitmap Pattern(int width, int height, Rgba base, Rgba line) {
   Bitmap b(width, height, base);
   for (int y = 0; y < height; ++y)

@@ -47,6 +47,14 @@ std::vector<Bitmap> SuitButtonFrames(int width, int height, int suit, Rgba face)
 // several frames differ in shade (state frames such as a board's); a
 // caption of parts separated by '|' gives each frame its own part.
 std::vector<Bitmap> Panel(int width, int height, const std::string& caption, Rgba face, int frames = 1);
+// The two frames of a dialog template, as the engine's nine-slice panel
+// reads it: frame 0 the whole frame (a light title band across the top,
+// borders in `face` on the other sides) around a fully transparent hole,
+// every edge the same all along so that it stretches; frame 1 the light
+// body that covers the hole.
+constexpr int kDialogTitleBand = 26;
+constexpr int kDialogBorder = 7;
+std::vector<Bitmap> DialogFrames(int width, int height, Rgba face);
 // A tile of a repeating pattern (table cloth, bar pattern).
 Bitmap Pattern(int width, int height, Rgba base, Rgba line);
 // An animation: a ring of dots turning around a caption, frame by frame.

@@ -22,6 +22,9 @@ SkinItem SuitBtn(std::string name, int suit, int w, int h, std::uint32_t colour)
 SkinItem Pic(std::string name, int w, int h, std::string caption = "", std::uint32_t colour = kGreen, int frames = 1) {
   return {std::move(name), ItemKind::Panel, w, h, frames, std::move(caption), colour, ""};
 }
+SkinItem Dialog(std::string name, int w, int h, std::uint32_t colour) {
+  return {std::move(name), ItemKind::DialogFrame, w, h, 2, "", colour, ""};
+}
 SkinItem Tile(std::string name, int w, int h, std::uint32_t colour) {
   return {std::move(name), ItemKind::Pattern, w, h, 1, "", colour, ""};
 }
@@ -105,11 +108,11 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Btn("btn_giveup", "退赛", 72, 30, kRed)},
       {kFrame, Btn("btn_signup", "报名", 72, 30, kGreen)},
       // In-scene message and notice boxes.
-      {kFrame, Pic("系统信息框模板", 60, 60, "", kBrown)},
+      {kFrame, Dialog("系统信息框模板", 64, 64, kBrown)},
       {kFrame, Btn("系统信息框_关闭", "×", 20, 20, kRed)},
       {kFrame, Btn("系统信息框_取消", "取消", 72, 28)},
       {kFrame, Btn("系统信息框_确定", "确定", 72, 28)},
-      {kFrame, Pic("系统通知框模板", 60, 60, "", kBrown)},
+      {kFrame, Dialog("系统通知框模板", 64, 64, kGreen)},
       {kFrame, Pic("系统通知框_头像背景", 56, 56, "", kGrey)},
       {kFrame, Btn("系统通知框_按钮", "", 72, 28)},
       // The replay bar.

@@ -21,6 +21,7 @@ enum class ItemKind {
   Button,       // four state frames with `caption`
   SuitButton,   // four state frames with the mark of `suit`
   Panel,        // `frames` shaded plates with `caption`
+  DialogFrame,  // a dialog template: the frame around a transparent hole, then the body
   Pattern,      // a repeating tile
   Animation,    // `frames` frames with `caption`
   ChatFace,     // a chat face of `frames` frames (w the size, h the face index)

@@ -55,6 +55,7 @@ std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>&
     case ItemKind::Button: frames = ButtonFrames(item.w, item.h, item.caption, colour); break;
     case ItemKind::SuitButton: frames = SuitButtonFrames(item.w, item.h, item.suit, colour); break;
     case ItemKind::Panel: frames = Panel(item.w, item.h, item.caption, colour, item.frames); break;
+    case ItemKind::DialogFrame: frames = DialogFrames(item.w, item.h, colour); break;
     case ItemKind::Pattern:
       frames.push_back(Pattern(item.w, item.h, colour, MakeRgb(0xFFFFFF)));
       break;
