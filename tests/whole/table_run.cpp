@@ -14,6 +14,7 @@
 
 #include "port/files.h"
 #include "port/process.h"
+#include "port/profile.h"
 #include "tests/whole/table_checks.h"
 #include "tools/table/table_seating.h"
 
@@ -83,7 +84,7 @@ bool TableRun::Prepare(std::string* why) {
   const std::string& f = options_.folder;
   std::error_code failed;
   std::filesystem::create_directories(f + "data", failed);
-  std::filesystem::create_directories(f + "config", failed);
+  std::filesystem::create_directories(f + "config/ksl-client", failed);
   std::filesystem::create_directories(f + "server", failed);
   // The client runs from the run folder: the built skins linked in.
   std::filesystem::remove(f + "skins", failed);
@@ -108,6 +109,14 @@ bool TableRun::Prepare(std::string* why) {
   if (!port::WriteWholeFile(f + "deal.txt", deal.str()) || !port::WriteWholeFile(f + "server/PeMkSvr.ini",
                              std::string(options_.scripted ? kScriptedTimesIni : "") + kSeriesIni)) {
     *why = "cannot write the server's files into " + f;
+    return false;
+  }
+  // The platform client's ini names the build's platform folder (its
+  // character pictures) as the folder of the platform's program.
+  const std::filesystem::path platform = std::filesystem::absolute(programs_.programDir + "/platform");
+  const std::string exePath = (platform / std::filesystem::path(programs_.lobby).filename()).string();
+  if (!port::WriteProfileString("SYSTEM", "ExePath", exePath.c_str(), f + "config/ksl-client/gvlt.ini")) {
+    *why = "cannot write the platform's ini into " + f;
     return false;
   }
   std::filesystem::remove(f + "pemk.ini", failed);
@@ -144,6 +153,7 @@ bool TableRun::Launch(std::string* why) {
   setenv("KSL_PROGRAM_DIR", f.c_str(), 1);
   setenv("XDG_DATA_HOME", (f + "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
+  setenv("KSL_CONFIG_DIR", (f + "config/ksl-client/").c_str(), 1);
   if (!options_.runtimeFolder.empty()) setenv("KSL_RUNTIME_DIR", options_.runtimeFolder.c_str(), 1);
   std::vector<std::string> args = {"--table-ini", f + "table.ini", "--game-server", programs_.gameServer,
                                    "--client", programs_.client, "--log", f + "lobby.log"};
