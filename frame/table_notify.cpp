@@ -18,7 +18,6 @@
 #include "platform/ksl_log.h"
 #include "port/clock.h"
 #include "port/message_box.h"
-#include "port/modal_message_box.h"
 #include "port/text.h"
 #include "port/window_channel.h"
 
@@ -221,8 +220,7 @@ bool CTableNotify::OnServerMessageBox(const NoticeBody& body) {
   port::MessageBoxRequest request;
   request.text = body.Text(0);
   if (port::Window* wnd = app_.MainWindow()) request.owner = wnd->handle();
-  port::ModalMessageBox box(port::CurrentMessageBox());
-  box.Show(request);
+  port::ShowMessageBox(request);
   return true;
 }
 

@@ -34,9 +34,6 @@ struct MessageBoxRequest {
   MessageBoxIcon icon = MessageBoxIcon::kNone;
   int defaultButton = 0;     // index of the default button, from the left
   std::uintptr_t owner = 0;  // owner window; 0 = none
-  // The owner's desktop window (SDL_Window*), when the thread that owns it
-  // found it for a box shown on another thread (ModalMessageBox does).
-  void* nativeOwner = nullptr;
 };
 
 // The answer of the default button (the first one when the index is out of range).

@@ -1,12 +1,16 @@
-// Message boxes on the desktop through SDL: the caption and text in UTF-8,
-// the buttons of the request's set left to right with their usual labels,
-// Enter on the default button and Escape on the cancelling one, the icon,
-// and the owner's desktop window as the box's parent. A box the desktop
-// cannot show (no display, no message system) goes on to
-// ShowUnshownMessageBox: a stand-in box (the engine's own) or the terminal.
+// Message boxes on the desktop: the program's own box window
+// (port/message_box_window.h), drawn with the program's glyphs, so that
+// Chinese text reads on any desktop whatever fonts its window system has.
+// The buttons of the request's set stand left to right with their usual
+// labels; Enter presses the default button, Escape and closing the window
+// give the cancelling answer; the owner's window is disabled meanwhile. A
+// box the desktop cannot show (no desktop window on this thread, no font
+// for its text) goes on to ShowUnshownMessageBox: a stand-in box (the
+// engine's own) or the terminal.
 //
-// The box blocks the thread that shows it until it is answered; the
-// owner's loop keeps running when the box goes through ModalMessageBox.
+// The box is modal on the thread that shows it: that thread's message
+// loop keeps running (the owner's timers fire, its paints are made) until
+// the box is answered.
 #pragma once
 
 #include <functional>
@@ -14,26 +18,27 @@
 #include <vector>
 
 #include "port/message_box.h"
+#include "port/message_queue.h"
 
 namespace port {
 
-// What a desktop box shows, in the desktop's terms.
+// What a desktop box shows.
 struct DesktopMessageBox {
   struct Button {
     int answer = 0;          // kIdOk ...
-    std::string label;       // UTF-8
-    bool enterKey = false;   // Enter presses it
-    bool escapeKey = false;  // Escape presses it
+    std::string label;       // GBK
+    bool enterKey = false;   // the default button: it has the focus first
+    bool escapeKey = false;  // Escape and closing the box press it
   };
-  std::string caption;  // UTF-8
-  std::string text;     // UTF-8
+  std::string caption;  // GBK
+  std::string text;     // GBK
   MessageBoxIcon icon = MessageBoxIcon::kNone;
   std::vector<Button> buttons;  // left to right
-  void* parent = nullptr;       // SDL_Window*, none without an owner
+  MessageTarget owner = 0;      // the owner window, none without one
 };
 
-// The box of a request, with the parent given.
-DesktopMessageBox DescribeMessageBox(const MessageBoxRequest& request, void* parent);
+// The box of a request, with its owner.
+DesktopMessageBox DescribeMessageBox(const MessageBoxRequest& request, MessageTarget owner);
 
 // The answer of a box closed without a button (its window closed): Cancel
 // where there is one, No for a yes/no box, else OK.
@@ -43,14 +48,16 @@ int ClosedBoxAnswer(MessageBoxButtons buttons);
 // button's answer in `chosen`, or -1 when it was closed without one.
 using DesktopBoxShower = std::function<bool(const DesktopMessageBox& box, int& chosen)>;
 
-// SDL_ShowMessageBox.
-bool ShowSdlMessageBox(const DesktopMessageBox& box, int& chosen);
-
 class SdlMessageBox : public MessageBoxService {
  public:
-  explicit SdlMessageBox(DesktopBoxShower shower = ShowSdlMessageBox) : shower_(std::move(shower)) {}
+  // The shower is the box window (ShowMessageBoxWindow) unless a test gives
+  // another.
+  SdlMessageBox();
+  explicit SdlMessageBox(DesktopBoxShower shower) : shower_(std::move(shower)) {}
   int Show(const MessageBoxRequest& request) override;
-  // The desktop's box alone: false when it could not be shown.
+  // The desktop's box alone: false when it could not be shown. Without an
+  // owner in the request, the window that has the focus on this thread owns
+  // the box.
   bool TryShow(const MessageBoxRequest& request, int& answer) override;
 
  private:

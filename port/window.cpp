@@ -513,6 +513,12 @@ bool SetWindowTopMost(WindowHandle window, bool topmost) {
   return true;
 }
 
+bool SetWindowOwner(WindowHandle window, WindowHandle owner) {
+  if (!FromHandle(window)) return false;
+  if (WindowBackend* backend = ServingBackend()) backend->SetOwnerNative(window, owner);
+  return true;
+}
+
 bool SetWindowIcon(WindowHandle window, const std::uint32_t* pixels, int width, int height) {
   if (!FromHandle(window) || !pixels || width <= 0 || height <= 0) return false;
   if (WindowBackend* backend = ServingBackend()) backend->SetIconNative(window, pixels, width, height);

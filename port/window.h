@@ -235,6 +235,10 @@ bool SetForegroundWindow(WindowHandle window);
 // Keeps the window above every other window (topmost) or lets it go back
 // among them. False for a handle that is no window.
 bool SetWindowTopMost(WindowHandle window, bool topmost);
+// Tells the desktop that the window is a dialog of its owner: it stays
+// above the owner and is shown with it. False for a handle that is no
+// window of this thread.
+bool SetWindowOwner(WindowHandle window, WindowHandle owner);
 // The window's icon from 32-bit pixels (0xAARRGGBB, rows top down). False
 // for a handle that is no window or no pixels.
 bool SetWindowIcon(WindowHandle window, const std::uint32_t* pixels, int width, int height);

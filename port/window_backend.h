@@ -157,6 +157,8 @@ class WindowBackend {
   virtual void RaiseNative(WindowHandle) {}
   // Keeps the window above the others, or no longer.
   virtual void SetTopMostNative(WindowHandle, bool) {}
+  // Makes the window a dialog of its owner (0: of none): above it, shown with it.
+  virtual void SetOwnerNative(WindowHandle, WindowHandle) {}
   // The window's icon (0xAARRGGBB pixels, rows top down).
   virtual void SetIconNative(WindowHandle, const std::uint32_t*, int, int) {}
   // The cursor confinement of this desktop, installed with the back end;

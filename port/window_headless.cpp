@@ -192,6 +192,15 @@ void HeadlessWindowBackend::SetTopMostNative(WindowHandle window, bool topmost) 
   n->topMost = topmost;
 }
 
+WindowHandle HeadlessWindowBackend::OwnerOf(WindowHandle window) const {
+  return ReadNative(window, WindowHandle{0}, [](const Native& n) { return n.owner; });
+}
+
+void HeadlessWindowBackend::SetOwnerNative(WindowHandle window, WindowHandle owner) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (Native* n = Find(window)) n->owner = owner;
+}
+
 void HeadlessWindowBackend::SetIconNative(WindowHandle window, const std::uint32_t*, int width, int height) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (Native* n = Find(window)) n->iconSize = Point{width, height};

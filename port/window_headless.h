@@ -78,6 +78,8 @@ class HeadlessWindowBackend : public WindowBackend {
   bool IsTopMost(WindowHandle window) const;
   int TopMostCount(WindowHandle window) const;
   Point IconSize(WindowHandle window) const;
+  // The window it is a dialog of (0: none).
+  WindowHandle OwnerOf(WindowHandle window) const;
 
   // ---- WindowBackend ----
   bool ServesThisThread() const override { return true; }
@@ -106,6 +108,7 @@ class HeadlessWindowBackend : public WindowBackend {
   // A raise gives the window the desktop focus, as a desktop grants it.
   void RaiseNative(WindowHandle window) override;
   void SetTopMostNative(WindowHandle window, bool topmost) override;
+  void SetOwnerNative(WindowHandle window, WindowHandle owner) override;
   void SetIconNative(WindowHandle window, const std::uint32_t* pixels, int width, int height) override;
 
  private:
@@ -119,6 +122,7 @@ class HeadlessWindowBackend : public WindowBackend {
     int raises = 0;
     bool topMost = false;
     int topMosts = 0;
+    WindowHandle owner = 0;
     Point iconSize;
   };
   Native* Find(WindowHandle window);

@@ -302,6 +302,12 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
     if (SDL_Window* native = Native(window)) SDL_SetWindowAlwaysOnTop(native, topmost ? SDL_TRUE : SDL_FALSE);
   }
 
+  void SetOwnerNative(WindowHandle window, WindowHandle owner) override {
+    SDL_Window* native = Native(window);
+    SDL_Window* parent = Native(owner);
+    if (native && parent) SDL_SetWindowModalFor(native, parent);
+  }
+
   void SetIconNative(WindowHandle window, const std::uint32_t* pixels, int width, int height) override {
     SDL_Window* native = Native(window);
     if (!native) return;

@@ -1,9 +1,9 @@
 // The desktop's message boxes without opening one: what a request becomes
-// (buttons, labels, keys, icon, texts in UTF-8, the parent), how the chosen
-// button comes back as the answer, the fallback when no box can be shown,
-// and the desktop that installs the SDL windows (and, on a real display,
-// the boxes: the display tests). The boxes go to a recording stand-in for
-// SDL_ShowMessageBox.
+// (buttons, labels, keys, icon, texts, the owner), how the chosen button
+// comes back as the answer, the fallback when no box can be shown, and the
+// desktop that installs the SDL windows (and, on a real display, the
+// boxes: the display tests). The boxes go to a recording stand-in for the
+// box window (message_box_window_test.cpp shows real ones).
 #include "port/message_box_sdl.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "port/message_loop.h"
-#include "port/modal_message_box.h"
 #include "port/sdl_desktop.h"
 #include "port/text.h"
 #include "port/window.h"
+#include "port/window_headless.h"
 #include "tests/support/recording_window.h"
 
 namespace port {
@@ -46,14 +45,14 @@ TEST(SdlMessageBox, EachButtonSetGetsItsButtonsLabelsAndKeys) {
     MessageBoxRequest r;
     r.buttons = c.buttons;
     r.defaultButton = c.defaultButton;
-    const DesktopMessageBox box = DescribeMessageBox(r, nullptr);
+    const DesktopMessageBox box = DescribeMessageBox(r, 0);
     ASSERT_EQ(box.buttons.size(), c.answers.size());
     int enterKeys = 0;
     int escapeKeys = 0;
     for (std::size_t i = 0; i < box.buttons.size(); ++i) {
       const DesktopMessageBox::Button& b = box.buttons[i];
       EXPECT_EQ(b.answer, c.answers[i]);
-      EXPECT_EQ(b.label, Utf8(c.labels[i]));
+      EXPECT_EQ(b.label, c.labels[i]);
       EXPECT_EQ(b.enterKey, b.answer == c.enter);
       EXPECT_EQ(b.escapeKey, b.answer == c.escape);
       enterKeys += b.enterKey;
@@ -65,25 +64,38 @@ TEST(SdlMessageBox, EachButtonSetGetsItsButtonsLabelsAndKeys) {
   }
 }
 
-TEST(SdlMessageBox, TheBoxShowsTheTextsInUtf8WithTheIconAndParent) {
-  MessageBoxRequest r;
-  r.caption = "牌局";
-  r.text = "通讯线程创建失败。\r\n第二行";
-  r.icon = MessageBoxIcon::kError;
+// The box shows the request's texts and icon; its owner is the request's,
+// else the window that has the focus on this thread.
+TEST(SdlMessageBox, TheBoxShowsTheTextsWithTheIconAndOwner) {
+  HeadlessWindowBackend desktop;
+  ScopedWindowBackend desktopScope(desktop);
+  test_support::RecordingWindow main;
+  test_support::RecordingWindow focused;
+  ASSERT_TRUE(main.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));
+  ASSERT_TRUE(focused.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));
+  desktop.GiveFocus(focused.handle());
   std::vector<DesktopMessageBox> shown;
   SdlMessageBox boxes([&](const DesktopMessageBox& box, int& chosen) {
     shown.push_back(box);
     chosen = kIdOk;
     return true;
   });
-  int parent = 0;
-  r.nativeOwner = &parent;
+  MessageBoxRequest r;
+  r.caption = "牌局";
+  r.text = "通讯线程创建失败。\r\n第二行";
+  r.icon = MessageBoxIcon::kError;
+  r.owner = main.handle();
   EXPECT_EQ(boxes.Show(r), kIdOk);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].caption, Utf8("牌局"));
-  EXPECT_EQ(shown[0].text, Utf8("通讯线程创建失败。\r\n第二行"));
+  r.owner = 0;
+  EXPECT_EQ(boxes.Show(r), kIdOk);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].caption, "牌局");
+  EXPECT_EQ(shown[0].text, "通讯线程创建失败。\r\n第二行");
   EXPECT_EQ(shown[0].icon, MessageBoxIcon::kError);
-  EXPECT_EQ(shown[0].parent, &parent);
+  EXPECT_EQ(shown[0].owner, main.handle());
+  EXPECT_EQ(shown[1].owner, focused.handle());
+  focused.Destroy();
+  main.Destroy();
 }
 
 TEST(SdlMessageBox, TheChosenButtonIsTheAnswer) {
@@ -160,28 +172,6 @@ TEST(SdlDesktop, ClosingPutsTheHeadlessWindowsBack) {
   ASSERT_TRUE(window.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));
   EXPECT_EQ(window.GetNativeWindow(), nullptr);  // headless again
   window.Destroy();
-}
-
-TEST_F(SdlDesktopTest, TheOwnersDesktopWindowIsTheParentAlsoFromTheModalBoxsWorker) {
-  ASSERT_TRUE(window_.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));
-  std::vector<void*> parents;
-  std::vector<std::thread::id> threads;
-  SdlMessageBox boxes([&](const DesktopMessageBox& box, int& chosen) {
-    parents.push_back(box.parent);
-    threads.push_back(std::this_thread::get_id());
-    chosen = kIdOk;
-    return true;
-  });
-  MessageBoxRequest r;
-  r.owner = window_.handle();
-  EXPECT_EQ(boxes.Show(r), kIdOk);  // on the owner's thread
-  ModalMessageBox modal(boxes);
-  EXPECT_EQ(modal.Show(r), kIdOk);  // on a worker, the owner's loop running
-  ASSERT_EQ(parents.size(), 2u);
-  EXPECT_EQ(parents[0], window_.GetNativeWindow());
-  EXPECT_EQ(parents[1], window_.GetNativeWindow());
-  EXPECT_NE(threads[1], std::this_thread::get_id());
-  EXPECT_TRUE(IsWindowEnabled(window_.handle()));  // enabled again after the box
 }
 
 }  // namespace

@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "port/message_box_sdl.h"
-#include "port/message_loop.h"
-#include "port/modal_message_box.h"
 #include "port/text.h"
+#include "port/window_headless.h"
 
 namespace port {
 namespace {
@@ -123,21 +122,17 @@ TEST(MessageBox, AnUnshownBoxGoesToTheLatestStandInThatServes) {
   testing::internal::GetCapturedStderr();
 }
 
-// A modal box whose inner box cannot be shown goes on to the stand-in on
-// the owner's thread, after its worker has ended.
-TEST(MessageBox, AModalBoxTheDesktopCannotShowGoesToTheOwnersStandIn) {
-  std::thread::id innerThread;
-  SdlMessageBox desktop([&](const DesktopMessageBox&, int&) {
-    innerThread = std::this_thread::get_id();
-    return false;
-  });
+// The desktop's own box needs a desktop window on this thread: where the
+// desktop has none (headless), the box goes to the stand-in.
+TEST(MessageBox, WithoutADesktopWindowTheBoxGoesToTheStandIn) {
+  HeadlessWindowBackend desktop;
+  ScopedWindowBackend desktopScope(desktop);
+  SdlMessageBox boxes;  // the box window
   RecordingStandIn standIn(kIdRetry);
-  ModalMessageBox modal(desktop);
   MessageBoxRequest r;
   r.text = "服务器消息";
   r.buttons = MessageBoxButtons::kRetryCancel;
-  EXPECT_EQ(modal.Show(r), kIdRetry);
-  EXPECT_NE(innerThread, std::this_thread::get_id());  // the desktop was tried on the worker
+  EXPECT_EQ(boxes.Show(r), kIdRetry);
   EXPECT_EQ(standIn.shown, std::vector<std::string>{"服务器消息"});
 }
 

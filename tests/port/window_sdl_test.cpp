@@ -19,6 +19,7 @@
 #include "port/presenter.h"
 #include "port/window.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/sdl_dummy_desktop.h"
 
 namespace port {
 namespace {
@@ -27,18 +28,11 @@ using ::testing::ElementsAre;
 using test_support::RecordingWindow;
 using test_support::SeenMessage;
 
-class SdlWindowTest : public ::testing::Test {
+class SdlWindowTest : public testing_support::SdlDummyDesktopTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    backend_ = CreateSdlWindowBackend("dummy", &error);
-    if (!backend_) GTEST_SKIP() << "no SDL dummy video: " << error;
-    scope_ = std::make_unique<ScopedWindowBackend>(*backend_);
-  }
   void TearDown() override {
     window_.Destroy();
-    scope_.reset();
-    backend_.reset();
+    SdlDummyDesktopTest::TearDown();
   }
 
   void Open(const WindowClass& c = WindowClass{}) {
@@ -64,8 +58,6 @@ class SdlWindowTest : public ::testing::Test {
     return window_.Only({WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_MOUSEWHEEL, WM_KEYDOWN, WM_KEYUP, WM_CHAR});
   }
 
-  std::unique_ptr<WindowBackend> backend_;
-  std::unique_ptr<ScopedWindowBackend> scope_;
   RecordingWindow window_;
   SDL_Window* native_ = nullptr;
 };

@@ -12,7 +12,6 @@
 
 #include "port/clock.h"
 #include "port/message_loop.h"
-#include "port/modal_message_box.h"
 #include "port/sync.h"
 #include "port/window_headless.h"
 #include "testing/fake_clock.h"
@@ -374,38 +373,6 @@ TEST_F(WindowTest, AWaitKeepsTheWindowsPaintedAndDispatchesNothingElse) {
   w.seen.clear();
   PumpMessages();
   EXPECT_EQ(w.Ids(), (std::vector<std::uint32_t>{WM_USER}));
-}
-
-Event* g_boxRelease = nullptr;
-int g_boxTicks = 0;
-void CountBoxTick(WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
-  if (++g_boxTicks == 3) g_boxRelease->Set();
-}
-
-TEST_F(WindowTest, AModalMessageBoxKeepsTheOwnersTimerTickingAndItsInputOff) {
-  RecordingWindow owner;
-  Open(owner);
-  Event release(true, false);
-  g_boxRelease = &release;
-  g_boxTicks = 0;
-  bool ownerEnabledDuringBox = true;
-  // The box answers only once the owner's timer has fired three times.
-  HeadlessMessageBox inner([&](const MessageBoxRequest&) { EXPECT_TRUE(release.Wait(10000)); });
-  owner.onMessage = [&](std::uint32_t m, std::uintptr_t w, std::intptr_t) -> std::optional<std::intptr_t> {
-    if (m == WM_ENABLE && w == 0) ownerEnabledDuringBox = false;
-    return std::nullopt;
-  };
-  SetTimer(owner.handle(), 19840323, 5, &CountBoxTick);
-  ModalMessageBox box(inner);
-  MessageBoxRequest request;
-  request.buttons = MessageBoxButtons::kYesNo;
-  request.defaultButton = 1;
-  request.owner = owner.handle();
-  EXPECT_EQ(box.Show(request), kIdNo);
-  EXPECT_GE(g_boxTicks, 3);
-  EXPECT_FALSE(ownerEnabledDuringBox);
-  EXPECT_TRUE(owner.IsEnabled());
-  EXPECT_THAT(owner.Only({WM_ENABLE}), ElementsAre(SeenMessage{WM_ENABLE, 0, 0}, SeenMessage{WM_ENABLE, 1, 0}));
 }
 
 TEST_F(WindowTest, AQuitRequestEndsTheLoopsAndPassesOutOfAModalLoop) {

@@ -1,4 +1,5 @@
-// Mouse input pushed into SDL's event queue, as the display would deliver it.
+// Mouse and key input pushed into SDL's event queue, as the display would
+// deliver it.
 #pragma once
 
 #include <SDL.h>
@@ -19,6 +20,19 @@ inline void PushLeftButton(SDL_Window* window, std::uint32_t type, std::int32_t 
   event.button.clicks = 1;
   event.button.x = x;
   event.button.y = y;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// A key pressed and let go in the window.
+inline void PushKeyPress(SDL_Window* window, SDL_Keycode code) {
+  SDL_Event event{};
+  event.type = SDL_KEYDOWN;
+  event.key.windowID = SDL_GetWindowID(window);
+  event.key.state = SDL_PRESSED;
+  event.key.keysym.sym = code;
+  ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+  event.type = SDL_KEYUP;
+  event.key.state = SDL_RELEASED;
   ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
