@@ -115,11 +115,13 @@ port::Rect CCardTableView::GetBidMessageRect() const { return port::Rect{15, 224
 
 // ---- drawing ------------------------------------------------------------------------------------
 
-void CCardTableView::RestoreBidBoxRect(const port::Rect& rect) {
-  if (!m_pBidBox) return;
+void CCardTableView::RestoreBidBoxRect(const port::Rect& rect) { RestoreBoxRect(m_pBidBox, bidding_names::kBidBox, rect); }
+
+void CCardTableView::RestoreBoxRect(CanvasObject* box, const char* imageName, const port::Rect& rect) {
+  if (!box) return;
   ImageInfo image;
-  GetImageInfo(&image, bidding_names::kBidBox, 0);
-  m_pBidBox->ClearRect(rect.left, rect.top, rect.right, rect.bottom);
+  GetImageInfo(&image, imageName, 0);
+  box->ClearRect(rect.left, rect.top, rect.right, rect.bottom);
   // The same area of the box image: the image cut to the rectangle.
   const std::int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   const std::int32_t right = std::min(rect.right, image.width), bottom = std::min(rect.bottom, image.height);
@@ -129,22 +131,28 @@ void CCardTableView::RestoreBidBoxRect(const port::Rect& rect) {
     part.y = image.y + top;
     part.width = right - left;
     part.height = bottom - top;
-    m_pBidBox->DrawImage(part, left, top, -1, -1, 0, 1.0);
+    box->DrawImage(part, left, top, -1, -1, 0, 1.0);
   }
-  m_pBidBox->NotifyChanged();
+  box->NotifyChanged();
+}
+
+void CCardTableView::DrawBoxText(CanvasObject* box, double x, double y, const char* text, std::int32_t height,
+                                 std::int32_t weight) {
+  if (!box || !text) return;
+  TextRendererFont kept;
+  box->GetTextState(&kept);
+  box->SetFont(height, weight, bidding_names::kFace);
+  box->SetPenColor(kMessageColour, 1.0);
+  box->DrawTextCentered(x, y, text);
+  box->SetFont(kept.fontHeight, kept.weight, bidding_names::kFace);
+  box->SetPenColor(kept.penColor & 0xFFFFFF, kept.penAlpha / 255.0);
+  box->NotifyChanged();
 }
 
 void CCardTableView::ShowBidMessage(const char* text) {
   if (!m_pBidBox || !text) return;
   RestoreBidBoxRect(GetBidMessageRect());
-  TextRendererFont kept;
-  m_pBidBox->GetTextState(&kept);
-  m_pBidBox->SetFont(12, 400, bidding_names::kFace);
-  m_pBidBox->SetPenColor(kMessageColour, 1.0);
-  m_pBidBox->DrawTextCentered(kMessageX, kMessageY, text);
-  m_pBidBox->SetFont(kept.fontHeight, kept.weight, bidding_names::kFace);
-  m_pBidBox->SetPenColor(kept.penColor & 0xFFFFFF, kept.penAlpha / 255.0);
-  m_pBidBox->NotifyChanged();
+  DrawBoxText(m_pBidBox, kMessageX, kMessageY, text, 12, 400);
 }
 
 // ---- buttons ------------------------------------------------------------------------------------

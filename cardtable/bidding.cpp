@@ -103,7 +103,7 @@ void CCardTableView::OnBidFinished(const void*, std::int32_t) {
       m_pClock->Show();
     m_pClock->NotifyChanged();
   }
-  AfterTurnChange();
+  UpdateTurnControls();
 }
 
 // ---- bid box buttons ----------------------------------------------------------------------------

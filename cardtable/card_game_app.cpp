@@ -104,7 +104,7 @@ void CCardGameApp::OnNetworkFailure() {
   if (IsSoloMode()) return;
   if (CCardTableView* view = GetTableView()) {
     view->ClearTable();
-    view->ResumeGame();
+    view->ReloadTable();
   }
   DisableLobbyNotice(1);
   ShowConfirmBox(kNetworkFailureText, kNetworkFailureSeconds, 0, nullptr);

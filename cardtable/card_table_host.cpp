@@ -5,6 +5,7 @@
 #include "cardtable/card_game_app.h"
 #include "frame/game_frame.h"
 #include "frame/table_notify.h"
+#include "panels/sub_system.h"
 
 namespace {
 constexpr std::int32_t kRoomConfigSoloWait = 0x2;
@@ -40,6 +41,10 @@ void CAppTableHost::SetLargeLayout(std::int32_t on) { app_.SetLargeLayout(on); }
 
 void CAppTableHost::SendMatchWaitOver() {
   if (CGameConnection* connection = app_.GetConnection()) connection->SendRequest201221();
+}
+
+void CAppTableHost::UpdateScoreBar() {
+  if (auto* side = dynamic_cast<CSubSystem*>(app_.GetSubSystem())) side->UpdateScoreBar();
 }
 
 void CAppTableHost::FlashMainWindow() { app_.FlashMainWindow(); }

@@ -113,6 +113,8 @@ class CardTableHost {
   virtual std::int32_t GetMatchDataFlag() const { return 0; }
   // Tells the server that a match round's wait is over (REQ_201221).
   virtual void SendMatchWaitOver() {}
+  // The side panel's score bar follows the game data (its score-bar update).
+  virtual void UpdateScoreBar() {}
   // Flashes the application's main window (the user's turn).
   virtual void FlashMainWindow() {}
 
@@ -164,6 +166,7 @@ class CAppTableHost : public CardTableHost {
   std::int32_t GetTrumpRank() const override;
   void SetLargeLayout(std::int32_t on) override;
   void SendMatchWaitOver() override;
+  void UpdateScoreBar() override;
   void FlashMainWindow() override;
   CGameDataBase* GetGameData() override;
   std::string GetReplayPath() const override;

@@ -12,6 +12,7 @@
 #include "rules/card_functions.h"
 #include "platform/platform_records.h"
 #include "rules/game_data_base.h"
+#include "rules/table_messages.h"
 
 namespace {
 
@@ -361,17 +362,23 @@ void CCardTableView::RefreshSeats() {
   if (host_.HasRoomConfigBit1() && !host_.IsRelaunched()) {
     if (!host_.IsLookOn() && !host_.IsStateFlagSet()) ShowSoloWait();
   } else if (!host_.IsLookOn()) {
-    AfterTurnChange();
+    UpdateTurnControls();
   }
 }
 
-void CCardTableView::RefreshSeatsAndRestore() {
+void CCardTableView::ReloadTable() {
   BoardPlayer player;
   for (std::int32_t chair = 0; chair < m_nPlayerCount; ++chair) {
     CPlayerBoard* board = BoardOfChair(chair);
     if (board && host_.GetPlayer(chair, player)) board->SetPlayer(chair);
   }
-  ResumeGame();
+  CGameDataBase* data = host_.GetGameData();
+  if (data && data->IsGamePlaying()) RefreshTable();
+}
+
+void CCardTableView::RefreshTable() {
+  // No table record here to draw from; the player is back at the table.
+  if (!host_.IsLookOn()) SendGameMessage(static_cast<std::int32_t>(GM_OFFLINE_REPLY), 0, nullptr, 0);
 }
 
 void CCardTableView::OnPlayerEntered(std::int32_t chair) {

@@ -5,11 +5,12 @@
 // out whenever its area changes, maps chairs to seats around the own chair,
 // finds, counts and orders the card objects and checks a hand against the
 // server's list. The game derives its own view and replaces whole
-// operations; operations that later layers fill start here as defaults.
+// operations; the card layer's versions are the defaults of a generic
+// card table.
 //
 // Sections: construction / scene creation / layout / seats / players and
 // boards / solo wait / card helpers / hand sync / start button and slogan /
-// defaults of later layers / board host.
+// user actions / notices / game cycle / hands and turns / board host.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +53,8 @@ constexpr EventType VIEWEV_THROW_PHASE = 80000112;
 constexpr EventType VIEWEV_MOUSE_ANY = 80000130;
 constexpr EventType VIEWEV_RBUTTON = 80000139;
 constexpr EventType VIEWEV_NEXT_GAME = 80000170;
+// The end of a match round's wait after its result.
+constexpr EventType VIEWEV_MATCH_WAIT_OVER = 80000129;
 
 // Table status bits the view tests: the table's, and the view's name of 0x20.
 constexpr std::uint32_t TS_WAITING_PICK_BOTTOM = TS_WAITING_TRUMP;
@@ -87,7 +90,6 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   void SetArea(const WidgetArea& area) override;
   void OnArrangeTable() override;
   virtual void ClearTable();
-  virtual void ResumeGame() {}
 
   // ---- records and pools the game sizes ----
   virtual void* GetTableData() { return nullptr; }
@@ -109,7 +111,11 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // ---- players and boards ----
   virtual void RefreshOwnBoard();
   virtual void RefreshSeats();
-  virtual void RefreshSeatsAndRestore();
+  // After a (re)entry into a running game (view event 80000012), after the
+  // table data came again and after a network failure: every occupied
+  // chair's board shows its player again and, while the game data holds a
+  // running game, the table is drawn again from it (RefreshTable).
+  virtual void ReloadTable();
   virtual void OnPlayerEntered(std::int32_t chair);
   virtual void OnPlayerLeft(std::int32_t chair);
   virtual void OnLookerEntered() {}
@@ -134,7 +140,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
                                std::uint32_t handCursor, std::uint32_t style, std::uint32_t spriteFlags);
   virtual void CreateTooltip(SceneObject* target, const char* text);
 
-  // ---- user actions (defaults until the actions are built) ----
+  // ---- user actions ----
   virtual void OnStartGame();
   virtual void SetBottom();
   virtual void OnExchange() {}
@@ -169,7 +175,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void ShowScoreCards();
   virtual void ShowLastTrick();
 
-  // ---- notices (defaults until the notice handlers are built) ----
+  // ---- notices ----
   virtual void OnGameStarted(const void* record, std::int32_t length);
   virtual void ShowRoundBanner();
   virtual void OnPlayerOffline(const void* record, std::int32_t length);
@@ -194,10 +200,13 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnAutoPlayStarted(std::int32_t chair);
   virtual void OnAutoPlayEnded(std::int32_t chair);
 
-  // ---- game cycle, shuffle and boxes (defaults until built) ----
+  // ---- game cycle, shuffle and boxes ----
   virtual void ResetTable();
   virtual void ShowStartButton();
   virtual void ShowSlogan();
+  // The server accepted the user's start: the start button goes, the slogan
+  // shows, no idle kick is pending.
+  void OnStartAccepted() override;
   virtual void StartShuffle();
   virtual void PlayShuffle();
   virtual void ShuffleDeck() {}
@@ -216,7 +225,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void MarkPassed(std::int32_t chair, std::int32_t userId) { m_mapPassed[chair] = userId; }
   virtual void ReleaseSuitButtons();
   virtual void CreateTrumpBox();
-  virtual void CountDownBottom() {}
+  // The call box's countdown (m_nBottomClock, never below 0) drawn in the box.
+  virtual void CountDownBottom();
   virtual void ReleaseCallButtons();
   virtual void OnOwnBuryTurn() {}
   // Lays the ids, in card order, on the bottom-placed card objects.
@@ -237,9 +247,14 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void EmptyHookC() {}
   // Checks the ids as a lead or a follow and sends them; the response id.
   virtual std::int32_t ThrowSelected(const std::int32_t* ids, std::int32_t count);
-  virtual void PlayThrowAnimation(std::int32_t, const std::int32_t*, std::int32_t) {}
-  // The sound and board animation of a special throw: the heart five of
-  // kinds 1, 2 and 4, a 510K lead (kind 16), pair runs (kinds 32 and 64).
+  // The animation and sound of a throw by its kind: a special throw's
+  // (PlaySpecialAnimation), else the throw sound of its kind (PlayThrowSound).
+  // A lead is the trick's first throw (the counter already counts it).
+  virtual void PlayThrowAnimation(std::int32_t chair, std::int32_t kind, const std::int32_t* ids, std::int32_t count);
+  // A throw PlaySpecialAnimation shows: the heart five of kinds 1, 2 and 4,
+  // a 510K lead (kind 16), pair runs (kinds 32 and 64).
+  static bool IsSpecialThrow(std::int32_t kind, const std::int32_t* ids, std::int32_t count, bool lead);
+  // The sound and board animation of a special throw (see IsSpecialThrow).
   virtual void PlaySpecialAnimation(std::int32_t seat, std::int32_t kind, const std::int32_t* ids, std::int32_t count,
                                     bool lead);
   virtual void OnScoreHook() {}
@@ -248,9 +263,11 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void ShowScoreGain(std::int32_t seat, std::int32_t points);
   // Where a seat's score gain shows, for 3 or 4 chairs ((0, 0) otherwise).
   virtual port::Point GetScoreGainPos(std::int32_t seat) const;
-  // Rebuilds the whole table from the table record; the generic table holds
-  // none (GetTableData answers none), so there is nothing to rebuild here.
-  virtual void RefreshTable() {}
+  // Shows the running game again from the table record: hands, trick,
+  // clock, buttons, marks; a player tells the table he is back
+  // (GM_OFFLINE_REPLY). The generic table holds no record (GetTableData
+  // answers none): it only sends the message.
+  virtual void RefreshTable();
   virtual void AddToScoreRow(std::int32_t chair, std::int32_t cardId);
   virtual void ResetScoreRow();
   virtual void FillScoreRow(std::int32_t chair, const std::int32_t* ids, std::int32_t count);
@@ -259,7 +276,6 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void EndBottomView();
   virtual void EndLastTrickView();
   virtual void EndScoreView();
-  virtual void ResetForNewTable() {}
   virtual void ShowBankerMarks();
   virtual void ShowBankerTeam();
   virtual void CloseResultPanel();
@@ -273,7 +289,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void PlaceSoloWait();
   virtual void OnTableNotice();
 
-  // ---- hands, selection and turns (defaults until built) ----
+  // ---- hands, selection and turns ----
   virtual void LayoutHand(std::int32_t chair);
   virtual void PlaceRestCount(std::int32_t chair, std::int32_t count);
   virtual void SortHand(std::int32_t chair);
@@ -297,7 +313,6 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void StartTick();
   virtual void StopTick();
   virtual void ShowGameButtons(std::int32_t show);
-  virtual void AfterTurnChange() {}
   virtual void HideThrowButtons();
   virtual void OnTimeout();
   virtual void ShowBaseInfo();
@@ -424,8 +439,10 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
 
   // ---- table events, game cycle, shuffle and deal (table_events.cpp,
   // game_cycle.cpp, shuffle_deal.cpp) ----
-  using CMainGame::OnFrameMessage64;
-  virtual void OnFrameMessage64(const void* record, std::int32_t length);
+  // A user's new status (notice 211430): the board of the chair in word 1
+  // redraws, "Snd_msg" plays, and unless a game runs the start button, the
+  // slogan and the solo-wait sign are placed again.
+  void OnFrameMessage64(const void* record, std::int32_t length) override;
   void SendRequest201302() override;
   virtual void StartDeal();
   virtual void DealNextCard() {}
@@ -455,6 +472,13 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual port::Rect GetBidMessageRect() const;
   // Repaints the rectangle of the box from the box image.
   virtual void RestoreBidBoxRect(const port::Rect& rect);
+  // Repaints a rectangle of a box canvas from the box's image, and draws a
+  // text centred at (x, y) in the boxes' face and message colour at the
+  // height and weight given (the box's own font and pen kept).
+  void RestoreBoxRect(CanvasObject* box, const char* imageName, const port::Rect& rect);
+  void DrawBoxText(CanvasObject* box, double x, double y, const char* text, std::int32_t height, std::int32_t weight);
+  // Where the call box shows its countdown (box pixels).
+  virtual port::Rect GetCallClockRect() const;
   // Ends a bidding: no chair has passed, the score back at the lowest bid,
   // the box hidden. At every table reset and game begin.
   virtual void ResetBidding();
@@ -531,14 +555,17 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // The order of cards in the captured rows, high first: by default the
   // trump key under the trump suit given and the application's trump rank.
   virtual std::int32_t CardSortKey(std::int32_t card, std::int32_t trumpSuit, std::int32_t flag) const;
-  // The end of a match round's wait (view event 80000129).
+  // The end of a match round's wait (view event 80000129): unless a game
+  // runs, the frame's event queue, which the result kept busy, runs its
+  // next event; the table data is reset, the table cleared and the side
+  // panel's score bar updated; the boards but the own one are reset unless
+  // the application keeps its match data; in a match the server is told.
   virtual void OnMatchWaitOver();
-  // The frame's event queue runs its next event; the score bar follows the
-  // reset table data. Filled by the frame and the game.
-  virtual void RunNextQueuedEvent() {}
-  virtual void UpdateScoreBar() {}
-  // The own turn: the window flashes; in the throw phase the throw button
-  // shows and follows the selection.
+  // The turn hook, run at every change of turn or phase (not in a replay,
+  // not for an onlooker): the window flashes on the own turn; while the
+  // table waits for the start the start button comes back; on the own turn
+  // to throw the throw button shows and follows the selection after a hint
+  // search, and the remind button shows, enabled.
   virtual void UpdateTurnControls();
   // The generic throw-button update, the completion of a clicked selection
   // and the two combination searches of the generic selection.

@@ -17,14 +17,35 @@ constexpr double kGainDepth = 89000;  // above the table, below the boxes
 
 }  // namespace
 
-// ---- special throws ---------------------------------------------------------------------------------
+// ---- throw animations -------------------------------------------------------------------------------
+
+namespace {
+
+bool IsHeartFive(const std::int32_t* ids, std::int32_t count) {
+  return ids && count > 0 && ids[0] >= 0 && CardSuit(ids[0], 0) == 2 && CardRank(ids[0], 0) == 4;
+}
+
+}  // namespace
+
+bool CCardTableView::IsSpecialThrow(std::int32_t kind, const std::int32_t* ids, std::int32_t count, bool lead) {
+  if (kind == 1 || kind == 2 || kind == 4) return IsHeartFive(ids, count);
+  return (kind == 16 && lead) || kind == 32 || kind == 64;
+}
+
+void CCardTableView::PlayThrowAnimation(std::int32_t chair, std::int32_t kind, const std::int32_t* ids,
+                                        std::int32_t count) {
+  const bool lead = GetTrickThrowCount() <= 1;
+  if (IsSpecialThrow(kind, ids, count, lead))
+    PlaySpecialAnimation(GetSeat(chair), kind, ids, count, lead);
+  else
+    PlayThrowSound(kind, ids, count);
+}
 
 void CCardTableView::PlaySpecialAnimation(std::int32_t seat, std::int32_t kind, const std::int32_t* ids,
                                           std::int32_t count, bool lead) {
   CPlayerBoard* board = seat >= 0 && seat < kMaxSeats ? m_pBoards[seat] : nullptr;
   const char* sound = "Snd_Throw";
-  const bool heartFive = ids && count > 0 && ids[0] >= 0 && CardSuit(ids[0], 0) == 2 && CardRank(ids[0], 0) == 4;
-  if ((kind == 1 || kind == 2 || kind == 4) && heartFive) {
+  if ((kind == 1 || kind == 2 || kind == 4) && IsHeartFive(ids, count)) {
     sound = "Snd_Heart5";
   } else if (kind == 16 && lead) {
     if (board) board->PlayComboAnimation("ani_510K");

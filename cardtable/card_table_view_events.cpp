@@ -40,7 +40,6 @@ constexpr EventType kDragBidBox = 80000125;
 constexpr EventType kDragTrumpCallBox = 80000126;
 constexpr EventType kDragTrumpDecideBox = 80000127;
 constexpr EventType kDragResultPanel = 80000128;
-constexpr EventType kResetForNewTable = 80000129;
 constexpr EventType kShowPortrait = 80000131;
 constexpr EventType kHidePortrait = 80000132;
 
@@ -77,7 +76,7 @@ std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
       AnswerViewCards(static_cast<std::int32_t>(record.param1), static_cast<std::int32_t>(record.param2));
       break;
     case VIEWEV_REFRESH_SEATS: RefreshSeats(); break;
-    case VIEWEV_REFRESH_SEATS_RESTORE: RefreshSeatsAndRestore(); break;
+    case VIEWEV_REFRESH_SEATS_RESTORE: ReloadTable(); break;
     case VIEWEV_PLAYER_ENTERED: OnPlayerEntered(chairOf(record.param1)); break;
     case kLookerEntered: OnLookerEntered(); break;
     case VIEWEV_PLAYER_LEFT: OnPlayerLeft(chairOf(record.param1)); break;
@@ -107,7 +106,7 @@ std::uint32_t CCardTableView::OnEvent(const EventRecord& record) {
     case kDragTrumpCallBox: DragBy(m_pTrumpCallBox, InputOf(record)); break;
     case kDragTrumpDecideBox: DragBy(m_pTrumpDecideBox, InputOf(record)); break;
     case kDragResultPanel: DragBy(m_pResultPanel, InputOf(record)); break;
-    case kResetForNewTable: ResetForNewTable(); break;
+    case VIEWEV_MATCH_WAIT_OVER: OnMatchWaitOver(); break;
     case VIEWEV_MOUSE_ANY: StopAutoPlayByClick(InputOf(record)); break;
     case kShowPortrait: ShowPortrait(static_cast<std::int32_t>(record.param1)); break;
     case kHidePortrait:

@@ -100,6 +100,7 @@ std::int32_t CCardTableView::ThrowSelected(const std::int32_t* ids, std::int32_t
   record.nRoomID = host_.GetRoomID();
   record.nTableNO = host_.GetTableNO();
   record.nChairNO = host_.GetChairNO();
+  record.nNextChair = PrevChair(record.nChairNO);  // play passes to the next lower chair
   record.block.nShape = reading.nKind;
   record.block.nShapeCopy = reading.nMask;
   record.block.nShapeOrder = reading.nValue;
@@ -128,16 +129,26 @@ void CCardTableView::PlayThrowSound(std::int32_t kind, const std::int32_t* ids, 
   if (*name) PlaySound(name, 1, nullptr);
 }
 
-// ---- throw button -------------------------------------------------------------------------------
+// ---- turn controls and throw button -----------------------------------------------------------
 
 void CCardTableView::UpdateTurnControls() {
-  if (host_.IsLookOn() || CurrentChair() != host_.GetChairNO()) return;
-  host_.FlashMainWindow();
+  if (host_.IsReplayMode() || host_.IsLookOn()) return;
+  const bool ownTurn = CurrentChair() == host_.GetChairNO();
+  if (ownTurn) host_.FlashMainWindow();
   CGameDataBase* data = host_.GetGameData();
-  if (!data || !(data->GetTableStatus() & TS_WAITING_THROW) || !m_pBtnThrow) return;
-  m_pBtnThrow->Show();
-  m_pBtnThrow->NotifyChanged();
+  const std::uint32_t status = data ? data->GetTableStatus() : 0;
+  if (status & TS_WAITING_START) {
+    ShowStartButton();
+    return;
+  }
+  if (!ownTurn || !(status & TS_WAITING_THROW) || !m_pBtnThrow) return;
+  ShowObject(m_pBtnThrow, true);
+  FindHint();
   UpdateThrowButton();
+  if (m_pBtnRemind) {
+    ShowObject(m_pBtnRemind, true);
+    m_pBtnRemind->EnableInput(1);
+  }
 }
 
 void CCardTableView::UpdateThrowButton() {

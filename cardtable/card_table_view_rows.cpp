@@ -6,6 +6,7 @@
 
 #include "cardtable/card_table_view.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/event_queue_runner.h"
 #include "rules/card_functions.h"
 #include "rules/game_data_base.h"
 
@@ -132,9 +133,10 @@ void CCardTableView::HideThrowButtons() {
 void CCardTableView::OnMatchWaitOver() {
   CGameDataBase* data = host_.GetGameData();
   if (data && (data->GetTableStatus() & TS_PLAYING_GAME)) return;
-  RunNextQueuedEvent();
+  if (EventQueueRunner* queue = GetEventQueue()) queue->RunNext();
   if (data) data->InitTableData();
-  UpdateScoreBar();
+  ClearTable();
+  host_.UpdateScoreBar();
   if (host_.GetMatchDataFlag() == 0) {
     // Every board but the own one: its player is taken again at the next table.
     const std::int32_t own = host_.GetChairNO();

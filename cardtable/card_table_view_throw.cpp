@@ -44,7 +44,7 @@ void CCardTableView::OnThrow(const void* record, std::int32_t length) {
   }
   CountTrickThrow();
   HideThrowButtons();
-  PlayThrowAnimation(kind, ids, n);
+  PlayThrowAnimation(chair, kind, ids, n);
 
   const std::int32_t interval = static_cast<std::int32_t>(std::max<std::uint32_t>(GetMinEffectInterval(), 1));
   const std::int32_t ticks = std::max(kFlightMs / interval, 1);
@@ -77,7 +77,7 @@ void CCardTableView::OnThrow(const void* record, std::int32_t length) {
   LayoutHand(chair);
   if (chair == host_.GetChairNO()) SortOwnHand(1);
   SetCurrentChair(notice.nNextChair, notice.nNextTime);
-  AfterTurnChange();
+  UpdateTurnControls();
 }
 
 // ---- hand layout --------------------------------------------------------------------------------

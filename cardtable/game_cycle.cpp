@@ -88,6 +88,12 @@ void CCardTableView::ShowStartButton() {
   StartIdleTimer();  // the idle kick of the table view itself
 }
 
+void CCardTableView::OnStartAccepted() {
+  ShowObject(m_pBtnStartGame, false);
+  ShowSlogan();
+  CancelIdleTimer();  // the user did start
+}
+
 void CCardTableView::ShowSlogan() {
   PlaceSlogan();
   ShowObject(m_pSlogan, true);
@@ -176,7 +182,7 @@ void CCardTableView::CloseResultPanel() {
   if (GetApp().IsLookOn())
     ClearTable();
   else
-    AfterTurnChange();
+    UpdateTurnControls();
 }
 
 void CCardTableView::ToggleResultPanel() {

@@ -59,7 +59,7 @@ void CCardTableView::EnterThrowPhase() {
     if (CPlayerBoard* own = m_pBoards[0]) own->ShowAutoPlay(1);
   StartTick();
   SetCurrentChair(CurrentChair(), app.GetThrowSeconds());
-  AfterTurnChange();
+  UpdateTurnControls();
   ShowGameButtons(1);
   m_nAutoPlayTicks = 0;
 }

@@ -3,8 +3,9 @@
 // and the bottom reveal. The game replaces the boxes with its own frame;
 // the bottom reveal serves every view.
 //
-// Sections: boxes / bury button / bottom reveal.
+// Sections: boxes / call box countdown / bury button / bottom reveal.
 #include <algorithm>
+#include <cstdio>
 
 #include "cardtable/bidding_names.h"
 #include "cardtable/card_table_view.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr std::uint32_t kBoxKey = 0xFF00FF;
 constexpr double kTrumpBoxDepth = 59100.0;
 constexpr std::int32_t kBidSeconds = 40;
+constexpr std::int32_t kCallClockWidth = 40, kCallClockHeight = 22, kCallClockMargin = 8;
 
 // A canvas with the image drawn over it, top-most at the trump boxes'
 // depth, handing its drags to the view; null when the skin lacks it.
@@ -99,6 +101,25 @@ void CCardTableView::ShowTrumpBox() {
   box->MoveTo(a.left + box->GetWidth() / 2, a.top + (calling ? h / 2 : 3 * h / 4));
   box->Show();
   box->NotifyChanged();
+}
+
+// ---- call box countdown -------------------------------------------------------------------------
+
+// The call box's countdown: 14 pixels high, bold, in the box's top right corner.
+port::Rect CCardTableView::GetCallClockRect() const {
+  const std::int32_t w = m_pTrumpCallBox ? static_cast<std::int32_t>(m_pTrumpCallBox->GetWidth()) : 0;
+  return port::Rect{w - kCallClockWidth - kCallClockMargin, kCallClockMargin, w - kCallClockMargin,
+                    kCallClockMargin + kCallClockHeight};
+}
+
+void CCardTableView::CountDownBottom() {
+  m_nBottomClock = std::max(m_nBottomClock, 0);
+  if (!m_pTrumpCallBox) return;
+  const port::Rect area = GetCallClockRect();
+  RestoreBoxRect(m_pTrumpCallBox, bidding_names::kCallBox, area);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", m_nBottomClock);
+  DrawBoxText(m_pTrumpCallBox, (area.left + area.right) / 2.0, (area.top + area.bottom) / 2.0, text, 14, 600);
 }
 
 // ---- bury button --------------------------------------------------------------------------------

@@ -71,6 +71,10 @@ constexpr EventType FMSG_LOTTERY_RESULT = 80000068;
 constexpr EventType FMSG_LOTTERY_BROADCAST = 80000069;
 constexpr EventType FMSG_SERVER_TEXT = 80000070;
 constexpr EventType FMSG_DOWNLOADED_NOTICE = 80000071;
+// To the side panel's input bar (found by this name): its quick set of the
+// game's silver to the amount in param1.
+constexpr EventType FMSG_INPUT_BAR_QUICK_SET = 80000081;
+constexpr const char* FRAME_INPUT_BAR_NAME = "InputBar";
 constexpr EventType FMSG_MATCH_WAIT_SHOWN = 80000082;
 constexpr EventType FMSG_BOX_OK = 80000089;
 constexpr EventType FMSG_BOX_CANCEL = 80000090;

@@ -10,9 +10,10 @@
 // The game derives its frame scene from this one: it loads the skin
 // packages, creates the table view and the side panel (attaching them with
 // GetMainGameName / GetSubSystemName in OnChromeCreated) and may replace
-// every hook. The boxes, match boards and detail boards are virtual
-// operations whose framework forms come with later work; here they are
-// plain engine message boxes or do nothing.
+// every hook. The boxes (system boxes on the nine-slice panel), the match
+// screens and boards and the detail board are virtual operations built
+// here (game_frame_match.cpp, game_frame_result.cpp, game_frame_detail.cpp);
+// a game may replace any of them.
 //
 // Sections (game_frame.cpp): construction and creation / chrome / layout /
 // window / events / links / boxes. Relays: game_frame_relays.cpp.
@@ -130,7 +131,7 @@ class CGameFrame : public AreaWidget {
   virtual void RelayEvent62(const void* record);
   virtual void RelayEvent3();
 
-  // ---- match screens, boards and details (later work; nothing here) ----
+  // ---- match screens, boards and details ----
   // The countdown to the start, the give-up button and the welcome line
   // (game_frame_match.cpp).
   virtual void ShowMatchWaitBoard();

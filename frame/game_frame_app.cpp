@@ -9,6 +9,7 @@
 #include "frame/frame_messages.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_wnd.h"
+#include "frame/main_game.h"
 #include "platform/game_codes.h"
 #include "frame/table_notify.h"
 #include "platform/ksl_log.h"
@@ -159,6 +160,42 @@ void CGameFrameApp::OnReliefClaimed(int result, const std::string& text, std::in
   const EventRecord none{};
   ShowMessageBox(line, &none, &none, 0, 0x10, "qmf财神");
 }
+
+// ---- start replies ----------------------------------------------------------------------------
+
+void CGameFrameApp::OnSilverBelowMin(const void* data, std::size_t length) { OnSilverLimit(data, length, true); }
+
+void CGameFrameApp::OnSilverAboveMax(const void* data, std::size_t length) { OnSilverLimit(data, length, false); }
+
+void CGameFrameApp::OnSilverLimit(const void* data, std::size_t length, bool below) {
+  constexpr std::uint32_t kPicture = 0x30, kPictureAndCancel = 0x31;
+  if (!HasRoomConfigBit24()) {
+    ShowConfirmBox(below ? kSilverShortText : kSilverExcessText, 0, kPicture, below ? "qmf没钱" : "qmf财神");
+    return;
+  }
+  CGameFrame* frame = GetGameFrame();
+  SceneObject* inputBar = frame ? frame->FindObjectByName(FRAME_INPUT_BAR_NAME) : nullptr;
+  if (!inputBar) return;
+  if (!data || length < 16) {
+    KslLog("silver limit reply of %zu bytes: no amounts to offer", length);
+    return;
+  }
+  std::int32_t silver = 0, limit = 0;
+  std::memcpy(&silver, static_cast<const std::uint8_t*>(data) + 8, 4);
+  std::memcpy(&limit, static_cast<const std::uint8_t*>(data) + 12, 4);
+  const long long gap = below ? static_cast<long long>(limit) - silver : static_cast<long long>(silver) - limit;
+  char text[256];
+  std::snprintf(text, sizeof text, below ? kSilverTakeFormat : kSilverStoreFormat, limit, silver, gap);
+  const EventRecord quickSet = MakeEvent(inputBar->GetId(), FMSG_INPUT_BAR_QUICK_SET, static_cast<EventParam>(limit), 0);
+  const EventRecord none{};
+  ShowMessageBox(text, &quickSet, &none, 0, kPictureAndCancel, "qmf财神");
+}
+
+void CGameFrameApp::OnStartAccepted() {
+  if (auto* table = dynamic_cast<CMainGame*>(GetMainGame())) table->OnStartAccepted();
+}
+
+// ---- enter relays ------------------------------------------------------------------------------
 
 void CGameFrameApp::RelayEvent11(const void* data, std::size_t length) {
   CGameApp::RelayEvent11(data, length);

@@ -120,6 +120,21 @@ class CGameFrameApp : public CGameApp, public PlatformTablesListener {
   bool HasRoomConfigBit1() const { return (GetRoomConfigs() & 0x2) != 0; }
   bool HasRoomConfigBit6() const { return (GetRoomConfigs() & 0x40) != 0; }
   bool HasRoomConfigBit7() const { return (GetRoomConfigs() & 0x80) != 0; }
+  // A start refused for the silver the user carries (the record: his silver
+  // in word 2, the room's limit in word 3): in a room without the safe box
+  // the confirmation box says so; with it, a box offers the input bar's
+  // quick set to the limit.
+  void OnSilverBelowMin(const void* data, std::size_t length) override;
+  void OnSilverAboveMax(const void* data, std::size_t length) override;
+  static constexpr const char* kSilverShortText = "对不起，您的银子不够啦！";
+  static constexpr const char* kSilverExcessText = "客官，您的银子也太多了，快去存起来吧！";
+  static constexpr const char* kSilverTakeFormat =
+      "本房间最少需携带银子%d两\r\n您只携带了%d两\r\n仍少了%lld两,是否从保险箱划银？";
+  static constexpr const char* kSilverStoreFormat =
+      "本房间最多可携带银子%d两\r\n您携带了%d两\r\n仍超了%lld两,是否将银子存入保险箱？";
+  // The server accepted a start (201165 or 201302): the table view's start
+  // handling.
+  void OnStartAccepted() override;
   // The replies of the relief requests: a failure goes into the chat with
   // the server's text (or a text of its own); a claimed amount is shown.
   virtual void OnReliefConfig(int result, const std::string& text, std::int32_t value, const std::uint8_t* reply);
@@ -170,6 +185,8 @@ class CGameFrameApp : public CGameApp, public PlatformTablesListener {
   virtual std::unique_ptr<CGameFrameWnd> NewFrameWnd();
 
  private:
+  void OnSilverLimit(const void* data, std::size_t length, bool below);
+
   std::unique_ptr<CTableNotify> notify_;
   CGameFrameWnd* frameWnd_ = nullptr;  // owned as the main window
   QuitRequestState quit_;

@@ -45,7 +45,7 @@ std::uint32_t CMainGame::OnEvent(const EventRecord& record) {
       if (bytes && record.param2 >= 32 && bytes[32] != 0) OnIdleKickNotice(p1);
       break;
     }
-    case FMSG_NOTICE_211430: OnFrameMessage64(p1); break;
+    case FMSG_NOTICE_211430: OnFrameMessage64(p1, static_cast<std::int32_t>(record.param2)); break;
     case FMSG_NOTICE_211440: break;
     case FMSG_LOTTERY_STATE: OnLotteryState(p1); break;
     case FMSG_LOTTERY_STATE2: OnLotteryState2(p1); break;

@@ -58,7 +58,10 @@ class CMainGame : public AreaWidget {
   virtual void ClaimReliefEx(std::int32_t value, std::int32_t kind);
   virtual void ClaimSilverReward(std::int32_t amount);
   virtual void OnIdleKickNotice(const void* /*record*/) {}
-  virtual void OnFrameMessage64(const void* /*record*/) {}
+  // The server accepted the user's start (the application's start replies).
+  virtual void OnStartAccepted() {}
+  // A user's new status (notice 211430): its body and the body's length.
+  virtual void OnFrameMessage64(const void* /*record*/, std::int32_t /*length*/) {}
   virtual void OnLotteryState(const void* /*record*/) {}
   virtual void OnLotteryState2(const void* /*record*/) {}
   virtual void OnLotteryResult(const void* /*record*/) {}

@@ -1,6 +1,6 @@
 // The game's notice dispatch over its game data and a recording table view
-// in the frame's scene, whose reload redraws the table from the table record
-// (so hostile NTF_TABLE_DATA records reach the refresh), or the game's own
+// in the frame's scene, whose reload is the view's own (so hostile
+// NTF_TABLE_DATA records of a running game reach the refresh), or the game's own
 // table view when the first byte is odd: the input is a
 // sequence of notices, each a selector byte (which notice id),
 // a 16-bit little-endian length and that many body bytes (cut at the
@@ -36,7 +36,7 @@ class FuzzView : public game_test::RecordingView {
   void AddCapturedCard(std::int32_t) override {}
   void ReloadTable() override {
     RecordingView::ReloadTable();
-    RefreshTable();
+    CPeMkTableView::ReloadTable();
   }
 };
 

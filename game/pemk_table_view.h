@@ -1,7 +1,8 @@
 // CPeMkTableView: the game's table view "MainGame" over the card table's
 // view: its fields, its creation, its start and its layout by the area with
-// the card-size choice. Operations the game's notices reach stay empty until
-// the table scene that answers them is built.
+// the card-size choice, and the table scene's operations by group. The card
+// table's own operations that the game keeps (the turn hook, the table
+// reload, the end of a match round's wait) run on this view unchanged.
 //
 // The card layer's names of the shared members are used (card_names.h and
 // card_table_view.h): m_pCards and m_pScoreCards hold the table and
@@ -84,7 +85,7 @@ class CPeMkTableView : public CCardTableView {
   CPeMkPlayerBoard* GameBoardOfChair(std::int32_t chair) const;
 
   // Operations of the table scene. Each group is filled by its own source
-  // file; an empty body is the state before that file exists.
+  // file.
 
   // ---- game notices: the record and its length as the server sent them ----
   virtual void OnTrumpShown(const void* record, std::int32_t length);
@@ -114,9 +115,6 @@ class CPeMkTableView : public CCardTableView {
   virtual void DrawReadyBanner();
   virtual void ShowStatusTip();
   virtual void PlaceStatusTip();
-  // Every occupied chair's board set up again, the table redrawn from the
-  // table data.
-  virtual void ReloadTable() {}
 
   // ---- deal, start of play, trump show ----
   virtual void OnAuctionOver();

@@ -36,7 +36,6 @@ constexpr std::uint32_t kNamePen = 0xD7EADE;
 constexpr const char* kDashes = "----------------";
 // The match's hold after a result, at most this long whatever the record says.
 constexpr std::int32_t kMaxHoldSeconds = 60;
-constexpr EventType kMatchWaitOver = 80000129;
 
 std::string Format(const char* format, auto... values) {
   char text[256];
@@ -75,7 +74,7 @@ void CPeMkTableView::ShowRoundResult() {
   if (!app.IsLookOn() && !app.IsReplayMode() && app.IsMatch()) {
     if (EventQueueRunner* queue = GetEventQueue()) queue->SetBusy();
     const std::int32_t hold = std::clamp(result.nConst5, 0, kMaxHoldSeconds);
-    const EventRecord over = MakeEvent(GetId(), kMatchWaitOver, 0, 0);
+    const EventRecord over = MakeEvent(GetId(), VIEWEV_MATCH_WAIT_OVER, 0, 0);
     StartWaitEffect(static_cast<std::uint32_t>(hold) * 1000u, &over);
   }
 }

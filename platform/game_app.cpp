@@ -375,6 +375,11 @@ bool CGameApp::HasRoomConfigBit24() const {
 
 bool CGameApp::IsRandomTableRoom() const { return (GetRoomConfigs() & 0x8) != 0; }
 
+void CGameApp::SetRoomOptions(std::int32_t options) {
+  const RoomInfo& room = tables_.room();
+  tables_.PresetRoomWords(options, room.roomConfigs, room.launchFlags);
+}
+
 void CGameApp::RelayEnter(bool setsRunning) {
   if (launch_.fields().chairNo == -1) launch_.fields().chairNo = 0;
   if (setsRunning) gameRunning_ = true;

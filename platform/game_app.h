@@ -147,6 +147,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   bool HasRoomConfigBit24() const override;
   bool IsRandomTableRoom() const override;
   void SetRejoined(bool on) override { rejoined_ = on; }
+  // The room options word a reply carries (the query-leave reply's).
+  void SetRoomOptions(std::int32_t options) override;
   void ApplyTablePlayers(const void* data, std::size_t length) override { tables_.ApplyTablePlayers(data, length); }
   void RelayEvent11(const void* data, std::size_t length) override;
   void RelayEvent12(const void* data, std::size_t length) override;

@@ -495,7 +495,8 @@ void RichTextBox::RecountLines() {
     contentWidth_ = std::max(contentWidth_, e->x + e->advance);
     prev = e;
   }
-  contentHeight_ = lastLineStart ? lastLineStart->Bottom() - firstLineTop_ : 0;
+  // A text of one line counts no height: only the lines below the first do.
+  contentHeight_ = lastLineStart && lineCount_ > 0 ? lastLineStart->Bottom() - firstLineTop_ : 0;
 }
 
 // ---- line limit and clearing -------------------------------------------------------------

@@ -38,7 +38,10 @@ class BiddingView : public CCardTableView {
     bool operator==(const Turn&) const = default;
   };
   void SetCurrentChair(std::int32_t chair, std::int32_t seconds) override { turns.push_back({chair, seconds}); }
-  void AfterTurnChange() override { ++turnChanges; }
+  void UpdateTurnControls() override {
+    ++turnChanges;
+    CCardTableView::UpdateTurnControls();
+  }
   void AppendChatText(const char* text) override { chat.emplace_back(text); }
   void PlaySound(const char* name, std::int32_t, const EventRecord*) override { sounds.emplace_back(name); }
   void ShowBidMessage(const char* text) override {
@@ -486,6 +489,34 @@ TEST_F(BiddingTest, TheOwnCountdownPassesOnceItRunsOut) {
   view_->CountDownBid();  // below 0: a pass goes out
   ASSERT_EQ(host_.requests.bids.size(), 1u);
   EXPECT_EQ(host_.requests.bids[0].nPass, 1);
+}
+
+// The banker's countdown in the call box: drawn in its corner, never below
+// 0, each second over the last one (the area is painted again first).
+TEST_F(BiddingTest, TheCallBoxShowsTheBankersCountdownNeverBelowZero) {
+  host_.rules = CardTableHost::kRuleOneAgainstThree;
+  view_->m_nBottomClock = 5;
+  view_->CountDownBottom();  // no box yet: nothing drawn, nothing breaks
+  view_->ShowTrumpBox();
+  ASSERT_NE(view_->m_pTrumpCallBox, nullptr);
+  const port::Rect area = view_->GetCallClockRect();
+  EXPECT_GT(area.left, 150);  // the right half of the 300-pixel box
+  EXPECT_LE(area.right, 300);
+  const std::uint32_t background = view_->m_pTrumpCallBox->GetPixel(2, 2);
+  const auto written = [&] {
+    std::int32_t n = 0;
+    for (std::int32_t y = area.top; y < area.bottom; ++y)
+      for (std::int32_t x = area.left; x < area.right; ++x)
+        n += view_->m_pTrumpCallBox->GetPixel(x, y) != background ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(written(), 0);
+  view_->CountDownBottom();
+  EXPECT_GT(written(), 0);
+  view_->m_nBottomClock = -4;
+  view_->CountDownBottom();
+  EXPECT_EQ(view_->m_nBottomClock, 0);
+  EXPECT_GT(written(), 0);
 }
 
 TEST_F(BiddingTest, TheScoreGainShowsAtItsSeatsPlace) {

@@ -133,15 +133,17 @@ TEST_F(RowsTest, TheMatchWaitEndsOnlyBetweenGamesAndKeepsTheOwnBoard) {
     host_.matchData = c.matchData;
     host_.match = c.match;
     host_.matchWaitSent = 0;
+    host_.scoreBarUpdates = 0;
     host_.data.inits = 0;
     NewRecordingView({0, 0, 800, 600}, kRows);
     view_->RefreshSeats();
+    Deal(1, {7});
     for (std::int32_t chair = 0; chair < 4; ++chair)
       ASSERT_EQ(view_->m_pBoards[view_->GetSeat(chair)]->m_nChair, chair);
-    view_->OnMatchWaitOver();
+    view_->OnEvent(MakeEvent(view_->GetId(), VIEWEV_MATCH_WAIT_OVER, 0, 0));
     const bool runs = c.status & 0x1;
-    EXPECT_EQ(rv_->queueRuns, runs ? 0 : 1);
-    EXPECT_EQ(rv_->scoreBarSteps, runs ? 0 : 1);
+    EXPECT_EQ(host_.scoreBarUpdates, runs ? 0 : 1);
+    EXPECT_EQ(view_->m_pCards[0]->m_nPlace, runs ? CP_HAND : CP_PARKED) << "the table is cleared";
     EXPECT_EQ(host_.data.inits, runs ? 0 : 1);
     EXPECT_EQ(host_.matchWaitSent, !runs && c.match ? 1 : 0);
     for (std::int32_t chair = 0; chair < 4; ++chair) {

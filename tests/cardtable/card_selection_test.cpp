@@ -295,6 +295,27 @@ TEST_F(SelectionTest, TheGenericThrowSendsTheBestReadingAndKeepsTheCardModel) {
   EXPECT_EQ(sender.sent.size(), 1u);
 }
 
+// The request names the chair that plays next: the next lower chair,
+// wrapping round to the highest.
+TEST_F(SelectionTest, TheGenericThrowNamesTheNextLowerChair) {
+  const struct {
+    std::int32_t chairs, own, next;
+  } cases[] = {{4, 2, 1}, {4, 0, 3}, {3, 0, 2}, {3, 2, 1}};
+  const std::int32_t single[] = {Card(2, 9)};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.chairs << " chairs, own " << c.own);
+    host_.chairs = c.chairs;
+    host_.ownChair = c.own;
+    NewRecordingView({0, 0, 800, 600});
+    FakeThrowSender sender;
+    view_->SetThrowSender(&sender);
+    EXPECT_EQ(view_->ThrowSelected(single, 1), 10);
+    ASSERT_EQ(sender.sent.size(), 1u);
+    EXPECT_EQ(sender.sent[0].nChairNO, c.own);
+    EXPECT_EQ(sender.sent[0].nNextChair, c.next);
+  }
+}
+
 // ---- automatic picks ----
 
 TEST_F(SelectionTest, AutomaticPicksRaiseByValueAndCount) {
@@ -405,34 +426,45 @@ TEST_F(SelectionTest, TheGenericSelectionCompletesAPairAndJudgesTheThrowButton) 
   EXPECT_EQ(view_->m_pBtnThrow->IsInputEnabled(), 1);
 }
 
-TEST_F(SelectionTest, TheOwnTurnFlashesAndShowsTheThrowButtonInTheThrowPhase) {
+TEST_F(SelectionTest, TheTurnHookFlashesAndShowsTheControlsOfThePhase) {
   const struct {
     const char* name;
     std::int32_t current;
     std::uint32_t status;
-    bool lookOn;
+    bool lookOn, replay;
     int flashes;
-    bool shown;
+    bool throwShown, startShown;
   } cases[] = {
-      {"own turn to throw", 0, TS_PLAYING_GAME | TS_WAITING_THROW, false, 1, true},
-      {"own turn to bury", 0, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, false, 1, false},
-      {"another chair's turn", 1, TS_PLAYING_GAME | TS_WAITING_THROW, false, 0, false},
-      {"watching the chair", 0, TS_PLAYING_GAME | TS_WAITING_THROW, true, 0, false},
+      {"own turn to throw", 0, TS_PLAYING_GAME | TS_WAITING_THROW, false, false, 1, true, false},
+      {"own turn to bury", 0, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, false, false, 1, false, false},
+      {"another chair's turn", 1, TS_PLAYING_GAME | TS_WAITING_THROW, false, false, 0, false, false},
+      {"watching the chair", 0, TS_PLAYING_GAME | TS_WAITING_THROW, true, false, 0, false, false},
+      {"a replay", 0, TS_PLAYING_GAME | TS_WAITING_THROW, false, true, 0, false, false},
+      {"the table waits for the start", 1, TS_WAITING_START, false, false, 0, false, true},
+      {"waiting for the start on the own turn", 0, TS_WAITING_START, false, false, 1, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OwnHand(hand_);
     Set({1, 1}, {});  // a pair: a lead
-    view_->m_pBtnThrow->Hide();
-    view_->m_pBtnThrow->EnableInput(0);
+    for (Button* button : {view_->m_pBtnThrow, view_->m_pBtnRemind, view_->m_pBtnStartGame}) {
+      button->Hide();
+      button->EnableInput(0);
+    }
+    rv_->hints = 0;
     host_.flashes = 0;
     host_.data.current = c.current;
     host_.data.status = c.status;
     host_.lookOn = c.lookOn;
+    host_.replay = c.replay;
     view_->UpdateTurnControls();
     EXPECT_EQ(host_.flashes, c.flashes);
-    EXPECT_EQ(view_->m_pBtnThrow->IsShown() != 0, c.shown);
-    EXPECT_EQ(view_->m_pBtnThrow->IsInputEnabled(), c.shown ? 1 : 0);
+    EXPECT_EQ(view_->m_pBtnThrow->IsShown() != 0, c.throwShown);
+    EXPECT_EQ(view_->m_pBtnThrow->IsInputEnabled(), c.throwShown ? 1 : 0);
+    EXPECT_EQ(rv_->hints, c.throwShown ? 1 : 0);
+    EXPECT_EQ(view_->m_pBtnRemind->IsShown() != 0, c.throwShown);
+    EXPECT_EQ(view_->m_pBtnRemind->IsInputEnabled(), c.throwShown ? 1 : 0);
+    EXPECT_EQ(view_->m_pBtnStartGame->IsShown() != 0, c.startShown);
   }
 }
 

@@ -63,7 +63,7 @@ class RecordingTableView : public CCardTableView {
   RECORD(EndBottomView)
   RECORD(EndLastTrickView)
   RECORD(EndScoreView)
-  RECORD(ResetForNewTable)
+  RECORD(OnMatchWaitOver)
   RECORD(CloseResultPanel)
   RECORD(ShowMatchScores)
   RECORD(ShowOwnMatchScore)
@@ -216,7 +216,7 @@ TEST_F(TableEventsTest, FrameworkPhaseAndTimerEventsReachTheirOperations) {
       {80000120, 0, 0, {"EndBottomView"}},
       {80000121, 0, 0, {"EndLastTrickView"}},
       {80000122, 0, 0, {"EndScoreView"}},
-      {80000129, 0, 0, {"ResetForNewTable"}},
+      {80000129, 0, 0, {"OnMatchWaitOver"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);

@@ -264,5 +264,56 @@ TEST_F(ThrowNoticeTest, UnderATrumpTheOwnHandIsLaidOutByTheTrumpKey) {
   EXPECT_LT(own[2]->GetX(), own[0]->GetX());
 }
 
+// ---- the throw's sound and animation ----
+
+// The card layer's own view, hearing its sounds.
+class HearingView : public CCardTableView {
+ public:
+  using CCardTableView::CCardTableView;
+  void PlaySound(const char* name, std::int32_t loops, const EventRecord* notify) override {
+    sounds.emplace_back(name);
+    CCardTableView::PlaySound(name, loops, notify);
+  }
+  std::vector<std::string> sounds;
+};
+
+class ThrowSoundTest : public TableViewTest {
+ protected:
+  DeckFunctions deck_;
+};
+
+// A throw plays the animation of a special throw, else the sound of its
+// kind: jokers by their count and colour, runs of pairs, rubbish; a plain
+// single or pair plays nothing. Every throw of the card layer is a lead.
+TEST_F(ThrowSoundTest, AThrowPlaysItsSpecialAnimationOrTheSoundOfItsKind) {
+  const std::int32_t small = Card(4, 1), big = Card(4, 2);
+  const struct {
+    std::int32_t kind;
+    std::vector<std::int32_t> ids;
+    const char* sound;  // none: nullptr
+  } cases[] = {
+      {1, {small}, "Joker"},
+      {1, {big}, "JokerS"},
+      {2, {small, small + 54}, "2Joker"},
+      {8, {big, big + 54, big, big + 54}, "4JokerS"},
+      {1, {Card(2, 4)}, "Snd_Heart5"},
+      {2, {Card(2, 4), Card(2, 4) + 54}, "Snd_Heart5"},
+      {1, {Card(0, 5)}, nullptr},
+      {16, {Card(0, 4), Card(0, 9), Card(0, 12)}, "Snd_Wind"},
+      {32, {Card(1, 3), Card(1, 3) + 54, Card(1, 4), Card(1, 4) + 54}, "tractor"},
+      {256, {Card(0, 2), Card(1, 7)}, "rubish"},
+      {128, {Card(0, 2)}, "Snd_Throw"},
+  };
+  host_.data.status = TS_PLAYING_GAME | TS_WAITING_THROW;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", first id " << c.ids[0]);
+    auto* view = Register(new HearingView(host_));
+    view->SetArea({0, 0, 800, 600});
+    const auto bytes = Notice(1, c.kind, c.ids);
+    view->OnThrow(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    EXPECT_EQ(view->sounds, c.sound ? std::vector<std::string>{c.sound} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace cardtable_test

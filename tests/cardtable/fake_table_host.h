@@ -64,6 +64,7 @@ class FakeTableHost : public CardTableHost {
   bool IsEndedByLeave() const override { return endedByLeave; }
   std::int32_t GetMatchDataFlag() const override { return matchData; }
   void SendMatchWaitOver() override { ++matchWaitSent; }
+  void UpdateScoreBar() override { ++scoreBarUpdates; }
   void FlashMainWindow() override { ++flashes; }
   bool IsSoloMode() const override { return solo; }
   bool HasRoomOptionBit2() const override { return silver; }
@@ -85,6 +86,7 @@ class FakeTableHost : public CardTableHost {
   bool endedByLeave = false;
   std::int32_t matchData = 0;
   int matchWaitSent = 0;
+  int scoreBarUpdates = 0;
   int flashes = 0;
   std::map<std::int32_t, BoardPlayer> players;
   FakeGameData data;

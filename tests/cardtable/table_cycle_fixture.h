@@ -168,13 +168,19 @@ class RecordingView : public CCardTableView {
   void ConfirmTrumpCall() override { actions.push_back("confirm" + std::to_string(m_nCallSuit)); }
   void SetBottom() override { actions.push_back("set-bottom"); }
   void CountDownBid() override { actions.push_back("bid-countdown"); }
-  void CountDownBottom() override { actions.push_back("bottom-countdown"); }
+  void CountDownBottom() override {
+    actions.push_back("bottom-countdown");
+    CCardTableView::CountDownBottom();
+  }
   void StartDeal() override {
     actions.push_back("deal");
     CCardTableView::StartDeal();
   }
   void DealNextCard() override { ++dealSteps; }
-  void AfterTurnChange() override { actions.push_back("turn"); }
+  void UpdateTurnControls() override {
+    actions.push_back("turn");
+    CCardTableView::UpdateTurnControls();
+  }
   void StartIdleTimer() override { ++idleTimers; }
   std::int32_t GetBottomCardCount() const override { return bottomCards; }
   void* GetSeatRecord(std::int32_t chair) override { return chair >= 0 && chair < 4 ? seatRecords[chair] : nullptr; }

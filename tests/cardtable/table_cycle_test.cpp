@@ -247,6 +247,46 @@ TEST_F(TableCycleTest, TheStartButtonComesWithTheSloganAndStartsTheViewsOwnIdleK
   EXPECT_EQ(view->idleTimers, 2);
 }
 
+// The server accepted the start (a reply of the start requests): the
+// button goes, the slogan stays, and no idle kick is left pending.
+TEST_F(TableCycleTest, AnAcceptedStartHidesTheButtonAndEndsTheIdleKick) {
+  RecordingView* view = NewView();
+  view->m_pBtnStartGame->Show();
+  view->m_pSlogan->Hide();
+  const EventRecord kick = MakeEvent(view->GetId(), 80000102, 0, 0);
+  view->m_qwIdleTask = view->StartWaitEffect(60000, &kick);
+  view->OnStartAccepted();
+  EXPECT_FALSE(view->m_pBtnStartGame->IsShown());
+  EXPECT_TRUE(view->m_pSlogan->IsShown());
+  EXPECT_EQ(view->m_qwIdleTask, 0u);
+}
+
+// An entry into a running game (view event 80000012): every taken chair's
+// board shows its player; while a game runs, a player tells the table he is
+// back.
+TEST_F(TableCycleTest, AnEntryIntoARunningGameShowsThePlayersAndAPlayerAnswers) {
+  const struct {
+    const char* what;
+    std::uint32_t status;
+    bool lookOn;
+    int replies;
+  } cases[] = {
+      {"a player in a running game", TS_PLAYING_GAME | TS_WAITING_THROW, false, 1},
+      {"an onlooker", TS_PLAYING_GAME | TS_WAITING_THROW, true, 0},
+      {"no game running", TS_WAITING_START, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    requests_.messages.clear();
+    table_.lookOn = c.lookOn;
+    table_.data.status = c.status;
+    RecordingView* view = NewView();
+    view->OnEvent(MakeEvent(view->GetId(), VIEWEV_REFRESH_SEATS_RESTORE, 0, 0));
+    for (std::int32_t chair = 0; chair < 4; ++chair) EXPECT_EQ(view->BoardAt(view->GetSeat(chair))->m_nChair, chair);
+    EXPECT_EQ(requests_.Count(GM_OFFLINE_REPLY), c.replies);
+  }
+}
+
 TEST_F(TableCycleTest, NoStartRequestForAnOnlookerARunningGameOrATableClosedByALeave) {
   const struct {
     bool lookOn, playing, endedByLeave;

@@ -6,6 +6,7 @@
 
 #include "engine/core/sprite_object.h"
 #include "engine/widgets/rich_text_quote.h"
+#include "frame/frame_messages.h"
 #include "frame/request_boxes.h"
 #include "frame/system_info_box.h"
 #include "tests/cardtable/table_cycle_fixture.h"
@@ -197,12 +198,16 @@ TEST_F(TableCycleTest, StatusNoticeRefreshesTheBoardAndPlacesTheStartAgain) {
     RecordingView* view = NewView();
     view->m_pBtnStartGame->MoveTo(5, 5);
     const auto record = Words(103, 3, 0);
-    view->OnFrameMessage64(record.data(), 12);
+    // As the notice handler relays it: the body and its length.
+    const auto relay = [&](std::int32_t length) {
+      view->OnEvent(MakeEvent(0, FMSG_NOTICE_211430, reinterpret_cast<EventParam>(record.data()), length));
+    };
+    relay(12);
     EXPECT_EQ(view->BoardAt(view->GetSeat(3))->refreshes,
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, waiting ? 0 : 1}}));
     EXPECT_EQ(view->sounds.back(), "Snd_msg");
     EXPECT_EQ(view->m_pBtnStartGame->GetX(), waiting ? 5 : 320);
-    view->OnFrameMessage64(record.data(), 4);  // too short: nothing
+    relay(4);  // too short: nothing
     EXPECT_EQ(view->BoardAt(view->GetSeat(3))->refreshes.size(), 1u);
   }
 }

@@ -25,7 +25,7 @@ class ThrowRecordingView : public CCardTableView {
   void SetCurrentChair(std::int32_t chair, std::int32_t seconds) override {
     current.push_back({chair, seconds});
   }
-  void PlayThrowAnimation(std::int32_t kind, const std::int32_t* ids, std::int32_t n) override {
+  void PlayThrowAnimation(std::int32_t, std::int32_t kind, const std::int32_t* ids, std::int32_t n) override {
     animations.push_back(kind);
     animatedIds.assign(ids, ids + n);
   }
@@ -52,8 +52,6 @@ class ThrowRecordingView : public CCardTableView {
   std::int32_t GetTrickThrowCount() const override { return trickThrows; }
   void CountTrickThrow() override { ++trickThrows; }
   const ThrowCombination* GetLeadCombination() const override { return trickThrows ? &lead : nullptr; }
-  void RunNextQueuedEvent() override { ++queueRuns; }
-  void UpdateScoreBar() override { ++scoreBarSteps; }
 
   std::vector<std::string> sounds, chat;
   struct Turn {
@@ -62,7 +60,7 @@ class ThrowRecordingView : public CCardTableView {
   };
   std::vector<Turn> current;
   std::vector<std::int32_t> animations, animatedIds, thrown;
-  int hints = 0, queueRuns = 0, scoreBarSteps = 0;
+  int hints = 0;
   std::int32_t matchingHint = 0;
   HintSearch follow, pairs;
   std::function<std::int32_t()> throwStub;

@@ -99,6 +99,7 @@ class RecordingFrame : public CGameFrame {
                       std::uint32_t style, const char*) override {
     calls.push_back("message:" + std::string(text) + "|" + std::to_string(seconds) + "|" + std::to_string(style) +
                     (ok && ok->type == FMSG_BOX_OK ? "|ok" : ""));
+    oks.push_back(ok ? *ok : EventRecord{});
   }
   void ShowConfirmBox(const char* text, std::int32_t seconds, std::uint32_t style, const char* picture) override {
     calls.push_back("confirm:" + std::string(text) + "|" + std::to_string(seconds) + "|" + std::to_string(style) +
@@ -121,6 +122,8 @@ class RecordingFrame : public CGameFrame {
   RecordingChild* side = nullptr;
   TestSplitter splitter;
   std::vector<std::string> calls;
+  // The OK record of each message box, in order.
+  std::vector<EventRecord> oks;
 
  private:
   bool children_;

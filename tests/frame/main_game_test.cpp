@@ -38,7 +38,9 @@ class ProbeGame : public CMainGame {
  public:
   explicit ProbeGame(CGameFrameApp* app) : CMainGame(app) {}
   void OnIdleKickNotice(const void*) override { calls.push_back("idleNotice"); }
-  void OnFrameMessage64(const void*) override { calls.push_back("211430"); }
+  void OnFrameMessage64(const void*, std::int32_t length) override {
+    calls.push_back("211430:" + std::to_string(length));
+  }
   void OnLotteryResult(const void*) override { calls.push_back("lotteryResult"); }
   void OnSystemNotice(const void*) override { calls.push_back("systemNotice"); }
   std::vector<std::string> calls;
@@ -153,7 +155,7 @@ TEST_F(MainGameTest, FrameworkMessagesBecomeHooksAndOthersAreDropped) {
   EXPECT_EQ(send(FMSG_LOTTERY_RESULT, 40), 1u);
   EXPECT_EQ(send(FMSG_SERVER_TEXT, 40), 1u);
   EXPECT_EQ(send(80000999, 40), 1u);
-  EXPECT_EQ(game->calls, (std::vector<std::string>{"idleNotice", "211430", "lotteryResult", "systemNotice"}));
+  EXPECT_EQ(game->calls, (std::vector<std::string>{"idleNotice", "211430:40", "lotteryResult", "systemNotice"}));
   // Engine events keep their engine handling.
   game->Show();
   game->OnEvent(MakeEvent(game->GetId(), EV_HIDE, 0, 0));

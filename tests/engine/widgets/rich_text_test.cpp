@@ -362,6 +362,30 @@ TEST_F(RichTextTest, RemovalTakesTheRightElementsAndLaysOutTheRest) {
   EXPECT_EQ(Elements(box)[1]->lineTop, 14);
 }
 
+// After a removal the lines are counted again: only the lines below the
+// first give the text height (the line box of these glyphs is 12 high).
+TEST_F(RichTextTest, RemovalCountsTheHeightBelowTheFirstLine) {
+  const struct {
+    const char* text;
+    std::int32_t removed;  // element index
+    const char* shown;
+    std::int32_t lines, height;
+  } cases[] = {
+      {"abcde", 4, "abcd", 0, 0},
+      {"ab\ncd", 4, "ab\nc", 1, 26},
+      {"ab\ncd", 2, "abcd", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RichTextBox* box = MakeBox(100, 60);
+    box->AppendText(c.text);
+    box->RemoveElementAt(c.removed);
+    EXPECT_EQ(Shown(box), c.shown);
+    EXPECT_EQ(box->GetLineCount(), c.lines);
+    EXPECT_EQ(box->GetContentHeight(), c.height);
+  }
+}
+
 TEST_F(RichTextTest, RemoveObjectDestroysOnlyWhenAsked) {
   RichTextBox* box = MakeBox(100, 60);
   box->AppendText("<z=a><z=face>");
