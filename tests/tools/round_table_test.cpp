@@ -537,7 +537,11 @@ TEST_F(RoundTableTest, AClientLostMidRoundKeepsItsChairsClocksUntilItComesBack) 
       client_->Enter();
       EXPECT_EQ(table_->state().rejoins, 1);
       EXPECT_EQ(table_->state().rejoinChair, 2);
-      EXPECT_NE(Last(kClient, NTF_TABLE_DATA), nullptr) << "the running round goes to the client";
+      const SentNotice* table = Last(kClient, NTF_TABLE_DATA);
+      ASSERT_NE(table, nullptr) << "the running round goes to the client";
+      const auto data = std::make_unique<TableData>(FromBytes<TableData>(table->data));
+      EXPECT_EQ(data->play.dwStatus, TS_PLAYING_GAME | TS_WAITING_THROW) << "the phase as the client keeps it";
+      EXPECT_EQ(data->play.nCurrentChair, 2);
       ASSERT_TRUE(PlayClientStep(*table_, *client_, brain_));
       EXPECT_EQ(table_->state().throws, throws + 1);
     } else {
@@ -586,8 +590,14 @@ TEST_F(RoundTableTest, AMatchDealsAfterEachWaitAndEndsWithItsRankingAndPlaces) {
   std::array<std::int32_t, 4> scores{};
   for (std::int32_t round = 1; round <= 2; ++round) {
     SCOPED_TRACE(round);
+    const std::vector<std::uint32_t> before = Ids(kClient);
+    const auto tables = std::count(before.begin(), before.end(), NTF_MATCH_TABLE);
     ASSERT_EQ(client_->Ask(REQ_201221, wait).code, RSP_ACCEPTED);
     EXPECT_EQ(table_->state().matchWaits, round);
+    ASSERT_TRUE(RunUntil([&] { return table_->state().phase != RoundPhase::kWaitingStart; }, {client_.get()}));
+    const std::vector<std::uint32_t> seen = Ids(kClient);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), NTF_MATCH_TABLE), tables + (round > 1 ? 1 : 0))
+        << "after a round the table is arranged again before the deal";
     ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == round; }, {client_.get()}));
     const auto result = FromBytes<GameResult>(Last(kClient, NTF_GAME_OVER)->data);
     EXPECT_EQ(result.bMatchOver, round == 2 ? 1 : 0) << "the match's last round ends the series";

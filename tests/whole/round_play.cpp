@@ -30,6 +30,16 @@ constexpr unsigned kMatchWaitLimitMs = 30000;  // a result to the end of its wai
 constexpr unsigned kBoxLimitMs = 10000;
 constexpr unsigned kPollMs = 100;
 
+// A picture drawn at another size (nearest pixels), as the engine shows an
+// image in a button made for another.
+skin::Bitmap Scaled(const skin::Bitmap& picture, int width, int height) {
+  skin::Bitmap out(width, height);
+  if (picture.Width() == 0 || picture.Height() == 0) return skin::Bitmap();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.Set(x, y, picture.At(x * picture.Width() / width, y * picture.Height() / height));
+  return out;
+}
+
 // The place of a whole line in the stage file (npos when absent).
 std::size_t LineAt(const std::string& stages, const std::string& line) {
   const std::string text = "\n" + stages;
@@ -108,16 +118,22 @@ class Player {
   }
 
   // Clicks the auto-play button once the client shows it (the throws have
-  // begun); false when it did not show in time.
+  // begun), unless auto-play is on already (its button cancels it then);
+  // false when neither showed in time.
   bool AutoPlayWhenShown(unsigned limitMs) {
+    // Once on, the button shows the cancel picture in the auto-play button's size.
     const skin::Bitmap button = SkinPicture("btn_AutoPlay");
+    const skin::Bitmap cancel = Scaled(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (std::chrono::steady_clock::now() < end && run_.ClientRunning()) {
       ScreenImage image;
       int x = 0, y = 0;
-      if (button.Width() && run_.desktop().Capture(image) && image.Find(button, run_.window(), 12, 0.9, x, y)) {
-        run_.desktop().Click(x + button.Width() / 2, y + button.Height() / 2);
-        return true;
+      if (run_.desktop().Capture(image)) {
+        if (cancel.Width() && image.Find(cancel, run_.window(), 24, 0.8, x, y)) return true;
+        if (button.Width() && image.Find(button, run_.window(), 12, 0.9, x, y)) {
+          run_.desktop().Click(x + button.Width() / 2, y + button.Height() / 2);
+          return true;
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }

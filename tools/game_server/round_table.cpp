@@ -42,6 +42,22 @@ std::int32_t Word(const std::uint8_t* p) {
 
 std::vector<std::uint8_t> ChairWord(std::int32_t chair) { return Bytes(chair); }
 
+// The status word of the clients' game data for a phase (0: the engine's
+// word stands): the values each client writes as the phase's notices come.
+std::uint32_t ClientStatus(RoundPhase phase) {
+  switch (phase) {
+    case RoundPhase::kWaitingStart: return TS_WAITING_START;
+    case RoundPhase::kDealing: return 0x100001;
+    case RoundPhase::kCalling: return 0x200001;
+    case RoundPhase::kBuryWait: return 0x400001;
+    case RoundPhase::kBurying: return 0x800001;
+    case RoundPhase::kPicking: return 0x2000001;
+    case RoundPhase::kThrowing: return TS_PLAYING_GAME | TS_WAITING_THROW;
+    case RoundPhase::kBidding: return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const char* RoundPhaseName(RoundPhase phase) {
@@ -735,7 +751,7 @@ void RoundTable::EndMatch() {
     if (!onlooker) out_.Notice(id, NTF_MATCH_PLACE, BuildMatchPlace(seats, UserOf(chair)));
   });
   state_.matchOver = true;
-  KslLog("game table: the match is over after %d rounds", state_.rounds + 1);
+  KslLog("game table: the match is over after %d rounds", state_.rounds);
 }
 
 // ---- robots and clocks ----
@@ -773,6 +789,11 @@ void RoundTable::ScheduleActors() {
       if (match_) {
         if (AllClientsWaited())
           Later(robot, [this] {
+            // After a round the match arranges its table again.
+            if (state_.rounds > 0)
+              ForEachSession([&](std::uint32_t id, std::int32_t, bool onlooker) {
+                if (!onlooker) out_.Notice(id, NTF_MATCH_TABLE, BuildMatchTable(seating_, MatchSeatsNow()));
+              });
             for (Chair& c : chairs_) c.ready = true;
             StartRound();
           });
@@ -921,6 +942,9 @@ std::vector<std::uint8_t> RoundTable::TableDataFor(std::int32_t chair, bool onlo
   }
   std::vector<std::uint8_t> show = ShowFor(onlooker ? -1 : chair);
   std::memcpy(&data->play.lastThrow, show.data(), sizeof data->play.lastThrow);
+  // The phase in the status values the clients keep (the engine's own word
+  // holds bits of its own, such as the start's 0x200000, all round long).
+  if (const std::uint32_t status = ClientStatus(state_.phase)) data->play.dwStatus = status;
   return Bytes(*data);
 }
 

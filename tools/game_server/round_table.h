@@ -17,8 +17,8 @@
 //
 // In a match room (tools/table) the table deals on its own: once every
 // client at the table has ended the match's wait (request 201221: after the
-// match began, and after each round's result), and it plays the match's
-// rounds. A player that enters gets the match table and the match's begin;
+// match began, and after each round's result; the table is arranged again
+// then), and it plays the match's rounds. A player that enters gets the match table and the match's begin;
 // after each round the table gets the ranking, and after the last the end
 // of the match and each player its result.
 //
