@@ -141,6 +141,8 @@ bool TableRun::Prepare(std::string* why) {
   // watches a chair of such a table, the user at its chair a player there.
   LobbySeating seating;
   ApplyRoomKind(seating, options_.room);
+  seating.robotsAgreeQuit = options_.robotsAgreeQuit;
+  if (seating.robotsAgreeQuit) seating.roomConfigs |= ROOM_CONFIG_LEAVE_IN_GAME;
   for (int chair = 0, n = 1; chair < 4; ++chair)
     if (chair != kOwnChair)
       seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + chair + 1, chair, 0, "robot " + std::to_string(n++)));

@@ -39,6 +39,7 @@ struct RunOptions {
   int trickPauseMs = 2500;
   int firstTrickPauseMs = 8000;
   int relaunches = 0;      // how often the lobby starts a client that died again
+  bool robotsAgreeQuit = false;  // the robots agree to a force-quit (else they refuse)
   // A looker the table lists (0: none), for an onlooker's run to join.
   int lookerId = 0;
   // An onlooker's run at another run's table (joinPort > 0): that table's
