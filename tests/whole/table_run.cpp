@@ -192,11 +192,12 @@ bool TableRun::Launch(std::string* why) {
                                        "--server-dir", f + "server"};
     if (options_.scripted)
       server.insert(server.end(),
-                    {"--deal", f + "deal.txt", "--every-round", "--show-chance", "100", "--robot-delay", "0",
-                     "--trick-pause",
+                    {"--deal", f + "deal.txt", "--every-round", "--robot-delay", "0", "--trick-pause",
                      std::to_string(options_.trickPauseMs), "--first-trick-pause",
                      std::to_string(options_.firstTrickPauseMs), "--seed", "7"});
-    if (options_.scripted && options_.pairsDeal) server.push_back("--long-leads");
+    // A deal of pairs: its showing robot always shows (at once), and the
+    // robots lead their longest shapes.
+    if (options_.scripted && options_.pairsDeal) server.insert(server.end(), {"--show-chance", "100", "--long-leads"});
     for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
     if (!options_.dropAt.empty())
       args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});

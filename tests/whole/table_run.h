@@ -28,8 +28,9 @@ struct RunOptions {
   // times; else the server's own shuffle, delays and times, as a person
   // plays.
   bool scripted = true;
-  // The given deal is PairsDeal and the robots lead their longest shapes
-  // (rounds of few tricks), else the deal is ShowingDeal.
+  // The given deal is PairsDeal, its showing robot always shows and the
+  // robots lead their longest shapes (rounds of few tricks); else the deal
+  // is ShowingDeal.
   bool pairsDeal = false;
   RoomKind room = RoomKind::kNormal;
   int seriesRounds = 99;   // the table's series of games (1: every game is its last)

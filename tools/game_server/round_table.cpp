@@ -3,8 +3,10 @@
 //   construction and seats
 //   requests
 //   the round's phases
+//   the match
 //   robots and clocks
 //   records for a seat
+//   registration
 #include "tools/game_server/round_table.h"
 
 #include <algorithm>

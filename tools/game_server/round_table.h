@@ -27,7 +27,7 @@
 // without sockets.
 //
 // Sections of the implementation: seats / requests / the round's phases /
-// robots and clocks / records for a seat.
+// the match / robots and clocks / records for a seat.
 #pragma once
 
 #include <array>
