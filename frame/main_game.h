@@ -44,9 +44,10 @@ class CMainGame : public AreaWidget {
   std::uint32_t OnEvent(const EventRecord& record) override;
 
   // ---- hooks and operations ----
+  // The players and the table arranged anew (framework messages 80000002
+  // and 80000003, which a table view takes to this one operation).
   virtual void OnArrangeTable() {}
   virtual void CreateReplayRecorder();
-  virtual void OnReloadTable() {}
   virtual void OnShowScoreBar() {}
   virtual void OnHideScoreBar() {}
   virtual void LoadIdleLimit();
