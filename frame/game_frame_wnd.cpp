@@ -53,6 +53,7 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       OnTimer(wParam);
       return 0;
     case port::WM_CLOSE:
+      if (DeferCloseForBoxes()) return 0;  // asked again once the box has returned
       if (OnClose()) DefWindowProc(message, wParam, lParam);
       return 0;
     case port::WM_DESTROY:
@@ -131,8 +132,10 @@ void CGameFrameWnd::OnLookerRecord(const UserInfo& user) {
 void CGameFrameWnd::OnShowPlayerRecord(const UserInfo& user) {
   CGameFrame* frame = GetFrame();
   if (!frame) return;
+  // A board already shown for the user is drawn again where it stands.
+  const bool shown = frame->IsDetailShownFor(user.userId);
   frame->ShowPlayerDetail(user);
-  if (frame->GetDetailUser() != user.userId) {
+  if (!shown) {
     port::Point p;
     port::GetCursorPos(p);
     p = ScreenToClient(p);

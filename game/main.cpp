@@ -1,6 +1,8 @@
 // The table client: the game's application started from the lobby's
 // command line, its main window, and the message loop until the window is
-// closed. A stop signal closes the main window as the user would.
+// closed. A stop signal closes the main window as the user would. A message
+// box the desktop cannot show is shown by the engine once it runs, else
+// written to the terminal and the log with the answer it takes.
 //
 // The rules engine (g_PeMkTable) is a static object built before main; the
 // application is built here, after it, and goes before it.
@@ -11,6 +13,7 @@
 #include <thread>
 
 #include "game/pemk_app.h"
+#include "platform/ksl_log.h"
 #include "platform/lobby_command_line.h"
 #include "port/message_loop.h"
 #include "port/process.h"
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "client: no desktop: %s\n", error.c_str());
     return 1;
   }
+  // A box nobody can show is written to the terminal and the log, with the
+  // answer it takes (while the engine runs, its own box shows it instead).
+  port::TerminalMessageBox terminalBox([](const std::string& line) { KslLog("%s", line.c_str()); });
+  port::ScopedTerminalMessageBox terminalScope(terminalBox);
   std::atomic<port::WindowHandle> mainWindow{0};
   StopSignalRelay relay(mainWindow);
 

@@ -50,6 +50,9 @@ class TableChecks {
   std::string Result(const ScreenImage& screen, int& x, int& y, bool lastOfSeries = false) const;
   // The message box over the table: where its confirm button is.
   std::string MessageBox(const ScreenImage& screen, int& x, int& y) const;
+  // The seconds of a message box's countdown, in black right of its Cancel
+  // button, for the box whose confirm button is at (x, y).
+  std::string Countdown(const ScreenImage& screen, int x, int y) const;
 
   // The table's part of the window.
   ScreenRect table() const { return table_; }

@@ -1,5 +1,6 @@
 #include "tests/whole/table_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -175,6 +176,21 @@ bool TableRun::Prepare(std::string* why) {
   return true;
 }
 
+int TableRun::StartLobby(const std::vector<std::string>& args) {
+  if (!options_.keepErrors) return port::StartProcess(programs_.lobby, args, false);
+  // The lobby, and the server and client it starts, inherit the file as
+  // their standard error; this process keeps its own.
+  const int file = open((options_.folder + "errors.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return -1;
+  const int own = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  const int pid = port::StartProcess(programs_.lobby, args, false);
+  dup2(own, STDERR_FILENO);
+  close(own);
+  close(file);
+  return pid;
+}
+
 bool TableRun::Launch(std::string* why) {
   if (!Prepare(why)) return false;
   const std::string& f = options_.folder;
@@ -202,7 +218,7 @@ bool TableRun::Launch(std::string* why) {
     if (!options_.dropAt.empty())
       args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
   }
-  lobby_ = port::StartProcess(programs_.lobby, args, false);
+  lobby_ = StartLobby(args);
   if (lobby_ <= 0) {
     *why = "cannot start " + programs_.lobby;
     return false;
@@ -339,12 +355,13 @@ void TableRun::Stop(unsigned graceMs) {
   lobby_ = -1;
 }
 
-bool TableRun::AnswerBox(Clock::time_point until) {
+bool TableRun::AnswerBox(Clock::time_point until, AnsweredBox& answered) {
   const TableChecks checks(window_);
   while (Clock::now() < until && ClientRunning()) {
     ScreenImage image;
     int x = 0, y = 0;
     if (desktop_.Capture(image) && checks.MessageBox(image, x, y).empty()) {
+      answered = AnsweredBox{image, x, y};
       desktop_.Click(x, y);
       // Off the box: a button under the pointer lights, and the next box
       // comes up in the same place.
@@ -359,8 +376,9 @@ bool TableRun::AnswerBox(Clock::time_point until) {
   return false;
 }
 
-int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered) {
+int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered, std::vector<AnsweredBox>* boxes) {
   if (boxesAnswered) *boxesAnswered = 0;
+  int count = 0;
   // While a round runs the client asks before it goes: the force-quit
   // request box (the robots refuse it), and once no request is left the
   // confirmation. Its user answers each box with its OK button and closes
@@ -373,8 +391,12 @@ int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered) {
     const auto grace = std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveGraceMs));
     while (ClientRunning() && Clock::now() < grace) Pause();
     // A refusal comes at once; a close before it only tells to wait.
-    if (AnswerBox(std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveStepMs)))) {
-      if (boxesAnswered) ++*boxesAnswered;
+    AnsweredBox box;
+    if (AnswerBox(std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveStepMs)), box)) {
+      ++count;
+      if (boxesAnswered) *boxesAnswered = count;
+      box.screen.Save(options_.folder + "box-" + std::to_string(count) + ".png");
+      if (boxes) boxes->push_back(std::move(box));
       std::this_thread::sleep_for(std::chrono::milliseconds(kRefusalPauseMs));
     }
   }
@@ -391,12 +413,32 @@ std::string TableRun::ClientLog() const {
   return all;
 }
 
+std::string TableRun::ClientRunLog() const { return Read(options_.folder + "GameRun.log"); }
+std::string TableRun::Errors() const { return Read(options_.folder + "errors.log"); }
+
+std::string TableRun::LogNoise() const {
+  const std::string runLog = ClientRunLog(), log = ClientLog(), errors = Errors();
+  std::string noise;
+  auto line = [&noise](const std::string& text, std::size_t at) {
+    const std::size_t before = text.rfind('\n', at), end = text.find('\n', at);
+    const std::size_t from = before == std::string::npos ? 0 : before + 1;
+    noise += text.substr(from, end == std::string::npos ? end : end - from) + "\n";
+  };
+  if (const std::size_t at = runLog.find("res \"\""); at != std::string::npos) line(runLog, at);
+  if (const std::size_t at = errors.find("ALSA"); at != std::string::npos) line(errors, at);
+  if (const std::size_t at = log.find("INITIAL_FAILD"); at != std::string::npos) line(log, at);
+  const std::size_t first = log.find("no audio output");
+  if (first != std::string::npos)
+    if (const std::size_t again = log.find("no audio output", first + 1); again != std::string::npos) line(log, again);
+  return noise;
+}
+
 std::string TableRun::Transcript() const {
   std::string server;
   for (const port::FoundFile& f : port::FindFiles(options_.folder + "server/Server*.log"))
     server += Read(options_.folder + "server/" + f.name);
   return "--- stages\n" + Stages() + "--- lobby\n" + LobbyLog() + "--- server\n" + server + "--- client\n" +
-         ClientLog();
+         ClientLog() + (options_.keepErrors ? "--- standard error\n" + Errors() : std::string());
 }
 
 }  // namespace whole

@@ -28,6 +28,9 @@ struct RunOptions {
   // times; else the server's own shuffle, delays and times, as a person
   // plays.
   bool scripted = true;
+  // What the processes write to their standard error goes into errors.log
+  // of the run folder instead of the terminal.
+  bool keepErrors = false;
   // The given deal is PairsDeal, its showing robot always shows and the
   // robots lead their longest shapes (rounds of few tricks); else the deal
   // is ShowingDeal.
@@ -89,11 +92,18 @@ class TableRun {
   // Captures the screen and saves it as NAME.png in the run folder.
   bool Shot(const std::string& name, ScreenImage& image, std::string* path = nullptr);
 
+  // A box the client showed, as it was answered: the screen and where its
+  // confirm button was.
+  struct AnsweredBox {
+    ScreenImage screen;
+    int x = 0, y = 0;
+  };
   // Closes the client's window as its user would (mid-round answering the
   // boxes the client asks with, and closing again), and waits for the
   // lobby to end: its status, or kProcessRunning when it did not end in
-  // time. How many boxes were answered in `boxesAnswered`.
-  int CloseAndWait(unsigned limitMs, int* boxesAnswered = nullptr);
+  // time. How many boxes were answered in `boxesAnswered`; each box, also
+  // saved as box-N.png in the run folder, in `boxes`.
+  int CloseAndWait(unsigned limitMs, int* boxesAnswered = nullptr, std::vector<AnsweredBox>* boxes = nullptr);
   // Waits for the lobby to end without closing anything.
   int WaitEnded(unsigned limitMs);
   // Asks the lobby to stop (it stops the client and the server first),
@@ -111,18 +121,30 @@ class TableRun {
   std::string Stages() const;
   std::string LobbyLog() const;
   std::string ClientLog() const;
+  // The client's start log (GameRun.log).
+  std::string ClientRunLog() const;
+  // The processes' standard error, when the run keeps it.
+  std::string Errors() const;
   // Everything the run wrote, for a failure's message.
   std::string Transcript() const;
+  // What in the logs is noise rather than what went on ("" when none): a
+  // picture looked up without a name, a complaint of the sound library on
+  // standard error (keepErrors), a module that failed to load, a missing
+  // sound output said more than once.
+  std::string LogNoise() const;
 
  private:
   bool Prepare(std::string* why);
   // Waits for the client the lobby started last (its nth "client pid"
   // line) to show its main window; false with the reason.
   bool WaitClient(int nth, unsigned limitMs, std::string* why, StartupFigures* figures);
+  // The lobby with the run's arguments; its process id, or -1.
+  int StartLobby(const std::vector<std::string>& args);
   void Measure(StartupFigures& figures);
   // Presses the OK button of the box the client shows, once it shows one
   // before `until`, and waits for the box to go; false when none came.
-  bool AnswerBox(std::chrono::steady_clock::time_point until);
+  // The box as it was shown in `answered`.
+  bool AnswerBox(std::chrono::steady_clock::time_point until, AnsweredBox& answered);
 
   RunPrograms programs_;
   RunOptions options_;
