@@ -427,9 +427,15 @@ std::string TableRun::LogNoise() const {
   if (const std::size_t at = runLog.find("res \"\""); at != std::string::npos) line(runLog, at);
   if (const std::size_t at = errors.find("ALSA"); at != std::string::npos) line(errors, at);
   if (const std::size_t at = log.find("INITIAL_FAILD"); at != std::string::npos) line(log, at);
-  const std::size_t first = log.find("no audio output");
-  if (first != std::string::npos)
-    if (const std::size_t again = log.find("no audio output", first + 1); again != std::string::npos) line(log, again);
+  // Once by each client the lobby started.
+  const std::string audio = "no audio output";
+  const int clients = Count(LobbyLog(), "client pid ");
+  int said = 0;
+  for (std::size_t at = log.find(audio); at != std::string::npos; at = log.find(audio, at + audio.size()))
+    if (++said > clients) {
+      line(log, at);
+      break;
+    }
   return noise;
 }
 

@@ -130,7 +130,7 @@ class TableRun {
   // What in the logs is noise rather than what went on ("" when none): a
   // picture looked up without a name, a complaint of the sound library on
   // standard error (keepErrors), a module that failed to load, a missing
-  // sound output said more than once.
+  // sound output said more than once by a client.
   std::string LogNoise() const;
 
  private:
