@@ -1,5 +1,6 @@
 #include "tests/whole/round_play.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -18,8 +19,7 @@ constexpr unsigned kRoundLimitMs = 240000;   // to the settlement
 constexpr unsigned kNextLimitMs = 20000;     // continue pressed to the next deal
 constexpr unsigned kSettleQuietMs = 1200;    // animations over
 constexpr unsigned kSettleLimitMs = 15000;
-constexpr unsigned kTrickQuietMs = 400;      // the trick stays a few seconds only
-constexpr unsigned kTrickSettleLimitMs = 2500;
+constexpr unsigned kTrickShownLimitMs = 5000;  // the trick stays a few seconds only
 constexpr unsigned kDropLimitMs = 20000;
 constexpr unsigned kHoverQuietMs = 300;
 constexpr unsigned kHoverLimitMs = 3000;
@@ -57,6 +57,19 @@ class Player {
             std::string (Player::*check)(const ScreenImage&)) {
     ScreenImage image;
     run_.Settle(quietMs, limitMs, image);
+    return Record(stage, image, check);
+  }
+  // For what shows a while only (a trick before it is taken in): looks
+  // until the check passes, at most limitMs; the passing picture is saved,
+  // else the last.
+  bool LookWhileShown(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    ScreenImage image;
+    while (run_.desktop().Capture(image) && !(this->*check)(image).empty() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    return Record(stage, image, check);
+  }
+  bool Record(const std::string& stage, const ScreenImage& image, std::string (Player::*check)(const ScreenImage&)) {
     StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
     if (image.Width() == 0 || !image.Save(outcome.shot)) {
       outcome.shot.clear();
@@ -242,7 +255,7 @@ class Player {
       if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
     }
     if (!Wait("trick", kTrickLimitMs)) return false;
-    if (!Look("trick", kTrickQuietMs, kTrickSettleLimitMs, &Player::CheckTrick)) return false;
+    if (!LookWhileShown("trick", kTrickShownLimitMs, &Player::CheckTrick)) return false;
     if (!Wait("over", kRoundLimitMs)) return false;
     if (!Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult)) return false;
     // The continue button starts the next round: a second deal, the own
