@@ -69,6 +69,10 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
     case WM_GAME_INIT_DONE:
       OnGameInitDone();
       return 0;
+    case WM_GAME_STOP:
+      if (DeferCloseForBoxes(WM_GAME_STOP)) return 0;  // again once the box has returned
+      OnStop();
+      return 0;
     case WM_URL_OPENED:
       app_.ShowWaitText(nullptr, 0);
       return 0;
@@ -271,6 +275,18 @@ bool CGameFrameWnd::OnClose() {
 }
 
 bool CGameFrameWnd::Leave() { return LeaveTable(app_, GetFrame()); }
+
+void CGameFrameWnd::OnStop() {
+  KslLog("stop signal: the client leaves the table without asking");
+  if (!app_.IsSoloMode()) {
+    std::string text;
+    if (app_.GetConnection()->LeaveGame(text, app_.GetUserID(), app_.GetChairNO()) != 0)
+      KslLog("the server refused the leave request; the client ends all the same");
+    app_.SendLobbyNotice();
+  }
+  app_.StopCommThread();
+  Destroy();
+}
 
 // ---- notice download ------------------------------------------------------------------------------
 

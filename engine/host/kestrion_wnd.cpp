@@ -66,9 +66,9 @@ void CKestrionWnd::InitEngine(AreaWidget* root, ResourceModule* resources) {
   }
 }
 
-bool CKestrionWnd::DeferCloseForBoxes() {
+bool CKestrionWnd::DeferCloseForBoxes(std::uint32_t message) {
   if (!standInBox_ || !standInBox_->CloseWaitingBoxes()) return false;
-  Post(port::WM_CLOSE);
+  Post(message);
   return true;
 }
 

@@ -98,9 +98,10 @@ class CKestrionWnd : public port::Window, public HostWindowState {
   EngineStandInBox* GetStandInBox() const { return standInBox_.get(); }
 
  protected:
-  // WM_CLOSE while a stand-in box waits: the boxes end as closed and
-  // WM_CLOSE is posted again; true when it was deferred so.
-  bool DeferCloseForBoxes();
+  // A close (WM_CLOSE, or another message that ends the window) while a
+  // stand-in box waits: the boxes end as closed and the message is posted
+  // again; true when it was deferred so.
+  bool DeferCloseForBoxes(std::uint32_t message = port::WM_CLOSE);
   // The message handlers of the rows that are not input.
   void OnPaint();
   void OnSize(std::int32_t width, std::int32_t height);

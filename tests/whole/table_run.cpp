@@ -169,6 +169,11 @@ bool TableRun::Prepare(std::string* why) {
     *why = "cannot write the server's files into " + f;
     return false;
   }
+  std::filesystem::remove(f + "pemk.ini", failed);
+  if (!options_.clientIni.empty() && !port::WriteWholeFile(f + "pemk.ini", options_.clientIni)) {
+    *why = "cannot write the client's ini into " + f;
+    return false;
+  }
   // What an earlier run left.
   std::filesystem::remove(f + "stages.txt", failed);
   std::filesystem::remove(f + "lobby.log", failed);
@@ -198,6 +203,7 @@ bool TableRun::Launch(std::string* why) {
   setenv("KSL_PROGRAM_DIR", f.c_str(), 1);
   setenv("XDG_DATA_HOME", (f + "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
+  if (!options_.runtimeFolder.empty()) setenv("KSL_RUNTIME_DIR", options_.runtimeFolder.c_str(), 1);
   std::vector<std::string> args = {"--table-ini", f + "table.ini", "--client", programs_.client,
                                    "--client-ini", f + "pemk.ini", "--log", f + "lobby.log",
                                    "--relaunch", std::to_string(options_.relaunches)};
@@ -217,6 +223,7 @@ bool TableRun::Launch(std::string* why) {
     for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
     if (!options_.dropAt.empty())
       args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
+    for (const std::string& option : options_.serverOptions) args.insert(args.end(), {"--server-option", option});
   }
   lobby_ = StartLobby(args);
   if (lobby_ <= 0) {
@@ -224,6 +231,21 @@ bool TableRun::Launch(std::string* why) {
     return false;
   }
   return true;
+}
+
+bool TableRun::WaitForClientWindow(unsigned limitMs, std::string* why) {
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  while (Clock::now() < end) {
+    if (!client_) client_ = NumberAfter(LobbyLog(), "client pid ", 1);
+    if (client_ && desktop_.FindWindow(client_, windowId_, window_)) return true;
+    if (lobby_ <= 0 || port::WaitProcessFor(lobby_, 0) != port::kProcessRunning) {
+      *why = "the lobby ended before the client showed a window";
+      return false;
+    }
+    Pause();
+  }
+  *why = "the client showed no window in time";
+  return false;
 }
 
 bool TableRun::Start(std::string* why, StartupFigures* figures) {

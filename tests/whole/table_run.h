@@ -50,6 +50,13 @@ struct RunOptions {
   // game-server port, and the chair the looker (lookerId) watches.
   int joinPort = 0;
   int watchedChair = -1;
+  // More options for the game-server stand-in (its misbehaviour).
+  std::vector<std::string> serverOptions{};
+  // The client's own ini ("pemk.ini" in the run folder); none when empty.
+  std::string clientIni{};
+  // The runtime folder of the lobby and the client (their window channels),
+  // when it must be one of the run's own; empty: the user's.
+  std::string runtimeFolder{};
 };
 
 // How quickly the client came up, in milliseconds from its process's start
@@ -82,6 +89,9 @@ class TableRun {
   // Waits until the lobby has started the client again and its window is
   // on the screen (the run then follows the new client).
   bool WaitRelaunched(unsigned limitMs, std::string* why);
+  // After Launch: waits until the client shows a window (any, its wait
+  // window among them); false with the reason.
+  bool WaitForClientWindow(unsigned limitMs, std::string* why);
 
   // Waits for the nth stage line starting with `name` (stage_signals.h);
   // the whole line in `line`. False when the limit passed or the lobby ended.
