@@ -43,4 +43,4 @@ fi
 
 echo "No display: the $room room under Xvfb, played by itself."
 folder="$build/run/$room-$(date +%Y%m%d-%H%M%S)"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "${options[@]}" "$folder"
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$program" "${options[@]}" "$folder"
