@@ -22,7 +22,7 @@ fi
 mkdir -p "$build/run"
 errors="$build/run/bench-flood-errors.txt"
 status=0
-out=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$build/run/bench-flood" "$seconds" 2>"$errors") || status=$?
+out=$(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$program" "$build/run/bench-flood" "$seconds" 2>"$errors") || status=$?
 if ((status != 0)); then
   echo "the run failed (status $status): $(grep -a -m1 '^flood_bench:' "$errors" || echo 'no reason given')" >&2
   echo "  its whole report: $errors" >&2

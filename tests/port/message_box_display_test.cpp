@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -16,25 +15,16 @@
 #include "port/sdl_desktop.h"
 #include "port/window.h"
 #include "tests/support/sdl_mouse.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
-
-// Opens the desktop on the X display. Xvfb starts afresh once its last
-// client has gone, and refuses connections meanwhile: the display is asked
-// again for a while.
-bool OpenX11(SdlDesktop& desktop, std::string& error) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (!desktop.Open("x11", &error))
-    if (std::chrono::steady_clock::now() > until) return false;
-  return true;
-}
 
 TEST(DisplayDesktop, InstallsTheDesktopsBoxesWithItsWindows) {
   {
     SdlDesktop desktop;
     std::string error;
-    if (!OpenX11(desktop, error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop.Open("x11", &error)) KSL_SKIP_MISSING("no X display: " << error);
     EXPECT_TRUE(desktop.ShowsBoxes());
     EXPECT_NE(dynamic_cast<SdlMessageBox*>(&CurrentMessageBox()), nullptr);
   }
@@ -88,7 +78,7 @@ void LookAtTheScreen(WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t)
 TEST(DisplayDesktop, TheBoxIsOnTheScreenWithItsChineseTextAndEnterAnswersIt) {
   SdlDesktop desktop;
   std::string error;
-  if (!OpenX11(desktop, error)) GTEST_SKIP() << "no X display: " << error;
+  if (!desktop.Open("x11", &error)) KSL_SKIP_MISSING("no X display: " << error);
   ScreenLook look;
   g_look = &look;
   const std::uintptr_t timer = SetTimer(0, 0, 10, &LookAtTheScreen);

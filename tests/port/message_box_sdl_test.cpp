@@ -16,6 +16,7 @@
 #include "port/window.h"
 #include "port/window_headless.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -137,7 +138,7 @@ class SdlDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open("dummy", &error)) GTEST_SKIP() << "no SDL dummy video: " << error;
+    if (!desktop_.Open("dummy", &error)) KSL_SKIP_MISSING("no SDL dummy video: " << error);
   }
   void TearDown() override { window_.Destroy(); }
 
@@ -166,7 +167,7 @@ TEST(SdlDesktop, ClosingPutsTheHeadlessWindowsBack) {
   {
     SdlDesktop desktop;
     std::string error;
-    if (!desktop.Open("dummy", &error)) GTEST_SKIP() << "no SDL dummy video: " << error;
+    if (!desktop.Open("dummy", &error)) KSL_SKIP_MISSING("no SDL dummy video: " << error);
   }
   test_support::RecordingWindow window;
   ASSERT_TRUE(window.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));

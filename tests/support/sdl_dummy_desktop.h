@@ -1,5 +1,5 @@
 // A test on SDL's dummy video driver: the SDL window back end installed for
-// the test's thread, the test skipped where SDL has no dummy video.
+// the test's thread, the test skipped (failed under CI) where SDL has no dummy video.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "port/window_backend.h"
 #include "port/window_sdl.h"
+#include "tests/support/skip_missing.h"
 
 namespace testing_support {
 
@@ -17,7 +18,7 @@ class SdlDummyDesktopTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     backend_ = port::CreateSdlWindowBackend("dummy", &error);
-    if (!backend_) GTEST_SKIP() << "no SDL dummy video: " << error;
+    if (!backend_) KSL_SKIP_MISSING("no SDL dummy video: " << error);
     scope_ = std::make_unique<port::ScopedWindowBackend>(*backend_);
   }
   void TearDown() override {

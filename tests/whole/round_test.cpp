@@ -51,17 +51,8 @@ class WholeClient : public ::testing::Test {
     ExpectQuietLogs();
   }
 
-  // The logs hold what went on, not noise: no picture looked up without a
-  // name, no complaint of the sound library on the terminal, no module
-  // that failed to load, a missing sound output said once at most.
-  void ExpectQuietLogs() {
-    const std::string runLog = run_->ClientRunLog(), log = run_->ClientLog(), errors = run_->Errors();
-    EXPECT_EQ(runLog.find("res \"\""), std::string::npos) << runLog;
-    EXPECT_EQ(errors.find("ALSA"), std::string::npos) << errors;
-    EXPECT_EQ(log.find("INITIAL_FAILD"), std::string::npos) << log;
-    const std::size_t first = log.find("no audio output");
-    EXPECT_TRUE(first == std::string::npos || log.find("no audio output", first + 1) == std::string::npos) << log;
-  }
+  // The logs hold what went on, not noise (TableRun::LogNoise).
+  void ExpectQuietLogs() { EXPECT_EQ(run_->LogNoise(), ""); }
 
   std::unique_ptr<TableRun> run_;
 };

@@ -11,6 +11,7 @@
 
 #include "tests/whole/screen_image.h"
 #include "tests/whole/x_desktop.h"
+#include "tools/table/room_kinds.h"
 
 namespace whole {
 
@@ -23,12 +24,32 @@ struct RunOptions {
   std::string folder;      // the run folder (made when missing)
   std::string dropAt;      // a stage at which the server drops the connections ("" none)
   int rounds = 1;          // rounds the server plays (0: no end)
-  // The given deal, robots without delay and short phase times; else the
-  // server's own shuffle, delays and times, as a person plays.
+  // The given deal (every round), robots without delay and short phase
+  // times; else the server's own shuffle, delays and times, as a person
+  // plays.
   bool scripted = true;
   // What the processes write to their standard error goes into errors.log
   // of the run folder instead of the terminal.
   bool keepErrors = false;
+  // The given deal is PairsDeal, its showing robot always shows and the
+  // robots lead their longest shapes (rounds of few tricks); else the deal
+  // is ShowingDeal.
+  bool pairsDeal = false;
+  RoomKind room = RoomKind::kNormal;
+  int seriesRounds = 99;   // the table's series of games (1: every game is its last)
+  int throwSeconds = 4;    // a player's clock for a throw (scripted runs)
+  // A robot's further pause before it leads after a complete trick, and
+  // after the first (scripted runs; a trick's screenshot is taken then).
+  int trickPauseMs = 2500;
+  int firstTrickPauseMs = 8000;
+  int relaunches = 0;      // how often the lobby starts a client that died again
+  bool robotsAgreeQuit = false;  // the robots agree to a force-quit (else they refuse)
+  // A looker the table lists (0: none), for an onlooker's run to join.
+  int lookerId = 0;
+  // An onlooker's run at another run's table (joinPort > 0): that table's
+  // game-server port, and the chair the looker (lookerId) watches.
+  int joinPort = 0;
+  int watchedChair = -1;
   // More options for the game-server stand-in (its misbehaviour).
   std::vector<std::string> serverOptions{};
   // The client's own ini ("pemk.ini" in the run folder); none when empty.
@@ -61,6 +82,13 @@ class TableRun {
   bool Start(std::string* why, StartupFigures* figures = nullptr);
   // Only starts the lobby (with the client and server), waiting for nothing.
   bool Launch(std::string* why);
+  // The game server's port (0 before the lobby told it).
+  int ServerPort() const;
+  // Ends the client by force, as a crash would.
+  void KillClient();
+  // Waits until the lobby has started the client again and its window is
+  // on the screen (the run then follows the new client).
+  bool WaitRelaunched(unsigned limitMs, std::string* why);
   // After Launch: waits until the client shows a window (any, its wait
   // window among them); false with the reason.
   bool WaitForClientWindow(unsigned limitMs, std::string* why);
@@ -99,6 +127,7 @@ class TableRun {
   // The client's resident memory now and at its most, in KB (0: unknown).
   long ClientResidentKb(bool peak = false) const;
   const std::string& folder() const { return options_.folder; }
+  RoomKind room() const { return options_.room; }
   std::string Stages() const;
   std::string LobbyLog() const;
   std::string ClientLog() const;
@@ -108,9 +137,17 @@ class TableRun {
   std::string Errors() const;
   // Everything the run wrote, for a failure's message.
   std::string Transcript() const;
+  // What in the logs is noise rather than what went on ("" when none): a
+  // picture looked up without a name, a complaint of the sound library on
+  // standard error (keepErrors), a module that failed to load, a missing
+  // sound output said more than once by a client.
+  std::string LogNoise() const;
 
  private:
   bool Prepare(std::string* why);
+  // Waits for the client the lobby started last (its nth "client pid"
+  // line) to show its main window; false with the reason.
+  bool WaitClient(int nth, unsigned limitMs, std::string* why, StartupFigures* figures);
   // The lobby with the run's arguments; its process id, or -1.
   int StartLobby(const std::vector<std::string>& args);
   void Measure(StartupFigures& figures);
@@ -132,5 +169,12 @@ class TableRun {
 // the pairs of spades two to four, so its robot can show a trump; the rest
 // in order.
 std::vector<int> ShowingDeal();
+// A deal of pairs: chair kShowingChair holds both big jokers and the
+// spades two to king twice (it shows spades and holds the trumps), the
+// other chairs share the rest but the bottom (both copies of each card,
+// every chair both colours), the bottom the heart aces and the small
+// jokers (no spade: no pick follows). Its robot leads trumps, often several
+// cards at once, which every hand must follow: a round of few tricks.
+std::vector<int> PairsDeal();
 
 }  // namespace whole

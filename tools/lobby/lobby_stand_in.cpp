@@ -30,7 +30,7 @@ RoomInfo SeatingRoom(const LobbySeating& s) {
 void SeatingUsers(const LobbySeating& s, std::vector<UserInfo>& players, std::vector<UserInfo>& lookers) {
   players.clear();
   lookers = s.lookers;
-  UserInfo own = MakeLobbyUser(s.userId, s.chairNo, s.lookOn, "me");
+  UserInfo own = OwnLobbyUser(s);
   own.tableNo = s.tableNo;
   (s.lookOn ? lookers : players).insert((s.lookOn ? lookers : players).begin(), own);
   players.insert(players.end(), s.otherPlayers.begin(), s.otherPlayers.end());
@@ -61,7 +61,8 @@ std::optional<UserInfo> FindLobbyUser(const LobbySeating& s, std::int32_t userId
 std::string BuildMatchLaunchData(const LobbySeating& s) {
   TableInfo table{};
   table.tableNo = s.tableNo;
-  UserInfo own = MakeLobbyUser(s.userId, 0, 0, "me");
+  UserInfo own = OwnLobbyUser(s);
+  own.chairNo = 0, own.lookOn = 0;  // a match client starts at chair 0
   own.tableNo = s.tableNo;
   MatchInfo match{};
   SetText(match.matchName, s.matchName);
