@@ -15,7 +15,7 @@ constexpr int kTolerance = 24;
 constexpr int kInkTolerance = 40;
 constexpr int kButtonTolerance = 12;  // a button's face is close to the cloth's green
 // A thin glyph on a box's light body: its anti-aliased strokes count too.
-constexpr int kGlyphInkTolerance = 120;
+constexpr int kGlyphInkTolerance = 80;
 
 std::string Percent(double share) {
   char text[32];
@@ -226,8 +226,12 @@ std::string TableChecks::MessageBox(const ScreenImage& screen, int& x, int& y) c
 }
 
 std::string TableChecks::Countdown(const ScreenImage& screen, int x, int y) const {
-  // Past the Cancel button and short of the box's border, in the buttons' row.
-  const ScreenRect digits{x + 150, y - 9, x + 192, y + 9};
+  // Past the Cancel button, in the buttons' row, on the box's body: short of
+  // its border (a narrow box's border stands within the digits' reach).
+  const std::uint32_t body = screen.At(x + 150, y - 12);
+  int right = x + 150;
+  while (right < x + 192 && screen.Share(ScreenRect{right, y - 12, right + 1, y - 11}, body, kTolerance) > 0) ++right;
+  const ScreenRect digits{x + 150, y - 9, right, y + 9};
   const double ink = screen.Share(digits, 0x000000, kGlyphInkTolerance);
   return ink >= 0.012 ? std::string() : "no countdown beside the buttons (" + Percent(ink) + " ink)";
 }
