@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "port/files.h"
@@ -156,7 +158,10 @@ bool ProxyProcess::Launch(Kind kind, const std::string& server, const std::strin
   int pid = pid_;
   if (testing_support::WaitUntilAccepting(port_, kReadyWaitMs,
                                           [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; })) {
-    if (ListensOn(pid, port_)) return true;
+    if (ListensOn(pid, port_)) {
+      listening_ = true;
+      return true;
+    }
     if (why) *why = "another program took port " + std::to_string(port_) + " first";
     return false;
   }
@@ -167,6 +172,12 @@ bool ProxyProcess::Launch(Kind kind, const std::string& server, const std::strin
 void ProxyProcess::Stop() {
   if (pid_ > 0) port::StopProcess(pid_);
   pid_ = -1;
+  // The server's children share its listening socket and may outlive it
+  // for a moment: the stop is over once nothing answers on its port.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
+  while (listening_ && testing_support::AcceptsConnections(port_) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  listening_ = false;
 }
 
 std::string ProxyProcess::Log() const {

@@ -42,6 +42,8 @@ class ProxyProcess {
   // Starts the proxy and waits until it accepts connections. False (with
   // the reason) when it cannot be started: the tests then fail.
   bool Start(Kind kind, std::string* why, const std::string& user = kUser, const std::string& password = kPassword);
+  // Stops the proxy; once it had come up, waits (bounded) until its port
+  // answers no more.
   void Stop();
   std::uint16_t port() const { return port_; }
   // The port the next start tries first, instead of a free one (to show
@@ -58,6 +60,7 @@ class ProxyProcess {
   int pid_ = -1;
   std::uint16_t port_ = 0;
   std::uint16_t firstPort_ = 0;
+  bool listening_ = false;  // the running server took its port
   std::string logPath_;
 };
 
