@@ -96,6 +96,9 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Anim("animation_NoSignUp", 160, 80, "请稍候", 8, kGold)},
       {kFrame, Dig("digit_waitmatchstart", 20, 0xFFE080)},
       {kFrame, Dig("digit_MatchRank", 28, 0xFFD040)},
+      // The match's final place: the own picture at (15, 15), the place at
+      // (170, 30), the prizes below, the award or exchange button at the foot.
+      {kFrame, Pic("MatchResultDlg", 280, 240, "", kBrown)},
       {kFrame, Glyphs("word_waitmatchstart", "比赛倒计时:天时分秒小报名费银两珑贝", 20, 0xFFE080)},
       {kFrame, Glyphs("word_washturn", "定局淘汰第轮", 20, 0xFFE080)},
       {kFrame, Glyphs("word_resttable", "还有桌游戏中前名晋级，", 20, 0xFFE080)},
