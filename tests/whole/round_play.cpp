@@ -110,6 +110,18 @@ class Player {
     box_ = image;
     return checks_.MessageBox(image, boxX_, boxY_);
   }
+  std::string CheckSafeBoxButton(const ScreenImage& image) {
+    return checks_.PictureInWindow(image, "zv保险箱按钮", pictureX_, pictureY_);
+  }
+  std::string CheckSafeBoxEntry(const ScreenImage& image) {
+    return checks_.PictureInWindow(image, "保险箱图标", pictureX_, pictureY_);
+  }
+  // The safe-box dialog with its advert; where its close button is.
+  std::string CheckSafeBoxDialog(const ScreenImage& image) {
+    int x = 0, y = 0;
+    if (std::string why = checks_.PictureInWindow(image, "保险箱广告", x, y); !why.empty()) return why;
+    return checks_.PictureInWindow(image, "系统信息框_关闭", pictureX_, pictureY_);
+  }
   // The pointer over the box's button lights it: the client still paints.
   std::string CheckHover(const ScreenImage& image) {
     const ScreenRect button{boxX_ - 20, boxY_ - 8, boxX_ + 20, boxY_ + 8};
@@ -245,7 +257,26 @@ class Player {
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
     if (!Look("refused", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
     if (run_.WaitStage("dealt", 0)) return Fail("refused", "the round was dealt");
-    return Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart);
+    if (!Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    // The offer's OK: the lacking silver comes from the safe box, told in
+    // a box of its own.
+    run_.desktop().Click(boxX_, boxY_);
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("taken", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
+    run_.desktop().Click(boxX_, boxY_);
+    // The input bar's safe-box button, then its menu's safe-box entry.
+    if (!Look("safe-box-menu", kSettleQuietMs, kSettleLimitMs, &Player::CheckSafeBoxButton)) return false;
+    run_.desktop().Click(pictureX_, pictureY_);
+    if (!Look("safe-box-entry", kSettleQuietMs, kSettleLimitMs, &Player::CheckSafeBoxEntry)) return false;
+    run_.desktop().Click(pictureX_, pictureY_);
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("safe-box", kSettleQuietMs, kBoxLimitMs, &Player::CheckSafeBoxDialog)) return false;
+    run_.desktop().Click(pictureX_, pictureY_);  // its frame's close button
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("start-topped-up", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    run_.desktop().Click(startX_, startY_);
+    if (!Wait("dealt", kStartLimitMs)) return Fail("dealt", "the start after the take dealt no round");
+    return Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
   }
 
   bool Round() {
@@ -291,6 +322,7 @@ class Player {
   int startX_ = 0, startY_ = 0;
   int shownSeat_ = 0;
   int boxX_ = 0, boxY_ = 0;
+  int pictureX_ = 0, pictureY_ = 0;
   int continueX_ = 0, continueY_ = 0;
   ScreenImage box_;
 };

@@ -54,6 +54,12 @@ class TableChecks {
   // button, for the box whose confirm button is at (x, y).
   std::string Countdown(const ScreenImage& screen, int x, int y) const;
 
+  // A named skin picture anywhere in the window (a side-panel button, a
+  // dialog's part): where its centre is.
+  std::string PictureInWindow(const ScreenImage& screen, const char* gbkName, int& x, int& y) const {
+    return Picture(screen, gbkName, window_, x, y);
+  }
+
   // The table's part of the window.
   ScreenRect table() const { return table_; }
 
