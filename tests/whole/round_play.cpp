@@ -104,6 +104,23 @@ class Player {
   std::string CheckTrick(const ScreenImage& image) { return checks_.Trick(image); }
   std::string CheckResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_); }
   std::string CheckLastResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_, true); }
+  // A match's rounds are the server's to start: no start button.
+  std::string NoStartButton(const ScreenImage& image) {
+    int x = 0, y = 0;
+    return checks_.StartButton(image, x, y).empty() ? "the start button shows in a match" : std::string();
+  }
+  std::string CheckMatchDealt(const ScreenImage& image) {
+    const std::string why = CheckDealt(image);
+    return why.empty() ? NoStartButton(image) : why;
+  }
+  std::string CheckMatchResult(const ScreenImage& image) {
+    const std::string why = CheckResult(image);
+    return why.empty() ? NoStartButton(image) : why;
+  }
+  std::string CheckMatchLastResult(const ScreenImage& image) {
+    const std::string why = CheckLastResult(image);
+    return why.empty() ? NoStartButton(image) : why;
+  }
   std::string CheckRunning(const ScreenImage& image) { return checks_.RunningRound(image, true); }
   std::string CheckWatched(const ScreenImage& image) { return checks_.RunningRound(image, false); }
   std::string CheckBox(const ScreenImage& image) {
@@ -189,11 +206,11 @@ class Player {
           return Fail("dealt " + round, "round " + round + " was not dealt after round " + before +
                                             "'s result and its wait:\n" + stages);
       }
-      if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt)) return false;
+      if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchDealt)) return false;
       if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
       if (!Look("result-" + round, kSettleQuietMs, kSettleLimitMs,
-                r == rounds ? &Player::CheckLastResult : &Player::CheckResult))
+                r == rounds ? &Player::CheckMatchLastResult : &Player::CheckMatchResult))
         return false;
       if (r < rounds && !Wait("waited " + round, kMatchWaitLimitMs)) return false;
     }
