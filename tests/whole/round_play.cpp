@@ -139,6 +139,23 @@ class Player {
     if (std::string why = checks_.PictureInWindow(image, "保险箱广告", x, y); !why.empty()) return why;
     return checks_.PictureInWindow(image, "系统信息框_关闭", pictureX_, pictureY_);
   }
+  // The score-bidding box's arrows on the table (the side panel has arrows
+  // of its own), in any state but the disabled one, whose plain grey any
+  // disabled button shares.
+  bool BidBoxShown(const ScreenImage& image) {
+    for (const char* name : {"叫分框左箭头", "叫分框右箭头"})
+      for (int frame = 0; frame < 3; ++frame) {
+        const skin::Bitmap button = SkinPicture(name, frame);
+        int x = 0, y = 0;
+        if (button.Width() && image.Find(button, checks_.table(), 12, 0.9, x, y)) return true;
+      }
+    return false;
+  }
+  std::string CheckTrickWithoutBidBox(const ScreenImage& image) {
+    const std::string why = CheckTrick(image);
+    if (!why.empty()) return why;
+    return BidBoxShown(image) ? "the score-bidding box is still on the table at the tricks" : std::string();
+  }
   // The pointer over the box's button lights it: the client still paints.
   std::string CheckHover(const ScreenImage& image) {
     const ScreenRect button{boxX_ - 20, boxY_ - 8, boxX_ + 20, boxY_ + 8};
@@ -264,6 +281,15 @@ class Player {
     run_.desktop().Click(startX_, startY_);
     if (!Wait("dealt 2", kStartLimitMs)) return Fail("next", "the start button dealt no next round");
     return Look("next", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+  }
+
+  // The bidding (the box opens with its first bid, which the own chair's
+  // clock may hold), then the first trick without the box.
+  bool BiddingTricks() {
+    if (!StartAndDeal()) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!Wait("trick", kTrickLimitMs)) return false;
+    return LookUntil("trick", kTrickShownLimitMs, &Player::CheckTrickWithoutBidBox);
   }
 
   // A start the room's silver limit refuses.
@@ -413,6 +439,12 @@ PlayReport PlayLookIn(TableRun& player, TableRun& onlooker) {
 PlayReport PlaySeriesEnd(TableRun& run) {
   Player player(run);
   player.SeriesEnd();
+  return player.report_;
+}
+
+PlayReport PlayBiddingTricks(TableRun& run) {
+  Player player(run);
+  player.BiddingTricks();
   return player.report_;
 }
 
