@@ -75,6 +75,7 @@ void CPeMkTableView::DealNextCard() {
   }
   ++m_nDealIndex;
   if (own && player) UpdateSuitButtons();
+  LayOutShowAsDealt(chair);
   RelayoutHand(chair);
   if (own) ArrangeHandTrumpFirst();
   if (m_nDealIndex == kDealtCards) {
