@@ -109,8 +109,10 @@ class Player {
     int x = 0, y = 0;
     return checks_.StartButton(image, x, y).empty() ? "the start button shows in a match" : std::string();
   }
+  // The round dealt: the robot's show, made as the deal began, before its
+  // seat, and no start button.
   std::string CheckMatchDealt(const ScreenImage& image) {
-    const std::string why = CheckDealt(image);
+    const std::string why = checks_.DealtWithShow(image, shownSeat_);
     return why.empty() ? NoStartButton(image) : why;
   }
   std::string CheckMatchResult(const ScreenImage& image) {
@@ -223,6 +225,10 @@ class Player {
           return Fail("dealt " + round, "round " + round + " was not dealt after round " + before +
                                             "'s result and its wait:\n" + stages);
       }
+      // The robots show at once, while the client still deals.
+      std::string line;
+      if (!Wait("shown", kShowLimitMs, &line, r)) return false;
+      if (!ShownByRobot(line)) return false;
       if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchDealt)) return false;
       if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
@@ -232,6 +238,14 @@ class Player {
       if (r < rounds && !Wait("waited " + round, kMatchWaitLimitMs)) return false;
     }
     return Wait("match over", kMatchWaitLimitMs);
+  }
+
+  // The seat of the robot whose show the stage line tells of.
+  bool ShownByRobot(const std::string& line) {
+    const int chair = std::atoi(line.c_str() + 6);
+    if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
+    shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
+    return true;
   }
 
   // Killed while its chair is to follow, started again, back in the round.
@@ -330,9 +344,7 @@ class Player {
     if (run_.room() != RoomKind::kBidding) {
       std::string line;
       if (!Wait("shown", kShowLimitMs, &line)) return false;
-      const int chair = std::atoi(line.c_str() + 6);
-      if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
-      shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
+      if (!ShownByRobot(line)) return false;
       if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
     }
     if (!Wait("trick", kTrickLimitMs)) return false;

@@ -126,14 +126,19 @@ std::string TableChecks::Backs(const ScreenImage& screen, const ScreenRect& regi
   return {};
 }
 
-std::string TableChecks::OtherHands(const ScreenImage& screen) const {
-  return Joined({Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
-                 Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
-                 Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
+std::string TableChecks::OtherHands(const ScreenImage& screen, int skippedSeat) const {
+  return Joined({skippedSeat == 3 ? "" : Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
+                 skippedSeat == 2 ? "" : Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
+                 skippedSeat == 1 ? "" : Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
 }
 
 std::string TableChecks::Dealt(const ScreenImage& screen) const {
   return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"), OtherHands(screen)});
+}
+
+std::string TableChecks::DealtWithShow(const ScreenImage& screen, int seat) const {
+  return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"), OtherHands(screen, seat),
+                 ShownAt(screen, seat)});
 }
 
 std::string TableChecks::RunningRound(const ScreenImage& screen, bool ownFacesUp) const {

@@ -42,6 +42,9 @@ class TableChecks {
   // A robot's show before its seat (seat 1..3), as another player sees
   // it: the jokers face up, the suit cards face down.
   std::string ShownAt(const ScreenImage& screen, int seat) const;
+  // The deal with a robot's show before its seat: faces in the own hand,
+  // backs at the other two seats (the shower's whole hand may be shown).
+  std::string DealtWithShow(const ScreenImage& screen, int seat) const;
   // Four throws round the centre.
   std::string Trick(const ScreenImage& screen) const;
   // The continue box with its text, each player's amount and the win/lose
@@ -69,7 +72,8 @@ class TableChecks {
   std::string Faces(const ScreenImage& screen, const ScreenRect& region, const char* what,
                     bool bothInks = true) const;
   std::string Backs(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
-  std::string OtherHands(const ScreenImage& screen) const;
+  // Backs at the other three seats but the skipped one (0: none).
+  std::string OtherHands(const ScreenImage& screen, int skippedSeat = 0) const;
   std::string Picture(const ScreenImage& screen, const char* name, const ScreenRect& region, int& x, int& y) const;
   double PatternShare(const ScreenImage& screen, const ScreenRect& region) const;
 
