@@ -126,10 +126,17 @@ std::string TableChecks::Backs(const ScreenImage& screen, const ScreenRect& regi
   return {};
 }
 
-std::string TableChecks::OtherHands(const ScreenImage& screen, int skippedSeat) const {
-  return Joined({skippedSeat == 3 ? "" : Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
-                 skippedSeat == 2 ? "" : Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
-                 skippedSeat == 1 ? "" : Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
+std::string TableChecks::OtherHands(const ScreenImage& screen) const {
+  // A robot that showed its whole hand (a deal of pairs) holds none: its
+  // show before it stands for its hand.
+  const auto hand = [&](int seat, const ScreenRect& region, const char* what) {
+    std::string failure = Backs(screen, region, what);
+    if (!failure.empty() && ShownAt(screen, seat).empty()) failure.clear();
+    return failure;
+  };
+  return Joined({hand(3, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
+                 hand(2, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
+                 hand(1, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
 }
 
 std::string TableChecks::Dealt(const ScreenImage& screen) const {
@@ -137,8 +144,7 @@ std::string TableChecks::Dealt(const ScreenImage& screen) const {
 }
 
 std::string TableChecks::DealtWithShow(const ScreenImage& screen, int seat) const {
-  return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"), OtherHands(screen, seat),
-                 ShownAt(screen, seat)});
+  return Joined({Dealt(screen), ShownAt(screen, seat)});
 }
 
 std::string TableChecks::RunningRound(const ScreenImage& screen, bool ownFacesUp) const {

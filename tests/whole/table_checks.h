@@ -32,7 +32,8 @@ class TableChecks {
   std::string Table(const ScreenImage& screen);
   // The start button, found by its skin picture: where to click.
   std::string StartButton(const ScreenImage& screen, int& x, int& y) const;
-  // Faces with red and black marks in the own hand, backs at the others.
+  // Faces with red and black marks in the own hand, backs at the others
+  // (or, for a robot that showed its whole hand, its show before it).
   std::string Dealt(const ScreenImage& screen) const;
   // A round as one who comes into it sees it: the hands (the own seat's
   // faces up, or for an onlooker of a hand it may not see, backs), at
@@ -42,8 +43,7 @@ class TableChecks {
   // A robot's show before its seat (seat 1..3), as another player sees
   // it: the jokers face up, the suit cards face down.
   std::string ShownAt(const ScreenImage& screen, int seat) const;
-  // The deal with a robot's show before its seat: faces in the own hand,
-  // backs at the other two seats (the shower's whole hand may be shown).
+  // The deal with a robot's show before its seat.
   std::string DealtWithShow(const ScreenImage& screen, int seat) const;
   // Four throws round the centre.
   std::string Trick(const ScreenImage& screen) const;
@@ -72,8 +72,7 @@ class TableChecks {
   std::string Faces(const ScreenImage& screen, const ScreenRect& region, const char* what,
                     bool bothInks = true) const;
   std::string Backs(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
-  // Backs at the other three seats but the skipped one (0: none).
-  std::string OtherHands(const ScreenImage& screen, int skippedSeat = 0) const;
+  std::string OtherHands(const ScreenImage& screen) const;
   std::string Picture(const ScreenImage& screen, const char* name, const ScreenRect& region, int& x, int& y) const;
   double PatternShare(const ScreenImage& screen, const ScreenRect& region) const;
 
