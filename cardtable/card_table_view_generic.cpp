@@ -138,7 +138,7 @@ void CCardTableView::UpdateTurnControls() {
   CGameDataBase* data = host_.GetGameData();
   const std::uint32_t status = data ? data->GetTableStatus() : 0;
   if (status & TS_WAITING_START) {
-    ShowStartButton();
+    if (!host_.IsMatch()) ShowStartButton();  // a match's rounds are started by the server
     return;
   }
   if (!ownTurn || !(status & TS_WAITING_THROW) || !m_pBtnThrow) return;

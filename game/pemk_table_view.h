@@ -129,6 +129,10 @@ class CPeMkTableView : public CCardTableView {
   virtual std::int32_t GetCardDisplayKey(std::int32_t card) const;
   virtual void ReturnShownCards();
   virtual void LayOutShownCards();
+  // The deal handed the chair a card: a show of the chair's that came
+  // before its cards were all dealt (a show as the round begins) is laid
+  // out again, now with the cards it lacked.
+  void LayOutShowAsDealt(std::int32_t chair);
 
   // ---- bottom phases, bury hint, card sync ----
   virtual void MarkBuryableCards();

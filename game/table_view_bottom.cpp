@@ -389,6 +389,8 @@ void CPeMkTableView::HideActionControls() {
 }
 
 void CPeMkTableView::ShowBankerMarks() {
+  // The banker is known: a bidding room's score-bidding box is done with.
+  ShowObject(m_pBidBox, false);
   const CPeMkGameData* data = GetGameData();
   if (!data) return;
   const std::int32_t banker = data->GetTableData().play.nFirstChair;

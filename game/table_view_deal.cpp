@@ -75,6 +75,7 @@ void CPeMkTableView::DealNextCard() {
   }
   ++m_nDealIndex;
   if (own && player) UpdateSuitButtons();
+  LayOutShowAsDealt(chair);
   RelayoutHand(chair);
   if (own) ArrangeHandTrumpFirst();
   if (m_nDealIndex == kDealtCards) {
@@ -200,10 +201,13 @@ void CPeMkTableView::UpdateTurnControls() {
   if (!data) return;
   if (data->GetCurrentChair() == app.GetChairNO()) app.FlashMainWindow();
   const std::uint32_t status = data->GetTableStatus();
-  if (status & TS_WAITING_START)
-    ShowStartButton();
-  else if (status & TS_WAITING_THROW)
+  if (status & TS_WAITING_START) {
+    // A match's rounds are started by the server after its wait: no start
+    // button there, during a round or between rounds.
+    if (!app.IsMatch()) ShowStartButton();
+  } else if (status & TS_WAITING_THROW) {
     ShowThrowControls();
+  }
 }
 
 port::Point CPeMkTableView::StartButtonPoint() const {

@@ -2,7 +2,8 @@
 // out before its shower (jokers face up; its suit cards face up only to the
 // shower himself), the show before it going back into the hands; the fixed
 // trump takes the last show back, names the banker and the show chair and
-// hands the bottom to the banker (whose notice carries its four cards).
+// hands the bottom to the banker (whose notice carries its four cards). A
+// show that comes before the shower's cards are dealt grows with the deal.
 //
 // Sections: notices / shown cards.
 #include <algorithm>
@@ -92,6 +93,17 @@ void CPeMkTableView::ReturnShownCards() {
     }
     card->UpdateDisplay();
   }
+}
+
+void CPeMkTableView::LayOutShowAsDealt(std::int32_t chair) {
+  const CPeMkGameData* data = GetGameData();
+  if (!data) return;
+  const TrumpShowRecord show = ShowOfTable(data->GetTableData());
+  if (show.nChairNO != chair) return;
+  const std::int32_t n = std::clamp(show.nJokerCount, 0, kMaxJokers) + std::clamp(show.nCardCount, 0, kMaxShownCards);
+  if (CountCards(chair, CP_TRICK) >= n) return;
+  ReturnShownCards();
+  LayOutShownCards();
 }
 
 void CPeMkTableView::LayOutShownCards() {

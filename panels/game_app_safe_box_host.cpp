@@ -1,6 +1,12 @@
 #include "panels/game_app_safe_box_host.h"
 
+#include "frame/game_frame_app.h"
 #include "platform/game_app.h"
+
+void GameFrameMessageBox::ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                         std::int32_t countdown, std::uint32_t style, const char* picture) {
+  app_.ShowMessageBox(text, ok, cancel, countdown, style, picture);
+}
 
 CGameConnection* GameAppSafeBoxHost::GetConnection() { return app_.GetConnection(); }
 

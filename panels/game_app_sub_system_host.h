@@ -1,7 +1,8 @@
 // The side panel in the running client: CGameAppSubSystemHost answers the
 // side panel's, its lists', its chat box's and input bar's and the advert
 // bar's questions from the application (its tables, settings, game data,
-// connection, lobby link, frame scene and window), and
+// connection, lobby link, frame scene and window) and owns the input bar's
+// safe-box host (the application and its message box), and
 // CPanelGameFrame / CPanelGameApp are the frame scene and application that
 // make the side panel and the splitter bar with it. The game's own frame
 // scene makes its side panel with a CGameAppSubSystemHost of its own.
@@ -15,12 +16,14 @@
 #include "frame/game_frame_app.h"
 #include "panels/advert_bar.h"
 #include "panels/game_app_list_host.h"
+#include "panels/game_app_safe_box_host.h"
 #include "panels/panel_host.h"
 #include "panels/sub_system.h"
 
 class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost, public CPanelHost {
  public:
-  explicit CGameAppSubSystemHost(CGameFrameApp& app) : app_(app), lists_(app) {}
+  explicit CGameAppSubSystemHost(CGameFrameApp& app)
+      : app_(app), lists_(app), messageBox_(app), safeBox_(app, messageBox_) {}
 
   // ---- people and table ----
   std::int32_t GetUserID() const override { return app_.GetUserID(); }
@@ -59,6 +62,8 @@ class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost, publ
   std::string GetRoomName() const override { return app_.GetRoomName(); }
   std::string GetRoomLocation() const override { return app_.GetRoomLocation(); }
   CAdvertBarHost* GetAdvertBarHost() override { return this; }
+  // The input bar's safe box over the application and its message box.
+  SafeBoxHost* GetSafeBoxHost() override { return &safeBox_; }
   // The main window's notice download, once the panel has begun.
   void StartNoticeDownload() override { app_.StartNoticeDownload(); }
 
@@ -87,6 +92,8 @@ class CGameAppSubSystemHost : public CSubSystemHost, public CAdvertBarHost, publ
 
   CGameFrameApp& app_;
   CGameAppListHost lists_;
+  GameFrameMessageBox messageBox_;
+  GameAppSafeBoxHost safeBox_;
 };
 
 // The frame scene with the side panel and the splitter bar.

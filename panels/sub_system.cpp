@@ -145,6 +145,7 @@ Button* CSubSystem::CreateSystemBarButton(CInputBar& bar, const SystemBarButton&
 CInputBar* CSubSystem::CreateInputBar() {
   auto* bar = new CInputBar;
   RegisterObject(bar);
+  if (SafeBoxHost* safeBoxHost = host_ ? host_->GetSafeBoxHost() : nullptr) bar->UseSafeBoxFlows(*safeBoxHost);
   static constexpr SystemBarButton kButtons[] = {
       {"btnFace", EV_SYSBAR_FACE, kFaceButtonName, " 表情 "},
       {"zv清屏按钮", EV_SYSBAR_CLEAR_CHAT, nullptr, "清除聊天"},

@@ -29,6 +29,7 @@ class CListHost;
 class CMatchListBar;
 class COperateBar;
 class CUserListBar;
+class SafeBoxHost;
 
 // What the panel reads of the application and asks of it.
 class CSubSystemHost : public CNoticePeople {
@@ -74,6 +75,9 @@ class CSubSystemHost : public CNoticePeople {
   // the input bar (none: the face panel and the silver menu stay where they
   // are, chat links open unsigned).
   virtual CPanelHost* GetPanelHost() { return nullptr; }
+  // What the input bar's safe-box flows read of the application (none: the
+  // bar's safe-box entries do nothing).
+  virtual SafeBoxHost* GetSafeBoxHost() { return nullptr; }
 };
 
 class CSubSystem : public AreaWidget, public CSidePanelQueries {

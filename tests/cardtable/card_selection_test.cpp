@@ -434,6 +434,7 @@ TEST_F(SelectionTest, TheTurnHookFlashesAndShowsTheControlsOfThePhase) {
     bool lookOn, replay;
     int flashes;
     bool throwShown, startShown;
+    bool match = false;
   } cases[] = {
       {"own turn to throw", 0, TS_PLAYING_GAME | TS_WAITING_THROW, false, false, 1, true, false},
       {"own turn to bury", 0, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, false, false, 1, false, false},
@@ -442,6 +443,9 @@ TEST_F(SelectionTest, TheTurnHookFlashesAndShowsTheControlsOfThePhase) {
       {"a replay", 0, TS_PLAYING_GAME | TS_WAITING_THROW, false, true, 0, false, false},
       {"the table waits for the start", 1, TS_WAITING_START, false, false, 0, false, true},
       {"waiting for the start on the own turn", 0, TS_WAITING_START, false, false, 1, false, true},
+      // The server starts a match's rounds.
+      {"a match between its rounds", 1, TS_WAITING_START, false, false, 0, false, false, true},
+      {"a match's own turn to throw", 0, TS_PLAYING_GAME | TS_WAITING_THROW, false, false, 1, true, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -457,6 +461,7 @@ TEST_F(SelectionTest, TheTurnHookFlashesAndShowsTheControlsOfThePhase) {
     host_.data.status = c.status;
     host_.lookOn = c.lookOn;
     host_.replay = c.replay;
+    host_.match = c.match;
     view_->UpdateTurnControls();
     EXPECT_EQ(host_.flashes, c.flashes);
     EXPECT_EQ(view_->m_pBtnThrow->IsShown() != 0, c.throwShown);

@@ -129,6 +129,7 @@ class BottomViewTest : public cardtable_test::TableViewTest {
     AddImage("sz_bottom_多", 16, 16, 1, 100, kTooManyPixel);
     AddImage("sz_bottom_缺", 16, 16, 1, 100, kShortPixel);
     AddImage("sz_bottom_张", 16, 16, 1, 100, kDigitPixel);
+    AddImage("游戏叫分框", 400, 280);  // a bidding room's score-bidding box
   }
   // The view for the own chair (an onlooker watches it), with the phase
   // buttons the view's children would make.

@@ -386,6 +386,18 @@ TEST_F(BottomViewTest, BankerAndPartnerMarks) {
   }
 }
 
+// In a bidding room the score-bidding box is done with once the banker is
+// known: the marks take it away, so it is not left over the tricks.
+TEST_F(BottomViewTest, TheBankerMarksTakeTheBiddingBoxAway) {
+  MakeView(0);
+  Deal(OwnHand(), 3, 3, 2, 7, {});
+  view->OpenBidBox();
+  ASSERT_NE(view->m_pBidBox, nullptr);
+  ASSERT_TRUE(view->m_pBidBox->IsShown());
+  view->ShowBankerMarks();
+  EXPECT_FALSE(view->m_pBidBox->IsShown());
+}
+
 TEST_F(BottomViewTest, TheCallPhaseStartsTheClockAtTheOwnChair) {
   MakeView(1);
   Deal(OwnHand(), 0, 0, 2, 7, {});

@@ -247,6 +247,27 @@ TEST_F(TableViewDealTest, TurnControlsBetweenRoundsAndOnTheOwnTurn) {
   EXPECT_FALSE(view->m_pBtnStartGame->IsShown());
 }
 
+// The server starts a match's rounds: its player gets no start button
+// between them (nor while the last throws of a round are shown after the
+// round's end), but still the throw controls on the own turn.
+TEST_F(TableViewDealTest, AMatchShowsNoStartButtonBetweenItsRounds) {
+  host.match = true;
+  NewDealView(2);
+  host.pemk.SetTableStatus(TS_WAITING_START);
+  Table().play.nCurrentChair = -1;
+  view->m_pBtnStartGame->Hide();
+  view->m_pSlogan->Hide();
+  view->UpdateTurnControls();
+  EXPECT_FALSE(view->m_pBtnStartGame->IsShown());
+  EXPECT_FALSE(view->m_pSlogan->IsShown());
+
+  host.pemk.SetTableStatus(PEMK_STATUS_THROWING);
+  Table().play.nCurrentChair = 2;
+  view->UpdateTurnControls();
+  EXPECT_TRUE(view->m_pBtnThrow->IsShown());
+  EXPECT_FALSE(view->m_pBtnStartGame->IsShown());
+}
+
 TEST_F(TableViewDealTest, BottomRevealThenTheResultASecondLater) {
   NewDealView(2);
   GiveOwnHand();

@@ -223,5 +223,29 @@ TEST(TrumpShowNotices, TheHandlerDropsShortRecords) {
   }
 }
 
+// A robot may show as soon as the round begins: before the deal has begun
+// (the deal then puts every card back on the deck) or before the shower's
+// cards have reached its hand. Its show lies before it as the deal hands
+// them out, and is whole by the deal's end.
+TEST_F(TrumpShowViewTest, AShowMadeAsTheDealBeginsLiesBeforeTheShowerOnceDealt) {
+  constexpr EventType kStartDeal = 80000106;
+  const std::vector<std::string> whole = {"1/53/1/0/4", "1/53/1/1/4", "1/32/0/2/4", "1/86/0/3/4"};
+  for (const bool beforeDeal : {true, false}) {
+    SCOPED_TRACE(beforeDeal ? "shown before the deal began" : "shown as the first cards were dealt");
+    NewDealView(2);
+    if (beforeDeal) Shown(Show(1, 2, {kBig, kBig}, {kHeart7, kHeart7b}));
+    view->OnEvent(MakeEvent(view->GetId(), kStartDeal, 0, 0));
+    Run(60 + 80);  // the frame, then the first card (chair 0's)
+    if (!beforeDeal) Shown(Show(1, 2, {kBig, kBig}, {kHeart7, kHeart7b}));
+    Run(2 * 80);  // chair 1's first card: the first joker lies before it
+    EXPECT_EQ(OnTable(), (std::vector<std::string>{"1/53/1/0/4"}));
+    Run(3 * 4 * 80);  // chair 1's fourth card: the whole show
+    EXPECT_EQ(OnTable(), whole);
+    Run(100 * 80 + 2000);  // to the deal's end: the show stays, 22 cards in the hand
+    EXPECT_EQ(OnTable(), whole);
+    EXPECT_EQ(view->CountCards(1, CP_HAND), 22);
+  }
+}
+
 }  // namespace
 }  // namespace game_test

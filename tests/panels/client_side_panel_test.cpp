@@ -8,7 +8,10 @@
 #include "panels/advert_bar.h"
 #include "panels/chat_box.h"
 #include "panels/game_app_sub_system_host.h"
+#include "frame/system_info_box.h"
 #include "panels/input_bar.h"
+#include "panels/panel_events.h"
+#include "panels/safe_box_flows.h"
 #include "panels/splitter_bar.h"
 #include "panels/user_list_bar.h"
 #include "app_session.h"
@@ -62,6 +65,32 @@ TEST(ClientSidePanel, TheScoreHistoryComesFromTheApplicationsTables) {
   EXPECT_EQ(cells[1].at(1), "30");
   EXPECT_EQ(cells[2].at(0), "east");
   EXPECT_EQ(cells[2].at(2), "-30");
+}
+
+// The input bar's safe box runs over the application: its menu's entry
+// asks the application's connection for the balance (none here: the
+// request fails) and tells the failure in the frame's own message box.
+TEST(ClientSidePanel, TheInputBarsSafeBoxRunsOverTheApplicationAndTheFramesBox) {
+  ClientSession s;
+  auto* panel = dynamic_cast<CSubSystem*>(s.app.GetSubSystem());
+  ASSERT_NE(panel, nullptr);
+  CInputBar* bar = panel->GetInputBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_NE(bar->GetSafeBoxFlows(), nullptr);
+  CGameFrame* frame = s.app.GetGameFrame();
+  auto boxes = [&] {
+    std::vector<CSystemInfoBox*> found;
+    for (ObjectId id = 1; id < 20000; ++id)
+      if (auto* b = dynamic_cast<CSystemInfoBox*>(frame->FindObjectById(id))) found.push_back(b);
+    return found;
+  };
+  const std::size_t before = boxes().size();
+  bar->OnEvent(MakeEvent(bar->GetId(), INPUTBAR_OPEN_SAFE_BOX, 0, 0));
+  const std::vector<CSystemInfoBox*> after = boxes();
+  ASSERT_EQ(after.size(), before + 1);
+  EXPECT_EQ(after.back()->GetStyle(), 0x30u);
+  EXPECT_EQ(after.back()->GetCountdown(), 10);
+  EXPECT_EQ(bar->GetSafeBoxFlows()->GetSafeBoxDlg(), nullptr);  // no balance, no dialog
 }
 
 TEST(ClientSidePanel, AWindowWithoutAPictureSavesNoScreenshot) {

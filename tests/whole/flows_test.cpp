@@ -138,6 +138,17 @@ TEST_F(WholeFlows, TheStartButtonComesBackAfterTheSeriesLastRound) {
   CloseAndExpectAllEnded(run);
 }
 
+// A bidding room: its score-bidding box is gone by the round's first trick.
+TEST_F(WholeFlows, ABiddingRoomTakesItsBidBoxAwayForTheTricks) {
+  RunOptions options;
+  options.room = RoomKind::kBidding;
+  TableRun& run = Start(options);
+  ASSERT_TRUE(started_ok_);
+  const PlayReport played = whole::PlayBiddingTricks(run);
+  EXPECT_TRUE(played.Passed()) << played.Describe() << run.Transcript();
+  CloseAndExpectAllEnded(run);
+}
+
 // A silver room where the player brings less than the room's least: the
 // start is refused with the room's box, and no round is dealt.
 TEST_F(WholeFlows, ASilverRoomRefusesAStartBelowItsLeast) {

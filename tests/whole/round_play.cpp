@@ -104,11 +104,59 @@ class Player {
   std::string CheckTrick(const ScreenImage& image) { return checks_.Trick(image); }
   std::string CheckResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_); }
   std::string CheckLastResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_, true); }
+  // A match's rounds are the server's to start: no start button.
+  std::string NoStartButton(const ScreenImage& image) {
+    int x = 0, y = 0;
+    return checks_.StartButton(image, x, y).empty() ? "the start button shows in a match" : std::string();
+  }
+  // The round dealt: the robot's show, made as the deal began, before its
+  // seat, and no start button.
+  std::string CheckMatchDealt(const ScreenImage& image) {
+    const std::string why = checks_.DealtWithShow(image, shownSeat_);
+    return why.empty() ? NoStartButton(image) : why;
+  }
+  std::string CheckMatchResult(const ScreenImage& image) {
+    const std::string why = CheckResult(image);
+    return why.empty() ? NoStartButton(image) : why;
+  }
+  std::string CheckMatchLastResult(const ScreenImage& image) {
+    const std::string why = CheckLastResult(image);
+    return why.empty() ? NoStartButton(image) : why;
+  }
   std::string CheckRunning(const ScreenImage& image) { return checks_.RunningRound(image, true); }
   std::string CheckWatched(const ScreenImage& image) { return checks_.RunningRound(image, false); }
   std::string CheckBox(const ScreenImage& image) {
     box_ = image;
     return checks_.MessageBox(image, boxX_, boxY_);
+  }
+  std::string CheckSafeBoxButton(const ScreenImage& image) {
+    return checks_.PictureInWindow(image, "zv保险箱按钮", pictureX_, pictureY_);
+  }
+  std::string CheckSafeBoxEntry(const ScreenImage& image) {
+    return checks_.PictureInWindow(image, "保险箱图标", pictureX_, pictureY_);
+  }
+  // The safe-box dialog with its advert; where its close button is.
+  std::string CheckSafeBoxDialog(const ScreenImage& image) {
+    int x = 0, y = 0;
+    if (std::string why = checks_.PictureInWindow(image, "保险箱广告", x, y); !why.empty()) return why;
+    return checks_.PictureInWindow(image, "系统信息框_关闭", pictureX_, pictureY_);
+  }
+  // The score-bidding box's arrows on the table (the side panel has arrows
+  // of its own), in any state but the disabled one, whose plain grey any
+  // disabled button shares.
+  bool BidBoxShown(const ScreenImage& image) {
+    for (const char* name : {"叫分框左箭头", "叫分框右箭头"})
+      for (int frame = 0; frame < 3; ++frame) {
+        const skin::Bitmap button = SkinPicture(name, frame);
+        int x = 0, y = 0;
+        if (button.Width() && image.Find(button, checks_.table(), 12, 0.9, x, y)) return true;
+      }
+    return false;
+  }
+  std::string CheckTrickWithoutBidBox(const ScreenImage& image) {
+    const std::string why = CheckTrick(image);
+    if (!why.empty()) return why;
+    return BidBoxShown(image) ? "the score-bidding box is still on the table at the tricks" : std::string();
   }
   // The pointer over the box's button lights it: the client still paints.
   std::string CheckHover(const ScreenImage& image) {
@@ -177,15 +225,27 @@ class Player {
           return Fail("dealt " + round, "round " + round + " was not dealt after round " + before +
                                             "'s result and its wait:\n" + stages);
       }
-      if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt)) return false;
+      // The robots show at once, while the client still deals.
+      std::string line;
+      if (!Wait("shown", kShowLimitMs, &line, r)) return false;
+      if (!ShownByRobot(line)) return false;
+      if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchDealt)) return false;
       if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
       if (!Look("result-" + round, kSettleQuietMs, kSettleLimitMs,
-                r == rounds ? &Player::CheckLastResult : &Player::CheckResult))
+                r == rounds ? &Player::CheckMatchLastResult : &Player::CheckMatchResult))
         return false;
       if (r < rounds && !Wait("waited " + round, kMatchWaitLimitMs)) return false;
     }
     return Wait("match over", kMatchWaitLimitMs);
+  }
+
+  // The seat of the robot whose show the stage line tells of.
+  bool ShownByRobot(const std::string& line) {
+    const int chair = std::atoi(line.c_str() + 6);
+    if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
+    shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
+    return true;
   }
 
   // Killed while its chair is to follow, started again, back in the round.
@@ -237,6 +297,15 @@ class Player {
     return Look("next", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
   }
 
+  // The bidding (the box opens with its first bid, which the own chair's
+  // clock may hold), then the first trick without the box.
+  bool BiddingTricks() {
+    if (!StartAndDeal()) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!Wait("trick", kTrickLimitMs)) return false;
+    return LookUntil("trick", kTrickShownLimitMs, &Player::CheckTrickWithoutBidBox);
+  }
+
   // A start the room's silver limit refuses.
   bool SilverRefusal() {
     if (!Table()) return false;
@@ -245,7 +314,26 @@ class Player {
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
     if (!Look("refused", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
     if (run_.WaitStage("dealt", 0)) return Fail("refused", "the round was dealt");
-    return Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart);
+    if (!Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    // The offer's OK: the lacking silver comes from the safe box, told in
+    // a box of its own.
+    run_.desktop().Click(boxX_, boxY_);
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("taken", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
+    run_.desktop().Click(boxX_, boxY_);
+    // The input bar's safe-box button, then its menu's safe-box entry.
+    if (!Look("safe-box-menu", kSettleQuietMs, kSettleLimitMs, &Player::CheckSafeBoxButton)) return false;
+    run_.desktop().Click(pictureX_, pictureY_);
+    if (!Look("safe-box-entry", kSettleQuietMs, kSettleLimitMs, &Player::CheckSafeBoxEntry)) return false;
+    run_.desktop().Click(pictureX_, pictureY_);
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("safe-box", kSettleQuietMs, kBoxLimitMs, &Player::CheckSafeBoxDialog)) return false;
+    run_.desktop().Click(pictureX_, pictureY_);  // its frame's close button
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("start-topped-up", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    run_.desktop().Click(startX_, startY_);
+    if (!Wait("dealt", kStartLimitMs)) return Fail("dealt", "the start after the take dealt no round");
+    return Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
   }
 
   bool Round() {
@@ -256,9 +344,7 @@ class Player {
     if (run_.room() != RoomKind::kBidding) {
       std::string line;
       if (!Wait("shown", kShowLimitMs, &line)) return false;
-      const int chair = std::atoi(line.c_str() + 6);
-      if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
-      shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
+      if (!ShownByRobot(line)) return false;
       if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
     }
     if (!Wait("trick", kTrickLimitMs)) return false;
@@ -291,6 +377,7 @@ class Player {
   int startX_ = 0, startY_ = 0;
   int shownSeat_ = 0;
   int boxX_ = 0, boxY_ = 0;
+  int pictureX_ = 0, pictureY_ = 0;
   int continueX_ = 0, continueY_ = 0;
   ScreenImage box_;
 };
@@ -364,6 +451,12 @@ PlayReport PlayLookIn(TableRun& player, TableRun& onlooker) {
 PlayReport PlaySeriesEnd(TableRun& run) {
   Player player(run);
   player.SeriesEnd();
+  return player.report_;
+}
+
+PlayReport PlayBiddingTricks(TableRun& run) {
+  Player player(run);
+  player.BiddingTricks();
   return player.report_;
 }
 

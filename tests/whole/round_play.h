@@ -64,8 +64,15 @@ PlayReport PlayLookIn(TableRun& player, TableRun& onlooker);
 // must deal the next round (the run plays two).
 PlayReport PlaySeriesEnd(TableRun& run);
 
+// A bidding room: the cards dealt, the client's auto-play bids and plays,
+// and the round's first trick shows without the score-bidding box.
+PlayReport PlayBiddingTricks(TableRun& run);
+
 // A silver room whose own player has less silver than the room's least:
-// start pressed, the refusal's box must show, and the start button again.
+// start pressed, the refusal's box (the safe-box offer) must show, and the
+// start button again. The offer's OK takes what is lacking from the safe
+// box (its success box answered); the side panel's safe-box menu opens the
+// safe-box dialog, which is closed; start then deals the round.
 PlayReport PlaySilverRefusal(TableRun& run);
 
 }  // namespace whole

@@ -129,13 +129,24 @@ std::string TableChecks::Backs(const ScreenImage& screen, const ScreenRect& regi
 }
 
 std::string TableChecks::OtherHands(const ScreenImage& screen) const {
-  return Joined({Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
-                 Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
-                 Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
+  // A robot that showed its whole hand (a deal of pairs) holds none: its
+  // show before it stands for its hand.
+  const auto hand = [&](int seat, const ScreenRect& region, const char* what) {
+    std::string failure = Backs(screen, region, what);
+    if (!failure.empty() && ShownAt(screen, seat).empty()) failure.clear();
+    return failure;
+  };
+  return Joined({hand(3, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
+                 hand(2, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
+                 hand(1, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
 }
 
 std::string TableChecks::Dealt(const ScreenImage& screen) const {
   return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"), OtherHands(screen)});
+}
+
+std::string TableChecks::DealtWithShow(const ScreenImage& screen, int seat) const {
+  return Joined({Dealt(screen), ShownAt(screen, seat)});
 }
 
 std::string TableChecks::RunningRound(const ScreenImage& screen, bool ownFacesUp) const {

@@ -32,7 +32,8 @@ class TableChecks {
   std::string Table(const ScreenImage& screen);
   // The start button, found by its skin picture: where to click.
   std::string StartButton(const ScreenImage& screen, int& x, int& y) const;
-  // Faces with red and black marks in the own hand, backs at the others.
+  // Faces with red and black marks in the own hand, backs at the others
+  // (or, for a robot that showed its whole hand, its show before it).
   std::string Dealt(const ScreenImage& screen) const;
   // A round as one who comes into it sees it: the hands (the own seat's
   // faces up, or for an onlooker of a hand it may not see, backs), at
@@ -42,6 +43,8 @@ class TableChecks {
   // A robot's show before its seat (seat 1..3), as another player sees
   // it: the jokers face up, the suit cards face down.
   std::string ShownAt(const ScreenImage& screen, int seat) const;
+  // The deal with a robot's show before its seat.
+  std::string DealtWithShow(const ScreenImage& screen, int seat) const;
   // Four throws round the centre.
   std::string Trick(const ScreenImage& screen) const;
   // The continue box with its text, each player's amount and the win/lose
@@ -53,6 +56,12 @@ class TableChecks {
   // The seconds of a message box's countdown, in black right of its Cancel
   // button, for the box whose confirm button is at (x, y).
   std::string Countdown(const ScreenImage& screen, int x, int y) const;
+
+  // A named skin picture anywhere in the window (a side-panel button, a
+  // dialog's part): where its centre is.
+  std::string PictureInWindow(const ScreenImage& screen, const char* gbkName, int& x, int& y) const {
+    return Picture(screen, gbkName, window_, x, y);
+  }
 
   // The table's part of the window.
   ScreenRect table() const { return table_; }

@@ -19,7 +19,8 @@
 // and closes the client. A normal or bidding room plays one round (start
 // pressed by synthetic input, the client's auto-play), its continue button
 // dealing the next; a silver room's start is refused by the room's least
-// silver, with its box; a match plays its three rounds with the match's
+// silver, with its box, whose OK takes the lacking silver from the safe
+// box, and the start then deals; a match plays its three rounds with the match's
 // waits. Its status is 0 when the programs ran and ended as they should,
 // whatever stage the play reached (the lines say), else 1.
 //
@@ -83,7 +84,8 @@ int PlayByItself(const std::string& folder, RoomKind room, bool agreeQuit) {
   if (!report.Passed())
     std::printf("the play stopped at \"%s\"; see the line above\n", report.stages.back().stage.c_str());
   else if (room == RoomKind::kSilver)
-    std::printf("the room's least silver refused the start with its box\n");
+    std::printf("the room's least silver refused the start with its box; the safe box made up the silver and "
+                "the start dealt\n");
   else if (match)
     std::printf("the match's %d rounds were played, each dealt after the previous result's wait\n", kMatchRounds);
   else
