@@ -75,8 +75,9 @@ class WholeFlows : public ::testing::Test {
 
 // Three rounds of a match: each dealt after the match began or after the
 // previous result and the end of its wait (the client's 201221), each
-// played to its result (the continue box, the last the box with OK); the
-// match's end is told, and the client then closes at once.
+// played to its result (the continue box); after the last the match's end
+// is told and the final place's dialog shows; the client then closes at
+// once.
 TEST_F(WholeFlows, PlaysAMatchRoundAfterRound) {
   RunOptions options;
   options.rounds = kMatchRounds;

@@ -58,12 +58,21 @@ class Player {
     ScreenImage image;
     run_.Settle(quietMs, limitMs, image);
     StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
-    if (image.Width() == 0 || !image.Save(outcome.shot)) {
-      outcome.shot.clear();
+    if (image.Width() == 0) {
       outcome.failure = "the screen could not be captured";
     } else {
       outcome.failure = (this->*check)(image);
+      // A loaded machine (a sanitizer build among other tests) may draw the
+      // state after the screen first stood still: look again, as long once
+      // more.
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+      while (!outcome.failure.empty() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        if (!run_.desktop().Capture(image)) break;
+        outcome.failure = (this->*check)(image);
+      }
     }
+    if (image.Width() == 0 || !image.Save(outcome.shot)) outcome.shot.clear();
     report_.stages.push_back(outcome);
     return outcome.failure.empty();
   }
@@ -119,9 +128,10 @@ class Player {
     const std::string why = CheckResult(image);
     return why.empty() ? NoStartButton(image) : why;
   }
-  std::string CheckMatchLastResult(const ScreenImage& image) {
-    const std::string why = CheckLastResult(image);
-    return why.empty() ? NoStartButton(image) : why;
+  std::string CheckMatchEnd(const ScreenImage& image) {
+    int x = 0, y = 0;
+    const std::string why = checks_.PictureInWindow(image, "btn_ExChange", x, y);
+    return why.empty() ? NoStartButton(image) : "no final place's dialog: " + why;
   }
   std::string CheckRunning(const ScreenImage& image) { return checks_.RunningRound(image, true); }
   std::string CheckWatched(const ScreenImage& image) { return checks_.RunningRound(image, false); }
@@ -232,12 +242,14 @@ class Player {
       if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchDealt)) return false;
       if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
-      if (!Look("result-" + round, kSettleQuietMs, kSettleLimitMs,
-                r == rounds ? &Player::CheckMatchLastResult : &Player::CheckMatchResult))
-        return false;
-      if (r < rounds && !Wait("waited " + round, kMatchWaitLimitMs)) return false;
+      if (r == rounds) break;
+      if (!Look("result-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchResult)) return false;
+      if (!Wait("waited " + round, kMatchWaitLimitMs)) return false;
     }
-    return Wait("match over", kMatchWaitLimitMs);
+    // The last round's result gives way to the match's end: the final
+    // place's dialog over the table, with its exchange button.
+    if (!Wait("match over", kMatchWaitLimitMs)) return false;
+    return Look("match-end", kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchEnd);
   }
 
   // The seat of the robot whose show the stage line tells of.

@@ -140,7 +140,7 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Pic("MatchListBlock", 250, 22, "", 0xDDEFE3, 6)},
       {kFrame, Pic("SystemDivide", 2, 18, "", kGrey)},
       {kFrame, Pic("bitDivision", 250, 4, "", kGrey)},
-      {kFrame, Pic("bitHistoryTitle", 250, 22, "历史记录", kGreen)},
+      {kFrame, Pic("bitHistoryTitle", 250, 22, "", kGreen)},  // the header texts go over it
       {kFrame, Pic("jf_line", 250, 2, "", kGrey)},
       {kFrame, Pic("bit_LookOn", 20, 20, "看", kBlue)},
       {kFrame, Pic("帅哥", 16, 16, "男", kBlue)},
