@@ -460,7 +460,9 @@ bool CTableNotify::OnNotice211910(const NoticeBody& body) {
 // ---- match ------------------------------------------------------------------------------------
 
 bool CTableNotify::OnEliminationRound(const NoticeBody& body) {
+  // The new table's block and records, and its players (the own chair) from them.
   if (!app_.Tables().ApplyMatchTableBlock(body.data(), body.length())) return false;
+  app_.Tables().ApplyMatchTable();
   if (CGameFrame* frame = Frame()) frame->ShowEliminationRound();
   app_.SetStateFlag(true);
   return true;

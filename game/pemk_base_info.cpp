@@ -58,12 +58,16 @@ void CPeMkTableView::ShowBaseInfo() {
 
   // The banker's side and the other side, told apart by the chair before the banker.
   const std::int32_t banker = table.play.nFirstChair;
-  const auto level = [&](std::int32_t chair) { return IsValidChair(chair) ? table.play.nLevelMark[chair] : -1; };
+  const auto level = [&](std::int32_t chair) {
+    const std::int32_t mark = IsValidChair(chair) ? table.play.nLevelMark[chair] : -1;
+    return IsLevel(mark) ? mark : -1;
+  };
+  m_shownLevels.banker = level(banker);
+  m_shownLevels.other = IsValidChair(banker) ? level(PrevChair(banker)) : -1;
   draw("左上角_小版_庄", 0, 10, 30);
-  if (const std::int32_t frame = level(banker); frame >= 0) draw("左上角_庄_数字_黄", frame, 45, 30);
+  if (m_shownLevels.banker >= 0) draw("左上角_庄_数字_黄", m_shownLevels.banker, 45, 30);
   draw("左上角_小版_闲", 0, 75, 30);
-  if (const std::int32_t frame = IsValidChair(banker) ? level(PrevChair(banker)) : -1; frame >= 0)
-    draw("左上角_庄_数字_绿", frame, 110, 30);
+  if (m_shownLevels.other >= 0) draw("左上角_庄_数字_绿", m_shownLevels.other, 110, 30);
 
   const std::uint32_t status = data->GetTableStatus();
   if (status & (kShownCardsPhases | kPickPhase)) {

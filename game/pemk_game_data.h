@@ -28,6 +28,10 @@ constexpr std::uint32_t PEMK_STATUS_BURIED = 0x1000001;
 constexpr std::uint32_t PEMK_STATUS_THROWING = 0x101;
 constexpr std::uint32_t PEMK_STATUS_REDEAL = 0x4000000;
 
+// A level counts the ranks from 1 (the twos) to 13 (the aces), as the level
+// rank does; the level digits show level n in their frame n.
+constexpr bool IsLevel(std::int32_t level) { return level >= 1 && level <= 13; }
+
 // The bit of a chair's start word that marks "pressed start".
 constexpr std::uint32_t PEMK_CHAIR_STARTED = 0x2;
 

@@ -497,6 +497,13 @@ class CPeMkTableView : public CCardTableView {
   void CreateTrumpBox() override;
   void ShowTrumpBox() override;
   void ShowBaseInfo() override;
+  // The level frames the table shows: the banker's side and the other side
+  // in the base info panel, the next round's in the result box ("下局打:");
+  // -1 where none is drawn.
+  struct ShownLevels {
+    std::int32_t banker = -1, other = -1, next = -1;
+  };
+  const ShownLevels& GetShownLevels() const { return m_shownLevels; }
   // The own chair's hand cards (at most max), in pool order.
   std::int32_t CollectOwnHandIds(std::int32_t* out, std::int32_t max) const;
 
@@ -505,6 +512,7 @@ class CPeMkTableView : public CCardTableView {
  private:
   // Where the start button stands for the area and the own board.
   port::Point StartButtonPoint() const;
+  ShownLevels m_shownLevels;
 
   // ==== the start of play and the throw queue (table_view_bottom.cpp) ====
   // A lead that comes during the wait before the start of play waits in the

@@ -207,7 +207,8 @@ void CPeMkTableView::DrawResultBox(const ResultBox& target, const GameResult& re
   const char* lowerWon = target.continueBox ? "台下方胜利  上台\r\n" : "台下方胜利\t上台\r\n";
   box->DrawText(x, 130 + shift, card.base.nOpponent ? "台上方胜利\r\n" : lowerWon);
   box->DrawText(x, 161 + shift, "下局打:");
-  if (result.nNextLevelRank >= 0) draw("左上角_庄_数字_黄", result.nNextLevelRank, x + 52, 161 + shift);
+  m_shownLevels.next = IsLevel(result.nNextLevelRank) ? result.nNextLevelRank : -1;
+  if (m_shownLevels.next >= 0) draw("左上角_庄_数字_黄", m_shownLevels.next, x + 52, 161 + shift);
 
   draw(silver ? "下局基础银" : "下局基础分", 0, x - 3, 240);
   const std::string base = Format("%d", silver ? card.base.nNextBaseSilver : card.nNextBaseScore);

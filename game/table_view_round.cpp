@@ -308,6 +308,8 @@ void CPeMkTableView::ShowCapturedPoints() {
   CPeMkGameData* data = GetGameData();
   if (!data || data->GetTableData().bout.nTrickPointCount <= 0 || !m_pScoreNumber) return;
   m_pScoreNumber->StopCountEffect();
+  // A number hidden since the trick before counts up from nothing.
+  if (!m_pScoreNumber->IsShown()) m_pScoreNumber->SetValue(0);
   m_pScoreNumber->StartCountEffect(data->GetTableData().bout.nTrickPoints, kCapturedStep, kCapturedInterval, nullptr);
   ShowObject(m_pScoreNumber, true);
 }
@@ -410,26 +412,21 @@ void CPeMkTableView::ArrangeHandTrumpFirst() {
   };
   Entry hand[kTableCards];
   std::int32_t count = 0;
-  std::int32_t leftX = 10000;
   for (std::int32_t i = 0; i < kTableCards; ++i) {
     CCardGroup* card = m_pCards[i];
     if (!card || card->m_nChair != own || card->m_nPlace != CP_HAND) continue;
     hand[count++] = {card, GetCardDisplayKey(card->m_nCardId)};
-    leftX = std::min(leftX, card->m_ptTarget.x);
   }
   if (count == 0) return;
   std::stable_sort(hand, hand + count, [](const Entry& a, const Entry& b) { return a.key > b.key; });
   CPeMkGameData* data = GetGameData();
   const std::int32_t gap = data && data->GetTrumpSuit() == 0 ? 0 : 1;
+  // Each card stands in its own slot of the row, the place its every redraw
+  // (a raise, a hover, a mark) gives it again, so that a card never leaves
+  // its neighbours when it is redrawn alone.
   for (std::int32_t n = 0; n < count; ++n) {
     CCardGroup* card = hand[n].card;
     card->m_nIndex = hand[n].key >= kTrumpKey ? n : n + gap;
     card->UpdateDisplay();
-    // The row runs from the leftmost card; a raised card keeps its raise.
-    card->m_ptTarget.x = leftX + card->m_nIndex * card->GetHandStep();
-    if (!card->m_bMoving) {
-      card->MoveTo(card->m_ptTarget.x, card->m_ptTarget.y);
-      card->NotifyChanged();
-    }
   }
 }

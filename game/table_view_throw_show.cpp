@@ -32,8 +32,12 @@ constexpr std::uint32_t kShapeFrameMs = 30;
 constexpr double kMosquitoSpeed = 15;
 constexpr double kMosquitoTopSpeed = 20;
 
+// The trick's points back to 0 and hidden; a count still running toward the
+// trick before stops first, or it would count on (and the next trick's count
+// would start from there, down as often as up).
 void HideNumber(ImageNumber* number) {
   if (!number) return;
+  number->StopCountEffect();
   number->SetValue(0);
   number->Hide();
   number->NotifyChanged();

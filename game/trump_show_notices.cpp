@@ -2,7 +2,7 @@
 // out before its shower (jokers face up; its suit cards face up only to the
 // shower himself), the show before it going back into the hands; the fixed
 // trump takes the last show back, names the banker and the show chair and
-// hands the bottom to the banker.
+// hands the bottom to the banker (whose notice carries its four cards).
 //
 // Sections: notices / shown cards.
 #include <algorithm>
@@ -62,6 +62,16 @@ void CPeMkTableView::OnTrumpFixed(const void* record, std::int32_t length) {
   ReturnShownCards();
   data->SetBanker(banker);
   data->GetTableData().play.nClockChair = showChair;
+  // The server hands the bottom to the banker with this notice, after the
+  // two chairs (every other seat finds -1 there); a notice without it leaves
+  // the table's bottom as it was.
+  if (length >= static_cast<std::int32_t>(sizeof(TrumpFixedNotice))) {
+    TrumpFixedNotice fixed;
+    std::memcpy(&fixed, record, sizeof fixed);
+    CardId* bottom = data->GetTableData().play.nBottomCards;
+    for (std::int32_t k = 0; k < kBottomCards; ++k)
+      bottom[k] = IsValidCardId(fixed.anBottom[k]) ? fixed.anBottom[k] : -1;
+  }
   ShowBankerMarks();
   if (CPeMkPlayerBoard* board = GameBoardOfChair(showChair)) board->ShowMarkIcon(1);
   data->SetTableStatus(PEMK_STATUS_TRUMP_FIXED);

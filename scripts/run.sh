@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # The local table, as `make run` starts it (the build is made first):
 #
-#   scripts/run.sh BUILD_DIR
+#   scripts/run.sh BUILD_DIR [ROOM]
+#
+# ROOM is the room's kind: normal (the default), bidding, silver or match
+# (tools/table/room_kinds.h).
 #
 # With a display (DISPLAY set and answering) the client opens its window
-# there at a table with three robots; closing the window ends the client,
-# the lobby and the game-server stand-ins, and an interrupt stops all three.
+# there at a table of that kind with three robots; closing the window ends
+# the client, the lobby and the game-server stand-ins, and an interrupt
+# stops all three.
 #
-# Without one (a server, CI) it starts Xvfb, plays one round by itself
-# (start pressed by synthetic input, then the client's auto-play), saves a
+# Without one (a server, CI) it starts Xvfb and plays the room by itself (a
+# round with start pressed by synthetic input and the client's auto-play;
+# a silver room's refused start; a match's three rounds), saves a
 # screenshot of each stage into a run folder, prints their paths and what
 # happened, and ends.
 #
@@ -16,14 +21,19 @@
 # the screenshots) stays in BUILD_DIR/run/.
 set -euo pipefail
 
-build=${1:?usage: scripts/run.sh BUILD_DIR}
+build=${1:?usage: scripts/run.sh BUILD_DIR [ROOM]}
+room=${2:-normal}
+case "$room" in
+  normal|bidding|silver|match) ;;
+  *) echo "run.sh: no room kind \"$room\" (normal, bidding, silver or match)" >&2; exit 2 ;;
+esac
 program="$build/tests/whole/table_round"
 [[ -x "$program" ]] || { echo "run.sh: $program is not built" >&2; exit 1; }
 
 if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then
-  exec "$program" --interactive "$build/run/table"
+  exec "$program" --room "$room" --interactive "$build/run/table-$room"
 fi
 
-echo "No display: one round under Xvfb, played by itself."
-folder="$build/run/round-$(date +%Y%m%d-%H%M%S)"
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$folder"
+echo "No display: the $room room under Xvfb, played by itself."
+folder="$build/run/$room-$(date +%Y%m%d-%H%M%S)"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --room "$room" "$folder"

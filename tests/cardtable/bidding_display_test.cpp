@@ -18,6 +18,7 @@
 #include "tests/cardtable/table_view_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace cardtable_test {
 namespace {
@@ -47,7 +48,7 @@ class BiddingDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("bidding", port::Rect{20, 20, 20 + 800, 20 + 600}));
     root_ = new PanelRoot;
     window_->InitEngine(root_);

@@ -20,6 +20,7 @@
 #include "engine/media/paint_module.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace cardtable_test {
 namespace {
@@ -59,7 +60,7 @@ class CardDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("cards", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
     root_ = new testing_support::EmptyRoot;
     window_->InitEngine(root_);

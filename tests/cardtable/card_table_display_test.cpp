@@ -22,6 +22,7 @@
 #include "tests/cardtable/table_view_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace cardtable_test {
 namespace {
@@ -50,7 +51,7 @@ class CardTableDisplayTest : public testing_support::EngineWindowTest<> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("table", port::Rect{20, 20, 20 + 800, 20 + 600}));
     root_ = new TableRoot;
     window_->InitEngine(root_);

@@ -50,6 +50,11 @@ TEST(AppReplayHost, AMatchReplayComesBackIntoTheApplication) {
     return s.app.GetNotifyHandler()->Dispatch(NTF_ELIMINATION_ROUND, bytes.data(), bytes.size());
   };
   ASSERT_EQ(notice(MatchTable(7, 4, 100, "p", 1)), 1);
+  // The notice seats the table's players, the own user on its chair.
+  EXPECT_EQ(s.app.GetChairNO(), 1);
+  EXPECT_EQ(s.app.GetTableNO(), 4);
+  EXPECT_EQ(s.app.GetUserNameByID(102), "p2");
+  EXPECT_EQ(s.app.GetUserChairNO(103), 3);
   CReplayHost* host = s.app.GetReplayHost();
   ASSERT_NE(host, nullptr);
   EXPECT_EQ(host->ShouldUploadReplay(), 1);

@@ -27,6 +27,7 @@
 #include "testing/null_audio.h"
 #include "tests/support/display_loop.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class BoxesDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop_.Open(error)) KSL_SKIP_MISSING("no X display: " << error);
     // What an earlier test's window left in this thread's queue goes first.
     port::QueuedMessage stale;
     while (port::PeekMessage(stale)) {

@@ -18,6 +18,7 @@
 #include "tests/support/display_loop.h"
 #include "tests/frame/solid_skin.h"
 #include "tools/packaging/qmr_writer.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class FrameDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop_.Open(error)) KSL_SKIP_MISSING("no X display: " << error);
   }
   void TearDown() override { app_.reset(); }
   static bool LoopUntil(const std::function<bool()>& condition) { return testing_support::LoopUntil(condition); }

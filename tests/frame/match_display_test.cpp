@@ -31,6 +31,7 @@
 #include "tests/support/display_loop.h"
 #include "tests/frame/solid_skin.h"
 #include "tools/packaging/qmr_writer.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class MatchDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop_.Open(error)) KSL_SKIP_MISSING("no X display: " << error);
     port::QueuedMessage stale;
     while (port::PeekMessage(stale)) {
     }

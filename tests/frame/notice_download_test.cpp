@@ -19,6 +19,7 @@
 #include "port/message_loop.h"
 #include "tests/support/loopback.h"
 #include "tools/lobby/lobby_stand_in.h"
+#include "tests/support/skip_missing.h"
 
 namespace frame_test {
 namespace {
@@ -64,7 +65,7 @@ class NoticeDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (FileServer::Program(FileServer::Kind::kHttp).empty())
-      GTEST_SKIP() << "lighttpd is not installed (scripts/deps.sh installs it)";
+      KSL_SKIP_MISSING("lighttpd is not installed (scripts/deps.sh installs it)");
     std::string why;
     ASSERT_TRUE(server_.Start(&why)) << why;
   }

@@ -19,6 +19,7 @@
 #include "testing/fake_clock.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace replay_test {
 namespace {
@@ -37,7 +38,7 @@ class ReplayBarDisplayTest : public testing_support::EngineWindowTest<> {
   void SetUp() override {
     host_.platformDir = ProgramDir() + "platform/";
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("replay", port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
     window_->InitEngine(new testing_support::EmptyRoot);
     paint_ = dynamic_cast<PaintModule*>(window_->GetCore().GetModule(MODULE_ID_PAINT));

@@ -14,6 +14,7 @@
 #include "frame/replay_upload.h"
 #include "port/files.h"
 #include "replay_fixture.h"
+#include "tests/support/skip_missing.h"
 
 namespace frame_test {
 namespace {
@@ -22,7 +23,7 @@ class ReplayUploadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (FileServer::Program(FileServer::Kind::kFtp).empty())
-      GTEST_SKIP() << "python3-pyftpdlib is not installed (scripts/deps.sh installs it)";
+      KSL_SKIP_MISSING("python3-pyftpdlib is not installed (scripts/deps.sh installs it)");
     std::string why;
     ASSERT_TRUE(server_.Start(&why)) << why;
     port::WriteWholeFile(local_.path() + "game.zvrep", kBytes);
@@ -103,7 +104,7 @@ class MatchReplayUploadTest : public replay_test::ReplayFixture {};
 
 TEST_F(MatchReplayUploadTest, ASavedMatchReplayIsUploadedWhenTheHostWantsIt) {
   if (FileServer::Program(FileServer::Kind::kFtp).empty())
-    GTEST_SKIP() << "python3-pyftpdlib is not installed (scripts/deps.sh installs it)";
+    KSL_SKIP_MISSING("python3-pyftpdlib is not installed (scripts/deps.sh installs it)");
   FileServer server(FileServer::Kind::kFtp);
   std::string why;
   ASSERT_TRUE(server.Start(&why)) << why;

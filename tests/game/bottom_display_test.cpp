@@ -13,6 +13,7 @@
 #include "rules/pemk_messages.h"
 #include "tests/game/game_display_fixture.h"
 #include "tests/game/table_card_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -54,7 +55,7 @@ class BottomDisplayTest : public FrameDisplayFixture {
 
 TEST_F(BottomDisplayTest, DarkenedHandBuryHintAndBuriedBottom) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   CPeMkGameFrame* frame = OpenFrame(1200, 700);
   ASSERT_NE(frame, nullptr);
   auto* view = dynamic_cast<CPeMkTableView*>(frame->GetMainGame());

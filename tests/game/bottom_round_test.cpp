@@ -81,7 +81,7 @@ class BottomRoundTest : public BottomViewTest {
       switch (n.id) {
         case NTF_GAME_BEGIN: GameBegins(FromBytes<PlayData>(n.data)); break;
         case GM_SHOW_TRUMP: shownSuit_ = FromBytes<TrumpShowRecord>(n.data).nSuit; break;
-        case GM_TRUMP_FIXED: TrumpFixed(FromBytes<TrumpFixedNotice>(n.data)); break;
+        case GM_TRUMP_FIXED: TrumpFixed(n.data); break;
         case GM_BURY_PHASE: view->OnBuryPhase(); break;
         case GM_BURY: view->OnBottomBuried(n.data.data(), length); break;
         case GM_PICK_BOTTOM: view->OnPickPhase(); break;
@@ -107,15 +107,13 @@ class BottomRoundTest : public BottomViewTest {
     Deal(std::vector<CardId>(play.nHand, play.nHand + kHand), -1, -1, play.nTrumpSuit, play.nLevelRankCopy, {});
     host.game.SetPlayData(&play, sizeof play);
   }
-  // The fixed trump as the trump show leaves it, then the bottom into the banker's hand.
-  void TrumpFixed(const TrumpFixedNotice& fixed) {
+  // The trump as the show notices leave it, then the fixed trump's notice to
+  // the view, which hands the bottom to the banker.
+  void TrumpFixed(const round_test::Bytes& notice) {
     TableData& t = host.game.GetTableData();
-    t.play.nFirstChair = fixed.nBanker;
-    t.play.nClockChair = fixed.nShowChair;
-    std::copy(std::begin(fixed.anBottom), std::end(fixed.anBottom), t.play.nBottomCards);
     t.play.nTrumpSuit = table_->table().m_nTrumpSuit;
     t.play.lastThrow.nCard = shownSuit_;
-    view->TakeBottomIntoHand();
+    view->OnTrumpFixed(notice.data(), static_cast<std::int32_t>(notice.size()));
   }
   // Runs the table, delivering each step's notices, until the test holds.
   bool RunUntil(const std::function<bool()>& done, const std::function<void()>& step = {}) {
@@ -190,7 +188,18 @@ TEST_F(BottomRoundTest, TheUserBuriesAsBankerAndPicksAsTheShowChair) {
   ASSERT_TRUE(RunUntil([&] { return Phase() == RoundPhase::kBurying; }, [&] { DealAndPass(); }));
   ASSERT_EQ(table_->table().m_nFirstChair, kOwnChair);
   EXPECT_EQ(view->CountCards(kOwnChair, CP_HAND), 30);
-  for (std::int32_t k = 104; k < 108; ++k) EXPECT_EQ(view->m_pCards[k]->m_bFaceUp, 1);
+  // The four bottom cards face up in the own hand, marked.
+  std::vector<CardId> taken;
+  for (std::int32_t k = 104; k < 108; ++k) {
+    const CPeMkCardGroup* card = view->GameCard(k);
+    EXPECT_EQ(card->m_bFaceUp, 1);
+    EXPECT_EQ(card->m_bMarked, 1);
+    taken.push_back(card->m_nCardId);
+  }
+  std::vector<CardId> bottom(table_->table().m_nBottomCards, table_->table().m_nBottomCards + 4);
+  std::sort(taken.begin(), taken.end());
+  std::sort(bottom.begin(), bottom.end());
+  EXPECT_EQ(taken, bottom);
   EXPECT_TRUE(Shown(view->m_pBtnMaiDi));
   const std::int32_t level = table_->table().m_nLevelRank;
   ASSERT_NE(PeMkCardRank(28, 0), level) << "the deal needs a level other than the fours";

@@ -14,6 +14,7 @@
 #include "game/pemk_game_data.h"
 #include "game/pemk_table_view.h"
 #include "tests/game/game_display_fixture.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -36,7 +37,7 @@ class DealDisplayTest : public FrameDisplayFixture {
 
 TEST_F(DealDisplayTest, DealtTableAndTheLitSuitButton) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   app_.CommandLine().chairNo = 2;  // the own seat of the launch
   CPeMkGameFrame* frame = OpenFrame(1100, 700);
   ASSERT_NE(frame, nullptr);

@@ -23,8 +23,8 @@ class BaseInfoTest : public DealViewTest {
     AddImage("base_两", 16, 16, 1, 100, kUnit);
     AddImage("左上角_小版_庄", 30, 18);
     AddImage("左上角_小版_闲", 30, 18);
-    AddImage("左上角_庄_数字_黄", 25, 18, 13);
-    AddImage("左上角_庄_数字_绿", 25, 18, 13);
+    AddImage("左上角_庄_数字_黄", 25, 18, 14);
+    AddImage("左上角_庄_数字_绿", 25, 18, 14);
     AddImage("左上角_放大版_亮牌", 60, 20, 1, 100, kShownTitle);
     AddImage("牌角", 29, 20, 54, 100, kCorner);
   }
@@ -115,6 +115,28 @@ TEST_F(BaseInfoTest, ShownCardsInOneOrTwoRows) {
     EXPECT_TRUE(InRow(kTitle, 12, 10, 70));
     EXPECT_TRUE(InRow(kDigit, 18, 75, 100));
     EXPECT_TRUE(InRow(kUnit, 18, 75, 140));
+  }
+}
+
+TEST_F(BaseInfoTest, EachSideShowsItsLevelsFrameAndNothingForANumberThatIsNoLevel) {
+  const struct {
+    std::int32_t banker, other;  // levels of chair 0 (the banker) and chair 3
+    std::vector<std::string> images;
+  } cases[] = {
+      {13, 1, {"左上角_庄_数字_黄:13", "左上角_庄_数字_绿:1"}},  // aces and twos
+      {0, 14, {}},
+      {-1, 12, {"左上角_庄_数字_绿:12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.banker);
+    NewDealView(2);
+    Round(PEMK_STATUS_CALLING, 2, {}, {});
+    Table().play.nLevelMark[0] = c.banker;
+    Table().play.nLevelMark[3] = c.other;
+    view->ShowBaseInfo();
+    EXPECT_EQ(view->images, c.images);
+    EXPECT_EQ(view->GetShownLevels().banker, IsLevel(c.banker) ? c.banker : -1);
+    EXPECT_EQ(view->GetShownLevels().other, IsLevel(c.other) ? c.other : -1);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "tests/game/game_display_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -45,7 +46,7 @@ class BoardsDisplayTest : public GameFrameDisplayTest {
 
 TEST_F(BoardsDisplayTest, FourBoardsWithIconsAndTheOpenSettingsBoard) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   ASSERT_TRUE(OpenWindow("pemk", port::Rect{10, 10, 1010, 710}));
   auto* frame = new CPeMkGameFrame(app_);
   window_->InitEngine(frame);

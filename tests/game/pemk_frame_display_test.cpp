@@ -18,6 +18,7 @@
 #include "tests/support/display_window.h"
 #include "tests/game/table_card_images.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -47,7 +48,7 @@ class FrameDisplayTest : public GameFrameDisplayTest {
 
 TEST_F(FrameDisplayTest, PatternHaloCornersAndCardsAtTwoSizes) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   for (const auto& [w, h] : {std::pair{900, 600}, std::pair{1200, 700}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     CPeMkGameFrame* frame = OpenFrame(w, h);

@@ -15,6 +15,7 @@
 #include "game/pemk_player_board.h"
 #include "game/pemk_table_view.h"
 #include "panels/input_bar.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -42,7 +43,7 @@ class SideDisplayTest : public FrameDisplayFixture {
 
 TEST_F(SideDisplayTest, ThePanelsBarsAtTwoSizes) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   for (const auto& [w, h] : {std::pair{900, 640}, std::pair{1200, 760}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     CPeMkGameFrame* frame = OpenFrame(w, h);
@@ -75,7 +76,7 @@ TEST_F(SideDisplayTest, ThePanelsBarsAtTwoSizes) {
 
 TEST_F(SideDisplayTest, ABubbleWithAFaceBesideTheBoard) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   CPeMkGameFrame* frame = OpenFrame(1200, 760);
   ASSERT_NE(frame, nullptr);
   auto* view = dynamic_cast<CPeMkTableView*>(frame->GetMainGame());

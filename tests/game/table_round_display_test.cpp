@@ -19,6 +19,7 @@
 #include "game/pemk_table_view.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -61,7 +62,7 @@ class RoundDisplayTest : public testing_support::EngineWindowTest<> {
 
 TEST_F(RoundDisplayTest, BannerClockAtASideSeatAndTheCallingTip) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   app_.CommandLine().chairNo = 2;  // the own chair: chair 1 sits at a side seat
   CPeMkTableView* view = OpenTable(1000, 700);
   ASSERT_NE(view, nullptr);

@@ -208,6 +208,11 @@ TEST_F(BottomViewTest, TheBottomPhasesAsBankerOtherPlayerAndOnlooker) {
       EXPECT_EQ(card->m_bMarked, c.banker ? 1 : 0);
     }
     EXPECT_EQ(std::count(view->calls.begin(), view->calls.end(), "RelayoutHand2"), 1);
+    // Every hand laid out again, then the own one sorted with the trumps first.
+    ASSERT_GE(view->calls.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(view->calls.end() - 6, view->calls.end()),
+              (std::vector<std::string>{"RelayoutHand0", "RelayoutHand1", "RelayoutHand2", "RelayoutHand3",
+                                        "ArrangeHandTrumpFirst", "UpdateShapeButtons"}));
 
     view->OnBuryPhase();
     EXPECT_EQ(host.game.GetTableStatus(), PEMK_STATUS_BURYING);

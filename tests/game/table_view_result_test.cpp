@@ -30,7 +30,7 @@ class ResultTest : public TrickViewTest {
     AddImage("下局基础分", 60, 20, 1, 100, kScoreBasePixel);
     AddImage("下局基础银", 60, 20, 1, 100, kSilverBasePixel);
     AddImage("图标_胜败", 40, 40, 2);
-    AddImage("左上角_庄_数字_黄", 16, 16, 13);
+    AddImage("左上角_庄_数字_黄", 16, 16, 14);
     for (std::int32_t chair = 0; chair < 4; ++chair) host.players[chair].character = 5;
     Result().card.base.nScoreDelta[0] = 12;
     Result().card.base.nScoreDelta[1] = -12;
@@ -78,6 +78,18 @@ TEST_F(ResultTest, ChatLinesByRoomNameAndChange) {
     EXPECT_EQ(chat.substr(chat.size() - 4), "\r\n\r\n");
   }
   EXPECT_NE(QuoteRichText("<c=1>x"), "<c=1>x");
+}
+
+TEST_F(ResultTest, TheNextLevelShowsItsFrameOnlyForALevel) {
+  const struct {
+    std::int32_t next, shown;
+  } cases[] = {{13, 13}, {1, 1}, {0, -1}, {14, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.next);
+    Result().nNextLevelRank = c.next;
+    view->ShowRoundResult();
+    EXPECT_EQ(view->GetShownLevels().next, c.shown);
+  }
 }
 
 TEST_F(ResultTest, TheBoxFollowsTheRoleAndTheSeries) {

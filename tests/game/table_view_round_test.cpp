@@ -365,6 +365,21 @@ TEST_F(RoundViewTest, ClearingParksTheCardsAndHidesTheRoundsObjects) {
 
 // ---- the own hand -------------------------------------------------------------------------------
 
+// The own hand of the given display keys (ids) in pool order from object 0, face up.
+void HandOf(RoundView* view, const std::vector<std::int32_t>& keys) {
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    CCardGroup* card = view->m_pCards[i];
+    card->m_nChair = 0;
+    card->m_nSeat = 0;
+    card->m_nPlace = CP_HAND;
+    card->m_nCardId = keys[i];
+    card->m_nIndex = static_cast<std::int32_t>(i);
+    card->m_nRowCount = static_cast<std::int32_t>(keys.size());
+    card->m_bFaceUp = 1;
+    card->UpdateDisplay();
+  }
+}
+
 TEST_F(RoundViewTest, TrumpsFirstWithAGapUnlessTheTrumpSuitIsZero) {
   const struct {
     std::int32_t trumpSuit;
@@ -374,30 +389,50 @@ TEST_F(RoundViewTest, TrumpsFirstWithAGapUnlessTheTrumpSuitIsZero) {
     SCOPED_TRACE(c.trumpSuit);
     NewRoundView();
     Table().play.nTrumpSuit = c.trumpSuit;
-    const std::int32_t keys[] = {5, 120, 30, 101};
-    for (std::int32_t i = 0; i < 4; ++i) {
-      CCardGroup* card = view->m_pCards[i];
-      card->m_nChair = 0;
-      card->m_nSeat = 0;
-      card->m_nPlace = CP_HAND;
-      card->m_nCardId = keys[i];
-      card->m_nIndex = i;
-      card->m_bFaceUp = 1;
-      card->m_bRaised = i == 2 ? 1 : 0;
-      card->UpdateDisplay();
-    }
-    const CardPoint left = view->m_pCards[0]->m_ptTarget;
+    HandOf(view, {5, 120, 30, 101});
+    view->m_pCards[2]->Raise();
     view->ArrangeHandTrumpFirst();
+    const CCardGroup* first = view->m_pCards[1];  // the highest key
     for (std::int32_t i = 0; i < 4; ++i) {
       const CCardGroup* card = view->m_pCards[i];
       EXPECT_EQ(card->m_nIndex, c.indexes[static_cast<std::size_t>(i)]) << i;
-      EXPECT_EQ(card->m_ptTarget.x, left.x + card->m_nIndex * card->GetHandStep()) << i;
-      if (i == 2)
-        EXPECT_LT(card->m_ptTarget.y, left.y) << "a raised card keeps its raise";
-      else
-        EXPECT_EQ(card->m_ptTarget.y, left.y) << i;
-      EXPECT_DOUBLE_EQ(card->GetX(), card->m_ptTarget.x) << i;
+      // One card step per slot from the first card, a gap counting as a slot.
+      EXPECT_DOUBLE_EQ(card->GetX(), first->GetX() + card->m_nIndex * card->GetHandStep()) << i;
+      EXPECT_DOUBLE_EQ(card->GetY(), first->GetY() - (i == 2 ? 14 : 0)) << "a raised card keeps its raise: " << i;
     }
+  }
+}
+
+// A card redrawn alone (raised by the clock's or auto-play's choice, after
+// the own leading cards left the hand) stays over its own slot.
+TEST_F(RoundViewTest, AHandCardRedrawnAloneStaysInItsSlotAfterTheHandShrank) {
+  NewRoundView();
+  Table().play.nTrumpSuit = 2;
+  HandOf(view, {120, 115, 110, 40, 35, 30, 25, 20});
+  view->ArrangeHandTrumpFirst();
+  // The two leading trumps thrown: the hand laid out again and re-sorted, as
+  // a shown throw does it.
+  for (std::int32_t i : {0, 1}) view->m_pCards[i]->m_nPlace = CP_TRICK;
+  view->RelayoutHand(0);
+  view->ArrangeHandTrumpFirst();
+  std::vector<double> before;
+  for (std::int32_t i = 2; i < 8; ++i) before.push_back(view->m_pCards[i]->GetX());
+  const std::int32_t raised[] = {30, 35};
+  view->RaiseCards(raised, 2);
+  for (std::int32_t i = 2; i < 8; ++i) {
+    const CCardGroup* card = view->m_pCards[i];
+    EXPECT_DOUBLE_EQ(card->GetX(), before[static_cast<std::size_t>(i - 2)]) << card->m_nCardId;
+    EXPECT_EQ(card->m_bRaised, card->m_nCardId == 30 || card->m_nCardId == 35 ? 1 : 0);
+  }
+  // Left to right by key, one slot each, the gap after the trump.
+  for (std::int32_t i = 3; i < 8; ++i)
+    EXPECT_GT(view->m_pCards[i]->GetX(), view->m_pCards[i - 1]->GetX()) << view->m_pCards[i]->m_nCardId;
+  // Every card where its own redraw puts it.
+  for (std::int32_t i = 2; i < 8; ++i) {
+    CCardGroup* card = view->m_pCards[i];
+    const double x = card->GetX();
+    card->UpdateDisplay();
+    EXPECT_DOUBLE_EQ(card->GetX(), x) << card->m_nCardId;
   }
 }
 

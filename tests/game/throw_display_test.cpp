@@ -22,6 +22,7 @@
 #include "tests/game/game_display_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -53,7 +54,7 @@ class ThrowDisplayTest : public GameFrameDisplayTest {
 
 TEST_F(ThrowDisplayTest, FourThrowsOfATrickWithThePairRunsAnimation) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   app_.CommandLine().chairNo = 2;
   CPeMkGameFrame* frame = OpenFrame(1000, 700);
   ASSERT_NE(frame, nullptr);

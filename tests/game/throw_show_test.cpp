@@ -6,6 +6,8 @@
 // without stalling the queue; the sound and word of each throw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/engine_log.h"
 #include "game/throw_voices.h"
 #include "tests/game/throw_fixture.h"
@@ -112,6 +114,36 @@ TEST_F(ThrowShowTest, ALeadSetsTheLeadSuitAndResetsTheTrickPoints) {
   EXPECT_EQ(Table().bout.nTrickOrder[0], 3);
   EXPECT_EQ(Table().bout.throws[0].nCards[0], Card(kHearts, 13));
   EXPECT_EQ(Table().bout.throws[0].nCards[1], -1);
+}
+
+// The points lying in the trick count up in the table's corner; a lead that
+// comes while they still count hides them, and the next trick's points count
+// up from nothing, never down from what the trick before reached.
+TEST_F(ThrowShowTest, ALeadStopsTheCountOfTheTrickBefore) {
+  Table().bout.nTrickPoints = 40;
+  Table().bout.nTrickPointCount = 4;
+  view->ShowCapturedPoints();
+  Tick(100);
+  Tick(100);
+  ASSERT_GT(view->m_pScoreNumber->GetValue(), 0);
+  ASSERT_LT(view->m_pScoreNumber->GetValue(), 40) << "still counting";
+  Notify(Announced(3, 0, {Card(kHearts, 13)}, 0));
+  for (int i = 0; i < 12; ++i) Tick(100);
+  EXPECT_FALSE(view->m_pScoreNumber->IsShown());
+  EXPECT_LT(view->m_pScoreNumber->GetValue(), 10) << "the count of the trick before went on";
+
+  Table().bout.nTrickPoints = 10;
+  Table().bout.nTrickPointCount = 1;
+  view->ShowCapturedPoints();
+  std::vector<std::int32_t> seen;
+  for (int i = 0; i < 6; ++i) {
+    Tick(100);
+    seen.push_back(view->m_pScoreNumber->GetValue());
+  }
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << ::testing::PrintToString(seen);
+  EXPECT_LE(seen.front(), 5);
+  EXPECT_EQ(seen.back(), 10);
+  EXPECT_TRUE(view->m_pScoreNumber->IsShown());
 }
 
 TEST_F(ThrowShowTest, BadIndexesAndChairsAreReportedAndTheQueueGoesOn) {

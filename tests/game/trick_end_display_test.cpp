@@ -15,6 +15,7 @@
 #include "rules/card_functions.h"
 #include "rules/pemk_cards.h"
 #include "tests/game/game_display_fixture.h"
+#include "tests/support/skip_missing.h"
 
 namespace game_test {
 namespace {
@@ -49,7 +50,7 @@ class TrickEndDisplayTest : public FrameDisplayFixture {
 
 TEST_F(TrickEndDisplayTest, ScoreBarWithCardsAndTheResultBox) {
   std::string error;
-  if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
   InstallCardFunctions(PeMkCardSuit, PeMkCardRank, PeMkCardOrder);
   CPeMkGameFrame* frame = OpenFrame(1000, 700);
   ASSERT_NE(frame, nullptr);

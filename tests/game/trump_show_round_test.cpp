@@ -1,8 +1,8 @@
 // The deal and the trump show against the game-server stand-in's table
 // (driven without sockets): the table's notices go to the view, the view's
 // game messages go to the table as the client's requests. A robot shows, the
-// user outbids it with the suit button the view lit, and the fixed trump
-// names the user's chair as the show chair.
+// user outbids it with a press of the suit button the view lit, and the
+// fixed trump names the user's chair as the show chair.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -70,6 +70,7 @@ class TrumpShowRoundTest : public DealViewTest {
     table_ = std::make_unique<RoundTable>(seating_, settings_, server_);
     client_ = std::make_unique<SeatClient>(*table_, kSession, SessionSeat{55, 3, kOwn, false});
     NewDealView(kOwn);
+    view->SetArea({0, 0, 640, 480});  // the engine window's, where the mouse reaches
     view->relay = [this](const RecordingDealView::Message& m) {
       return static_cast<std::int32_t>(client_->Message(static_cast<std::uint32_t>(m.id), m.payload).code);
     };
@@ -98,6 +99,15 @@ class TrumpShowRoundTest : public DealViewTest {
     return out;
   }
   bool HeartLit() const { return view->m_apSuitBtns[1]->IsInputEnabled() != 0; }
+  // A press of the suit's button where it stands, as the mouse gives it.
+  void Press(std::int32_t suit) {
+    const SceneObject* button = view->m_apSuitBtns[3 - suit];
+    const auto x = static_cast<std::int32_t>(button->GetX()), y = static_cast<std::int32_t>(button->GetY());
+    input_->OnMouseMove(x, y, 0);
+    input_->OnLButtonDown(x, y, 0);
+    input_->OnLButtonUp(x, y, 0);
+    Run(50);
+  }
 
   LobbySeating seating_;
   RoundSettings settings_;
@@ -130,9 +140,16 @@ TEST_F(TrumpShowRoundTest, ARobotShowsTheUserOutbidsAndTheTrumpIsFixed) {
   EXPECT_EQ(faces, 1);
   EXPECT_TRUE(HeartLit());  // two jokers beat one
 
-  // The user outbids with the hearts; the robot's cards go back.
-  view->OnSuitButton(2);
+  // A press of a suit the hand cannot show sends nothing; the user outbids
+  // with a press of the hearts; the robot's cards go back.
+  EXPECT_FALSE(view->m_apSuitBtns[0]->IsInputEnabled());
+  EXPECT_EQ(view->m_apSuitBtns[0]->GetFrame(), 3) << "drawn disabled";
+  EXPECT_NE(view->m_apSuitBtns[1]->GetFrame(), 3) << "the hearts drawn lit";
+  Press(3);
+  ASSERT_EQ(view->messages.size(), 1u);
+  Press(2);
   ASSERT_EQ(view->messages.size(), 2u);
+  EXPECT_EQ(view->messages[1].id, static_cast<std::int32_t>(GM_SHOW_TRUMP));
   Deliver();
   EXPECT_EQ(ShownChairs(), (std::vector<std::int32_t>{kOwn, kOwn, kOwn, kOwn}));
   EXPECT_EQ(table_->state().refused, 0);

@@ -150,6 +150,30 @@ TEST_F(TrumpShowViewTest, ShowsOutbidsAndTheFixedTrump) {
   EXPECT_EQ(view->Calls(), (std::vector<std::string>{"ShowBankerMarks", "TakeBottomIntoHand"}));
 }
 
+TEST_F(TrumpShowViewTest, TheBankersNoticeHandsItTheBottom) {
+  const struct {
+    const char* what;
+    std::size_t length;
+    TrumpFixedNotice notice;
+    std::vector<CardId> bottom;  // the table's bottom after the notice
+  } cases[] = {
+      {"the banker's notice", sizeof(TrumpFixedNotice), {2, 2, {3, 60, 107, 41}}, {3, 60, 107, 41}},
+      {"another seat's", sizeof(TrumpFixedNotice), {0, 0, {-1, -1, -1, -1}}, {-1, -1, -1, -1}},
+      {"ids outside the decks are unknown", sizeof(TrumpFixedNotice), {2, 2, {3, 108, -7, 41}}, {3, -1, -1, 41}},
+      {"a notice of the chairs only leaves it", 8, {2, 2, {1, 2, 3, 4}}, {9, 10, 11, 12}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    NewDealView(2);
+    DealHands({kSmall, kHeart7});
+    const CardId before[4] = {9, 10, 11, 12};
+    std::copy(std::begin(before), std::end(before), Table().play.nBottomCards);
+    view->OnTrumpFixed(&c.notice, static_cast<std::int32_t>(c.length));
+    EXPECT_EQ(std::vector<CardId>(Table().play.nBottomCards, Table().play.nBottomCards + 4), c.bottom);
+    EXPECT_EQ(view->Calls(), (std::vector<std::string>{"ShowBankerMarks", "TakeBottomIntoHand"}));
+  }
+}
+
 TEST_F(TrumpShowViewTest, ShortAndHostileShowNoticesAreSurvived) {
   NewDealView(2, true);
   DealHands({kSmall, kHeart7, kHeart7b});

@@ -21,6 +21,7 @@
 #include "panels/panel_host.h"
 #include "port/files.h"
 #include "tests/support/display_window.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ class ChatDisplayTest : public testing_support::EngineWindowTest<ChatWindow> {
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("chat", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
   }
   // Text is blended: within 8 per channel unless a test says otherwise.

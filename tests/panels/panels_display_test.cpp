@@ -23,6 +23,7 @@
 #include "panels/user_list_block.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ class PanelsDisplayTest : public testing_support::EngineWindowTest<ListsWindow> 
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("lists", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
   }
   std::uint32_t Seen(std::int32_t x, std::int32_t y) {

@@ -22,6 +22,7 @@
 #include "safe_box_fixture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/sdl_mouse.h"
+#include "tests/support/skip_missing.h"
 
 namespace panels_test {
 namespace {
@@ -83,7 +84,7 @@ class SafeBoxDisplayTest : public testing_support::EngineWindowTest<SafeBoxWindo
     host_.iniPath = ProgramDir() + "pemk.ini";
     host_.userDataPath = ProgramDir() + "7.dat";
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("safe box", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
     native_ = static_cast<SDL_Window*>(window_->GetNativeWindow());
   }

@@ -25,6 +25,7 @@
 #include "port/screen_capture.h"
 #include "tests/support/display_window.h"
 #include "tests/support/paint_images.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ class SidePanelDisplayTest : public testing_support::EngineWindowTest<SideWindow
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(OpenWindow("side", port::Rect{20, 20, 20 + kWidth, 20 + kHeight}));
   }
   std::uint32_t Seen(std::int32_t x, std::int32_t y) {

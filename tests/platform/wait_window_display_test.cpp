@@ -11,6 +11,7 @@
 #include "platform/game_app.h"
 #include "port/window_sdl.h"
 #include "tests/support/display_loop.h"
+#include "tests/support/skip_missing.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ std::uint32_t Pixel(std::uint32_t colour) {
 TEST(WaitWindowDisplay, TheTextAndBarReachTheScreenWhileTheUiThreadWaits) {
   std::string error;
   testing_support::X11Desktop desktop;
-  if (!desktop.Open(error)) GTEST_SKIP() << "no X display: " << error;
+  if (!desktop.Open(error)) KSL_SKIP_MISSING("no X display: " << error);
   {
     WaitingApp app;
     ASSERT_EQ(app.StartCommThread(), 1);

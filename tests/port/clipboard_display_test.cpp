@@ -11,6 +11,7 @@
 #include "port/clipboard.h"
 #include "port/window_sdl.h"
 #include "tests/support/display_loop.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -19,7 +20,7 @@ class ClipboardDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop_.Open(error)) KSL_SKIP_MISSING("no X display: " << error);
   }
   testing_support::X11Desktop desktop_;
 };

@@ -7,6 +7,7 @@
 
 #include "port/message_box_sdl.h"
 #include "port/sdl_desktop.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -15,7 +16,7 @@ TEST(DisplayDesktop, InstallsTheDesktopsBoxesWithItsWindows) {
   {
     SdlDesktop desktop;
     std::string error;
-    if (!desktop.Open("x11", &error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop.Open("x11", &error)) KSL_SKIP_MISSING("no X display: " << error);
     EXPECT_TRUE(desktop.ShowsBoxes());
     EXPECT_NE(dynamic_cast<SdlMessageBox*>(&CurrentMessageBox()), nullptr);
   }

@@ -17,6 +17,7 @@
 #include "port/text.h"
 #include "port/window.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -125,7 +126,7 @@ class SdlDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open("dummy", &error)) GTEST_SKIP() << "no SDL dummy video: " << error;
+    if (!desktop_.Open("dummy", &error)) KSL_SKIP_MISSING("no SDL dummy video: " << error);
   }
   void TearDown() override { window_.Destroy(); }
 
@@ -154,7 +155,7 @@ TEST(SdlDesktop, ClosingPutsTheHeadlessWindowsBack) {
   {
     SdlDesktop desktop;
     std::string error;
-    if (!desktop.Open("dummy", &error)) GTEST_SKIP() << "no SDL dummy video: " << error;
+    if (!desktop.Open("dummy", &error)) KSL_SKIP_MISSING("no SDL dummy video: " << error);
   }
   test_support::RecordingWindow window;
   ASSERT_TRUE(window.Create(WindowClass{}, "", WS_VISIBLE, Rect{0, 0, 200, 100}));

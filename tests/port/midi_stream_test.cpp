@@ -14,6 +14,7 @@
 #include "port/sync.h"
 #include "testing/manual_midi_device.h"
 #include "tests/support/recording_midi_sink.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -399,7 +400,7 @@ TEST(FluidSynthSink, ANoteSoundsFromTheSystemSoundFont) {
       font = path;
       break;
     }
-  if (font.empty()) GTEST_SKIP() << "no General MIDI sound font installed";
+  if (font.empty()) KSL_SKIP_MISSING("no General MIDI sound font installed");
   std::string error;
   auto sink = FluidSynthSink::Open(font, false, error);
   ASSERT_NE(sink, nullptr) << error;

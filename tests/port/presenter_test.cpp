@@ -13,6 +13,7 @@
 
 #include "port/presenter.h"
 #include "testing/fake_presenter.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -103,7 +104,7 @@ class SdlPresenterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) KSL_SKIP_MISSING(SDL_GetError());
     window_ = SDL_CreateWindow("presenter", 0, 0, 16, 12, 0);
     ASSERT_NE(window_, nullptr) << SDL_GetError();
   }

@@ -23,6 +23,7 @@
 #include "tests/support/display_loop.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -34,7 +35,7 @@ class DisplayWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    if (!desktop_.Open(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!desktop_.Open(error)) KSL_SKIP_MISSING("no X display: " << error);
     ASSERT_TRUE(window_.Create(WindowClass{"table", CS_DBLCLKS, IDC_ARROW, 0x00306020}, "display test",
                                WS_VISIBLE | WS_CAPTION, Rect{60, 40, 380, 280}));
     native_ = static_cast<SDL_Window*>(window_.GetNativeWindow());

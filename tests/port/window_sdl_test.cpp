@@ -19,6 +19,7 @@
 #include "port/presenter.h"
 #include "port/window.h"
 #include "tests/support/recording_window.h"
+#include "tests/support/skip_missing.h"
 
 namespace port {
 namespace {
@@ -32,7 +33,7 @@ class SdlWindowTest : public ::testing::Test {
   void SetUp() override {
     std::string error;
     backend_ = CreateSdlWindowBackend("dummy", &error);
-    if (!backend_) GTEST_SKIP() << "no SDL dummy video: " << error;
+    if (!backend_) KSL_SKIP_MISSING("no SDL dummy video: " << error);
     scope_ = std::make_unique<ScopedWindowBackend>(*backend_);
   }
   void TearDown() override {

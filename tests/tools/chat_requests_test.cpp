@@ -20,20 +20,12 @@
 namespace {
 
 using server_test::Client;
+using server_test::EnterTable;
+using server_test::WordOf;
 using server_test::Words;
 using wire_test::Bytes;
 
 static_assert(CHAT_LINE_NOTICE == NTF_NOTICE_211200, "the notice the client's side panel writes as a chat line");
-
-std::int32_t WordOf(const Bytes& b, std::size_t at) {
-  std::int32_t v = 0;
-  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-Bytes Enter(std::int32_t user, std::int32_t chair, bool lookOn = false) {
-  return Words(ENTER_REQUEST_SIZE, {{0, user}, {16, 3}, {20, chair}, {56, lookOn ? 1 : 0}});
-}
 
 // A chat request claiming to come from `claimed`, its text field filled
 // with `text` (not ended when it fills the field).
@@ -74,9 +66,9 @@ class ChatRequests : public ::testing::Test {
 TEST_F(ChatRequests, AChatGoesToTheWholeTableAsTheSessionsUser) {
   // Before entering a table nobody may chat.
   EXPECT_EQ(me_.Ask(REQ_CHAT, Chat(55, "hello")).code, RSP_OBJECT_NOT_FOUND);
-  ASSERT_EQ(me_.Ask(REQ_ENTER_GAME, Enter(55, 2)).code, RSP_ENTER_NEW);
-  ASSERT_EQ(north_.Ask(REQ_ENTER_GAME, Enter(56, 0)).code, RSP_ENTER_NEW);
-  ASSERT_EQ(watcher_.Ask(REQ_ENTER_GAME, Enter(57, 2, true)).code, RSP_ENTER_TABLE);
+  ASSERT_EQ(me_.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(north_.Ask(REQ_ENTER_GAME, EnterTable(56, 0)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(watcher_.Ask(REQ_ENTER_GAME, EnterTable(57, 2, true)).code, RSP_ENTER_TABLE);
 
   const std::string full(CHAT_REQUEST_TEXT_SIZE, 'x');
   struct Case {
@@ -116,7 +108,7 @@ TEST_F(ChatRequests, AChatGoesToTheWholeTableAsTheSessionsUser) {
 }
 
 TEST_F(ChatRequests, TheClientsOwnChatRequestIsEchoedWithoutAResponse) {
-  ASSERT_EQ(me_.Ask(REQ_ENTER_GAME, Enter(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(me_.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
   // The client sends its chat one way.
   me_.Ask(REQ_CHAT, Chat(55, "one way"), false, 200);
   wire_test::Notify n;

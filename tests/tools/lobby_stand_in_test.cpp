@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <iterator>
 #include <condition_variable>
 #include <cstring>
 #include <fstream>
@@ -342,6 +347,47 @@ TEST_F(LobbyStandInTest, LobbyProgramStartsARealClient) {
   status = port::WaitProcessFor(pid, 20000);
   if (status == port::kProcessRunning) port::StopProcess(pid);
   EXPECT_EQ(status, 3);
+}
+
+// A client that dies (a signal ends it) is started again while the lobby
+// may; one that ends by itself is not. The lobby tells the client's ini
+// whether it launches a match client.
+TEST_F(LobbyStandInTest, LobbyProgramStartsADeadClientAgainAndMarksAMatchClient) {
+  const struct {
+    const char* what;
+    const char* ending;  // how the client ends
+    const char* relaunch;
+    const char* kind;
+    int starts;
+    int status;  // the lobby's: its last client's (255 for one a signal ended)
+    const char* isMatch;
+  } cases[] = {
+      {"killed, two restarts", "kill -9 $$", "2", "match", 3, 255, "1"},
+      {"killed, none allowed", "kill -9 $$", "0", "normal", 1, 255, "0"},
+      {"ends by itself", "exit 3", "2", "silver", 1, 3, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string starts = dir_.path() + "starts", client = dir_.path() + "client.sh",
+                      table = dir_.path() + "table.ini", clientIni = dir_.path() + "client.ini";
+    std::remove(starts.c_str());
+    std::ofstream(client) << "#!/bin/sh\necho started >> " << starts << "\n" << c.ending << "\n";
+    ASSERT_EQ(::chmod(client.c_str(), 0755), 0);
+    std::ofstream(table) << "[Table]\r\nKind=" << c.kind << "\r\n";
+    std::ofstream(clientIni) << "[Test]\r\nIsMatch=7\r\n";
+    const int pid = port::StartProcess(LOBBY_PROGRAM, {"--client", client, "--table-ini", table, "--client-ini",
+                                                        clientIni, "--relaunch", c.relaunch}, false);
+    ASSERT_GT(pid, 0);
+    int status = port::WaitProcessFor(pid, 20000);
+    if (status == port::kProcessRunning) port::StopProcess(pid);
+    EXPECT_EQ(status, c.status);
+    std::stringstream lines;
+    lines << std::ifstream(starts).rdbuf();
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(lines), {}, '\n'), c.starts);
+    std::stringstream ini;
+    ini << std::ifstream(clientIni).rdbuf();
+    EXPECT_NE(ini.str().find(std::string("IsMatch=") + c.isMatch), std::string::npos) << ini.str();
+  }
 }
 
 }  // namespace

@@ -17,20 +17,12 @@
 namespace {
 
 using server_test::Client;
+using server_test::EnterTable;
+using server_test::WordOf;
 using server_test::Words;
 using wire_test::Bytes;
 
 constexpr std::uint32_t kDetailSize = 32;
-
-std::int32_t WordOf(const Bytes& b, std::size_t at) {
-  std::int32_t v = 0;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-Bytes EnterAs(std::int32_t user, std::int32_t chair, bool lookOn = false) {
-  return Words(ENTER_REQUEST_SIZE, {{0, user}, {16, 3}, {20, chair}, {56, lookOn ? 1 : 0}});
-}
 
 Bytes AskDetail(std::int32_t own, std::int32_t asked) { return Words(kDetailSize, {{0, 1}, {4, own}, {8, asked}}); }
 
@@ -56,7 +48,7 @@ TEST(MatchRequests, UserDetailsAnswerTableUsersOnlyForTheOwnSession) {
   ASSERT_TRUE(player.Connect(server.port()));
   // Before entering, nobody's details are given.
   ASSERT_TRUE(player.Ask(REQ_GET_USER_DETAIL, AskDetail(55, 56), false).ok);
-  ASSERT_EQ(player.Ask(REQ_ENTER_GAME, EnterAs(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(player.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
 
   struct Case {
     const char* what;
@@ -108,7 +100,7 @@ TEST(MatchRequests, NoticesOnCommandReachEnteredSessionsOnly) {
   Client seated, outside;
   ASSERT_TRUE(seated.Connect(server.port()));
   ASSERT_TRUE(outside.Connect(server.port()));
-  ASSERT_EQ(seated.Ask(REQ_ENTER_GAME, EnterAs(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(seated.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
   ASSERT_TRUE(server.WaitForSessions(2, 5000));
   const Bytes body = Words(24, {{0, 55}, {8, 4}, {16, -1}});
   ASSERT_TRUE(server.SendNoticeToSeated(211242, body));
@@ -136,7 +128,7 @@ TEST(MatchRequests, ProgramSendsConfiguredNoticesAfterTheEnterReply) {
   ASSERT_TRUE(c.Connect(server.port()));
   wire_test::Notify n;
   EXPECT_FALSE(c.TakeNotice(n, 200));  // nothing before entering
-  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, EnterAs(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(c.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
   ASSERT_TRUE(c.TakeNotice(n));
   EXPECT_EQ(n.messageId, 211242u);
   EXPECT_EQ(n.data, (Bytes{0x37, 0, 0, 0, 0, 0, 0, 0}));

@@ -16,14 +16,10 @@
 namespace {
 
 using server_test::Client;
+using server_test::EnterTable;
+using server_test::WordOf;
 using server_test::Words;
 using wire_test::Bytes;
-
-std::int32_t WordOf(const Bytes& b, std::size_t at) {
-  std::int32_t v = 0;
-  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
 
 GameServerConfig TwoPlayers() {
   GameServerConfig config;
@@ -33,10 +29,6 @@ GameServerConfig TwoPlayers() {
   config.table.otherPlayers = {MakeLobbyUser(56, 0, 0, "north")};
   config.table.lookers = {MakeLobbyUser(57, 2, 1, "watcher")};
   return config;
-}
-
-Bytes Enter(std::int32_t user, std::int32_t chair, bool lookOn = false) {
-  return Words(ENTER_REQUEST_SIZE, {{0, user}, {16, 3}, {20, chair}, {56, lookOn ? 1 : 0}});
 }
 
 Bytes ForceQuit(const char* reason) {
@@ -53,8 +45,8 @@ TEST(QuitRequests, AForceQuitGoesToTheOtherPlayerAndHisAnswerBack) {
   ASSERT_TRUE(north.Connect(server.port()));
   // Not seated yet: nothing is passed on.
   EXPECT_EQ(me.Ask(REQ_FORCE_QUIT, ForceQuit("x")).code, RSP_OBJECT_NOT_FOUND);
-  ASSERT_EQ(me.Ask(REQ_ENTER_GAME, Enter(55, 2)).code, RSP_ENTER_NEW);
-  ASSERT_EQ(north.Ask(REQ_ENTER_GAME, Enter(56, 0)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(me.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(north.Ask(REQ_ENTER_GAME, EnterTable(56, 0)).code, RSP_ENTER_NEW);
   // The leave question before a round: leaving breaks nothing; the room's
   // options come with the answer.
   Client::Outcome query = me.Ask(REQ_QUERY_LEAVE, Words(32, {{0, 55}}));
@@ -103,7 +95,7 @@ TEST(QuitRequests, RobotsRefuseWhenNoOtherClientSits) {
   ASSERT_TRUE(server.Start());
   Client me;
   ASSERT_TRUE(me.Connect(server.port()));
-  ASSERT_EQ(me.Ask(REQ_ENTER_GAME, Enter(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(me.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
   EXPECT_EQ(me.Ask(REQ_FORCE_QUIT, ForceQuit("")).code, RSP_ACCEPTED);
   wire_test::Notify n;
   bool answered = false;
@@ -124,8 +116,8 @@ TEST(QuitRequests, ClaimsAnswerTheSeatedPlayerOnly) {
   Client me, looker;
   ASSERT_TRUE(me.Connect(server.port()));
   ASSERT_TRUE(looker.Connect(server.port()));
-  ASSERT_EQ(me.Ask(REQ_ENTER_GAME, Enter(55, 2)).code, RSP_ENTER_NEW);
-  ASSERT_EQ(looker.Ask(REQ_ENTER_GAME, Enter(57, 2, true)).code, RSP_ENTER_TABLE);
+  ASSERT_EQ(me.Ask(REQ_ENTER_GAME, EnterTable(55, 2)).code, RSP_ENTER_NEW);
+  ASSERT_EQ(looker.Ask(REQ_ENTER_GAME, EnterTable(57, 2, true)).code, RSP_ENTER_TABLE);
   struct Case {
     const char* what;
     Client* from;

@@ -90,6 +90,7 @@ class SeatClient {
 
   void Enter() { table_.OnEntered(session_, seat_); }
   void Leave() { table_.OnLeft(session_); }
+  void Lose() { table_.OnLeft(session_, true); }  // the connection was lost
   Reply Ask(std::uint32_t id, const Bytes& data) { return table_.OnRequest(session_, seat_, id, data); }
   RequestHead Head() const { return RequestHead{seat_.userId, RoundTable::kRoomId, seat_.tableNo, seat_.chairNo}; }
   Bytes Identity() const { return ToBytes(TableIdentity{Head(), {}}); }

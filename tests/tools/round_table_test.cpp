@@ -42,6 +42,16 @@ class RoundTableTest : public rules_test::Logged<rules_test::TableTest> {
     return round_test::RunTableUntil(*table_, server_, brain_, players, done, limit);
   }
   bool InPhase(RoundPhase phase) const { return table_->state().phase == phase; }
+  // A fresh table of three robots, the client and an onlooker at it, the
+  // client's start pressed.
+  void StartWithClient() {
+    server_ = FakeServer();
+    seating_.otherPlayers.clear();
+    Build();
+    client_->Enter();
+    looker_->Enter();
+    ASSERT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);
+  }
   std::vector<std::uint32_t> Ids(std::uint32_t session) const {
     std::vector<std::uint32_t> ids;
     for (const SentNotice& n : server_.Of(session)) ids.push_back(n.id);
@@ -489,12 +499,7 @@ TEST_F(RoundTableTest, AClientThatLeavesOrFallsSilentIsPlayedByItsRobot) {
   } cases[] = {{"leaves mid-round", true}, {"stays silent", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    server_ = FakeServer();
-    seating_.otherPlayers.clear();
-    Build();
-    client_->Enter();
-    looker_->Enter();
-    ASSERT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);
+    ASSERT_NO_FATAL_FAILURE(StartWithClient());
     ASSERT_TRUE(RunUntil([&] { return InPhase(RoundPhase::kThrowing); }, {client_.get()}));
     if (c.leaves) {
       client_->Leave();
@@ -505,6 +510,132 @@ TEST_F(RoundTableTest, AClientThatLeavesOrFallsSilentIsPlayedByItsRobot) {
       EXPECT_NE(Log().find("let its clock run out"), std::string::npos);
     }
   }
+}
+
+TEST_F(RoundTableTest, AClientLostMidRoundKeepsItsChairsClocksUntilItComesBack) {
+  struct Case {
+    const char* what;
+    bool comesBack;
+  } cases[] = {{"comes back before its clock", true}, {"stays away", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_NO_FATAL_FAILURE(StartWithClient());
+    // Lost while its chair is to follow a lead.
+    auto toFollow = [&] {
+      const RoundState& s = table_->state();
+      return s.turnChair == 2 && s.trickThrows > 0;
+    };
+    ASSERT_TRUE(RunUntil(toFollow, {client_.get()}));
+    EXPECT_TRUE(table_->state().clientTurn);
+    const std::int64_t throws = table_->state().throws;
+    const std::uint64_t lostAt = server_.now;
+    client_->Lose();
+    EXPECT_EQ(table_->state().aways, 1);
+    EXPECT_EQ(table_->state().awayChair, 2);
+    EXPECT_TRUE(table_->state().clientTurn) << "the chair still waits for its client";
+    if (c.comesBack) {
+      client_->Enter();
+      EXPECT_EQ(table_->state().rejoins, 1);
+      EXPECT_EQ(table_->state().rejoinChair, 2);
+      const SentNotice* table = Last(kClient, NTF_TABLE_DATA);
+      ASSERT_NE(table, nullptr) << "the running round goes to the client";
+      const auto data = std::make_unique<TableData>(FromBytes<TableData>(table->data));
+      EXPECT_EQ(data->play.dwStatus, TS_PLAYING_GAME | TS_WAITING_THROW) << "the phase as the client keeps it";
+      EXPECT_EQ(data->play.nCurrentChair, 2);
+      ASSERT_TRUE(PlayClientStep(*table_, *client_, brain_));
+      EXPECT_EQ(table_->state().throws, throws + 1);
+    } else {
+      // Its robot acts for it only when its clock has run out.
+      ASSERT_TRUE(RunUntil([&] { return table_->state().throws > throws; }));
+      const std::uint64_t clockMs =
+          static_cast<std::uint64_t>(table_->table().m_nFirstThrowTime + 3) * 1000 + settings_.graceMs;
+      EXPECT_GE(server_.now - lostAt, clockMs);
+      EXPECT_NE(Log().find("was lost mid-round"), std::string::npos);
+    }
+    ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == 1; }, {client_.get()}));
+    EXPECT_FALSE(table_->state().clientTurn);
+  }
+}
+
+// ---- a match ----
+
+TEST_F(RoundTableTest, AMatchDealsAfterEachWaitAndEndsWithItsRankingAndPlaces) {
+  seating_.otherPlayers.clear();
+  seating_.roomKind = RoomKind::kMatch;
+  seating_.matchRounds = 2;
+  Build();
+  client_->Enter();
+  looker_->Enter();
+  const Bytes wait = ToBytes(std::array<std::int32_t, 8>{55, 1, 1, 0});
+  // The player learns its table and the match's begin; nothing is dealt,
+  // whoever starts, until its wait is over.
+  ASSERT_TRUE(server_.RunNext());
+  const SentNotice* table = Last(kClient, NTF_MATCH_TABLE);
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->data.size(), sizeof(MatchTableBlock) + 4 * sizeof(MatchPlayerRecord));
+  for (std::int32_t c = 0; c < 4; ++c) {
+    const auto record = FromBytes<MatchPlayerRecord>(
+        Bytes(table->data.begin() + static_cast<std::ptrdiff_t>(sizeof(MatchTableBlock) + c * sizeof(MatchPlayerRecord)),
+              table->data.end()));
+    EXPECT_EQ(record.userId, table_->UserOf(c)) << "chair " << c;
+  }
+  EXPECT_NE(Last(kClient, NTF_MATCH_BEGUN), nullptr);
+  EXPECT_EQ(Last(kLooker, NTF_MATCH_TABLE), nullptr);
+  EXPECT_EQ(client_->Ask(REQ_START_GAME, client_->Identity()).code, RSP_ACCEPTED);
+  EXPECT_EQ(looker_->Ask(REQ_201221, wait).code, RSP_REQUEST_FAILED) << "an onlooker has no wait to end";
+  while (server_.RunNext()) {
+  }
+  EXPECT_TRUE(InPhase(RoundPhase::kWaitingStart));
+
+  std::array<std::int32_t, 4> scores{};
+  for (std::int32_t round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    const std::vector<std::uint32_t> before = Ids(kClient);
+    const auto tables = std::count(before.begin(), before.end(), NTF_MATCH_TABLE);
+    ASSERT_EQ(client_->Ask(REQ_201221, wait).code, RSP_ACCEPTED);
+    EXPECT_EQ(table_->state().matchWaits, round);
+    ASSERT_TRUE(RunUntil([&] { return table_->state().phase != RoundPhase::kWaitingStart; }, {client_.get()}));
+    const std::vector<std::uint32_t> seen = Ids(kClient);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), NTF_MATCH_TABLE), tables + (round > 1 ? 1 : 0))
+        << "after a round the table is arranged again before the deal";
+    ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == round; }, {client_.get()}));
+    const auto result = FromBytes<GameResult>(Last(kClient, NTF_GAME_OVER)->data);
+    EXPECT_EQ(result.bMatchOver, round == 2 ? 1 : 0) << "the match's last round ends the series";
+    for (std::size_t c = 0; c < 4; ++c) scores[c] += result.card.base.nScoreDelta[c];
+    // The ranking follows the result and adds each round's scores.
+    const std::vector<std::uint32_t> ids = Ids(kLooker);
+    const auto over = std::find(ids.rbegin(), ids.rend(), NTF_GAME_OVER);
+    ASSERT_NE(std::find(ids.rbegin(), over, NTF_MATCH_RANKING), over);
+    const Bytes& ranking = Last(kLooker, NTF_MATCH_RANKING)->data;
+    ASSERT_EQ(ranking.size(), 24 + 4 * sizeof(MatchRankingEntry));
+    for (std::size_t c = 0; c < 4; ++c) {
+      const auto entry = FromBytes<std::array<std::int32_t, 4>>(
+          Bytes(ranking.begin() + static_cast<std::ptrdiff_t>(24 + c * sizeof(MatchRankingEntry)), ranking.end()));
+      EXPECT_EQ(entry[0], table_->UserOf(static_cast<std::int32_t>(c)));
+      EXPECT_EQ(entry[1], scores[c]) << "chair " << c;
+    }
+    // Nothing more is dealt until the next wait is over.
+    while (server_.RunNext()) {
+    }
+    EXPECT_TRUE(InPhase(RoundPhase::kWaitingStart));
+  }
+  // The end goes to everyone, each player's place to the player alone.
+  EXPECT_TRUE(table_->state().matchOver);
+  EXPECT_NE(Last(kLooker, NTF_MATCH_ENDED), nullptr);
+  EXPECT_EQ(Last(kLooker, NTF_MATCH_PLACE), nullptr);
+  const SentNotice* place = Last(kClient, NTF_MATCH_PLACE);
+  ASSERT_NE(place, nullptr);
+  ASSERT_EQ(place->data.size(), MATCH_PLACE_SIZE);
+  EXPECT_EQ(FromBytes<std::int32_t>(Bytes(place->data.begin() + 12, place->data.end())), 55);
+  const std::int32_t shown = FromBytes<std::int32_t>(Bytes(place->data.begin() + 20, place->data.end()));
+  EXPECT_GE(shown, 1);
+  EXPECT_LE(shown, 4);
+  // The match is over: a wait ends and nothing is dealt.
+  ASSERT_EQ(client_->Ask(REQ_201221, wait).code, RSP_ACCEPTED);
+  while (server_.RunNext()) {
+  }
+  EXPECT_EQ(table_->state().rounds, 2);
+  EXPECT_EQ(table_->state().refused, 1) << Log();
 }
 
 // ---- a bidding table ----

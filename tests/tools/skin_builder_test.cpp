@@ -405,6 +405,82 @@ TEST(CardArt, DigitsAreTenDistinctFrames) {
   EXPECT_EQ(distinct.size(), 10u);
 }
 
+std::vector<std::uint8_t> BytesOf(const skin::Bitmap& b) {
+  std::vector<std::uint8_t> bytes;
+  b.AppendBgra(bytes);
+  return bytes;
+}
+
+// The label text drawn as a level frame draws it, for comparison.
+std::vector<std::uint8_t> LevelText(const std::string& label, skin::Rgba ink) {
+  skin::Bitmap b(25, 20);
+  if (!label.empty()) b.Text(label, b.Width() / 2, 0, 20, ink, skin::Align::Center, true);
+  return BytesOf(b);
+}
+
+TEST(LevelArt, FrameNShowsTheRankOfLevelNAndNoFrameShowsOne) {
+  const skin::Rgba ink = skin::MakeRgb(0xF5C400);
+  const std::vector<skin::Bitmap> strip = skin::LevelStrip(20, ink, 14);
+  ASSERT_EQ(strip.size(), 14u);
+  const struct {
+    int level;
+    const char* label;
+  } cases[] = {{1, "2"}, {2, "3"}, {9, "10"}, {10, "J"}, {12, "K"}, {13, "A"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(skin::LevelLabel(c.level), c.label) << c.level;
+    EXPECT_EQ(BytesOf(strip[static_cast<std::size_t>(c.level)]), LevelText(c.label, ink)) << c.level;
+  }
+  EXPECT_EQ(BytesOf(strip[0]), LevelText("", ink)) << "level 0 is no rank: an empty frame";
+  for (int level : {0, 14, -1}) EXPECT_EQ(skin::LevelLabel(level), "") << level;
+  for (const skin::Bitmap& frame : strip) EXPECT_NE(BytesOf(frame), LevelText("1", ink));
+  // The skin's two level strips hold every level the table deals in.
+  for (const skin::SkinRow& row : skin::SkinTable()) {
+    if (row.item.kind == ItemKind::Levels) {
+      EXPECT_EQ(row.item.frames, 14) << row.item.name;
+    }
+  }
+}
+
+// The share of a frame's pixels in the colour test.
+template <typename Test>
+int CountPixels(const skin::Bitmap& b, Test test) {
+  int n = 0;
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x) n += test(b.At(x, y)) ? 1 : 0;
+  return n;
+}
+
+TEST(SuitButtonArt, TheTrumpShowButtonsShowTheirSuitsInTheirInkAndGreyWhenDisabled) {
+  const struct {
+    const char* name;
+    int suit;
+  } buttons[] = {{"定主黑桃", 3}, {"定主红桃", 2}, {"定主草花", 1}, {"定主方块", 0}};
+  std::set<std::vector<std::uint8_t>> faces;
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.name);
+    const auto row = std::find_if(skin::SkinTable().begin(), skin::SkinTable().end(),
+                                  [&](const skin::SkinRow& r) { return r.item.name == b.name; });
+    ASSERT_NE(row, skin::SkinTable().end());
+    ASSERT_EQ(row->item.kind, ItemKind::SuitButton);
+    EXPECT_EQ(row->item.suit, b.suit);
+    const std::vector<skin::Bitmap> frames =
+        skin::SuitButtonFrames(row->item.w, row->item.h, row->item.suit, skin::MakeRgb(row->item.colour));
+    ASSERT_EQ(frames.size(), 4u);
+    const bool red = b.suit == 0 || b.suit == 2;
+    for (int state = 0; state < 3; ++state) {
+      EXPECT_GT(CountPixels(frames[static_cast<std::size_t>(state)], red ? IsRed : IsDark), 40) << state;
+      EXPECT_EQ(CountPixels(frames[static_cast<std::size_t>(state)], red ? IsDark : IsRed), 0) << state;
+    }
+    // The disabled frame: the mark in grey, no ink beyond the plain button's rim.
+    const skin::Bitmap plain = skin::ButtonFrames(row->item.w, row->item.h, "", skin::MakeRgb(row->item.colour))[3];
+    EXPECT_EQ(CountPixels(frames[3], IsRed), 0);
+    EXPECT_EQ(CountPixels(frames[3], IsDark), CountPixels(plain, IsDark));
+    EXPECT_NE(BytesOf(frames[3]), BytesOf(plain));
+    faces.insert(BytesOf(frames[0]));
+  }
+  EXPECT_EQ(faces.size(), 4u) << "four different marks";
+}
+
 // ---- Builds --------------------------------------------------------------------------
 
 std::string ReadNative(const std::filesystem::path& path) {

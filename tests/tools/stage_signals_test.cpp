@@ -3,6 +3,7 @@
 // state jumped.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,36 @@ TEST(StageTracker, TellsEachStageOnceInItsOrder) {
        {"entered", "left", "left"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Lines(c.states), c.lines) << c.what;
+}
+
+// The ways into a running round and a match's waits: a client chair's
+// follows (once per trick), a client lost and back, an onlooker come in, the
+// match's waits and end.
+TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
+  std::vector<RoundState> states;
+  auto add = [&](const std::function<void(RoundState&)>& change) {
+    RoundState s = states.empty() ? State(P::kWaitingStart, 0, 0) : states.back();
+    change(s);
+    states.push_back(s);
+  };
+  add([](RoundState&) {});
+  add([](RoundState& s) { s.matchWaits = 1; });
+  add([](RoundState& s) { s.phase = P::kThrowing, s.throws = 1, s.turnChair = 2, s.trickThrows = 1, s.clientTurn = true; });
+  add([](RoundState&) {});  // the same follow, looked at again
+  add([](RoundState& s) { s.aways = 1, s.awayChair = 2; });
+  add([](RoundState& s) { s.rejoins = 1, s.rejoinChair = 2, s.lookIns = 1, s.lookInChair = 3; });
+  add([](RoundState& s) { s.throws = 2, s.turnChair = 1, s.trickThrows = 2, s.clientTurn = false; });  // a robot's
+  add([](RoundState& s) { s.throws = 5, s.turnChair = 2, s.trickThrows = 1, s.clientTurn = true; });
+  add([](RoundState& s) { s.throws = 8, s.turnChair = 2, s.trickThrows = 0; });  // a lead is no follow
+  add([](RoundState& s) { s.phase = P::kWaitingStart, s.rounds = 1, s.turnChair = -1, s.clientTurn = false; });
+  add([](RoundState& s) { s.matchWaits = 2; });
+  add([](RoundState& s) { s.phase = P::kDealing; });
+  add([](RoundState& s) { s.phase = P::kWaitingStart, s.rounds = 2, s.matchOver = true; });
+  EXPECT_EQ(Lines(states), (std::vector<std::string>{"entered", "waited 0", "dealt 1", "follow 2 1", "away 2 1",
+                                                     "rejoined 2 1", "looked in 3 1", "trick 1", "follow 2 1",
+                                                     "over 1", "waited 1", "dealt 2", "over 2", "match over"}));
+  EXPECT_TRUE(StageTracker::IsStage("looked in 3 1", "looked in"));
+  EXPECT_TRUE(StageTracker::IsStage("match over", "match over"));
 }
 
 TEST(StageTracker, NamesAStageByItsFirstWord) {

@@ -13,6 +13,7 @@
 #include "platform/ksl_codec_flags.h"
 #include "platform/ksl_socket.h"
 #include "tests/platform/wire_test_support.h"
+#include "tools/game_server/table_requests.h"
 
 namespace server_test {
 
@@ -66,6 +67,19 @@ inline wire_test::Bytes Words(std::size_t size, std::initializer_list<std::pair<
   wire_test::Bytes b(size, 0);
   for (auto [at, value] : words) std::memcpy(b.data() + at, &value, 4);
   return b;
+}
+
+// The 32-bit word at a byte offset (0 past the end).
+inline std::int32_t WordOf(const wire_test::Bytes& b, std::size_t at) {
+  std::int32_t v = 0;
+  if (at + 4 <= b.size()) std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+// The enter request of a user at table 3: its chair, or the chair it
+// watches when looking on.
+inline wire_test::Bytes EnterTable(std::int32_t user, std::int32_t chair, bool lookOn = false) {
+  return Words(ENTER_REQUEST_SIZE, {{0, user}, {16, 3}, {20, chair}, {56, lookOn ? 1 : 0}});
 }
 
 }  // namespace server_test

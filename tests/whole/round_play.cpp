@@ -23,6 +23,29 @@ constexpr unsigned kTrickSettleLimitMs = 2500;
 constexpr unsigned kDropLimitMs = 20000;
 constexpr unsigned kHoverQuietMs = 300;
 constexpr unsigned kHoverLimitMs = 3000;
+constexpr unsigned kThrowsLimitMs = 60000;   // the deal to the throws (the auto-play button)
+constexpr unsigned kFollowLimitMs = 60000;   // the deal to the own chair's first follow
+constexpr unsigned kRelaunchLimitMs = 30000; // a killed client to its window again
+constexpr unsigned kMatchWaitLimitMs = 30000;  // a result to the end of its wait
+constexpr unsigned kBoxLimitMs = 10000;
+constexpr unsigned kPollMs = 100;
+
+// A picture drawn at another size (nearest pixels), as the engine shows an
+// image in a button made for another.
+skin::Bitmap Scaled(const skin::Bitmap& picture, int width, int height) {
+  skin::Bitmap out(width, height);
+  if (picture.Width() == 0 || picture.Height() == 0) return skin::Bitmap();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.Set(x, y, picture.At(x * picture.Width() / width, y * picture.Height() / height));
+  return out;
+}
+
+// The place of a whole line in the stage file (npos when absent).
+std::size_t LineAt(const std::string& stages, const std::string& line) {
+  const std::string text = "\n" + stages;
+  const std::size_t at = text.find("\n" + line + "\n");
+  return at;
+}
 
 class Player {
  public:
@@ -60,6 +83,9 @@ class Player {
   std::string CheckShown(const ScreenImage& image) { return checks_.ShownAt(image, shownSeat_); }
   std::string CheckTrick(const ScreenImage& image) { return checks_.Trick(image); }
   std::string CheckResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_); }
+  std::string CheckLastResult(const ScreenImage& image) { return checks_.Result(image, continueX_, continueY_, true); }
+  std::string CheckRunning(const ScreenImage& image) { return checks_.RunningRound(image, true); }
+  std::string CheckWatched(const ScreenImage& image) { return checks_.RunningRound(image, false); }
   std::string CheckBox(const ScreenImage& image) {
     box_ = image;
     return checks_.MessageBox(image, boxX_, boxY_);
@@ -91,16 +117,130 @@ class Player {
       run_.desktop().Click(x + button.Width() / 2, y + button.Height() / 2);
   }
 
+  // Clicks the auto-play button once the client shows it (the throws have
+  // begun), unless auto-play is on already (its button cancels it then);
+  // false when neither showed in time.
+  bool AutoPlayWhenShown(unsigned limitMs) {
+    // Once on, the button shows the cancel picture in the auto-play button's size.
+    const skin::Bitmap button = SkinPicture("btn_AutoPlay");
+    const skin::Bitmap cancel = Scaled(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (std::chrono::steady_clock::now() < end && run_.ClientRunning()) {
+      ScreenImage image;
+      int x = 0, y = 0;
+      if (run_.desktop().Capture(image)) {
+        if (cancel.Width() && image.Find(cancel, run_.window(), 24, 0.8, x, y)) return true;
+        if (button.Width() && image.Find(button, run_.window(), 12, 0.9, x, y)) {
+          run_.desktop().Click(x + button.Width() / 2, y + button.Height() / 2);
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return Fail("auto-play", "the auto-play button did not show");
+  }
+
+  // Each round of a match: dealt after the match's begin or the previous
+  // result's wait, played to its result.
+  bool Match(int rounds) {
+    if (!Table()) return false;
+    for (int r = 1; r <= rounds; ++r) {
+      const std::string round = std::to_string(r);
+      if (!Wait("dealt " + round, r == 1 ? kStartLimitMs + kMatchWaitLimitMs : kMatchWaitLimitMs)) return false;
+      if (r > 1) {
+        // The deal came after the previous result and the end of its wait.
+        const std::string stages = run_.Stages();
+        const std::string before = std::to_string(r - 1);
+        const std::size_t over = LineAt(stages, "over " + before), waited = LineAt(stages, "waited " + before),
+                          dealt = LineAt(stages, "dealt " + round);
+        if (!(over < waited && waited < dealt))
+          return Fail("dealt " + round, "round " + round + " was not dealt after round " + before +
+                                            "'s result and its wait:\n" + stages);
+      }
+      if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt)) return false;
+      if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+      if (!Wait("over " + round, kRoundLimitMs)) return false;
+      if (!Look("result-" + round, kSettleQuietMs, kSettleLimitMs,
+                r == rounds ? &Player::CheckLastResult : &Player::CheckResult))
+        return false;
+      if (r < rounds && !Wait("waited " + round, kMatchWaitLimitMs)) return false;
+    }
+    return Wait("match over", kMatchWaitLimitMs);
+  }
+
+  // Killed while its chair is to follow, started again, back in the round.
+  bool Rejoin() {
+    if (!StartAndDeal()) return false;
+    const std::string own = std::to_string(TableRun::kOwnChair);
+    if (!Wait("follow " + own + " 1", kFollowLimitMs)) return false;
+    run_.KillClient();
+    if (!Wait("away " + own + " 1", kDropLimitMs)) return false;
+    std::string why;
+    if (!run_.WaitRelaunched(kRelaunchLimitMs, &why)) return Fail("relaunch", why);
+    checks_ = TableChecks(run_.window());
+    if (!Wait("rejoined " + own + " 1", kRelaunchLimitMs)) return false;
+    if (!Table()) return false;
+    if (!Look("rejoined", kSettleQuietMs, kSettleLimitMs, &Player::CheckRunning)) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!Wait("over 1", kRoundLimitMs)) return false;
+    return Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult);
+  }
+
+  // The own chair waits for its user; the onlooker comes in meanwhile.
+  bool AwaitFollow() {
+    if (!StartAndDeal()) return false;
+    return Wait("follow " + std::to_string(TableRun::kOwnChair) + " 1", kFollowLimitMs);
+  }
+  bool LookIn(TableRun& player) {
+    std::string why;
+    if (!run_.Start(&why)) return Fail("onlooker", why);
+    checks_ = TableChecks(run_.window());
+    std::string line;
+    if (!player.WaitStage("looked in", kRelaunchLimitMs, &line))
+      return Fail("looked in", "the player's table did not see the onlooker come in");
+    if (!Table()) return false;
+    return Look("looked-in", kSettleQuietMs, kSettleLimitMs, &Player::CheckWatched);
+  }
+
+  // The last game's box, its OK button, and the start button again.
+  bool SeriesEnd() {
+    if (!StartAndDeal()) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!Wait("over 1", kRoundLimitMs)) return false;
+    if (!Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckLastResult)) return false;
+    run_.desktop().Click(continueX_, continueY_);
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    // It starts the next series.
+    run_.desktop().Click(startX_, startY_);
+    if (!Wait("dealt 2", kStartLimitMs)) return Fail("next", "the start button dealt no next round");
+    return Look("next", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+  }
+
+  // A start the room's silver limit refuses.
+  bool SilverRefusal() {
+    if (!Table()) return false;
+    if (!Look("start", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    run_.desktop().Click(startX_, startY_);
+    run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
+    if (!Look("refused", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
+    if (run_.WaitStage("dealt", 0)) return Fail("refused", "the round was dealt");
+    return Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart);
+  }
+
   bool Round() {
     if (!StartAndDeal()) return false;
     if (!Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt)) return false;
     AutoPlay();
-    std::string line;
-    if (!Wait("shown", kShowLimitMs, &line)) return false;
-    const int chair = std::atoi(line.c_str() + 6);
-    if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
-    shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
-    if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
+    // A bidding room calls its trump with level cards: no show to see.
+    if (run_.room() != RoomKind::kBidding) {
+      std::string line;
+      if (!Wait("shown", kShowLimitMs, &line)) return false;
+      const int chair = std::atoi(line.c_str() + 6);
+      if (chair == TableRun::kOwnChair) return Fail("shown", "the own chair showed, not a robot: " + line);
+      shownSeat_ = (chair - TableRun::kOwnChair + 4) % 4;
+      if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
+    }
     if (!Wait("trick", kTrickLimitMs)) return false;
     if (!Look("trick", kTrickQuietMs, kTrickSettleLimitMs, &Player::CheckTrick)) return false;
     if (!Wait("over", kRoundLimitMs)) return false;
@@ -176,5 +316,42 @@ PlayReport PlayDisconnect(TableRun& run, bool midRound) {
   player.Disconnect(midRound);
   return player.report_;
 }
+
+PlayReport PlayMatch(TableRun& run, int rounds) {
+  Player player(run);
+  player.Match(rounds);
+  return player.report_;
+}
+
+PlayReport PlayRejoin(TableRun& run) {
+  Player player(run);
+  player.Rejoin();
+  return player.report_;
+}
+
+PlayReport PlayLookIn(TableRun& player, TableRun& onlooker) {
+  Player seated(player);
+  PlayReport report;
+  if (seated.AwaitFollow()) {
+    Player watcher(onlooker);
+    watcher.LookIn(player);
+    report = watcher.report_;
+  }
+  report.stages.insert(report.stages.begin(), seated.report_.stages.begin(), seated.report_.stages.end());
+  return report;
+}
+
+PlayReport PlaySeriesEnd(TableRun& run) {
+  Player player(run);
+  player.SeriesEnd();
+  return player.report_;
+}
+
+PlayReport PlaySilverRefusal(TableRun& run) {
+  Player player(run);
+  player.SilverRefusal();
+  return player.report_;
+}
+
 
 }  // namespace whole

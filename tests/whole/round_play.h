@@ -13,7 +13,7 @@
 namespace whole {
 
 struct StageOutcome {
-  std::string stage;    // "table", "start", "dealt", "shown", "trick", "result", "next", "disconnect"
+  std::string stage;    // "table", "start", "dealt", "shown", "trick", "result", "next", "disconnect", ...
   std::string shot;     // the screenshot's file ("" when none was taken)
   std::string failure;  // empty: the screen showed what it should
 };
@@ -39,5 +39,33 @@ PlayReport PlayRound(TableRun& run);
 // once start was pressed and the cards dealt, else at the table before
 // any round. The client must show its message box and stay alive.
 PlayReport PlayDisconnect(TableRun& run, bool midRound);
+
+// A match of `rounds` rounds (a match room's run): each round dealt once
+// the match has begun or the previous result's wait is over, played by
+// the client's auto-play to its result (the continue box; after the last
+// round the box with OK), and the match's end.
+PlayReport PlayMatch(TableRun& run, int rounds);
+
+// Start pressed and the cards dealt; once the own chair is to follow a
+// lead, its client is killed. The lobby starts it again (the run's
+// relaunches), it comes back to the running round and must show it (own
+// hand, the others' hands, the trick's throws, the clock, the base score),
+// then its auto-play plays on to the result.
+PlayReport PlayRejoin(TableRun& run);
+
+// At the player's table, start pressed and the cards dealt; once its chair
+// is to follow a lead (its client waits for its user), the onlooker's run
+// (a looker of that table, not started yet) comes in and must show the
+// running round.
+PlayReport PlayLookIn(TableRun& player, TableRun& onlooker);
+
+// The series' last round (a series of one): played by the auto-play to
+// the box with OK; its OK button must bring the start button back, which
+// must deal the next round (the run plays two).
+PlayReport PlaySeriesEnd(TableRun& run);
+
+// A silver room whose own player has less silver than the room's least:
+// start pressed, the refusal's box must show, and the start button again.
+PlayReport PlaySilverRefusal(TableRun& run);
 
 }  // namespace whole

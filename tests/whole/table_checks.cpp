@@ -53,6 +53,7 @@ skin::Bitmap SkinPicture(const std::string& gbkName, int frame) {
     case skin::ItemKind::Pattern:
       return frame == 0 ? skin::Pattern(item->w, item->h, colour, skin::MakeRgb(0xFFFFFF)) : skin::Bitmap();
     case skin::ItemKind::CardBack: return frame == 0 ? skin::CardBack(item->w, item->h) : skin::Bitmap();
+    case skin::ItemKind::Digits: return pick(skin::DigitStrip(item->h * 3 / 4, item->h, colour, item->caption));
     default: return skin::Bitmap();
   }
 }
@@ -125,11 +126,35 @@ std::string TableChecks::Backs(const ScreenImage& screen, const ScreenRect& regi
   return {};
 }
 
-std::string TableChecks::Dealt(const ScreenImage& screen) const {
-  return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"),
-                 Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
+std::string TableChecks::OtherHands(const ScreenImage& screen) const {
+  return Joined({Backs(screen, table_.Part(0.8, 0.1, 1.0, 0.75), "at the right seat"),
                  Backs(screen, table_.Part(0.15, 0.0, 0.85, 0.25), "at the top seat"),
                  Backs(screen, table_.Part(0.0, 0.1, 0.2, 0.75), "at the left seat")});
+}
+
+std::string TableChecks::Dealt(const ScreenImage& screen) const {
+  return Joined({Faces(screen, table_.Part(0.05, 0.6, 0.95, 1.0), "in the own hand"), OtherHands(screen)});
+}
+
+std::string TableChecks::RunningRound(const ScreenImage& screen, bool ownFacesUp) const {
+  const ScreenRect ownHand = table_.Part(0.05, 0.75, 0.95, 1.0);
+  // The throws of the other seats lie round the centre.
+  const ScreenRect throws[] = {table_.Part(0.55, 0.25, 0.85, 0.6), table_.Part(0.35, 0.15, 0.65, 0.45),
+                               table_.Part(0.15, 0.25, 0.45, 0.6)};
+  int thrown = 0;
+  for (const ScreenRect& region : throws) thrown += Faces(screen, region, "", false).empty() ? 1 : 0;
+  // A digit of the clock (whatever it shows), and the base score's panel.
+  int x = 0, y = 0;
+  bool clock = false;
+  for (int digit = 0; digit < 10 && !clock; ++digit) {
+    const skin::Bitmap picture = SkinPicture("digit_Clock", digit);
+    clock = picture.Width() && screen.Find(picture, table_, kButtonTolerance, 0.9, x, y);
+  }
+  const skin::Bitmap base = SkinPicture("基础分");
+  return Joined({ownFacesUp ? Faces(screen, ownHand, "in the own hand") : Backs(screen, ownHand, "in the watched hand"),
+                 OtherHands(screen), thrown ? "" : "no throw before another seat",
+                 clock ? "" : "no digit of the clock",
+                 base.Width() && screen.Find(base, table_, kButtonTolerance, 0.9, x, y) ? "" : "no base score panel"});
 }
 
 std::string TableChecks::ShownAt(const ScreenImage& screen, int seat) const {
@@ -152,12 +177,17 @@ std::string TableChecks::Trick(const ScreenImage& screen) const {
                  Faces(screen, table_.Part(0.15, 0.25, 0.45, 0.6), "thrown from the left seat", false)});
 }
 
-std::string TableChecks::Result(const ScreenImage& screen, int& x, int& y) const {
-  // A player at a table whose series goes on gets the continue box.
-  std::string failure = Picture(screen, "结果框继续游戏", window_, x, y);
+std::string TableChecks::Result(const ScreenImage& screen, int& x, int& y, bool lastOfSeries) const {
+  // A player at a table whose series goes on gets the continue box, after
+  // its last game the box with the OK button; both stand where the other's
+  // would.
+  const char* button = lastOfSeries ? "结果框确定" : "结果框继续游戏";
+  const char* other = lastOfSeries ? "结果框继续游戏" : "结果框确定";
+  std::string failure = Picture(screen, button, window_, x, y);
   if (!failure.empty()) {
-    int okX = 0, okY = 0;
-    if (Picture(screen, "结果框确定", window_, okX, okY).empty()) return "the result box is the last game's, not the continue box";
+    int otherX = 0, otherY = 0;
+    if (Picture(screen, other, window_, otherX, otherY).empty())
+      return lastOfSeries ? "the result box is the continue box, not the last game's" : "the result box is the last game's, not the continue box";
     return "no result box: " + failure;
   }
   // The box's plate round its button, and text on it (pixels of neither

@@ -20,7 +20,7 @@ class Bitmap;
 namespace whole {
 
 // A frame of a named skin picture as the skin builder draws it (buttons,
-// panels and patterns); an empty bitmap when the skin has none.
+// panels, patterns and digits); an empty bitmap when the skin has none.
 skin::Bitmap SkinPicture(const std::string& gbkName, int frame = 0);
 
 class TableChecks {
@@ -34,14 +34,20 @@ class TableChecks {
   std::string StartButton(const ScreenImage& screen, int& x, int& y) const;
   // Faces with red and black marks in the own hand, backs at the others.
   std::string Dealt(const ScreenImage& screen) const;
+  // A round as one who comes into it sees it: the hands (the own seat's
+  // faces up, or for an onlooker of a hand it may not see, backs), at
+  // least one throw of the trick in play before another seat, the turn's
+  // clock and the base score's panel.
+  std::string RunningRound(const ScreenImage& screen, bool ownFacesUp) const;
   // A robot's show before its seat (seat 1..3), as another player sees
   // it: the jokers face up, the suit cards face down.
   std::string ShownAt(const ScreenImage& screen, int seat) const;
   // Four throws round the centre.
   std::string Trick(const ScreenImage& screen) const;
   // The continue box with its text, each player's amount and the win/lose
-  // icon: where its continue button is.
-  std::string Result(const ScreenImage& screen, int& x, int& y) const;
+  // icon: where its continue button is. With lastOfSeries, the box after a
+  // series' last game instead: where its OK button is.
+  std::string Result(const ScreenImage& screen, int& x, int& y, bool lastOfSeries = false) const;
   // The message box over the table: where its confirm button is.
   std::string MessageBox(const ScreenImage& screen, int& x, int& y) const;
 
@@ -54,6 +60,7 @@ class TableChecks {
   std::string Faces(const ScreenImage& screen, const ScreenRect& region, const char* what,
                     bool bothInks = true) const;
   std::string Backs(const ScreenImage& screen, const ScreenRect& region, const char* what) const;
+  std::string OtherHands(const ScreenImage& screen) const;
   std::string Picture(const ScreenImage& screen, const char* name, const ScreenRect& region, int& x, int& y) const;
   double PatternShare(const ScreenImage& screen, const ScreenRect& region) const;
 

@@ -1,23 +1,30 @@
 // table_round: the whole client at a local table on the display in
 // DISPLAY, as `make run` and the benchmark script start it.
 //
-//   table_round RUN_FOLDER                 one round, played by itself
-//   table_round --interactive RUN_FOLDER   a table for a person, until the
-//                                          client's window is closed
-//   table_round --measure RUN_FOLDER       start-up time and memory
+//   table_round [--room KIND] RUN_FOLDER                 played by itself
+//   table_round [--room KIND] --interactive RUN_FOLDER   a table for a person,
+//                                                        until the client's
+//                                                        window is closed
+//   table_round --measure RUN_FOLDER                     start-up time and memory
 //
-// The run folder becomes the client's program folder (the skins linked in,
-// its ini and logs kept) and holds the stand-ins' files.
+// KIND is the room's kind (tools/table/room_kinds.h): normal (the default),
+// bidding, silver or match. The run folder becomes the client's program
+// folder (the skins linked in, its ini and logs kept) and holds the
+// stand-ins' files.
 //
-// One round: the lobby stand-in starts the game-server stand-in (a given
-// deal, robots without delay) and the client; start is pressed by
-// synthetic input, the client's auto-play plays, a screenshot of each stage
-// goes into the run folder; it prints their paths and what happened, and
-// closes the client. Its status is 0 when the programs ran and ended as
-// they should, whatever stage the round reached (the lines say), else 1.
+// Played by itself: the lobby stand-in starts the game-server stand-in (a
+// given deal, robots without delay) and the client; a screenshot of each
+// stage goes into the run folder; it prints their paths and what happened,
+// and closes the client. A normal or bidding room plays one round (start
+// pressed by synthetic input, the client's auto-play), its continue button
+// dealing the next; a silver room's start is refused by the room's least
+// silver, with its box; a match plays its three rounds with the match's
+// waits. Its status is 0 when the programs ran and ended as they should,
+// whatever stage the play reached (the lines say), else 1.
 //
-// Interactive: the server's own deals and delays, rounds without end; an
-// interrupt or terminate stops the lobby, which stops the other two.
+// Interactive: the server's own deals and delays, rounds without end (a
+// match: the match's rounds); an interrupt or terminate stops the lobby,
+// which stops the other two.
 //
 // Measure: prints "first_frame_ms", "table_ms" (from the client's process
 // start to its first picture and to the table shown), "rss_table_kb" (the
@@ -47,28 +54,51 @@ int Close(whole::TableRun& run) {
   return 0;
 }
 
-int PlayOneRound(const std::string& folder) {
-  whole::TableRun run(Programs(), {folder, "", 2, true});  // the round, then the next one's deal
+constexpr int kMatchRounds = 3;
+
+int PlayByItself(const std::string& folder, RoomKind room) {
+  const bool match = room == RoomKind::kMatch;
+  // A round, then the next one's deal; a match's rounds.
+  whole::RunOptions options;
+  options.folder = folder;
+  options.rounds = match ? kMatchRounds : 2;
+  options.room = room;
+  whole::TableRun run(Programs(), options);
   std::string why;
   if (!run.Start(&why)) return Failed(run, why);
-  const whole::PlayReport report = whole::PlayRound(run);
+  whole::PlayReport report;
+  switch (room) {
+    case RoomKind::kSilver: report = whole::PlaySilverRefusal(run); break;
+    case RoomKind::kMatch: report = whole::PlayMatch(run, kMatchRounds); break;
+    default: report = whole::PlayRound(run); break;
+  }
   std::fputs(report.Describe().c_str(), stdout);
-  if (report.Passed())
-    std::printf("the round was played to its result, and continue dealt the next one\n");
+  if (!report.Passed())
+    std::printf("the play stopped at \"%s\"; see the line above\n", report.stages.back().stage.c_str());
+  else if (room == RoomKind::kSilver)
+    std::printf("the room's least silver refused the start with its box\n");
+  else if (match)
+    std::printf("the match's %d rounds were played, each dealt after the previous result's wait\n", kMatchRounds);
   else
-    std::printf("the round stopped at \"%s\"; see the line above\n", report.stages.back().stage.c_str());
+    std::printf("the round was played to its result, and continue dealt the next one\n");
   std::fflush(stdout);
   if (Close(run) != 0) return 1;
   std::printf("the client closed and the stand-ins stopped; logs and screenshots in %s\n", run.folder().c_str());
   return 0;
 }
 
-int Interactive(const std::string& folder) {
+int Interactive(const std::string& folder, RoomKind room) {
   port::BlockStopSignals();
-  whole::TableRun run(Programs(), {folder, "", 0, false});
+  whole::RunOptions options;
+  options.folder = folder;
+  options.rounds = 0;
+  options.scripted = false;
+  options.room = room;
+  whole::TableRun run(Programs(), options);
   std::string why;
   if (!run.Launch(&why)) return Failed(run, why);
-  std::printf("the lobby starts the client; close its window to end (logs in %s)\n", run.folder().c_str());
+  std::printf("a %s room: the lobby starts the client; close its window to end (logs in %s)\n", RoomKindName(room),
+              run.folder().c_str());
   std::fflush(stdout);
   for (;;) {
     if (port::StopSignalArrived(100)) {
@@ -100,12 +130,32 @@ int Measure(const std::string& folder) {
   return Close(run);
 }
 
+int Usage() {
+  std::fprintf(stderr, "usage: table_round [--room KIND] [--interactive] RUN_FOLDER\n"
+                       "       table_round --measure RUN_FOLDER\n"
+                       "KIND: normal, bidding, silver or match\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2) return PlayOneRound(argv[1]);
-  if (argc == 3 && std::strcmp(argv[1], "--interactive") == 0) return Interactive(argv[2]);
-  if (argc == 3 && std::strcmp(argv[1], "--measure") == 0) return Measure(argv[2]);
-  std::fprintf(stderr, "usage: table_round [--interactive | --measure] RUN_FOLDER\n");
-  return 2;
+  RoomKind room = RoomKind::kNormal;
+  bool interactive = false, measure = false;
+  int i = 1;
+  for (; i < argc - 1; ++i) {
+    if (std::strcmp(argv[i], "--room") == 0 && i + 1 < argc - 1) {
+      if (!ParseRoomKind(argv[++i], room)) return Usage();
+    } else if (std::strcmp(argv[i], "--interactive") == 0) {
+      interactive = true;
+    } else if (std::strcmp(argv[i], "--measure") == 0) {
+      measure = true;
+    } else {
+      return Usage();
+    }
+  }
+  if (i != argc - 1 || (measure && (interactive || room != RoomKind::kNormal))) return Usage();
+  const std::string folder = argv[i];
+  if (measure) return Measure(folder);
+  return interactive ? Interactive(folder, room) : PlayByItself(folder, room);
 }

@@ -29,15 +29,35 @@ constexpr unsigned kLeaveStepMs = 3000;    // to the box it shows instead
 constexpr unsigned kRefusalPauseMs = 300;  // a box answered to the server's answer
 constexpr int kMainWindowWidth = 640, kMainWindowHeight = 480;
 
-// The server ini of every run: the table's series of games (room 1, the
-// stand-in's) lasts 99 rounds, so that a player gets the continue box after
-// each game and not the last game's box (the rules end the series after
-// every game when no least number of rounds is set).
-constexpr const char* kSeriesIni = "[leastbout]\r\n1=99\r\n";
+// The server ini of a run: the table's series of games (room 1, the
+// stand-in's) lasts as long as the run says; 99 rounds give a player the
+// continue box after each game and not the last game's box (the rules end
+// the series after every game when no least number of rounds is set).
+std::string SeriesIni(int rounds) {
+  return rounds > 1 ? "[leastbout]\r\n1=" + std::to_string(rounds) + "\r\n" : std::string();
+}
 // A scripted run's phase times: short enough for a test, long enough for a
-// loaded machine.
-constexpr const char* kScriptedTimesIni =
-    "[TimeSet]\r\nThrowWait=4\r\nThrowWaitEx=4\r\nOperateTime=4\r\nCallMain=4\r\nWaitBottom=6\r\nWaitCheckBottom=4\r\n";
+// loaded machine; a throw's clock as the run says.
+std::string ScriptedTimesIni(int throwSeconds) {
+  const std::string throwWait = std::to_string(throwSeconds);
+  return "[TimeSet]\r\nThrowWait=" + throwWait + "\r\nThrowWaitEx=" + throwWait +
+         "\r\nOperateTime=4\r\nCallMain=4\r\nWaitBottom=6\r\nWaitCheckBottom=4\r\n";
+}
+
+// The n-th line of the text that starts with the key: the number after it
+// (0 when there is none).
+int NumberAfter(const std::string& text, const std::string& key, int nth) {
+  std::size_t at = 0;
+  for (int seen = 0; (at = text.find(key, at)) != std::string::npos; at += key.size())
+    if (++seen == nth) return std::atoi(text.c_str() + at + key.size());
+  return 0;
+}
+
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
 
 std::string Read(const std::string& path) {
   std::string text;
@@ -71,6 +91,31 @@ std::vector<int> ShowingDeal() {
   return deck;
 }
 
+std::vector<int> PairsDeal() {
+  constexpr int kChairs = 4, kRanks = 13, kDeck = 54, kHand = 26;
+  constexpr int kSpades = 3 * kRanks, kHeartAce = kSpades - 1, kSpadeAce = 4 * kRanks - 1;
+  std::vector<std::vector<int>> hands(kChairs);
+  // Both copies of each card: spades two to king and the big jokers to the
+  // showing chair; the spade ace and the diamonds, clubs and hearts but the
+  // heart ace by turns to the others, so that each holds both colours.
+  std::vector<int> others;
+  for (int id = 0; id < kHeartAce; ++id) others.push_back(id);
+  others.push_back(kSpadeAce);
+  for (std::size_t k = 0; k < others.size(); ++k) {
+    std::vector<int>& hand = hands[k % 3];
+    hand.insert(hand.end(), {others[k], others[k] + kDeck});
+  }
+  std::vector<int>& showing = hands[TableRun::kShowingChair];
+  for (int id = kSpades; id < kSpadeAce; ++id) showing.insert(showing.end(), {id, id + kDeck});
+  showing.insert(showing.end(), {53, 53 + kDeck});
+  std::vector<int> deck;
+  for (int k = 0; k < kHand; ++k)
+    for (const std::vector<int>& hand : hands) deck.push_back(hand[static_cast<std::size_t>(k)]);
+  // The bottom holds no spade: no pick follows the bury.
+  deck.insert(deck.end(), {kHeartAce, kHeartAce + kDeck, 52, 52 + kDeck});
+  return deck;
+}
+
 TableRun::TableRun(RunPrograms programs, RunOptions options)
     : programs_(std::move(programs)), options_(std::move(options)) {
   if (!options_.folder.empty() && options_.folder.back() != '/') options_.folder += '/';
@@ -92,20 +137,32 @@ bool TableRun::Prepare(std::string* why) {
     *why = "cannot link the skins into " + f + ": " + failed.message();
     return false;
   }
-  // The user at its chair, a robot at each other one.
+  // The user at its chair, a robot at each other one; an onlooker's run
+  // watches a chair of such a table, the user at its chair a player there.
   LobbySeating seating;
-  seating.chairNo = kOwnChair;
+  ApplyRoomKind(seating, options_.room);
   for (int chair = 0, n = 1; chair < 4; ++chair)
     if (chair != kOwnChair)
       seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + chair + 1, chair, 0, "robot " + std::to_string(n++)));
+  if (options_.joinPort > 0) {
+    seating.otherPlayers.push_back(MakeLobbyUser(seating.userId, kOwnChair, 0, "player"));
+    seating.userId = options_.lookerId;
+    seating.lookOn = 1;
+    seating.chairNo = options_.watchedChair;
+    seating.serverPort = options_.joinPort;
+  } else {
+    seating.chairNo = kOwnChair;
+    if (options_.lookerId > 0) seating.lookers.push_back(MakeLobbyUser(options_.lookerId, -1, 1, "looker"));
+  }
   if (!WriteTableSeating(f + "table.ini", seating)) {
     *why = "cannot write " + f + "table.ini";
     return false;
   }
   std::ostringstream deal;
-  for (int id : ShowingDeal()) deal << id << ' ';
-  if (!port::WriteWholeFile(f + "deal.txt", deal.str()) || !port::WriteWholeFile(f + "server/PeMkSvr.ini",
-                             std::string(options_.scripted ? kScriptedTimesIni : "") + kSeriesIni)) {
+  for (int id : options_.pairsDeal ? PairsDeal() : ShowingDeal()) deal << id << ' ';
+  if (!port::WriteWholeFile(f + "deal.txt", deal.str()) ||
+      !port::WriteWholeFile(f + "server/PeMkSvr.ini", (options_.scripted ? ScriptedTimesIni(options_.throwSeconds) : "") +
+                                                          SeriesIni(options_.seriesRounds))) {
     *why = "cannot write the server's files into " + f;
     return false;
   }
@@ -123,17 +180,25 @@ bool TableRun::Launch(std::string* why) {
   setenv("KSL_PROGRAM_DIR", f.c_str(), 1);
   setenv("XDG_DATA_HOME", (f + "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
-  std::vector<std::string> args = {"--table-ini", f + "table.ini", "--game-server", programs_.gameServer,
-                                   "--client", programs_.client, "--log", f + "lobby.log"};
-  std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt",
-                                     "--server-dir", f + "server"};
-  if (options_.scripted)
-    server.insert(server.end(),
-                  {"--deal", f + "deal.txt", "--robot-delay", "0", "--trick-pause", "2500",
-                   // the first trick's screenshot is taken in this pause, also in slow builds
-                   "--first-trick-pause", "8000", "--seed", "7"});
-  for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
-  if (!options_.dropAt.empty()) args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
+  std::vector<std::string> args = {"--table-ini", f + "table.ini", "--client", programs_.client,
+                                   "--client-ini", f + "pemk.ini", "--log", f + "lobby.log",
+                                   "--relaunch", std::to_string(options_.relaunches)};
+  if (options_.joinPort <= 0) {
+    // The lobby runs the table's server too.
+    args.insert(args.end(), {"--game-server", programs_.gameServer});
+    std::vector<std::string> server = {"--rounds", std::to_string(options_.rounds), "--stage-file", f + "stages.txt",
+                                       "--server-dir", f + "server"};
+    if (options_.scripted)
+      server.insert(server.end(),
+                    {"--deal", f + "deal.txt", "--every-round", "--show-chance", "100", "--robot-delay", "0",
+                     "--trick-pause",
+                     std::to_string(options_.trickPauseMs), "--first-trick-pause",
+                     std::to_string(options_.firstTrickPauseMs), "--seed", "7"});
+    if (options_.scripted && options_.pairsDeal) server.push_back("--long-leads");
+    for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
+    if (!options_.dropAt.empty())
+      args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
+  }
   lobby_ = port::StartProcess(programs_.lobby, args, false);
   if (lobby_ <= 0) {
     *why = "cannot start " + programs_.lobby;
@@ -144,26 +209,43 @@ bool TableRun::Launch(std::string* why) {
 
 bool TableRun::Start(std::string* why, StartupFigures* figures) {
   if (!desktop_.Open(why) || !Launch(why)) return false;
-  const auto end = Clock::now() + std::chrono::milliseconds(kStartLimitMs);
+  return WaitClient(1, kStartLimitMs, why, figures);
+}
+
+bool TableRun::WaitClient(int nth, unsigned limitMs, std::string* why, StartupFigures* figures) {
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  client_ = 0;
+  windowId_ = 0;
   while (Clock::now() < end) {
     if (port::WaitProcessFor(lobby_, 0) != port::kProcessRunning) {
       lobby_ = -1;
       *why = "the lobby ended before the client entered";
       return false;
     }
-    const std::string log = LobbyLog();
-    const std::size_t at = log.find("client pid ");
-    if (!client_ && at != std::string::npos) client_ = std::atoi(log.c_str() + at + 11);
+    if (!client_) client_ = NumberAfter(LobbyLog(), "client pid ", nth);
     if (figures && client_) Measure(*figures);
+    // The client logs its entry at a table; a match's entry the server tells.
+    const bool entered = options_.room == RoomKind::kMatch ? Stages().find("entered") != std::string::npos
+                                                           : Count(ClientLog(), "entered table") >= nth;
     // The wait dialog comes first: the main window is the large one.
-    if (client_ && ClientLog().find("entered table") != std::string::npos &&
-        desktop_.FindWindow(client_, windowId_, window_) && window_.Width() >= kMainWindowWidth &&
-        window_.Height() >= kMainWindowHeight && (!figures || figures->tableMs >= 0))
+    if (client_ && entered && desktop_.FindWindow(client_, windowId_, window_) &&
+        window_.Width() >= kMainWindowWidth && window_.Height() >= kMainWindowHeight && (!figures || figures->tableMs >= 0))
       return true;
     if (!figures) Pause();
   }
   *why = "the client did not enter the table with its window shown in time";
   return false;
+}
+
+int TableRun::ServerPort() const { return NumberAfter(LobbyLog(), "game server port ", 1); }
+
+void TableRun::KillClient() {
+  if (client_ > 0) kill(client_, SIGKILL);
+}
+
+bool TableRun::WaitRelaunched(unsigned limitMs, std::string* why) {
+  const int next = Count(LobbyLog(), "client pid ") + (ClientRunning() ? 1 : 0);
+  return WaitClient(std::max(next, 2), limitMs, why, nullptr);
 }
 
 bool TableRun::WaitStage(const std::string& name, unsigned limitMs, std::string* line, int nth) {
@@ -307,7 +389,11 @@ std::string TableRun::ClientLog() const {
 }
 
 std::string TableRun::Transcript() const {
-  return "--- stages\n" + Stages() + "--- lobby\n" + LobbyLog() + "--- client\n" + ClientLog();
+  std::string server;
+  for (const port::FoundFile& f : port::FindFiles(options_.folder + "server/Server*.log"))
+    server += Read(options_.folder + "server/" + f.name);
+  return "--- stages\n" + Stages() + "--- lobby\n" + LobbyLog() + "--- server\n" + server + "--- client\n" +
+         ClientLog();
 }
 
 }  // namespace whole

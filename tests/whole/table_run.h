@@ -11,6 +11,7 @@
 
 #include "tests/whole/screen_image.h"
 #include "tests/whole/x_desktop.h"
+#include "tools/table/room_kinds.h"
 
 namespace whole {
 
@@ -23,9 +24,27 @@ struct RunOptions {
   std::string folder;      // the run folder (made when missing)
   std::string dropAt;      // a stage at which the server drops the connections ("" none)
   int rounds = 1;          // rounds the server plays (0: no end)
-  // The given deal, robots without delay and short phase times; else the
-  // server's own shuffle, delays and times, as a person plays.
+  // The given deal (every round), robots without delay and short phase
+  // times; else the server's own shuffle, delays and times, as a person
+  // plays.
   bool scripted = true;
+  // The given deal is PairsDeal and the robots lead their longest shapes
+  // (rounds of few tricks), else the deal is ShowingDeal.
+  bool pairsDeal = false;
+  RoomKind room = RoomKind::kNormal;
+  int seriesRounds = 99;   // the table's series of games (1: every game is its last)
+  int throwSeconds = 4;    // a player's clock for a throw (scripted runs)
+  // A robot's further pause before it leads after a complete trick, and
+  // after the first (scripted runs; a trick's screenshot is taken then).
+  int trickPauseMs = 2500;
+  int firstTrickPauseMs = 8000;
+  int relaunches = 0;      // how often the lobby starts a client that died again
+  // A looker the table lists (0: none), for an onlooker's run to join.
+  int lookerId = 0;
+  // An onlooker's run at another run's table (joinPort > 0): that table's
+  // game-server port, and the chair the looker (lookerId) watches.
+  int joinPort = 0;
+  int watchedChair = -1;
 };
 
 // How quickly the client came up, in milliseconds from its process's start
@@ -51,6 +70,13 @@ class TableRun {
   bool Start(std::string* why, StartupFigures* figures = nullptr);
   // Only starts the lobby (with the client and server), waiting for nothing.
   bool Launch(std::string* why);
+  // The game server's port (0 before the lobby told it).
+  int ServerPort() const;
+  // Ends the client by force, as a crash would.
+  void KillClient();
+  // Waits until the lobby has started the client again and its window is
+  // on the screen (the run then follows the new client).
+  bool WaitRelaunched(unsigned limitMs, std::string* why);
 
   // Waits for the nth stage line starting with `name` (stage_signals.h);
   // the whole line in `line`. False when the limit passed or the lobby ended.
@@ -79,6 +105,7 @@ class TableRun {
   // The client's resident memory now and at its most, in KB (0: unknown).
   long ClientResidentKb(bool peak = false) const;
   const std::string& folder() const { return options_.folder; }
+  RoomKind room() const { return options_.room; }
   std::string Stages() const;
   std::string LobbyLog() const;
   std::string ClientLog() const;
@@ -87,6 +114,9 @@ class TableRun {
 
  private:
   bool Prepare(std::string* why);
+  // Waits for the client the lobby started last (its nth "client pid"
+  // line) to show its main window; false with the reason.
+  bool WaitClient(int nth, unsigned limitMs, std::string* why, StartupFigures* figures);
   void Measure(StartupFigures& figures);
   // Presses the OK button of the box the client shows, once it shows one
   // before `until`, and waits for the box to go; false when none came.
@@ -105,5 +135,12 @@ class TableRun {
 // the pairs of spades two to four, so its robot can show a trump; the rest
 // in order.
 std::vector<int> ShowingDeal();
+// A deal of pairs: chair kShowingChair holds both big jokers and the
+// spades two to king twice (it shows spades and holds the trumps), the
+// other chairs share the rest but the bottom (both copies of each card,
+// every chair both colours), the bottom the heart aces and the small
+// jokers (no spade: no pick follows). Its robot leads trumps, often several
+// cards at once, which every hand must follow: a round of few tricks.
+std::vector<int> PairsDeal();
 
 }  // namespace whole

@@ -92,12 +92,13 @@ GameServer::GameServer(const GameServerConfig& config) : config_(config) {
   // latter itself (registered after, it takes the id).
   RegisterPanelRequests(dispatcher_, config_.table);
   SeatChanged entered, left;
+  std::function<bool()> running;
   if (config_.playRounds) {
     roundLink_ = std::make_unique<RoundLink>(*this);
     round_ = std::make_unique<RoundTable>(config_.table, config_.round, *roundLink_);
-    RegisterRoundRequests(dispatcher_, *round_);
     entered = [this](ServerSession& session) { round_->OnEntered(session.id(), session.seat()); };
     left = [this](ServerSession& session) { round_->OnLeft(session.id()); };
+    running = [this] { return round_->state().phase != RoundPhase::kWaitingStart; };
   }
   if (!config_.enterNotices.empty()) {
     // The configured notices follow the enter reply.
@@ -109,8 +110,11 @@ GameServer::GameServer(const GameServerConfig& config) : config_(config) {
       });
     };
   }
-  RegisterTableRequests(dispatcher_, config_.table, entered, left);
+  RegisterTableRequests(dispatcher_, config_.table, entered, left, running);
   RegisterMatchRequests(dispatcher_, config_.table);
+  // The table's own requests take their ids from the handlers above (the
+  // card-view answer, the match's wait).
+  if (round_) RegisterRoundRequests(dispatcher_, *round_);
   quitLink_ = std::make_unique<QuitLink>(*this);
   RegisterQuitRequests(dispatcher_, config_.table, *quitLink_);
   RegisterClaimRequests(dispatcher_);
@@ -406,7 +410,7 @@ void GameServer::DropSession(std::uint32_t sessionId) {
   if (it == sessions_.end()) return;
   std::unique_ptr<ServerSession> session = std::move(it->second);
   sessions_.erase(it);  // first, so that the table sends it nothing more
-  if (round_ && session->seat().userId != 0) round_->OnLeft(sessionId);
+  if (round_ && session->seat().userId != 0) round_->OnLeft(sessionId, true);
   PublishSessions();  // the session's destructor closes it
 }
 

@@ -3,7 +3,8 @@
 //   game_server [--port N] [--port-file FILE] [--ini FILE] [--version MAJOR.MINOR]
 //               [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]
 //               [--safebox-ini FILE]
-//               [--robot-delay MS] [--trick-pause MS] [--first-trick-pause MS] [--seed N] [--deal FILE] [--rounds N] [--bidding]
+//               [--robot-delay MS] [--trick-pause MS] [--first-trick-pause MS] [--seed N] [--deal FILE]
+//               [--every-round] [--show-chance PERCENT] [--long-leads] [--rounds N] [--bidding]
 //               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
 //               [--stage-file FILE] [--drop-at STAGE]
 //
@@ -16,8 +17,11 @@
 // --message-limit  the most one request may join to (1048576 by default)
 // --socks4a        also run a SOCKS4/4a relay on this loopback port
 // --table-ini      ini file of the table clients enter (tools/table; the
-//                  lobby stand-in's own)
-// --safebox-ini    ini file of the safe box ([SafeBox], see safe_box_requests.h)
+//                  lobby stand-in's own); its room's kind sets how the table
+//                  plays (a bidding room bids, a match room plays a match,
+//                  a room with silver limits checks them at a start)
+// --safebox-ini    ini file of the safe box ([SafeBox], see safe_box_requests.h;
+//                  the own player's silver is the table's unless it says)
 // --robot-delay    milliseconds before each robot action (800 by default)
 // --trick-pause    milliseconds more before a robot leads after a complete
 //                  trick (0 by default)
@@ -26,10 +30,16 @@
 // --seed           the deals follow this seed (else the table shuffles)
 // --deal           the first deal: 108 card ids in deal order, separated
 //                  by white space or commas
+// --every-round    the --deal for every round, not the first only
+// --show-chance    percent of the times a robot shows a trump when it can
+//                  (60 by default)
+// --long-leads     a robot leads its longest shape whenever it has one (short
+//                  rounds)
 // --rounds         rounds to play, then the table waits (0: no limit)
 // --bidding        the table bids for the contract and calls with level cards
 // --server-dir     the folder of the table's server ini "PeMkSvr.ini" (its
-//                  phase times and match settings)
+//                  phase times and match settings); the server's log lines
+//                  go there too ("Server" and the date, ".log")
 // --no-rounds      answer the framework's requests only, play no rounds
 // --notice         a notice (id, then its body in hexadecimal digits, which
 //                  may be none) sent to each session once it has entered
@@ -51,11 +61,13 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ksl_log.h"
 #include "port/files.h"
 #include "port/process.h"
 #include "rules/pemk_cards.h"
 #include "tools/game_server/game_server.h"
 #include "tools/game_server/safe_box_requests.h"
+#include "tools/game_server/silver_limits.h"
 #include "tools/game_server/socks4a_relay.h"
 #include "tools/game_server/stage_signals.h"
 
@@ -138,7 +150,8 @@ int Usage() {
                "                   [--message-limit BYTES] [--socks4a PORT] [--table-ini FILE]\n"
                "                   [--safebox-ini FILE]\n"
                "                   [--robot-delay MS] [--trick-pause MS] [--first-trick-pause MS]\n"
-               "                   [--seed N] [--deal FILE] [--rounds N] [--bidding]\n"
+               "                   [--seed N] [--deal FILE] [--every-round] [--show-chance PERCENT] [--long-leads]\n"
+               "                   [--rounds N] [--bidding]\n"
                "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n"
                "                   [--stage-file FILE] [--drop-at STAGE]\n");
   return 2;
@@ -178,7 +191,7 @@ int main(int argc, char** argv) {
   SafeBoxSettings safeBox;
   bool relay = false;
   std::uint16_t relayPort = 0;
-  std::string portFile, stageFile, dropAt;
+  std::string portFile, stageFile, dropAt, safeBoxIni;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
     if (option == "--bidding") {
@@ -187,6 +200,14 @@ int main(int argc, char** argv) {
     }
     if (option == "--no-rounds") {
       config.playRounds = false;
+      continue;
+    }
+    if (option == "--every-round") {
+      config.round.everyRound = true;
+      continue;
+    }
+    if (option == "--long-leads") {
+      config.round.longLeads = true;
       continue;
     }
     if (i + 1 >= argc) return Usage();
@@ -212,16 +233,17 @@ int main(int argc, char** argv) {
         return 1;
       }
     } else if (option == "--safebox-ini") {
-      if (!ReadSafeBoxSettings(value, safeBox)) {
-        std::fprintf(stderr, "game_server: cannot read the safe box from %s\n", value);
-        return 1;
-      }
+      safeBoxIni = value;
     } else if (option == "--robot-delay") {
       if (!ParseCount(value, config.round.robotDelayMs)) return Usage();
     } else if (option == "--trick-pause") {
       if (!ParseCount(value, config.round.trickPauseMs)) return Usage();
     } else if (option == "--first-trick-pause") {
       if (!ParseCount(value, config.round.firstTrickPauseMs)) return Usage();
+    } else if (option == "--show-chance") {
+      std::uint32_t chance = 0;
+      if (!ParseCount(value, chance) || chance > 100) return Usage();
+      config.round.showChance = static_cast<std::int32_t>(chance);
     } else if (option == "--seed") {
       if (!ParseCount(value, config.round.seed)) return Usage();
     } else if (option == "--rounds") {
@@ -237,6 +259,7 @@ int main(int argc, char** argv) {
       std::string folder = value;
       if (!folder.empty() && folder.back() != '/') folder += '/';
       port::SetProgramFolder(folder);
+      KslLogInit("Server", KSL_LOG_FILE | KSL_LOG_CRLF);
     } else if (option == "--notice") {
       std::pair<std::uint32_t, std::vector<std::uint8_t>> notice;
       if (!ParseNotice(value, config.messageLimit, notice)) return Usage();
@@ -254,9 +277,17 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The own player's silver is the table's unless the safe box's file says.
+  safeBox.silver = config.table.silver;
+  if (!safeBoxIni.empty() && !ReadSafeBoxSettings(safeBoxIni, safeBox)) {
+    std::fprintf(stderr, "game_server: cannot read the safe box from %s\n", safeBoxIni.c_str());
+    return 1;
+  }
+  if (config.table.roomKind == RoomKind::kBidding) config.round.bidding = true;
+
   port::BlockStopSignals();
   GameServer server(config);
-  RegisterSafeBoxRequests(server.dispatcher(), safeBox);
+  RegisterSilverLimits(server.dispatcher(), config.table, RegisterSafeBoxRequests(server.dispatcher(), safeBox));
   if (!server.Start()) {
     std::fprintf(stderr, "game_server: cannot listen on 127.0.0.1:%d\n", config.port);
     return 1;

@@ -48,7 +48,7 @@ std::vector<std::uint8_t> BuildUserDetailRecord(const LobbySeating& seating, std
   UserInfo own{};
   const UserInfo* user = FindTableUser(seating, userId);
   if (!user && userId == seating.userId) {
-    own = MakeLobbyUser(seating.userId, seating.lookOn ? -1 : seating.chairNo, seating.lookOn, "me");
+    own = OwnLobbyUser(seating);
     user = &own;
   }
   if (!user) return {};
@@ -72,6 +72,8 @@ void RegisterMatchRequests(RequestDispatcher& dispatcher, const LobbySeating& se
   dispatcher.On(REQ_MATCH_SIGN_UP, answer(kNoticeSignedUp, kNoticeSignUpFailed));
   dispatcher.On(REQ_MATCH_WITHDRAW, answer(kNoticeWithdrawn, kNoticeWithdrawFailed));
   dispatcher.On(REQ_201161, [](ServerSession&, const IncomingRequest&) { return Code(RSP_ACCEPTED); });
+  // 201221 (a match's wait is over) is taken here; a table that plays
+  // rounds answers it itself (registered after, it takes the id).
   dispatcher.On(REQ_201221, [](ServerSession&, const IncomingRequest&) { return Code(RSP_ACCEPTED); });
   // User details: room 0, own user 4, asked user 8; only for the session's own user.
   dispatcher.On(REQ_GET_USER_DETAIL, [seating](ServerSession& session, const IncomingRequest& r) {

@@ -1,6 +1,5 @@
 #include "tools/game_server/quit_requests.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/game_codes.h"
@@ -11,6 +10,8 @@ namespace {
 // The notices to the other players carry their requests' numbers.
 constexpr std::uint32_t NTF_QUIT_REQUEST_ID = REQ_FORCE_QUIT;
 constexpr std::uint32_t NTF_QUIT_ANSWER_ID = REQ_ANSWER_QUIT;
+// A player left the table: user 0, chair 4, table 28, the others' agreement 32.
+constexpr std::uint32_t NTF_PLAYER_LEFT_ID = 211010;
 
 std::int32_t Word(const std::vector<std::uint8_t>& data, std::size_t at) {
   std::uint32_t v = 0;
@@ -55,10 +56,23 @@ void RegisterQuitRequests(RequestDispatcher& dispatcher, const LobbySeating& sea
     std::vector<std::uint8_t> notice(r.data.begin(), r.data.begin() + FORCE_QUIT_REQUEST_SIZE);
     SetWord(notice, 0, asking);
     notice.back() = 0;  // the reason ends inside the record
-    if (table.NoticeOtherPlayers(session.id(), NTF_QUIT_REQUEST_ID, notice) == 0) {
-      const auto robot = std::find_if(seating.otherPlayers.begin(), seating.otherPlayers.end(),
-                                      [](const UserInfo& u) { return u.lookOn == 0; });
-      if (robot != seating.otherPlayers.end()) table.NoticeUser(asking, NTF_QUIT_ANSWER_ID, QuitAnswer(robot->userId, asking, false));
+    if (table.NoticeOtherPlayers(session.id(), NTF_QUIT_REQUEST_ID, notice) != 0) return Code(RSP_ACCEPTED);
+    // No other client: the robots answer at once. They refuse, unless the
+    // room lets them agree; then every one answers, and the asking player
+    // is told that the others let him go.
+    for (const UserInfo& robot : seating.otherPlayers) {
+      if (robot.lookOn) continue;
+      table.NoticeUser(asking, NTF_QUIT_ANSWER_ID, QuitAnswer(robot.userId, asking, seating.robotsAgreeQuit));
+      if (!seating.robotsAgreeQuit) break;  // one refusal ends the request
+    }
+    if (seating.robotsAgreeQuit) {
+      const SessionSeat& seat = session.seat();
+      std::vector<std::uint8_t> left(PLAYER_LEFT_NOTICE_SIZE, 0);
+      SetWord(left, 0, asking);
+      SetWord(left, 4, seat.chairNo);
+      SetWord(left, 28, seat.tableNo);
+      SetWord(left, 32, 1);  // the others agreed
+      table.NoticeUser(asking, NTF_PLAYER_LEFT_ID, left);
     }
     return Code(RSP_ACCEPTED);
   });

@@ -5,8 +5,11 @@
 //
 // The leave question breaks a running round (answer 210030) for a seated
 // player; a force-quit request goes to the table's other clients as the
-// quit-request notice (the robots of chairs without a client refuse at
-// once); an answer goes to the asking user as the quit-answer notice.
+// quit-request notice; with no other client the robots answer at once: one
+// refuses, or, where the table lets them (RobotsAgreeQuit), each agrees and
+// the asking player gets the player-left notice with the agreement (211010),
+// after which its leave request takes it from the table. An answer goes to
+// the asking user as the quit-answer notice.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +40,7 @@ constexpr std::size_t ANSWER_QUIT_REQUEST_SIZE = 40;
 // The quit-answer notice: the answering user at 0, the asking one at 16,
 // the agree flag at 20.
 constexpr std::size_t QUIT_ANSWER_NOTICE_SIZE = 24;
+constexpr std::size_t PLAYER_LEFT_NOTICE_SIZE = 36;
 // What the stand-in grants: a relief claim, and the largest silver reward.
 constexpr std::int32_t STAND_IN_RELIEF_AMOUNT = 2000;
 constexpr std::int32_t STAND_IN_MAX_REWARD = 100000;

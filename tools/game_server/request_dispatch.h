@@ -33,6 +33,11 @@ class RequestDispatcher {
 
   void On(std::uint32_t requestId, Handler handler) { handlers_[requestId] = std::move(handler); }
   bool Handles(std::uint32_t requestId) const { return handlers_.count(requestId) != 0; }
+  // The request's handler (empty when it has none), to be wrapped by another.
+  Handler Find(std::uint32_t requestId) const {
+    auto it = handlers_.find(requestId);
+    return it == handlers_.end() ? Handler() : it->second;
+  }
   // The handler's reply, or "unsupported" for a request without one.
   std::optional<Reply> Dispatch(ServerSession& session, const IncomingRequest& request) const;
 

@@ -15,7 +15,10 @@ struct RoundSettings {
   std::uint32_t graceMs = 5000;       // past a client's clock before the robot acts for it
   std::uint32_t seed = 0;             // 0: the engine shuffles; else the deals follow the seed
   std::vector<std::int32_t> deck;     // a given deal (108 card ids) for the next round
+  bool everyRound = false;            // the given deal for every round, not the first only
   bool bidding = false;               // score bidding and level-card calls instead of shows
+  std::int32_t showChance = 60;       // percent of the times a robot shows a trump when it can
+  bool longLeads = false;             // a robot leads its longest shape whenever it has one
   std::uint32_t options = 0;          // the table's rule bits
   std::int32_t roundLimit = 0;        // rounds to play, 0 = no limit
 };
@@ -40,5 +43,21 @@ struct RoundState {
   std::int32_t refused = 0;  // requests refused
   std::int32_t showChair = -1;  // the chair whose trump show stands this round, -1 for none
   std::int32_t seated = 0;      // clients that entered the table and have not left
+  // The throw the table waits for: its chair (-1 outside the throws), the
+  // throws already in its trick, and whether a client plays that chair (or
+  // is away from it).
+  std::int32_t turnChair = -1;
+  std::int32_t trickThrows = 0;
+  bool clientTurn = false;
+  // Clients lost mid-round, clients that took their chair back mid-round and
+  // onlookers that came in mid-round: how many so far, and the chair of the
+  // latest.
+  std::int32_t aways = 0, awayChair = -1;
+  std::int32_t rejoins = 0, rejoinChair = -1;
+  std::int32_t lookIns = 0, lookInChair = -1;
+  // A match: the waits that every client has ended (the first before the
+  // first round, then one after each round's result), and the match's end.
+  std::int32_t matchWaits = 0;
+  bool matchOver = false;
 };
 

@@ -42,6 +42,22 @@ std::int32_t Word(const std::uint8_t* p) {
 
 std::vector<std::uint8_t> ChairWord(std::int32_t chair) { return Bytes(chair); }
 
+// The status word of the clients' game data for a phase (0: the engine's
+// word stands): the values each client writes as the phase's notices come.
+std::uint32_t ClientStatus(RoundPhase phase) {
+  switch (phase) {
+    case RoundPhase::kWaitingStart: return TS_WAITING_START;
+    case RoundPhase::kDealing: return 0x100001;
+    case RoundPhase::kCalling: return 0x200001;
+    case RoundPhase::kBuryWait: return 0x400001;
+    case RoundPhase::kBurying: return 0x800001;
+    case RoundPhase::kPicking: return 0x2000001;
+    case RoundPhase::kThrowing: return TS_PLAYING_GAME | TS_WAITING_THROW;
+    case RoundPhase::kBidding: return 0;
+  }
+  return 0;
+}
+
 }  // namespace
 
 const char* RoundPhaseName(RoundPhase phase) {
@@ -63,6 +79,7 @@ const char* RoundPhaseName(RoundPhase phase) {
 RoundTable::RoundTable(const LobbySeating& seating, const RoundSettings& settings, RoundOutput& output)
     : seating_(seating),
       settings_(settings),
+      match_(seating.roomKind == RoomKind::kMatch),
       out_(output),
       robot_(settings.seed ? settings.seed : 20150120),
       alive_(std::make_shared<bool>(true)) {
@@ -90,15 +107,29 @@ void RoundTable::OnEntered(std::uint32_t sessionId, const SessionSeat& seat) {
   const bool running = state_.phase != RoundPhase::kWaitingStart;
   if (seat.lookOn) {
     onlookers_[sessionId] = Onlooker{seat.userId, seat.chairNo, false};
+    if (running) ++state_.lookIns, state_.lookInChair = seat.chairNo;
   } else {
     if (!IsValidChair(seat.chairNo)) return;
     Chair& chair = chairs_[static_cast<std::size_t>(seat.chairNo)];
     if (chair.userId != seat.userId) return;  // the enter request checked it; keep the table's own
     chair.sessionId = sessionId;
+    chair.away = false;
     chair.acked = true;  // a client that comes in during a deal has nothing to deal
+    chair.waited = false;
     if (running) {
+      ++state_.rejoins, state_.rejoinChair = seat.chairNo;
       const std::vector<std::uint8_t> word = ChairWord(seat.chairNo);
       Relay(static_cast<std::uint32_t>(seat.userId), GM_PLAYER_BACK, word.data(), word.size(), sessionId);
+    }
+    // A match player learns its table and that the match has begun once
+    // its enter answer is out; its wait for the round follows.
+    if (match_) {
+      std::weak_ptr<bool> alive = alive_;
+      out_.After(0, [this, alive, sessionId] {
+        if (alive.expired()) return;
+        out_.Notice(sessionId, NTF_MATCH_TABLE, BuildMatchTable(seating_, MatchSeatsNow()));
+        out_.Notice(sessionId, NTF_MATCH_BEGUN, {});
+      });
     }
   }
   // The chairs already started, or the round in play.
@@ -115,7 +146,7 @@ void RoundTable::OnEntered(std::uint32_t sessionId, const SessionSeat& seat) {
   ScheduleActors();
 }
 
-void RoundTable::OnLeft(std::uint32_t sessionId) {
+void RoundTable::OnLeft(std::uint32_t sessionId, bool lost) {
   if (onlookers_.erase(sessionId)) {
     --state_.seated;
     Publish();
@@ -124,10 +155,16 @@ void RoundTable::OnLeft(std::uint32_t sessionId) {
   for (std::int32_t c = 0; c < PEMK_CHAIRS; ++c) {
     Chair& chair = chairs_[static_cast<std::size_t>(c)];
     if (chair.sessionId != sessionId) continue;
-    chair.sessionId = 0;  // its robot plays on
+    chair.sessionId = 0;
+    // A client lost mid-round may come back: its chair keeps its clocks
+    // until then. One that left is played by its robot.
+    chair.away = lost && state_.phase != RoundPhase::kWaitingStart;
+    if (chair.away) ++state_.aways, state_.awayChair = c;
     --state_.seated;
     Publish();
-    KslLog("game table: the client of chair %d left; its robot plays the chair", c);
+    KslLog(chair.away ? "game table: the client of chair %d was lost mid-round; its robot acts for it at its clocks"
+                      : "game table: the client of chair %d left; its robot plays the chair",
+           c);
     Broadcast(NTF_PLAYER_OFFLINE, Bytes(chair.userId));
     ++step_;
     ScheduleActors();
@@ -140,7 +177,7 @@ const std::vector<std::uint32_t>& RoundTable::RequestIds() {
   static const std::vector<std::uint32_t> ids = {
       REQ_START_GAME, REQ_START_GAME_ALT, REQ_GET_TABLE_INFO, REQ_THROW,          REQ_GAME_MESSAGE,
       GM_CARD_SYNC,   REQ_READY_EXPIRED,  REQ_BID,            REQ_CALL_TRUMP,     REQ_ASK_VIEW_CARDS,
-      REQ_ANSWER_VIEW_CARDS};
+      REQ_ANSWER_VIEW_CARDS, REQ_201221};
   return ids;
 }
 
@@ -186,6 +223,12 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
         if (state_.phase == RoundPhase::kWaitingStart) return Refusal{"no round in play"};
         out_.Notice(sessionId, GM_CARD_SYNC, CardListFor(seat.chairNo));
         return std::nullopt;
+      case REQ_201221:
+        // A match's wait is over: user 0, match 4, room 8.
+        if (data.size() < kMatchWaitSize) return Refusal{"a short record"};
+        if (Word(&data[0]) != seat.userId) return Refusal{"the user differs from the session's"};
+        if (!player) return Refusal{"an onlooker does not wait for a round"};
+        return MatchWaitOver(seat.chairNo);
       case REQ_READY_EXPIRED:
         if (Result r = sameSeat(sizeof(ReadyExpiredRequest), 8, 4, 12)) return r;
         KslLog("game table: the ready countdown of user %d (chair %d) ran out", seat.userId, seat.chairNo);
@@ -229,6 +272,7 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
 }
 
 RoundTable::Result RoundTable::Start(std::int32_t chair) {
+  if (match_) return std::nullopt;  // a match deals on its own: taken, and nothing changes
   if (state_.phase != RoundPhase::kWaitingStart) return Refusal{"a round is in play"};
   if (settings_.roundLimit > 0 && state_.rounds >= settings_.roundLimit) return Refusal{"the table plays no more rounds"};
   Chair& c = chairs_[static_cast<std::size_t>(chair)];
@@ -554,8 +598,8 @@ void RoundTable::StartRound() {
     return;
   }
   // A scripted deal, or one drawn from the seed.
-  std::vector<CardId> deck = std::move(settings_.deck);
-  settings_.deck.clear();
+  std::vector<CardId> deck = settings_.deck;
+  if (!settings_.everyRound) settings_.deck.clear();
   if (deck.size() != PEMK_CARDS && settings_.seed) {
     deck.resize(PEMK_CARDS);
     std::iota(deck.begin(), deck.end(), 0);
@@ -647,10 +691,67 @@ void RoundTable::EndRound() {
   CPeMkTable& t = *table_;
   auto result = std::make_unique<GameResult>();
   t.SettleGame(&result->card.base, sizeof *result, 0, 0, nullptr);
+  const bool matchOver = match_ && state_.rounds + 1 >= RoundLimit();
+  if (match_) {
+    // The match's last round ends the table's series, the others do not.
+    result->bMatchOver = matchOver ? 1 : 0;
+    for (std::size_t c = 0; c < PEMK_CHAIRS; ++c) matchScores_[c] += result->card.base.nScoreDelta[c];
+  }
   Broadcast(NTF_GAME_OVER, Bytes(*result));
   if (t.PrepareNextGame(result.get(), sizeof *result) != 1) KslLog("game table: the next round could not be prepared");
   ++state_.rounds;
+  for (Chair& c : chairs_) c.away = c.waited = false;
+  if (match_) {
+    Broadcast(NTF_MATCH_RANKING, BuildMatchRanking(seating_, MatchSeatsNow()));
+    if (matchOver) EndMatch();
+  }
   Enter(RoundPhase::kWaitingStart);
+}
+
+// ---- the match ----
+
+std::int32_t RoundTable::RoundLimit() const {
+  if (!match_) return settings_.roundLimit;
+  return settings_.roundLimit > 0 ? std::min(settings_.roundLimit, seating_.matchRounds) : seating_.matchRounds;
+}
+
+MatchSeats RoundTable::MatchSeatsNow() const {
+  MatchSeats seats;
+  for (std::size_t c = 0; c < PEMK_CHAIRS; ++c) seats[c] = MatchSeat{chairs_[c].userId, matchScores_[c]};
+  return seats;
+}
+
+RoundTable::Result RoundTable::MatchWaitOver(std::int32_t chair) {
+  if (!match_) return std::nullopt;  // taken; only a match waits for it
+  Chair& c = chairs_[static_cast<std::size_t>(chair)];
+  if (state_.phase != RoundPhase::kWaitingStart || c.waited) return std::nullopt;
+  c.waited = true;
+  if (!AllClientsWaited()) return std::nullopt;
+  ++state_.matchWaits;
+  Publish();
+  ++step_;
+  ScheduleActors();
+  return std::nullopt;
+}
+
+bool RoundTable::AllClientsWaited() const {
+  bool clients = false;
+  for (const Chair& c : chairs_) {
+    if (!c.sessionId) continue;
+    clients = true;
+    if (!c.waited) return false;
+  }
+  return clients;
+}
+
+void RoundTable::EndMatch() {
+  const MatchSeats seats = MatchSeatsNow();
+  ForEachSession([&](std::uint32_t id, std::int32_t chair, bool onlooker) {
+    out_.Notice(id, NTF_MATCH_ENDED, BuildMatchEnded(seating_));
+    if (!onlooker) out_.Notice(id, NTF_MATCH_PLACE, BuildMatchPlace(seats, UserOf(chair)));
+  });
+  state_.matchOver = true;
+  KslLog("game table: the match is over after %d rounds", state_.rounds);
 }
 
 // ---- robots and clocks ----
@@ -678,12 +779,26 @@ void RoundTable::ScheduleActors() {
   // A chair acts by its robot at once, or by the robot for its silent client
   // after the client's clock.
   auto act = [&](std::int32_t chair, std::int32_t seconds) {
-    const bool client = HasClient(chair);
+    const bool client = Played(chair);
     Later(client ? ClockMs(seconds) : robot, [this, chair, client] { Act(chair, !client); });
   };
   switch (state_.phase) {
     case RoundPhase::kWaitingStart: {
-      if (settings_.roundLimit > 0 && state_.rounds >= settings_.roundLimit) return;
+      if (RoundLimit() > 0 && state_.rounds >= RoundLimit()) return;
+      // A match deals once every client at the table has ended its wait.
+      if (match_) {
+        if (AllClientsWaited())
+          Later(robot, [this] {
+            // After a round the match arranges its table again.
+            if (state_.rounds > 0)
+              ForEachSession([&](std::uint32_t id, std::int32_t, bool onlooker) {
+                if (!onlooker) out_.Notice(id, NTF_MATCH_TABLE, BuildMatchTable(seating_, MatchSeatsNow()));
+              });
+            for (Chair& c : chairs_) c.ready = true;
+            StartRound();
+          });
+        return;
+      }
       // Robots get ready once a client has started, or at once when no
       // client plays but someone watches.
       bool clientStarted = false, clients = false;
@@ -699,7 +814,7 @@ void RoundTable::ScheduleActors() {
     }
     case RoundPhase::kDealing:
       for (std::int32_t c = 0; c < PEMK_CHAIRS; ++c)
-        if (!HasClient(c)) Later(robot, [this, c] { Act(c, true); });  // a robot may show while it deals
+        if (!Played(c)) Later(robot, [this, c] { Act(c, true); });  // a robot may show while it deals
       if (AllClientsAcked()) {
         Later(robot, [this] { OpenCalling(); });
       } else {
@@ -730,7 +845,7 @@ void RoundTable::ScheduleActors() {
       // A robot that leads after a complete trick leaves the trick in
       // sight a while longer.
       const std::int32_t chair = t.GetCurrentChair();
-      if (!HasClient(chair) && trickEnded_) {
+      if (!Played(chair) && trickEnded_) {
         const std::uint32_t pause = tricksDone_ == 1 && settings_.firstTrickPauseMs ? settings_.firstTrickPauseMs
                                                                                      : settings_.trickPauseMs;
         Later(robot + pause, [this, chair] { Act(chair, true); });
@@ -751,14 +866,16 @@ void RoundTable::Act(std::int32_t chair, bool robot) {
   switch (state_.phase) {
     case RoundPhase::kDealing:
       if (!settings_.bidding && robot)
-        if (std::optional<TrumpShowRecord> show = robot_.ChooseShow(hand, chair, standing_)) Show(chair, *show);
+        if (std::optional<TrumpShowRecord> show = robot_.ChooseShow(hand, chair, standing_, settings_.showChance))
+          Show(chair, *show);
       break;
     case RoundPhase::kCalling:
       if (settings_.bidding) {
         if (std::optional<CallRequest> call = robot_.ChooseCall(t, head); call && call->nCount <= 2 && robot) Call(chair, *call);
         result = Pass(chair);
       } else {
-        if (std::optional<TrumpShowRecord> show = robot ? robot_.ChooseShow(hand, chair, standing_) : std::nullopt)
+        if (std::optional<TrumpShowRecord> show =
+                robot ? robot_.ChooseShow(hand, chair, standing_, settings_.showChance) : std::nullopt)
           Show(chair, *show);
         result = Pass(chair);
       }
@@ -780,7 +897,8 @@ void RoundTable::Act(std::int32_t chair, bool robot) {
       const BoutState* bout = t.GetBoutState();
       const bool leading = bout->nThrowCount == 0;
       const ThrowBlock lead = bout->throws[0];
-      std::vector<CardId> cards = leading ? robot_.ChooseLead(t, hand) : robot_.ChooseFollow(t, hand, lead);
+      std::vector<CardId> cards =
+          leading ? robot_.ChooseLead(t, hand, settings_.longLeads) : robot_.ChooseFollow(t, hand, lead);
       const CardsThrow record = BuildThrowRecord(t, head, cards, leading, lead);
       std::uint32_t code = RSP_ACCEPTED;
       result = Throw(chair, Bytes(record, static_cast<std::size_t>(CardsThrowWireSize(record))), code);
@@ -824,6 +942,9 @@ std::vector<std::uint8_t> RoundTable::TableDataFor(std::int32_t chair, bool onlo
   }
   std::vector<std::uint8_t> show = ShowFor(onlooker ? -1 : chair);
   std::memcpy(&data->play.lastThrow, show.data(), sizeof data->play.lastThrow);
+  // The phase in the status values the clients keep (the engine's own word
+  // holds bits of its own, such as the start's 0x200000, all round long).
+  if (const std::uint32_t status = ClientStatus(state_.phase)) data->play.dwStatus = status;
   return Bytes(*data);
 }
 
@@ -891,7 +1012,14 @@ void RoundTable::Relay(std::uint32_t fromUser, std::uint32_t inner, const std::u
   });
 }
 
-void RoundTable::Publish() { out_.Changed(state_); }
+void RoundTable::Publish() {
+  const bool throwing = state_.phase == RoundPhase::kThrowing;
+  const std::int32_t turn = throwing ? table_->GetCurrentChair() : -1;
+  state_.turnChair = IsValidChair(turn) ? turn : -1;
+  state_.trickThrows = throwing ? table_->GetBoutState()->nThrowCount : 0;
+  state_.clientTurn = state_.turnChair >= 0 && Played(state_.turnChair);
+  out_.Changed(state_);
+}
 
 // ---- registration ----
 

@@ -11,7 +11,16 @@
 //
 // A chair's client that stays silent past its clock (the engine's server
 // ini times and a grace) is played by the robot for that step; a client
-// that leaves hands its chair to a robot until it comes back.
+// that leaves hands its chair to a robot until it comes back, and one whose
+// connection is lost mid-round keeps its chair's clocks until it comes back
+// or the round ends (its robot acts for it when a clock runs out).
+//
+// In a match room (tools/table) the table deals on its own: once every
+// client at the table has ended the match's wait (request 201221: after the
+// match began, and after each round's result; the table is arranged again
+// then), and it plays the match's rounds. A player that enters gets the match table and the match's begin;
+// after each round the table gets the ranking, and after the last the end
+// of the match and each player its result.
 //
 // It runs on the server's service thread only; RoundOutput carries its
 // notices and timed steps, so tests and the fuzz target can drive it
@@ -32,6 +41,7 @@
 
 #include "rules/pemk_messages.h"
 #include "rules/pemk_table.h"
+#include "tools/game_server/match_records.h"
 #include "tools/game_server/request_dispatch.h"
 #include "tools/game_server/round_settings.h"
 #include "tools/game_server/server_session.h"
@@ -53,6 +63,7 @@ class RoundTable {
   static constexpr std::int32_t kRoomId = 1;
   static constexpr std::int32_t kBaseScore = 2;
   static constexpr std::uint32_t kMaxRelayed = 1024;  // payload bytes of a relayed message
+  static constexpr std::size_t kMatchWaitSize = 16;   // request 201221: user, match, room, room word
 
   RoundTable(const LobbySeating& seating, const RoundSettings& settings, RoundOutput& output);
   ~RoundTable();
@@ -61,7 +72,8 @@ class RoundTable {
 
   // ---- seats ----
   void OnEntered(std::uint32_t sessionId, const SessionSeat& seat);
-  void OnLeft(std::uint32_t sessionId);
+  // lost: the connection was lost (else the client left the table).
+  void OnLeft(std::uint32_t sessionId, bool lost = false);
 
   // ---- requests ----
   // The request ids the table answers.
@@ -84,6 +96,8 @@ class RoundTable {
     bool ready = false;
     bool acked = false;   // the deal or bury-phase message came
     bool passed = false;  // passed in the calling
+    bool away = false;    // its client was lost mid-round: its clocks still run
+    bool waited = false;  // a match client ended its wait for the next round
   };
   struct Onlooker {
     std::int32_t userId = 0;
@@ -109,6 +123,7 @@ class RoundTable {
   Result AskView(const SessionSeat& seat);
   Result AnswerView(std::int32_t chair, std::int32_t askerId, bool allow);
   void Ack(std::int32_t chair);
+  Result MatchWaitOver(std::int32_t chair);
 
   // The round's phases.
   void StartRound();
@@ -120,6 +135,11 @@ class RoundTable {
   void EndPicking();
   void OpenThrowing();
   void EndRound();
+  // The match.
+  std::int32_t RoundLimit() const;  // rounds the table plays (0: no limit)
+  MatchSeats MatchSeatsNow() const;
+  bool AllClientsWaited() const;    // and at least one client is at the table
+  void EndMatch();
   // A new phase: the step moves on, the clients' acknowledgements are
   // awaited anew, the actors are scheduled.
   void Enter(RoundPhase phase);
@@ -132,6 +152,11 @@ class RoundTable {
   void Later(std::uint32_t delayMs, std::function<void()> task);  // dropped when the step moved on
   std::uint32_t ClockMs(std::int32_t seconds) const;
   bool HasClient(std::int32_t chair) const { return chairs_[static_cast<std::size_t>(chair)].sessionId != 0; }
+  // A client plays the chair, or is away from it mid-round.
+  bool Played(std::int32_t chair) const {
+    const Chair& c = chairs_[static_cast<std::size_t>(chair)];
+    return c.sessionId != 0 || c.away;
+  }
   bool AllClientsAcked() const;
 
   // Records for a seat, and sending.
@@ -152,6 +177,8 @@ class RoundTable {
 
   LobbySeating seating_;
   RoundSettings settings_;
+  bool match_ = false;
+  std::array<std::int32_t, PEMK_CHAIRS> matchScores_{};
   RoundOutput& out_;
   std::unique_ptr<CPeMkTable> table_;
   PeMkRobot robot_;

@@ -56,7 +56,7 @@ bool ReadSafeBoxSettings(const std::string& path, SafeBoxSettings& out) {
   return true;
 }
 
-void RegisterSafeBoxRequests(RequestDispatcher& dispatcher, const SafeBoxSettings& settings) {
+std::function<std::int32_t()> RegisterSafeBoxRequests(RequestDispatcher& dispatcher, const SafeBoxSettings& settings) {
   // Handlers run on the service thread only: the state needs no lock.
   auto state = std::make_shared<SafeBoxState>();
   state->settings = settings;
@@ -121,4 +121,5 @@ void RegisterSafeBoxRequests(RequestDispatcher& dispatcher, const SafeBoxSetting
     s.settings.silver -= amount;
     return Code(RSP_ACCEPTED);
   });
+  return [state] { return state->settings.silver; };
 }

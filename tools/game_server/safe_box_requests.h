@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "panels/protection_answer.h"
@@ -33,4 +34,6 @@ struct SafeBoxSettings {
 // defaults. False when the file cannot be read.
 bool ReadSafeBoxSettings(const std::string& path, SafeBoxSettings& out);
 
-void RegisterSafeBoxRequests(RequestDispatcher& dispatcher, const SafeBoxSettings& settings);
+// Registers the handlers; answers the own player's game silver as the safe
+// box keeps it (read on the service thread only).
+std::function<std::int32_t()> RegisterSafeBoxRequests(RequestDispatcher& dispatcher, const SafeBoxSettings& settings);

@@ -25,6 +25,14 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
     }
   }
   while (state.rounds > settled_) lines.push_back("over " + std::to_string(++settled_));
+  if (state.matchWaits > matchWaits_) {
+    matchWaits_ = state.matchWaits;
+    lines.push_back("waited " + std::to_string(state.rounds));
+  }
+  if (state.matchOver && !matchOver_) {
+    matchOver_ = true;
+    lines.push_back("match over");
+  }
   // A new deal: the table left the wait for the start beyond the rounds
   // settled (its show may stand already).
   if (state.phase != RoundPhase::kWaitingStart && state.rounds + 1 > round_) {
@@ -38,6 +46,16 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
       lines.push_back("shown " + std::to_string(shownChair_) + " " + std::to_string(round_));
     }
   }
+  // What happens during the round dealt last.
+  const std::string round = std::to_string(round_);
+  if (state.clientTurn && state.trickThrows > 0 && state.trickThrows < kThrowsPerTrick && state.throws != followAt_) {
+    followAt_ = state.throws;
+    lines.push_back("follow " + std::to_string(state.turnChair) + " " + round);
+  }
+  if (state.aways > aways_) lines.push_back("away " + std::to_string(state.awayChair) + " " + round);
+  if (state.rejoins > rejoins_) lines.push_back("rejoined " + std::to_string(state.rejoinChair) + " " + round);
+  if (state.lookIns > lookIns_) lines.push_back("looked in " + std::to_string(state.lookInChair) + " " + round);
+  aways_ = state.aways, rejoins_ = state.rejoins, lookIns_ = state.lookIns;
   if (seated_ && state.seated <= 0) lines.push_back("left");
   seated_ = state.seated > 0;
   return lines;

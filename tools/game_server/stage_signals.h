@@ -6,7 +6,15 @@
 //   dealt R          round R was dealt
 //   shown C R        chair C's trump show stands in round R
 //   trick R          the first trick of round R is complete (four throws)
+//   follow C R       chair C, a client's, is to follow a trick's lead in
+//                    round R (once per trick)
+//   away C R         chair C's client was lost in round R
+//   rejoined C R     a client took chair C back in round R
+//   looked in C R    an onlooker of chair C came in during round R
 //   over R           round R was settled (the result went out)
+//   waited R         every match client ended its wait after round R (0:
+//                    the wait for the match's first round)
+//   match over       the match's last round was settled
 //   left             every client has left (each time)
 //   dropped          the connections were dropped on purpose (--drop-at)
 #pragma once
@@ -35,4 +43,7 @@ class StageTracker {
   std::int64_t throwsAtDeal_ = 0;
   bool trickTold_ = false;
   std::int32_t shownChair_ = -1;
+  std::int64_t followAt_ = -1;  // the throw count at the last follow told
+  std::int32_t aways_ = 0, rejoins_ = 0, lookIns_ = 0, matchWaits_ = 0;
+  bool matchOver_ = false;
 };

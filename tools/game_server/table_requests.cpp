@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/game_codes.h"
+#include "tools/game_server/match_records.h"
 #include "tools/game_server/server_session.h"
 
 namespace {
@@ -35,7 +36,7 @@ bool IsValidSeatChair(std::int32_t chair) { return chair >= 0 && chair < 4; }
 
 std::vector<std::uint8_t> BuildEnterReplyData(const LobbySeating& s) {
   std::vector<ServerPlayerRecord> players;
-  if (!s.lookOn) players.push_back(PlayerRecord(MakeLobbyUser(s.userId, s.chairNo, 0, "me"), s.tableNo));
+  if (!s.lookOn) players.push_back(PlayerRecord(OwnLobbyUser(s), s.tableNo));
   for (const UserInfo& u : s.otherPlayers) players.push_back(PlayerRecord(u, s.tableNo));
   std::vector<std::uint8_t> out;
   PutWord(out, kRoomId);
@@ -51,10 +52,10 @@ std::vector<std::uint8_t> BuildEnterReplyData(const LobbySeating& s) {
 }
 
 void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& seating, const SeatChanged& entered,
-                           const SeatChanged& left) {
+                           const SeatChanged& left, const RoundRunning& running) {
   // Enter: the user must be one of the table's, on its own chair (or
   // looking on); the session then sits there.
-  dispatcher.On(REQ_ENTER_GAME, [seating, entered](ServerSession& session, const IncomingRequest& r) {
+  dispatcher.On(REQ_ENTER_GAME, [seating, entered, running](ServerSession& session, const IncomingRequest& r) {
     if (r.data.size() < ENTER_REQUEST_SIZE) return Code(RSP_REQUEST_FAILED);
     std::int32_t userId = Word(r.data, 0), tableNo = Word(r.data, 16), chairNo = Word(r.data, 20);
     bool lookOn = Word(r.data, 56) != 0;
@@ -64,9 +65,24 @@ void RegisterTableRequests(RequestDispatcher& dispatcher, const LobbySeating& se
       return Code(RSP_OBJECT_NOT_FOUND);
     // An onlooker watches the chair it asked for (none when it names none).
     const std::int32_t watched = IsValidSeatChair(chairNo) ? chairNo : -1;
+    const bool comesBack = !lookOn && running && running();
     session.seat() = SessionSeat{userId, tableNo, lookOn ? watched : seatedChair, lookOn};
     if (entered) entered(session);
-    return std::optional<Reply>(Reply{lookOn ? RSP_ENTER_TABLE : RSP_ENTER_NEW, BuildEnterReplyData(seating)});
+    const std::uint32_t code = lookOn ? RSP_ENTER_TABLE : comesBack ? RSP_ENTER_RUNNING : RSP_ENTER_NEW;
+    return std::optional<Reply>(Reply{code, BuildEnterReplyData(seating)});
+  });
+  // A match's enter: user 0, table 20 (the chair it names is 0 until the
+  // match table tells it its own); only a player of a match room.
+  dispatcher.On(REQ_ENTER_MATCH, [seating, entered](ServerSession& session, const IncomingRequest& r) {
+    if (r.data.size() < ENTER_MATCH_REQUEST_SIZE) return Code(RSP_REQUEST_FAILED);
+    const std::int32_t userId = Word(r.data, 0), tableNo = Word(r.data, 20);
+    std::int32_t seatedChair = -1;
+    if (seating.roomKind != RoomKind::kMatch || !FindSeatedUser(seating, userId, seatedChair) || seatedChair < 0 ||
+        tableNo != seating.tableNo)
+      return Code(RSP_OBJECT_NOT_FOUND);
+    session.seat() = SessionSeat{userId, tableNo, seatedChair, false};
+    if (entered) entered(session);
+    return std::optional<Reply>(Reply{RSP_MATCH_WAIT, BuildMatchWaitReply(seating)});
   });
   auto seated = [](ServerSession& session) { return session.seat().userId != 0; };
   dispatcher.On(REQ_PULSE, [seated](ServerSession& session, const IncomingRequest&) {

@@ -32,7 +32,7 @@ std::string BuildLaunchData(const LobbySeating& s) {
   TableInfo table{};
   table.tableNo = s.tableNo;
   std::vector<UserInfo> players, lookers = s.lookers;
-  UserInfo own = MakeLobbyUser(s.userId, s.chairNo, s.lookOn, "me");
+  UserInfo own = OwnLobbyUser(s);
   own.tableNo = s.tableNo;
   (s.lookOn ? lookers : players).insert((s.lookOn ? lookers : players).begin(), own);
   players.insert(players.end(), s.otherPlayers.begin(), s.otherPlayers.end());
@@ -42,7 +42,8 @@ std::string BuildLaunchData(const LobbySeating& s) {
 std::string BuildMatchLaunchData(const LobbySeating& s) {
   TableInfo table{};
   table.tableNo = s.tableNo;
-  UserInfo own = MakeLobbyUser(s.userId, 0, 0, "me");
+  UserInfo own = OwnLobbyUser(s);
+  own.chairNo = 0, own.lookOn = 0;  // a match client starts at chair 0
   own.tableNo = s.tableNo;
   MatchInfo match{};
   SetText(match.matchName, s.matchName);

@@ -3,7 +3,7 @@
 //   lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST]
 //         [--port N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]
 //         [--fields N] [--sign TEXT] [--table-ini FILE] [--game-server PROGRAM]
-//         [--server-option ARG]...
+//         [--server-option ARG]... [--client-ini FILE] [--relaunch N]
 //
 // --client   the game client to start with the lobby's command line; the
 //            stand-in ends when the client ends, with its exit status
@@ -15,6 +15,12 @@
 // --sign     the answer to the client's queries
 // --table-ini ini file of the table (tools/table), read where it stands
 //            among the options: later options override it
+// --client-ini the client's own ini: before the client starts, the lobby
+//            writes there whether it is a match client ([Test] IsMatch, 1
+//            in a match room, else 0), as it launches a match's client
+// --relaunch at most this many times, a client that ended by a signal (a
+//            crash, a kill) is started again with the same command line, as
+//            the platform does for a game that died mid-round
 //
 // --game-server  first start this game-server stand-in on a free loopback
 //            port with the same table (and the --ini), and seat the client
@@ -37,6 +43,7 @@
 #include "platform/framework_utils.h"
 #include "port/files.h"
 #include "port/process.h"
+#include "port/profile.h"
 #include "tools/lobby/lobby_stand_in.h"
 
 namespace {
@@ -112,7 +119,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST] [--port N]\n"
                "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n"
-               "             [--table-ini FILE] [--game-server PROGRAM] [--server-option ARG]...\n");
+               "             [--table-ini FILE] [--game-server PROGRAM] [--server-option ARG]...\n"
+               "             [--client-ini FILE] [--relaunch N]\n");
   return 2;
 }
 
@@ -120,7 +128,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   LobbySeating seating;
-  std::string client, ini, log, serverProgram;
+  std::string client, ini, log, serverProgram, clientIni;
+  int relaunches = 0;
   std::vector<std::string> serverOptions;
   for (int i = 1; i < argc; ++i) {
     std::string option = argv[i];
@@ -140,6 +149,8 @@ int main(int argc, char** argv) {
     else if (option == "--game-server") serverProgram = value;
     else if (option == "--server-option") serverOptions.push_back(value);
     else if (option == "--ini") ini = value;
+    else if (option == "--client-ini") clientIni = value;
+    else if (option == "--relaunch") relaunches = number;
     else if (option == "--log") log = value;
     else if (option == "--game") seating.gameId = number;
     else if (option == "--server") seating.serverAddress = value;
@@ -152,7 +163,7 @@ int main(int argc, char** argv) {
     else if (option == "--sign") seating.signAnswer = value;
     else return Usage();
   }
-  if (seating.fieldCount < 1 || seating.fieldCount > 15) return Usage();
+  if (seating.fieldCount < 1 || seating.fieldCount > 15 || relaunches < 0) return Usage();
   if (seating.otherPlayers.empty() && seating.lookers.empty()) {
     seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + 1, (seating.chairNo + 1) % 4, 0, "east"));
     seating.lookers.push_back(MakeLobbyUser(seating.userId + 2, -1, 1, "watcher"));
@@ -191,20 +202,34 @@ int main(int argc, char** argv) {
     port::WaitForStopSignal();
     return 0;
   }
-  int pid = port::StartProcess(client, {"\"" + line + "\""}, false);
-  if (pid <= 0) {
-    std::fprintf(stderr, "lobby: cannot start %s\n", client.c_str());
+  if (!clientIni.empty() &&
+      !port::WriteProfileString("Test", "IsMatch", seating.roomKind == RoomKind::kMatch ? "1" : "0", clientIni)) {
+    std::fprintf(stderr, "lobby: cannot write %s\n", clientIni.c_str());
     return 1;
   }
-  say("client pid " + std::to_string(pid));
   int status = port::kProcessRunning;
-  while (status == port::kProcessRunning) {
-    if (port::StopSignalArrived(100)) {
-      say("stopping");
-      status = port::StopProcess(pid, kClientGraceMs) ? 0 : 1;
-      break;
+  for (;;) {
+    const int pid = port::StartProcess(client, {"\"" + line + "\""}, false);
+    if (pid <= 0) {
+      std::fprintf(stderr, "lobby: cannot start %s\n", client.c_str());
+      return 1;
     }
-    status = port::WaitProcessFor(pid, 0);
+    say("client pid " + std::to_string(pid));
+    status = port::kProcessRunning;
+    bool stopped = false;
+    while (status == port::kProcessRunning) {
+      if (port::StopSignalArrived(100)) {
+        say("stopping");
+        status = port::StopProcess(pid, kClientGraceMs) ? 0 : 1;
+        stopped = true;
+        break;
+      }
+      status = port::WaitProcessFor(pid, 0);
+    }
+    // A client that died (a signal ended it) is started again while the
+    // lobby may.
+    if (stopped || status != -1 || relaunches-- <= 0) break;
+    say("client ended by a signal; starting it again");
   }
   say("client ended with status " + std::to_string(status));
   lobby.Close();

@@ -160,9 +160,9 @@ std::vector<CardId> PeMkRobot::LongestShape(CPeMkTable& table, CardId* cards, st
   return {};
 }
 
-std::vector<CardId> PeMkRobot::ChooseLead(CPeMkTable& table, const std::vector<CardId>& hand) {
+std::vector<CardId> PeMkRobot::ChooseLead(CPeMkTable& table, const std::vector<CardId>& hand, bool longFirst) {
   const auto n = static_cast<std::int32_t>(hand.size());
-  const std::int32_t kind = Draw(10);
+  const std::int32_t kind = longFirst ? 0 : Draw(10);
   if (kind < 4) {
     // A long shape: the first pair run, straight or four-suit set the
     // extractions find, cut to the longest part that is one shape.

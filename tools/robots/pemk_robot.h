@@ -44,8 +44,9 @@ class PeMkRobot {
   std::array<CardId, 4> ChooseBury(CPeMkTable& table, const std::vector<CardId>& hand);
   // A pick of the show chair, or none (nCount 0).
   BottomPickRecord ChoosePick(CPeMkTable& table, const std::vector<CardId>& hand, std::int32_t chair);
-  // A lead: a long shape, a pair or a single card.
-  std::vector<CardId> ChooseLead(CPeMkTable& table, const std::vector<CardId>& hand);
+  // A lead: a long shape, a pair or a single card; with longFirst the
+  // longest shape the hand has whenever it has one.
+  std::vector<CardId> ChooseLead(CPeMkTable& table, const std::vector<CardId>& hand, bool longFirst = false);
   // A follow to the lead: random cards when the follow rules allow them,
   // else the follow hint (as many cards as the lead when the hint works).
   std::vector<CardId> ChooseFollow(CPeMkTable& table, const std::vector<CardId>& hand, const ThrowBlock& lead);

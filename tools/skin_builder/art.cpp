@@ -59,6 +59,8 @@ std::string RankLabel(int frame) {
   return frame >= 52 ? "JOKER" : kRanks[frame % 13];
 }
 
+std::string LevelLabel(int level) { return level >= 1 && level <= 13 ? RankLabel(level - 1) : ""; }
+
 Bitmap CardFace(int width, int height, int frame) {
   Bitmap b(width, height);
   const double radius = std::max(3.0, width / 12.0);
@@ -169,6 +171,17 @@ std::vector<Bitmap> DigitStrip(int width, int height, Rgba ink, const std::strin
   return frames;
 }
 
+std::vector<Bitmap> LevelStrip(int height, Rgba ink, int count) {
+  std::vector<Bitmap> frames;
+  for (int level = 0; level < count; ++level) {
+    Bitmap b(height * 5 / 4, height);
+    const std::string label = LevelLabel(level);
+    if (!label.empty()) b.Text(label, b.Width() / 2, 0, height, ink, Align::Center, true);
+    frames.push_back(std::move(b));
+  }
+  return frames;
+}
+
 Bitmap Glyph(const std::string& gbk, int height, Rgba ink) {
   Bitmap b(std::max(1, Bitmap::TextWidth(gbk, height)), height);
   b.Text(gbk, 0, 0, height, ink, Align::Left, true);
@@ -194,6 +207,17 @@ std::vector<Bitmap> ButtonFrames(int width, int height, const std::string& capti
       b.Text(caption, width / 2 + shift, (height - textHeight) / 2 + shift, textHeight, ink, Align::Center, true);
     }
     frames.push_back(std::move(b));
+  }
+  return frames;
+}
+
+std::vector<Bitmap> SuitButtonFrames(int width, int height, int suit, Rgba face) {
+  std::vector<Bitmap> frames = ButtonFrames(width, height, "", face);
+  const double size = std::min(width, height) * 0.6;
+  for (int state = 0; state < static_cast<int>(frames.size()); ++state) {
+    const int shift = state == 2 ? 1 : 0;
+    const Rgba ink = state == 3 ? MakeRgb(0xC4C4C4) : SuitInk(suit);
+    frames[static_cast<std::size_t>(state)].Fill(SuitMark(suit, width / 2.0 + shift, height / 2.0 + shift, size), ink);
   }
   return frames;
 }

@@ -20,6 +20,11 @@ constexpr Rgba kBlackInk = MakeRgb(0x141414);
 
 // The rank label of a frame ("2".."10", "J", "Q", "K", "A"; "JOKER" for both jokers).
 std::string RankLabel(int frame);
+// The label of a level, which counts the ranks from 1 ('2') to 13 ('A');
+// none for a number that is no level.
+std::string LevelLabel(int level);
+// A strip of level digits: frame n shows the label of level n, frame 0 nothing.
+std::vector<Bitmap> LevelStrip(int height, Rgba ink, int frames);
 Bitmap CardFace(int width, int height, int frame);
 Bitmap CardBack(int width, int height);
 // One corner picture of a card (rank over suit) on a small white tile.
@@ -35,6 +40,9 @@ Bitmap Glyph(const std::string& gbk, int height, Rgba ink);
 
 // A button's four frames: normal, hover, pressed, disabled, with the caption.
 std::vector<Bitmap> ButtonFrames(int width, int height, const std::string& caption, Rgba face);
+// A suit button's four frames: the suit's mark (0..3: diamonds, clubs,
+// hearts, spades) in its ink on the button, greyed on the disabled frame.
+std::vector<Bitmap> SuitButtonFrames(int width, int height, int suit, Rgba face);
 // A panel: a rounded, framed plate with an optional caption in the middle;
 // several frames differ in shade (state frames such as a board's); a
 // caption of parts separated by '|' gives each frame its own part.

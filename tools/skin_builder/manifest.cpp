@@ -16,6 +16,9 @@ SkinItem Item(std::string name, ItemKind kind, int w = 0, int h = 0, int frames 
 SkinItem Btn(std::string name, std::string caption, int w = 72, int h = 30, std::uint32_t colour = kBlue) {
   return {std::move(name), ItemKind::Button, w, h, 4, std::move(caption), colour, ""};
 }
+SkinItem SuitBtn(std::string name, int suit, int w, int h, std::uint32_t colour) {
+  return {std::move(name), ItemKind::SuitButton, w, h, 4, "", colour, "", suit};
+}
 SkinItem Pic(std::string name, int w, int h, std::string caption = "", std::uint32_t colour = kGreen, int frames = 1) {
   return {std::move(name), ItemKind::Panel, w, h, frames, std::move(caption), colour, ""};
 }
@@ -226,10 +229,10 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Btn("btn_CancelAutoPlay", "取消托管", 80, 28, kGrey)},
       {kCommon, Btn("btn_AskCardView", "请求看牌", 80, 28, kGrey)},
       {kCommon, Btn("btn_CheckResult", "查看结果", 80, 28, kGrey)},
-      {kCommon, Btn("定主黑桃", "♠", 40, 40, 0xEFEFEF)},
-      {kCommon, Btn("定主红桃", "♥", 40, 40, 0xEFEFEF)},
-      {kCommon, Btn("定主草花", "♣", 40, 40, 0xEFEFEF)},
-      {kCommon, Btn("定主方块", "♦", 40, 40, 0xEFEFEF)},
+      {kCommon, SuitBtn("定主黑桃", 3, 40, 40, 0xEFEFEF)},
+      {kCommon, SuitBtn("定主红桃", 2, 40, 40, 0xEFEFEF)},
+      {kCommon, SuitBtn("定主草花", 1, 40, 40, 0xEFEFEF)},
+      {kCommon, SuitBtn("定主方块", 0, 40, 40, 0xEFEFEF)},
       {kCommon, Btn("结果框关闭", "×", 22, 22, kRed)},
       {kCommon, Btn("结果框确定", "确定", 80, 30)},
       {kCommon, Btn("结果框继续游戏", "继续游戏", 96, 30, kGreen)},
@@ -244,10 +247,10 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Btn("叫分框不叫", "不叫", 64, 28, kRed)},
       {kCommon, Pic("游戏叫主框", 260, 100, "", kBrown)},
       {kCommon, Pic("游戏定主框", 260, 100, "", kBrown)},
-      {kCommon, Btn("叫主黑桃", "♠", 44, 32, 0x8A8A8A)},
-      {kCommon, Btn("叫主红桃", "♥", 44, 32, 0x8A8A8A)},
-      {kCommon, Btn("叫主草花", "♣", 44, 32, 0x8A8A8A)},
-      {kCommon, Btn("叫主方块", "♦", 44, 32, 0x8A8A8A)},
+      {kCommon, SuitBtn("叫主黑桃", 3, 44, 32, 0x8A8A8A)},
+      {kCommon, SuitBtn("叫主红桃", 2, 44, 32, 0x8A8A8A)},
+      {kCommon, SuitBtn("叫主草花", 1, 44, 32, 0x8A8A8A)},
+      {kCommon, SuitBtn("叫主方块", 0, 44, 32, 0x8A8A8A)},
       {kCommon, Btn("叫主确定", "确定", 44, 32, 0x8A8A8A)},
       {kCommon, Btn("定主大王", "大王", 44, 32, 0x8A8A8A)},
       {kCommon, Btn("定主小王", "小王", 44, 32, 0x8A8A8A)},
@@ -269,8 +272,8 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Pic("左上角_小版_庄", 30, 20, "庄", kRed)},
       {kCommon, Pic("左上角_小版_闲", 30, 20, "闲", kBlue)},
       {kCommon, Pic("左上角_放大版_亮牌", 64, 24, "亮牌", kBrown)},
-      {kCommon, Item("左上角_庄_数字_黄", ItemKind::Levels, 0, 20, 15, "", 0xF5C400)},
-      {kCommon, Item("左上角_庄_数字_绿", ItemKind::Levels, 0, 20, 15, "", 0x40D060)},
+      {kCommon, Item("左上角_庄_数字_黄", ItemKind::Levels, 0, 20, 14, "", 0xF5C400)},
+      {kCommon, Item("左上角_庄_数字_绿", ItemKind::Levels, 0, 20, 14, "", 0x40D060)},
       {kCommon, Pic("bit_gamesetboard", 300, 240, "", kBrown)},
       {kCommon, Pic("scorebar_bk", 248, 120, "", 0x2A5E3C)},
       {kCommon, Tile("scorebar_pattern", 32, 32, 0x2F6A44)},

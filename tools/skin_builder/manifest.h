@@ -16,9 +16,10 @@ enum class ItemKind {
   CardCorners,  // the 54 card corners
   CardMark,     // the mark of a marked card
   Digits,       // a strip 0..9 (h the digit height), then the glyphs of `caption`
-  Levels,       // 15 frames: frame n shows the card level n (2..10, J, Q, K, A)
+  Levels,       // `frames` frames: frame n shows level n (1 '2' .. 13 'A'), frame 0 nothing
   Glyphs,       // one frame per GBK character of `caption`, h high
   Button,       // four state frames with `caption`
+  SuitButton,   // four state frames with the mark of `suit`
   Panel,        // `frames` shaded plates with `caption`
   Pattern,      // a repeating tile
   Animation,    // `frames` frames with `caption`
@@ -36,6 +37,7 @@ struct SkinItem {
   std::string caption;       // GBK
   std::uint32_t colour = 0;  // 0xRRGGBB
   std::string ext;           // file extension for Text items
+  int suit = -1;             // SuitButton: 0 diamonds, 1 clubs, 2 hearts, 3 spades
 };
 
 struct SkinPackage {

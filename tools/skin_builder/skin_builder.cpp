@@ -42,15 +42,7 @@ std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>&
       break;
     case ItemKind::CardMark: frames.push_back(CardMark()); break;
     case ItemKind::Digits: frames = DigitStrip(item.h * 3 / 4, item.h, colour, item.caption); break;
-    case ItemKind::Levels: {
-      static const char* const kLevels[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
-      for (const char* level : kLevels) {
-        Bitmap b(item.h * 5 / 4, item.h);
-        b.Text(level, b.Width() / 2, 0, item.h, colour, Align::Center, true);
-        frames.push_back(std::move(b));
-      }
-      break;
-    }
+    case ItemKind::Levels: frames = LevelStrip(item.h, colour, item.frames); break;
     case ItemKind::Glyphs: {
       // Every glyph in a cell as wide as a double-byte character.
       for (const std::string& c : SplitGbk(item.caption)) {
@@ -61,6 +53,7 @@ std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>&
       break;
     }
     case ItemKind::Button: frames = ButtonFrames(item.w, item.h, item.caption, colour); break;
+    case ItemKind::SuitButton: frames = SuitButtonFrames(item.w, item.h, item.suit, colour); break;
     case ItemKind::Panel: frames = Panel(item.w, item.h, item.caption, colour, item.frames); break;
     case ItemKind::Pattern:
       frames.push_back(Pattern(item.w, item.h, colour, MakeRgb(0xFFFFFF)));

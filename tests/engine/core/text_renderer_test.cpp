@@ -12,6 +12,7 @@
 #include "engine_fixture.h"
 #include "testing/fake_glyph_rasterizer.h"
 #include "text_test_support.h"
+#include "tests/support/skip_missing.h"
 
 namespace text_test {
 namespace {
@@ -291,7 +292,7 @@ TEST(TextRendererRealFont, InkStaysInsideTheCells) {
     for (bool styled : {false, true}) {
       std::string error;
       port::GlyphStyle style{face, 24, styled ? 700 : 400, styled, false};
-      if (!port::SystemGlyphRasterizer().LoadFace(style, error)) GTEST_SKIP() << error;
+      if (!port::SystemGlyphRasterizer().LoadFace(style, error)) KSL_SKIP_MISSING(error);
       TextRendererFont font = PlainFont(24);
       SetFaceName(font, face);
       font.weight = style.weight;

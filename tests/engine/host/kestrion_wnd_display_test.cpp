@@ -22,6 +22,7 @@
 #include "tests/support/display_window.h"
 #include "tests/support/sdl_mouse.h"
 #include "tests/support/test_image.h"
+#include "tests/support/skip_missing.h"
 
 namespace host_test {
 namespace {
@@ -33,7 +34,7 @@ class DisplayEngineTest : public testing_support::EngineWindowTest<ProbeWindow> 
  protected:
   void SetUp() override {
     std::string error;
-    if (!OpenDesktop(error)) GTEST_SKIP() << "no X display: " << error;
+    if (!OpenDesktop(error)) KSL_SKIP_MISSING("no X display: " << error);
     image_.Fill(0xFF00FF00);
     ASSERT_TRUE(OpenWindow("engine", port::Rect{40, 40, 40 + kWidth, 40 + kHeight}));
     native_ = static_cast<SDL_Window*>(window_->GetNativeWindow());
