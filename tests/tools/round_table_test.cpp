@@ -370,6 +370,9 @@ TEST_F(RoundTableTest, ShowsAreJudgedAndOnlyTheBankerBuries) {
   CPeMkTable& t = table_->table();
   EXPECT_EQ(t.m_nTrumpSuit, 2);
   ASSERT_EQ(t.m_nFirstChair, 2);
+  // A watcher learns the banker and every chair's level.
+  EXPECT_EQ(table_->state().banker, 2);
+  EXPECT_TRUE(std::equal(t.m_nLevelMark, t.m_nLevelMark + 4, table_->state().levels));
   const auto fixed = FromBytes<TrumpFixedNotice>(Last(kClient, GM_TRUMP_FIXED)->data);
   EXPECT_EQ(fixed.nShowChair, 2);
   EXPECT_TRUE(std::equal(fixed.anBottom, fixed.anBottom + 4, t.m_nBottomCards));

@@ -59,5 +59,9 @@ struct RoundState {
   // first round, then one after each round's result), and the match's end.
   std::int32_t matchWaits = 0;
   bool matchOver = false;
+  // The round's banker once its trump is fixed (-1 before), and the level
+  // each chair plays at (1 the twos .. 13 the aces).
+  std::int32_t banker = -1;
+  std::int32_t levels[4] = {0, 0, 0, 0};
 };
 

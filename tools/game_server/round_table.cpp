@@ -619,6 +619,8 @@ void RoundTable::StartRound() {
   std::memcpy(&t.m_LastThrow, &standing_, sizeof standing_);
   t.m_nReservedWord = -1;
   state_.showChair = -1;
+  state_.banker = -1;
+  std::copy(t.m_nLevelMark, t.m_nLevelMark + PEMK_CHAIRS, state_.levels);
   showChair_ = pickChair_ = -1;
   picked_ = false;
   trickEnded_ = false;
@@ -652,6 +654,7 @@ void RoundTable::TrumpFixed() {
   }
   showChair_ = standing_.nChairNO >= 0 ? standing_.nChairNO : banker;
   t.m_nReservedWord = showChair_;
+  state_.banker = banker;
   ForEachSession([&](std::uint32_t id, std::int32_t c, bool onlooker) {
     TrumpFixedNotice notice{banker, showChair_, {-1, -1, -1, -1}};
     if (!onlooker && c == banker) std::copy(t.m_nBottomCards, t.m_nBottomCards + 4, notice.anBottom);
