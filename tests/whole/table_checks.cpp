@@ -6,6 +6,7 @@
 
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/manifest.h"
+#include "tools/skin_builder/skin_builder.h"
 
 namespace whole {
 
@@ -42,20 +43,10 @@ const skin::SkinItem* FindItem(const std::string& name) {
 skin::Bitmap SkinPicture(const std::string& gbkName, int frame) {
   const skin::SkinItem* item = FindItem(gbkName);
   if (!item) return skin::Bitmap();
-  const skin::Rgba colour = skin::MakeRgb(item->colour);
-  auto pick = [frame](std::vector<skin::Bitmap> frames) {
-    return frame >= 0 && static_cast<std::size_t>(frame) < frames.size() ? frames[static_cast<std::size_t>(frame)]
-                                                                          : skin::Bitmap();
-  };
-  switch (item->kind) {
-    case skin::ItemKind::Button: return pick(skin::ButtonFrames(item->w, item->h, item->caption, colour));
-    case skin::ItemKind::Panel: return pick(skin::Panel(item->w, item->h, item->caption, colour, item->frames));
-    case skin::ItemKind::Pattern:
-      return frame == 0 ? skin::Pattern(item->w, item->h, colour, skin::MakeRgb(0xFFFFFF)) : skin::Bitmap();
-    case skin::ItemKind::CardBack: return frame == 0 ? skin::CardBack(item->w, item->h) : skin::Bitmap();
-    case skin::ItemKind::Digits: return pick(skin::DigitStrip(item->h * 3 / 4, item->h, colour, item->caption));
-    default: return skin::Bitmap();
-  }
+  std::vector<std::uint32_t> delays;
+  std::vector<skin::Bitmap> frames = skin::ItemFrames(*item, delays);
+  return frame >= 0 && static_cast<std::size_t>(frame) < frames.size() ? std::move(frames[static_cast<std::size_t>(frame)])
+                                                                        : skin::Bitmap();
 }
 
 TableChecks::TableChecks(const ScreenRect& window) : window_(window), table_(window) {
