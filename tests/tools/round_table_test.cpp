@@ -372,6 +372,7 @@ TEST_F(RoundTableTest, ShowsAreJudgedAndOnlyTheBankerBuries) {
   ASSERT_EQ(t.m_nFirstChair, 2);
   // A watcher learns the banker and every chair's level.
   EXPECT_EQ(table_->state().banker, 2);
+  EXPECT_EQ(table_->state().level, t.m_nLevelRank);
   EXPECT_TRUE(std::equal(t.m_nLevelMark, t.m_nLevelMark + 4, table_->state().levels));
   const auto fixed = FromBytes<TrumpFixedNotice>(Last(kClient, GM_TRUMP_FIXED)->data);
   EXPECT_EQ(fixed.nShowChair, 2);

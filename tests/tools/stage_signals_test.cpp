@@ -95,10 +95,11 @@ TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   EXPECT_TRUE(StageTracker::IsStage("match over", "match over"));
 }
 
-// The banker once the trump is fixed, with every chair's level: once a
-// round, whatever the later states.
+// The banker once the trump is fixed, with the round's and every chair's
+// level: once a round, whatever the later states.
 TEST(StageTracker, TellsTheBankerAndTheLevelsOnceARound) {
   RoundState dealt = State(P::kDealing, 0, 0);
+  dealt.level = 13;
   dealt.levels[0] = dealt.levels[1] = dealt.levels[2] = dealt.levels[3] = 13;
   RoundState fixed = dealt;
   fixed.phase = P::kBuryWait;
@@ -106,14 +107,15 @@ TEST(StageTracker, TellsTheBankerAndTheLevelsOnceARound) {
   RoundState throwing = fixed;
   throwing.phase = P::kThrowing;
   RoundState next = State(P::kDealing, 1, 100);
+  next.level = 1;
   next.levels[0] = next.levels[2] = 1;
   next.levels[1] = next.levels[3] = 13;
   RoundState nextFixed = next;
   nextFixed.phase = P::kBurying;
   nextFixed.banker = 0;
   EXPECT_EQ(Lines({dealt, fixed, throwing, next, nextFixed}),
-            (std::vector<std::string>{"entered", "dealt 1", "banker 2 1 13 13 13 13", "over 1", "dealt 2",
-                                      "banker 0 2 1 13 1 13"}));
+            (std::vector<std::string>{"entered", "dealt 1", "banker 2 1 13 13 13 13 13", "over 1", "dealt 2",
+                                      "banker 0 2 1 1 13 1 13"}));
 }
 
 TEST(StageTracker, NamesAStageByItsFirstWord) {

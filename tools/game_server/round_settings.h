@@ -59,9 +59,11 @@ struct RoundState {
   // first round, then one after each round's result), and the match's end.
   std::int32_t matchWaits = 0;
   bool matchOver = false;
-  // The round's banker once its trump is fixed (-1 before), and the level
-  // each chair plays at (1 the twos .. 13 the aces).
+  // The round's banker once its trump is fixed (-1 before), the round's
+  // level and the level of each chair's side as the banker's (1 the twos ..
+  // 13 the aces).
   std::int32_t banker = -1;
+  std::int32_t level = 0;
   std::int32_t levels[4] = {0, 0, 0, 0};
 };
 

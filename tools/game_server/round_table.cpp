@@ -620,6 +620,7 @@ void RoundTable::StartRound() {
   t.m_nReservedWord = -1;
   state_.showChair = -1;
   state_.banker = -1;
+  state_.level = t.m_nLevelRank;
   std::copy(t.m_nLevelMark, t.m_nLevelMark + PEMK_CHAIRS, state_.levels);
   showChair_ = pickChair_ = -1;
   picked_ = false;

@@ -21,7 +21,7 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
     }
     if (!bankerTold_ && state.banker >= 0) {
       bankerTold_ = true;
-      std::string line = "banker " + std::to_string(state.banker) + " " + round;
+      std::string line = "banker " + std::to_string(state.banker) + " " + round + " " + std::to_string(state.level);
       for (std::int32_t level : state.levels) line += " " + std::to_string(level);
       lines.push_back(line);
     }

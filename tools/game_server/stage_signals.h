@@ -5,9 +5,10 @@
 //   entered          a client entered the table (once)
 //   dealt R          round R was dealt
 //   shown C R        chair C's trump show stands in round R
-//   banker C R L0 L1 L2 L3
+//   banker C R L L0 L1 L2 L3
 //                    round R's trump is fixed with chair C the banker; the
-//                    levels of chairs 0 to 3 (1 the twos .. 13 the aces)
+//                    round's level L and chairs 0 to 3's (1 the twos .. 13
+//                    the aces)
 //   lead C R         chair C, a client's, is to lead a trick in round R
 //   trick R          the first trick of round R is complete (four throws)
 //   follow C R       chair C, a client's, is to follow a trick's lead in
