@@ -30,16 +30,6 @@ constexpr unsigned kMatchWaitLimitMs = 30000;  // a result to the end of its wai
 constexpr unsigned kBoxLimitMs = 10000;
 constexpr unsigned kPollMs = 100;
 
-// A picture drawn at another size (nearest pixels), as the engine shows an
-// image in a button made for another.
-skin::Bitmap Scaled(const skin::Bitmap& picture, int width, int height) {
-  skin::Bitmap out(width, height);
-  if (picture.Width() == 0 || picture.Height() == 0) return skin::Bitmap();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out.Set(x, y, picture.At(x * picture.Width() / width, y * picture.Height() / height));
-  return out;
-}
-
 // The place of a whole line in the stage file (npos when absent).
 std::size_t LineAt(const std::string& stages, const std::string& line) {
   const std::string text = "\n" + stages;
@@ -123,7 +113,7 @@ class Player {
   bool AutoPlayWhenShown(unsigned limitMs) {
     // Once on, the button shows the cancel picture in the auto-play button's size.
     const skin::Bitmap button = SkinPicture("btn_AutoPlay");
-    const skin::Bitmap cancel = Scaled(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
+    const skin::Bitmap cancel = ScaledPicture(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (std::chrono::steady_clock::now() < end && run_.ClientRunning()) {
       ScreenImage image;
