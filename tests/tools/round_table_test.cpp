@@ -644,6 +644,18 @@ TEST_F(RoundTableTest, AMatchDealsAfterEachWaitAndEndsWithItsRankingAndPlaces) {
 
 // ---- a bidding table ----
 
+// A client's own bid is counted for a watcher (a robot's for the chair is not).
+TEST_F(RoundTableTest, AClientsBidIsToldToAWatcher) {
+  settings_.bidding = true;
+  StartWithClient();
+  ASSERT_TRUE(RunUntil([&] { return InPhase(RoundPhase::kBidding) && table_->table().GetCurrentChair() == 2; }));
+  EXPECT_EQ(table_->state().clientBids, 0);
+  const BidRequest bid{client_->Head(), 0, 160, {}};
+  ASSERT_EQ(client_->Ask(REQ_BID, ToBytes(bid)).code, RSP_ACCEPTED) << Log();
+  EXPECT_EQ(table_->state().clientBids, 1);
+  EXPECT_EQ(table_->state().bidChair, 2);
+}
+
 TEST_F(RoundTableTest, ABiddingTableGoesThroughBidsAndCalls) {
   seating_.otherPlayers.clear();
   seating_.lookOn = 1;

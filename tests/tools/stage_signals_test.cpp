@@ -63,8 +63,8 @@ TEST(StageTracker, TellsEachStageOnceInItsOrder) {
   for (const Case& c : cases) EXPECT_EQ(Lines(c.states), c.lines) << c.what;
 }
 
-// The ways into a running round and a match's waits: a client chair's
-// follows (once per trick), a client lost and back, an onlooker come in, the
+// The ways into a running round and a match's waits: a client's bids, a
+// client chair's follows (once per trick), a client lost and back, an onlooker come in, the
 // match's waits and end.
 TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   std::vector<RoundState> states;
@@ -75,6 +75,8 @@ TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   };
   add([](RoundState&) {});
   add([](RoundState& s) { s.matchWaits = 1; });
+  add([](RoundState& s) { s.phase = P::kBidding, s.clientBids = 1, s.bidChair = 2; });
+  add([](RoundState&) {});  // the same bid, looked at again
   add([](RoundState& s) { s.phase = P::kThrowing, s.throws = 1, s.turnChair = 2, s.trickThrows = 1, s.clientTurn = true; });
   add([](RoundState&) {});  // the same follow, looked at again
   add([](RoundState& s) { s.aways = 1, s.awayChair = 2; });
@@ -88,7 +90,7 @@ TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   add([](RoundState& s) { s.matchWaits = 2; });
   add([](RoundState& s) { s.phase = P::kDealing; });
   add([](RoundState& s) { s.phase = P::kWaitingStart, s.rounds = 2, s.matchOver = true; });
-  EXPECT_EQ(Lines(states), (std::vector<std::string>{"entered", "waited 0", "dealt 1", "follow 2 1", "away 2 1",
+  EXPECT_EQ(Lines(states), (std::vector<std::string>{"entered", "waited 0", "dealt 1", "bid 2 1", "follow 2 1", "away 2 1",
                                                      "rejoined 2 1", "looked in 3 1", "trick 1", "follow 2 1",
                                                      "lead 2 1", "over 1", "waited 1", "dealt 2", "over 2", "match over"}));
   EXPECT_TRUE(StageTracker::IsStage("looked in 3 1", "looked in"));

@@ -55,6 +55,8 @@ struct RoundState {
   std::int32_t aways = 0, awayChair = -1;
   std::int32_t rejoins = 0, rejoinChair = -1;
   std::int32_t lookIns = 0, lookInChair = -1;
+  // Bids (and passes) a client made, and the chair of the latest.
+  std::int32_t clientBids = 0, bidChair = -1;
   // A match: the waits that every client has ended (the first before the
   // first round, then one after each round's result), and the match's end.
   std::int32_t matchWaits = 0;

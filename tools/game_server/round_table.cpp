@@ -242,7 +242,12 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
       case REQ_BID: {
         BidRequest bid;
         if (Result r = playerRecord(bid)) return r;
-        return Bid(seat.chairNo, bid);
+        Result r = Bid(seat.chairNo, bid);
+        if (!r) {
+          ++state_.clientBids, state_.bidChair = seat.chairNo;
+          Publish();
+        }
+        return r;
       }
       case REQ_CALL_TRUMP: {
         CallRequest call;

@@ -59,6 +59,8 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
     followAt_ = state.throws;
     lines.push_back((state.trickThrows > 0 ? "follow " : "lead ") + std::to_string(state.turnChair) + " " + round);
   }
+  if (state.clientBids > clientBids_) lines.push_back("bid " + std::to_string(state.bidChair) + " " + round);
+  clientBids_ = state.clientBids;
   if (state.aways > aways_) lines.push_back("away " + std::to_string(state.awayChair) + " " + round);
   if (state.rejoins > rejoins_) lines.push_back("rejoined " + std::to_string(state.rejoinChair) + " " + round);
   if (state.lookIns > lookIns_) lines.push_back("looked in " + std::to_string(state.lookInChair) + " " + round);

@@ -10,6 +10,7 @@
 //                    round's level L and chairs 0 to 3's (1 the twos .. 13
 //                    the aces)
 //   lead C R         chair C, a client's, is to lead a trick in round R
+//   bid C R          chair C's client bid (or passed) in round R
 //   trick R          the first trick of round R is complete (four throws)
 //   follow C R       chair C, a client's, is to follow a trick's lead in
 //                    round R (once per trick)
@@ -50,6 +51,6 @@ class StageTracker {
   std::int32_t shownChair_ = -1;
   bool bankerTold_ = false;
   std::int64_t followAt_ = -1;  // the throw count at the last follow told
-  std::int32_t aways_ = 0, rejoins_ = 0, lookIns_ = 0, matchWaits_ = 0;
+  std::int32_t aways_ = 0, rejoins_ = 0, lookIns_ = 0, matchWaits_ = 0, clientBids_ = 0;
   bool matchOver_ = false;
 };
