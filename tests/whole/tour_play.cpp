@@ -11,6 +11,8 @@
 #include <signal.h>
 
 #include "port/process.h"
+#include "port/rect.h"
+#include "port/text.h"
 #include "rules/pemk_cards.h"
 #include "tests/support/display_loop.h"
 #include "tests/whole/hand_reader.h"
@@ -125,8 +127,9 @@ class Tourist {
 
   // Saves the screen as the stage's shot and records what failed on it.
   bool Record(const std::string& stage, const ScreenImage& image, const std::string& failure) {
+    // Skin names in a failure are GBK: the report is read on a terminal.
     StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png",
-                         failure};
+                         port::GbkToUtf8(failure)};
     if (image.Width() == 0 || !image.Save(outcome.shot)) {
       outcome.shot.clear();
       if (outcome.failure.empty()) outcome.failure = "the screen could not be captured";
@@ -135,6 +138,7 @@ class Tourist {
     std::printf("tour: %-16s at %5.1f s: %s\n", stage.c_str(),
                 std::chrono::duration<double>(Clock::now() - started_).count(),
                 outcome.failure.empty() ? "as it should be" : outcome.failure.c_str());
+    std::fflush(stdout);
     return outcome.failure.empty();
   }
   // Records the stage and goes on whatever it showed (later stages do not
@@ -255,6 +259,21 @@ class Tourist {
     std::string seen;
     for (int f : shown) seen += (seen.empty() ? "" : ", ") + std::to_string(f);
     return std::string(what) + " shows level frame(s) [" + seen + "], the table's level is " + std::to_string(level);
+  }
+
+  // The number a digit strip shows in the region (-1 for none): its
+  // digits left to right.
+  int ReadNumber(const ScreenImage& image, const ScreenRect& region, const char* strip) {
+    const std::vector<skin::Bitmap> digits = SkinFrames(strip);
+    std::vector<std::pair<int, int>> seen;  // x, digit
+    for (int d = 0; d < 10 && d < static_cast<int>(digits.size()); ++d)
+      for (const ScreenImage::Match& m : image.FindAll(digits[static_cast<std::size_t>(d)], region, 16, 0.9))
+        seen.push_back({m.x, d});
+    if (seen.empty()) return -1;
+    std::sort(seen.begin(), seen.end());
+    int value = 0;
+    for (const auto& [x, d] : seen) value = value * 10 + d;
+    return value;
   }
 
   // The client switched auto-play on: its button shows the cancel picture.
@@ -615,6 +634,191 @@ class BankerTour : public Tourist {
   SeenHand hand_;
 };
 
+// ---- the bidding tour -----------------------------------------------------------------------------
+
+class BiddingTour : public Tourist {
+ public:
+  using Tourist::Tourist;
+
+  bool Play(const TourOptions& options) {
+    if (!TableAndStart(options)) return false;
+    int nextLevel = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+      if (round > 1 && !Wait("dealt " + std::to_string(round), kStartLimitMs)) return false;
+      // The first round's bid is the own; later the own turns pass.
+      if ((round == 1 && !Bid(round)) || !PassUntilDecided(round) || !Levels(round, nextLevel) ||
+          !StartAutoPlay(kRoundLimitMs) || !Result(round, nextLevel))
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  // The bid box: the score raised with its arrow, then bid; the box takes
+  // the bid (its buttons turn grey).
+  bool Bid(int round) {
+    const std::string n = std::to_string(round);
+    ScreenImage image;
+    if (!FindBidBox(image)) return Fail("bid-box-" + n, "no bid box");
+    // Lit on the own turn.
+    if (!Poll(kBidLimitMs, image, [&](const ScreenImage& s) { return ShowsAt(s, "叫分框叫分", 0, bid_); }))
+      return Record("bid-box-" + n, image, "the bid box's bid button was never lit");
+    Record("bid-box-" + n, image, BoxHoldsItsButtons(image));
+    // The score: raised a step at a time past the least bid the box takes,
+    // so that the robots may outbid it.
+    int value = ReadNumber(image, score_, "digit_auction");
+    for (int step = 0; step < kMaxRaises && value < kOwnBid; ++step) {
+      run_.desktop().Click(raise_.x, raise_.y);
+      const int before = value;
+      if (!Poll(kClickLimitMs, image,
+                [&](const ScreenImage& s) { return (value = ReadNumber(s, score_, "digit_auction")) != before; }))
+        return Fail("bid-" + n, "the raising arrow left the score at " + std::to_string(before));
+    }
+    const std::string own = "bid " + std::to_string(TableRun::kOwnChair) + " " + n;
+    Click(bid_.x, bid_.y);
+    // The server takes the bid.
+    const bool taken = run_.WaitStage(own, kClickLimitMs);
+    run_.desktop().Capture(image);
+    return Note("bid-" + n, image, taken ? "" : "the bid button sent no bid (the score " + std::to_string(value) + ")");
+  }
+
+  // Each further turn of the own chair in the bidding passes (the pass
+  // button lights on it) until the banker is decided.
+  bool PassUntilDecided(int round) {
+    const std::string n = std::to_string(round), own = "bid " + std::to_string(TableRun::kOwnChair) + " " + n;
+    const auto end = Clock::now() + std::chrono::milliseconds(kBidLimitMs);
+    ScreenImage image;
+    int passes = 0;
+    while (!run_.WaitStage("banker", 0, nullptr, round)) {
+      if (Clock::now() > end || !run_.ClientRunning()) return Fail("bidding-" + n, "the bidding did not end");
+      if (run_.desktop().Capture(image) && (bid_.x || FindBidBox(image, 0)) && ShowsAt(image, "叫分框不叫", 0, pass_)) {
+        if (passes++ == 0) Record("bid-box-" + n, image, BoxHoldsItsButtons(image));
+        const int bids = Count(own);
+        Click(pass_.x, pass_.y);
+        if (!run_.WaitStage(own, kClickLimitMs, nullptr, bids + 1))
+          return Note("passed-" + n, image, "the pass button sent no pass");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
+  }
+
+  // Where the bid box stands (its bid button in any state), and so its
+  // other buttons and its score; polled for at most limitMs.
+  bool FindBidBox(ScreenImage& image, unsigned limitMs = kBidLimitMs) {
+    const ScreenRect middle = checks_.table().Part(0.05, 0.1, 0.95, 0.9);
+    int x = 0, y = 0;
+    const auto found = [&](const ScreenImage& s) {
+      for (int frame : {0, kDisabledFrame}) {
+        const skin::Bitmap button = SkinPicture("叫分框叫分", frame);
+        if (s.Find(button, middle, 12, 0.9, x, y)) {
+          x += button.Width() / 2, y += button.Height() / 2;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (limitMs ? !Poll(limitMs, image, found) : !found(image)) return false;
+    // The box's layout: its buttons 200 down at x 40, 155, 248 and 338, the
+    // score's digits between the arrows.
+    bid_ = {x, y};
+    pass_ = {x + 338 - 248, y};
+    raise_ = {x + 155 - 248, y};
+    score_ = {x + 40 - 248, y - kScoreHalfHeight, raise_.x, y + kScoreHalfHeight};
+    return true;
+  }
+
+  // The picture's frame centred at `at` (give or take a few pixels).
+  bool ShowsAt(const ScreenImage& image, const char* name, int frame, const port::Point& at) {
+    const skin::Bitmap picture = SkinPicture(name, frame);
+    int x = 0, y = 0;
+    const ScreenRect near{at.x - picture.Width() / 2 - kNear, at.y - picture.Height() / 2 - kNear,
+                          at.x + picture.Width() / 2 + kNear, at.y + picture.Height() / 2 + kNear};
+    return picture.Width() && image.Find(picture, near, 12, 0.9, x, y);
+  }
+
+  // How many lines the stage file holds that start with `stage`.
+  int Count(const std::string& stage) {
+    int n = 0;
+    while (run_.WaitStage(stage, 0, nullptr, n + 1)) ++n;
+    return n;
+  }
+
+  // The box's plate lies round its buttons: just past each end of their
+  // row and above and below it the plate shows (where its layout puts it).
+  std::string BoxHoldsItsButtons(const ScreenImage& image) {
+    const std::uint32_t plate = MainColour(SkinPicture("游戏叫分框"));
+    const skin::Bitmap lower = SkinPicture("叫分框左箭头"), pass = SkinPicture("叫分框不叫");
+    const int left = bid_.x + 40 - 248 - lower.Width() / 2 - kBeyond, right = pass_.x + pass.Width() / 2 + kBeyond;
+    const int above = bid_.y - pass.Height() / 2 - kBeyond, below = bid_.y + pass.Height() / 2 + kBeyond;
+    const port::Point around[] = {{left, bid_.y}, {right, bid_.y}, {bid_.x, above}, {bid_.x, below}};
+    std::string off;
+    for (const port::Point& p : around)
+      if (!image.Bounds().Intersect({p.x, p.y, p.x + 1, p.y + 1}).Empty() &&
+          !testing_support::NearColour(image.At(p.x, p.y), plate, 16))
+        off += (off.empty() ? "" : ", ") + std::to_string(p.x) + "," + std::to_string(p.y);
+    return off.empty() ? "" : "the bid box's plate does not lie round its buttons (not under " + off + ")";
+  }
+
+  // The round's banker and levels: the base info's frames show them, and
+  // the level the last result box named is the round's.
+  bool Levels(int round, int nextLevel) {
+    std::string line;
+    if (!Wait("banker", kPhaseLimitMs, &line, round)) return false;
+    Banker banker;
+    if (!ParseBanker(line, banker)) return Fail("levels-" + std::to_string(round), "a banker line of no sense: " + line);
+    ScreenImage image;
+    const bool shown = Poll(kPhaseLimitMs, image, [&](const ScreenImage& s) {
+      return LevelFrames(s, banker.levels[banker.chair], banker.OtherSideLevel()).empty();
+    });
+    return Note("levels-" + std::to_string(round), image,
+                Joined({shown ? "" : LevelFrames(image, banker.levels[banker.chair], banker.OtherSideLevel()),
+                        round > 1 && nextLevel != banker.level
+                            ? "the result box named level " + std::to_string(nextLevel) + " for the next round, the table plays " +
+                                  std::to_string(banker.level)
+                            : ""}));
+  }
+
+  // The result box, its next level (the one level frame on it), and its
+  // continue button.
+  bool Result(int round, int& nextLevel) {
+    if (!Wait("over " + std::to_string(round), kRoundLimitMs)) return false;
+    // The box closes by itself after a countdown: looked at once it shows.
+    ScreenImage image;
+    int x = 0, y = 0;
+    Poll(kPhaseLimitMs, image, [&](const ScreenImage& s) { return checks_.Result(s, x, y).empty(); });
+    const std::string result = checks_.Result(image, x, y);
+    const skin::Bitmap plate = SkinPicture("游戏结果框");
+    const ScreenRect box{x - plate.Width() / 2, y - kResultButtonDown, x + plate.Width() / 2, y};
+    std::vector<int> frames;
+    const std::vector<skin::Bitmap> digits = SkinFrames("左上角_庄_数字_黄");
+    for (std::size_t f = 1; f < digits.size(); ++f) {
+      int dx = 0, dy = 0;
+      if (image.Find(digits[f], box, 16, 0.92, dx, dy)) frames.push_back(static_cast<int>(f));
+    }
+    nextLevel = frames.size() == 1 ? frames[0] : 0;
+    if (!Record("result-" + std::to_string(round), image,
+                Joined({result, frames.size() == 1 ? "" : "the result box shows " + std::to_string(frames.size()) +
+                                                              " level frames for the next round"})) &&
+        !result.empty())
+      return false;
+    if (round < kRounds) Click(x, y);
+    return true;
+  }
+
+  static constexpr int kRounds = 2;
+  static constexpr unsigned kBidLimitMs = 60000;  // the deal and the robots' bids before the own turn
+  static constexpr int kOwnBid = 160;       // the least bid the box takes
+  static constexpr int kMaxRaises = 20;     // of 10 each, from 100 to 300
+  static constexpr int kScoreHalfHeight = 16;
+  static constexpr int kNear = 4;
+  static constexpr int kBeyond = 6;
+  port::Point bid_, pass_, raise_;
+  ScreenRect score_;
+  static constexpr int kDisabledFrame = 3;
+  static constexpr int kResultButtonDown = 283;  // the result box's button below its top
+};
+
 }  // namespace
 
 std::vector<int> BankerTourHand() {
@@ -636,8 +840,8 @@ PlayReport TourAsBanker(TableRun& run, const TourOptions& options) {
 }
 
 PlayReport TourBiddingRounds(TableRun& run, const TourOptions& options) {
-  Tourist tour(run);
-  tour.TableAndStart(options);
+  BiddingTour tour(run);
+  tour.Play(options);
   return tour.report_;
 }
 
