@@ -1,7 +1,8 @@
 # Two commands do all set-up on a fresh machine:
 #   make run    build the client and start it at a local table (without a
 #               display: the room played by itself under Xvfb, screenshots);
-#               ROOM=normal|bidding|silver|match picks the room's kind
+#               ROOM=normal|bidding|silver|match picks the room's kind,
+#               QUIT=agree lets the robots agree to a force-quit
 #   make test   build everything and pass every test: the normal build, the
 #               AddressSanitizer+UBSan build, the ThreadSanitizer build of the
 #               tests that run threads, and a short run of every fuzz target
@@ -9,11 +10,13 @@
 #   make fuzz   run every fuzz target for FUZZ_SECONDS each (default 120)
 #
 # Settings (make VAR=value): ROOM (make run's room: normal by default,
-# bidding, silver or match), JOBS (default: the number of cores),
+# bidding, silver or match), QUIT (make run's robots: refuse a force-quit by
+# default, or agree), JOBS (default: the number of cores),
 # FUZZ_SECONDS, FUZZ_TEST_SECONDS (each target's run within `make test`),
 # KSL_WERROR (ON turns warnings into errors; on by default where CI=true).
 
 ROOM              ?= normal
+QUIT              ?= refuse
 JOBS              ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS      ?= 120
 FUZZ_TEST_SECONDS ?= 5
@@ -42,7 +45,7 @@ deps:
 run: deps
 	@cmake -S . -B $(BUILD) $(COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target lobby game_server client skin table_round
-	@scripts/run.sh $(BUILD) $(ROOM)
+	@scripts/run.sh $(BUILD) $(ROOM) $(QUIT)
 
 # The builds run one after another, each with all cores.
 test: deps

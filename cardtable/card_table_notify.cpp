@@ -3,6 +3,7 @@
 #include "cardtable/card_codes.h"
 #include "cardtable/card_game_app.h"
 #include "cardtable/card_table_view.h"
+#include "cardtable/notice_checks.h"
 #include "platform/ksl_log.h"
 #include "port/clock.h"
 #include "rules/game_data_base.h"
@@ -121,6 +122,7 @@ bool CCardTableNotify::OnGameMessage(const NoticeBody& body) {
 
 bool CCardTableNotify::OnPlayerOffline(const NoticeBody& body) {
   if (!Needs(NTF_PLAYER_OFFLINE, body, Word(1))) return false;
+  if (!IsTablePlayer(NTF_PLAYER_OFFLINE, body.Word(0))) return false;
   if (CCardTableView* view = View()) view->OnPlayerOffline(body.data(), Length(body));
   return true;
 }
@@ -215,7 +217,12 @@ bool CCardTableNotify::OnThrow(const NoticeBody& body) {
     return false;
   }
   if (!IsTableChair(NTF_THROW, record.nChairNO) || !IsTableChair(NTF_THROW, record.nNextChair)) return true;
-  if (CCardTableView* view = View()) view->OnThrow(body.data(), Length(body));
+  CCardTableView* view = View();
+  if (!view) return true;
+  NoticeCheck check(NTF_THROW, app_.GetChairCount(), view->GetCardCount());
+  CheckCardsThrow(check, record);
+  if (!check.Verdict()) return false;
+  view->OnThrow(body.data(), Length(body));
   return true;
 }
 
@@ -228,6 +235,12 @@ CGameDataBase* CCardTableNotify::GameData() { return app_.GetGameData(); }
 bool CCardTableNotify::Needs(std::uint32_t id, const NoticeBody& body, std::size_t size) {
   if (body.Has(0, size)) return true;
   KslLog("notice %u refused: %zu bytes, %zu needed", id, body.length(), size);
+  return false;
+}
+
+bool CCardTableNotify::IsTablePlayer(std::uint32_t id, std::int32_t userId) {
+  if (app_.GetUserChairNO(userId) >= 0) return true;
+  KslLog("notice %u refused: user %d is no player of the table", id, userId);
   return false;
 }
 

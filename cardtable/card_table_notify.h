@@ -6,8 +6,10 @@
 // last-notice record also keeps a game message's inner id.
 //
 // A body too short for what its handler reads is refused and logged (the
-// main window then reports the notice as failed); a chair outside the
-// table is ignored and logged. No pointer into a body is kept.
+// main window then reports the notice as failed), and so is a throw with a
+// value out of range (notice_checks.h) and an offline notice of a user who
+// is no player of the table; a chair outside the table is ignored and
+// logged. No pointer into a body is kept.
 //
 // Everything here runs on the UI thread under the GameCore update lock.
 //
@@ -61,6 +63,9 @@ class CCardTableNotify : public CTableNotify {
   static bool Needs(std::uint32_t noticeId, const NoticeBody& body, std::size_t size);
   // Whether the chair is one of the table's; logs the notice when not.
   bool IsTableChair(std::uint32_t noticeId, std::int32_t chair);
+  // Whether the user sits at one of the table's chairs; logs the notice
+  // as refused when not.
+  bool IsTablePlayer(std::uint32_t noticeId, std::int32_t userId);
   // Hands the notice to the replay recorder when the application opens
   // that hook.
   void ForwardToRecorder(std::uint32_t noticeId, const void* body, std::size_t length);

@@ -297,7 +297,8 @@ void CCardTableView::ShowPortrait(std::int32_t figure) {
     }
   }
   ImageInfo picture;
-  GetImageInfo(&picture, host_.GetCharacterImage(figure, kPortraitImageSize).c_str(), 0);
+  const std::string name = host_.GetCharacterImage(figure, kPortraitImageSize);
+  if (!name.empty()) GetImageInfo(&picture, name.c_str(), 0);
   m_pPortraitCanvas->Clear();
   if (picture.desc) m_pPortraitCanvas->DrawImage(picture, 0, 0, -1, -1, 0, 1.0);
   m_pPortraitCanvas->Show();

@@ -159,7 +159,8 @@ void CPlayerBoard::Redraw() {
   BoardPlayer player;
   if (!host_.GetPlayer(m_nChair, player)) return;
   ImageInfo portrait;
-  GetImageInfo(&portrait, host_.GetCharacterImage(player.character, 1).c_str(), 0);
+  const std::string picture = host_.GetCharacterImage(player.character, 1);
+  if (!picture.empty()) GetImageInfo(&portrait, picture.c_str(), 0);
   if (portrait.desc) m_pBoardCanvas->DrawImage(portrait, 80, height - 33, -1, -1, 0, 1.0);
   m_nNameRight = width / 2 + 56;
   m_pBoardCanvas->SetPenColor(kNamePen, 1.0);
@@ -481,7 +482,8 @@ void CPlayerBoard::DrawFigure() {
   }
   if (!m_pFigureCanvas) return;
   ImageInfo image;
-  GetImageInfo(&image, host_.GetCharacterImage(player.character, 3).c_str(), 0);
+  const std::string picture = host_.GetCharacterImage(player.character, 3);
+  if (!picture.empty()) GetImageInfo(&image, picture.c_str(), 0);
   m_pFigureCanvas->Clear();
   m_pFigureCanvas->DrawImage(image, 0, 0, kFigureWidth, kFigureHeight, 0, 1.0);
   if (IsRightHandSeat()) {

@@ -212,8 +212,10 @@ class CGameFrame : public AreaWidget {
   // folder when needed; character 0's when the file is missing; empty when
   // there is none.
   virtual std::string BuildCharacterImagePath(std::int32_t character, int sizeKind);
-  // The user whose detail board is shown (0: none).
+  // The user whose details the board holds (0: none), shown or not.
   virtual std::int32_t GetDetailUser() const { return m_nDetailUser < 0 ? 0 : m_nDetailUser; }
+  // Whether the board is on the screen with this user's details.
+  bool IsDetailShownFor(std::int32_t userId) const;
   // The auto-play animation over the table, made on first use.
   virtual void ShowAutoPlaying(std::int32_t show);
 

@@ -20,6 +20,7 @@
 #include "platform/framework_utils.h"
 #include "platform/game_connection.h"
 #include "platform/lobby_link.h"
+#include "platform/lobby_messages.h"
 #include "port/window.h"
 #include "port/window_channel.h"
 #include "frame/player_detail.h"
@@ -29,7 +30,6 @@ namespace {
 
 constexpr const char* kBoardImage = "bit_playerdetail";
 constexpr double kBoardZ = 70000.0;
-constexpr std::uint32_t WM_LOBBY_SHOW_USER = 0x9108;
 constexpr const char* kFontFace = "宋体";
 
 bool HasImage(const ImageInfo& info) { return info.desc != nullptr && info.width > 0 && info.height > 0; }
@@ -294,6 +294,10 @@ void CGameFrame::PopupPlayerMenu(std::int32_t userId, std::int32_t hide) {
   if (hide && m_pDetailBoard) m_pDetailBoard->Hide();
   const port::ChannelHandle self = app.Link() ? app.Link()->mainWindow() : 0;
   port::PostChannelMessage(app.GetLobbyWnd(), self, WM_LOBBY_SHOW_USER, self, userId);
+}
+
+bool CGameFrame::IsDetailShownFor(std::int32_t userId) const {
+  return m_pDetailBoard && m_pDetailBoard->IsShown() && m_nDetailUser >= 0 && m_nDetailUser == userId;
 }
 
 void CGameFrame::ShowPlayerDetailAtCursor() {

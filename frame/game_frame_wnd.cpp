@@ -53,6 +53,7 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
       OnTimer(wParam);
       return 0;
     case port::WM_CLOSE:
+      if (DeferCloseForBoxes()) return 0;  // asked again once the box has returned
       if (OnClose()) DefWindowProc(message, wParam, lParam);
       return 0;
     case port::WM_DESTROY:
@@ -67,6 +68,10 @@ std::intptr_t CGameFrameWnd::WindowProc(std::uint32_t message, std::uintptr_t wP
     }
     case WM_GAME_INIT_DONE:
       OnGameInitDone();
+      return 0;
+    case WM_GAME_STOP:
+      if (DeferCloseForBoxes(WM_GAME_STOP)) return 0;  // again once the box has returned
+      OnStop();
       return 0;
     case WM_URL_OPENED:
       app_.ShowWaitText(nullptr, 0);
@@ -131,8 +136,10 @@ void CGameFrameWnd::OnLookerRecord(const UserInfo& user) {
 void CGameFrameWnd::OnShowPlayerRecord(const UserInfo& user) {
   CGameFrame* frame = GetFrame();
   if (!frame) return;
+  // A board already shown for the user is drawn again where it stands.
+  const bool shown = frame->IsDetailShownFor(user.userId);
   frame->ShowPlayerDetail(user);
-  if (frame->GetDetailUser() != user.userId) {
+  if (!shown) {
     port::Point p;
     port::GetCursorPos(p);
     p = ScreenToClient(p);
@@ -268,6 +275,18 @@ bool CGameFrameWnd::OnClose() {
 }
 
 bool CGameFrameWnd::Leave() { return LeaveTable(app_, GetFrame()); }
+
+void CGameFrameWnd::OnStop() {
+  KslLog("stop signal: the client leaves the table without asking");
+  if (!app_.IsSoloMode()) {
+    std::string text;
+    if (app_.GetConnection()->LeaveGame(text, app_.GetUserID(), app_.GetChairNO()) != 0)
+      KslLog("the server refused the leave request; the client ends all the same");
+    app_.SendLobbyNotice();
+  }
+  app_.StopCommThread();
+  Destroy();
+}
 
 // ---- notice download ------------------------------------------------------------------------------
 

@@ -80,6 +80,10 @@ class CGameFrameWnd : public CKestrionWnd, public LobbyRecordHost {
   // Sends the leave request; true when left (the lobby is told and the
   // communication thread stopped).
   bool Leave();
+  // WM_GAME_STOP (a stop signal): leaves as a confirmed force-quit does,
+  // without asking and whatever the server answers (its answer is waited
+  // for briefly), tells the lobby and closes.
+  void OnStop();
   void OnGetMinMaxInfo(port::MinMaxInfo* info);
   void KillFrameTimers();
   // WM_GAME_INIT_DONE (the launch data was taken): the frame scene starts

@@ -139,10 +139,17 @@ Button* CSystemInfoBox::MakeButton(const char* image, EventType answer) {
   return button;
 }
 
-Button* CSystemInfoBox::CreateOkButton(const char* image) { return MakeButton(image ? image : kOkImage, SYSBOX_OK); }
+const char* CSystemInfoBox::ButtonImage(const char* image, const char* standard) {
+  if (!image) return standard;
+  ImageInfo info;
+  GetImageInfo(&info, image, 0);
+  return info.desc ? image : standard;
+}
+
+Button* CSystemInfoBox::CreateOkButton(const char* image) { return MakeButton(ButtonImage(image, kOkImage), SYSBOX_OK); }
 
 Button* CSystemInfoBox::CreateCancelButton(const char* image) {
-  return MakeButton(image ? image : kCancelImage, SYSBOX_CANCEL);
+  return MakeButton(ButtonImage(image, kCancelImage), SYSBOX_CANCEL);
 }
 
 Button* CSystemInfoBox::CreateCloseButton() {
@@ -205,7 +212,7 @@ void CSystemInfoBox::ShowNumber() {
   char digits[16];
   std::snprintf(digits, sizeof digits, "%d", std::max(0, m_nCountdown));
   number->Clear();
-  number->DrawTextCentered(number->GetSurfaceWidth() / 2, 0, digits);
+  number->DrawTextCentered(number->GetSurfaceWidth() / 2, number->GetSurfaceHeight() / 2, digits);
   number->NotifyChanged();
 }
 

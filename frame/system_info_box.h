@@ -41,7 +41,7 @@ class CSystemInfoBox : public NineSlicePanel {
   void DrawTitle() override;
 
   // Builds and lays out the whole box. A null record leaves it zero; a null
-  // image name takes the default button image.
+  // image name, or one the skin lacks, takes the default button image.
   virtual void CreateBox(const char* text, const EventRecord* ok, const EventRecord* cancel, std::int32_t seconds,
                          std::uint32_t style, const char* picture, const char* okImage, const char* cancelImage);
   virtual void CreateButtons(const EventRecord* ok, const EventRecord* cancel, const char* okImage,
@@ -91,6 +91,9 @@ class CSystemInfoBox : public NineSlicePanel {
   // when the box has already answered.
   bool Answer(const EventRecord& record);
   Button* MakeButton(const char* image, EventType answer);
+  // The button picture the caller named, or the box's own when the skin
+  // has none of that name (a box that cannot be answered reaches nobody).
+  const char* ButtonImage(const char* image, const char* standard);
   // The countdown's number redrawn.
   void ShowNumber();
 

@@ -314,6 +314,8 @@ bool CTableNotify::OnGameResult(const NoticeBody& body) {
   if (!body.Has(32, 0)) return false;
   app_.GetConnection()->Disconnect();  // before anything is shown
   const std::string text = body.Text(32);
+  // The table ends here whatever the box can show: the log keeps why.
+  KslLog("notice %u: the game's result closes the connection; its box says \"%s\"", NTF_GAME_RESULT, text.c_str());
   const std::size_t bar = text.find('|');
   const std::string message = text.substr(0, bar);
   const std::string link = bar == std::string::npos ? std::string() : text.substr(bar + 1);

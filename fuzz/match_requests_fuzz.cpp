@@ -1,8 +1,9 @@
 // The match requests into the game-server stand-in (sign-up, withdraw,
-// 201161, 201221, user details), from a session seated as the table's own
-// user, as another user or not at all, with any bytes: every answer is one
-// of the known codes and carries no data; a details notice is queued only
-// for a user of the table.
+// 201161, 201221, user details, the match's enter), from a session seated as
+// the table's own user, as another user or not at all, with any bytes:
+// every answer is one of the known codes and carries no data, but the
+// match's waiting state that answers an enter; a details notice is queued
+// only for a user of the table.
 //
 // Input: a sequence of steps. Each step is one byte: its low three bits pick
 // the request, the next two the session's seat (none, own user, another
@@ -13,13 +14,15 @@
 
 #include "platform/game_codes.h"
 #include "platform/ksl_channel_key.h"
+#include "platform/platform_records.h"
 #include "tools/game_server/match_requests.h"
+#include "tools/game_server/table_requests.h"
 #include "tools/game_server/server_session.h"
 
 namespace {
 
 const std::uint32_t kRequests[] = {REQ_MATCH_SIGN_UP, REQ_MATCH_WITHDRAW, REQ_201161, REQ_201221,
-                                   REQ_GET_USER_DETAIL, REQ_GET_USER_DETAIL, REQ_GET_USER_DETAIL, REQ_201161};
+                                   REQ_GET_USER_DETAIL, REQ_GET_USER_DETAIL, REQ_GET_USER_DETAIL, REQ_ENTER_MATCH};
 const std::uint32_t kCodes[] = {RSP_ACCEPTED, RSP_OBJECT_NOT_FOUND, RSP_REQUEST_FAILED};
 
 }  // namespace
@@ -29,9 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool keyed = (KslDefaultChannelKey(key), true);
   (void)keyed;
   LobbySeating seating;
+  ApplyRoomKind(seating, RoomKind::kMatch);
   seating.otherPlayers.push_back(MakeLobbyUser(56, 0, 0, "north"));
   seating.lookers.push_back(MakeLobbyUser(57, 2, 1, "watcher"));
   RequestDispatcher dispatcher;
+  RegisterTableRequests(dispatcher, seating);
   RegisterMatchRequests(dispatcher, seating);
   ServerSession session(key, 0, 1 << 16, 1 << 16);
   std::size_t at = 0;
@@ -49,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!reply) continue;
     bool known = false;
     for (std::uint32_t code : kCodes) known |= reply->code == code;
-    if (!known || !reply->data.empty()) std::abort();
+    const bool waiting = reply->code == RSP_MATCH_WAIT && request.messageId == REQ_ENTER_MATCH &&
+                         reply->data.size() == MATCH_WAIT_REPLY_SIZE;
+    if (!waiting && (!known || !reply->data.empty())) std::abort();
   }
   // The record builder on its own: a user of the table gets a whole record
   // with the name ended inside its field; anyone else none.

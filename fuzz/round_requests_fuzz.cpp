@@ -1,7 +1,8 @@
 // Request sequences into the game-server stand-in's table of the game, with
 // robots in the chairs no client plays: two player clients, an onlooker and
 // an impostor session send requests of any id and bytes, play their turns,
-// leave and come back, while the robots and clocks take their steps. The
+// leave or lose their connection and come back, while the robots and clocks
+// take their steps; each input runs at a room's table and at a match's. The
 // table refuses what may not act, stays within its arrays, and keeps every
 // card once.
 //
@@ -14,7 +15,8 @@
 //     other), a length byte, that many payload bytes
 //   2 timed steps: a count byte (at most 64 run)
 //   3 the sender's own turn as a client would play it
-//   4 the sender leaves   5 the sender enters   6 the sender presses start
+//   4 the sender leaves (with the step's bit 5: its connection is lost)
+//   5 the sender enters   6 the sender presses start
 //   7 a throw of the sender's chair: a count byte, then card places of its hand
 #include <cstdint>
 #include <cstdlib>
@@ -62,10 +64,9 @@ void CheckCards(CPeMkTable& t) {
   if (held > PEMK_CARDS) std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+void Run(const std::uint8_t* data, std::size_t size, RoomKind kind) {
   LobbySeating seating;
+  ApplyRoomKind(seating, kind);
   seating.userId = 55;
   seating.tableNo = 3;
   seating.chairNo = 2;
@@ -111,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!who.seat().lookOn) round_test::PlayClientStep(table, who, brain);
         break;
       case 4:
-        who.Leave();
+        if (b & 0x20)
+          who.Lose();
+        else
+          who.Leave();
         break;
       case 5:
         who.Enter();
@@ -131,5 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (table.state().phase != RoundPhase::kWaitingStart) CheckCards(table.table());
     server.sent.clear();  // bounded: the notices are not kept
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Run(data, size, RoomKind::kNormal);
+  Run(data, size, RoomKind::kMatch);
   return 0;
 }

@@ -137,7 +137,8 @@ void CPeMkPlayerBoard::Redraw() {
   BoardPlayer player;
   if (GetApp().GetPlayer(m_nChair, player)) {
     ImageInfo portrait;
-    GetImageInfo(&portrait, GetApp().GetCharacterImage(player.character, 1).c_str(), 0);
+    const std::string picture = GetApp().GetCharacterImage(player.character, 1);
+    if (!picture.empty()) GetImageInfo(&portrait, picture.c_str(), 0);
     if (portrait.desc) m_pBoardCanvas->DrawImage(portrait, kPortraitX, image.height - kPortraitUp, -1, -1, 0, 1.0);
     m_pBoardCanvas->SetPenColor(kNamePen, 1.0);
     m_pBoardCanvas->SetFont(14, 400, "宋体");

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include <cstring>
+#include <memory>
+
 #include "engine/widgets/rich_text_quote.h"
 #include "frame/frame_messages.h"
 #include "game/pemk_app.h"
+#include "game/pemk_notice_checks.h"
 #include "game/pemk_table_view.h"
 #include "panels/sub_system.h"
 #include "platform/framework_utils.h"
@@ -26,11 +30,22 @@ bool Short(std::uint32_t id, const NoticeBody& body, std::size_t needed) {
 // -value, wrapping for the lowest value.
 std::int32_t Negated(std::int32_t value) { return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(value)); }
 
+// The record at the front of the body (whose length was checked), copied
+// out whole: bodies need not be aligned.
+template <typename Record>
+Record Copy(const NoticeBody& body) {
+  Record record;
+  std::memcpy(&record, body.data(), sizeof record);
+  return record;
+}
+
 }  // namespace
 
 CPeMkTableNotify::CPeMkTableNotify(CPeMkApp& app) : CCardTableNotify(app), game_(app) {}
 
 CPeMkTableView* CPeMkTableNotify::View() { return game_.GetPeMkTableView(); }
+
+NoticeCheck CPeMkTableNotify::Check(std::uint32_t id) { return NoticeCheck(id, game_.GetChairCount(), PEMK_CARDS); }
 
 // ---- dispatch -----------------------------------------------------------------------------------------
 
@@ -68,16 +83,17 @@ int CPeMkTableNotify::Dispatch(std::uint32_t id, const void* data, std::size_t l
 
 bool CPeMkTableNotify::OnStartGame(const NoticeBody& body) {
   if (!body.Has(0, kStartRecordSize)) return Short(NTF_START_GAME, body, kStartRecordSize);
-  if (game_.GetGameData()->MarkChairStarted(body.data(), body.length()) < 0) {
-    KslLog("start notice of chair %d ignored", body.Word(12));
-    return true;
-  }
+  if (!Check(NTF_START_GAME).Chair("nChairNO", body.Word(12)).Verdict()) return false;
+  game_.GetGameData()->MarkChairStarted(body.data(), body.length());
   if (CPeMkTableView* view = View()) view->OnGameStarted(body.data(), Length(body));
   return true;
 }
 
 bool CPeMkTableNotify::OnGameBegin(const NoticeBody& body) {
   if (!body.Has(0, sizeof(PlayData))) return Short(NTF_GAME_BEGIN, body, sizeof(PlayData));
+  NoticeCheck check = Check(NTF_GAME_BEGIN);
+  CheckPlayData(check, Copy<PlayData>(body), !game_.IsLookOn());
+  if (!check.Verdict()) return false;
   game_.SetStateFlag(true);
   game_.SetGameOptions(static_cast<std::uint32_t>(body.Word(offsetof(PlayData, dwOptions))));
   game_.GetGameData()->SetPlayData(body.data(), body.length());
@@ -87,6 +103,9 @@ bool CPeMkTableNotify::OnGameBegin(const NoticeBody& body) {
 
 bool CPeMkTableNotify::OnGameOver(const NoticeBody& body) {
   if (!body.Has(0, sizeof(GameResult))) return Short(NTF_GAME_OVER, body, sizeof(GameResult));
+  NoticeCheck check = Check(NTF_GAME_OVER);
+  CheckGameResult(check, Copy<GameResult>(body));
+  if (!check.Verdict()) return false;
   game_.SetStateFlag(false);
   CPeMkGameData& data = *game_.GetGameData();
   data.SetGameResult(body.data(), body.length());
@@ -97,6 +116,12 @@ bool CPeMkTableNotify::OnGameOver(const NoticeBody& body) {
 
 bool CPeMkTableNotify::OnTableData(const NoticeBody& body) {
   if (!body.Has(0, sizeof(TableData))) return Short(NTF_TABLE_DATA, body, sizeof(TableData));
+  {
+    NoticeCheck check = Check(NTF_TABLE_DATA);
+    const auto table = std::make_unique<TableData>(Copy<TableData>(body));
+    CheckTableData(check, *table, !game_.IsLookOn());
+    if (!check.Verdict()) return false;
+  }
   CPeMkTableView* view = View();
   if (view) view->ResetTable();
   game_.GetGameData()->SetTableData(body.data(), body.length());
@@ -112,11 +137,25 @@ bool CPeMkTableNotify::OnTableData(const NoticeBody& body) {
 
 bool CPeMkTableNotify::OnPlayerOffline(const NoticeBody& body) {
   if (!body.Has(0, kOfflineRecordSize)) return Short(NTF_PLAYER_OFFLINE, body, kOfflineRecordSize);
+  if (!IsTablePlayer(NTF_PLAYER_OFFLINE, body.Word(0))) return false;
   if (CPeMkTableView* view = View()) view->OnPlayerOffline(body.data(), Length(body));
   return true;
 }
 
 bool CPeMkTableNotify::OnThrow(const NoticeBody& body) {
+  // The view copies the head and the cards the count names; the record may be longer.
+  const std::int32_t count = body.Has(0, CARDS_THROW_HEADER_SIZE) ? body.Word(offsetof(CardsThrow, block.nCount)) : -1;
+  if (count < 1 || count > THROW_CARDS || !body.Has(CARDS_THROW_HEADER_SIZE, 4 * static_cast<std::size_t>(count))) {
+    KslLog("notice %u refused: %zu bytes are no throw of 1 to %d cards", static_cast<unsigned>(NTF_THROW),
+           body.length(), THROW_CARDS);
+    return false;
+  }
+  CardsThrow record;
+  std::memset(&record, 0xFF, sizeof record);
+  std::memcpy(&record, body.data(), CARDS_THROW_HEADER_SIZE + 4 * static_cast<std::size_t>(count));
+  NoticeCheck check = Check(NTF_THROW);
+  CheckCardsThrow(check, record);
+  if (!check.Verdict()) return false;
   if (CPeMkTableView* view = View()) view->OnThrow(body.data(), Length(body));
   return true;
 }
@@ -136,6 +175,24 @@ bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) 
                              : id == GM_TRUMP_FIXED   ? TRUMP_FIXED_NOTICE_HEAD
                                                       : 0;
   if (!body.Has(0, needed)) return Short(id, body, needed);
+  NoticeCheck check = Check(id);
+  switch (id) {
+    case GM_SHOW_TRUMP: CheckTrumpShow(check, Copy<TrumpShowRecord>(body)); break;
+    case GM_TRUMP_FIXED: {
+      // The bottom follows the head for the banker only.
+      TrumpFixedNotice fixed;
+      std::memset(&fixed, 0xFF, sizeof fixed);
+      const bool withBottom = body.Has(0, sizeof fixed);
+      std::memcpy(&fixed, body.data(), withBottom ? sizeof fixed : TRUMP_FIXED_NOTICE_HEAD);
+      CheckTrumpFixed(check, fixed, withBottom);
+      break;
+    }
+    case GM_BURY: CheckBury(check, Copy<BuryMessage>(body)); break;
+    case GM_BOTTOM_PICKED: CheckBottomPick(check, Copy<BottomPickRecord>(body)); break;
+    case GM_CARD_SYNC: CheckCardSync(check, Copy<CardSyncList>(body)); break;
+    default: break;
+  }
+  if (!check.Verdict()) return false;
   CPeMkTableView* view = View();
   if (!view) return true;
   const void* record = body.data();
@@ -160,6 +217,9 @@ bool CPeMkTableNotify::OnPhaseMessage(std::uint32_t id, const NoticeBody& body) 
 
 bool CPeMkTableNotify::OnDisconnectNotice(const NoticeBody& body) {
   if (!body.Has(0, kForcedEndSize)) return Short(NTF_FORCED_END, body, kForcedEndSize);
+  // The table's game is over whatever the record says: a chair off the
+  // table is logged and the box still tells it, naming nobody.
+  Check(NTF_FORCED_END).Chair("nChairNO", body.Word(4)).Verdict();
   CCardTableNotify::OnDisconnectNotice(body);
   game_.m_bEndedByLeave = 1;
   if (port::Window* main = game_.MainWindow()) port::SetForegroundWindow(main->handle());

@@ -5,10 +5,12 @@
 // dispatcher (its notices to its handlers, the rest to the framework's). The forced end and the players' chat records keep the
 // framework's handling and add the game's.
 //
-// Every handler checks the record's length before it reads or copies it: a
-// short record is dropped with a log line and Dispatch answers 0 (the main
-// window reports the notice as failed). Records that only the view reads
-// reach it with their length.
+// Every handler checks the record's length before it reads or copies it,
+// then its values against the table (pemk_notice_checks.h: chairs, card
+// ids, counts, rounds, scores): a short record or one with a value out of
+// range is dropped whole with a log line naming the notice and the field,
+// and Dispatch answers 0 (the main window reports the notice as failed).
+// Records that only the view reads reach it with their length.
 //
 // Runs on the UI thread with the engine's update lock held.
 //
@@ -19,6 +21,7 @@
 #include <cstdint>
 
 #include "cardtable/card_table_notify.h"
+#include "cardtable/notice_checks.h"
 
 class CPeMkApp;
 class CPeMkTableView;
@@ -66,6 +69,8 @@ class CPeMkTableNotify : public CCardTableNotify {
  protected:
   CPeMkApp& Game() { return game_; }
   CPeMkTableView* View();
+  // A check of the notice's values against this table.
+  NoticeCheck Check(std::uint32_t noticeId);
 
  private:
   CPeMkApp& game_;

@@ -230,7 +230,8 @@ void CPeMkTableView::DrawResultBox(const ResultBox& target, const GameResult& re
       BoardPlayer player;
       if (app.GetPlayer(chair, player) && player.character > 1) {
         ImageInfo face;
-        GetImageInfo(&face, app.GetCharacterImagePath(player.character, 1).c_str(), 0);
+        const std::string picture = app.GetCharacterImagePath(player.character, 1);
+        if (!picture.empty()) GetImageInfo(&face, picture.c_str(), 0);
         if (face.desc) avatar->DrawImage(face, 0, 0, -1, -1, 0.0, 1.0);
       }
       avatar->MoveTo(box->GetLeft() + 207, box->GetTop() + 95 + 40 * k - (chair == 3 ? 2 : 0));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/ksl_log.h"
 #include "platform/ksl_socket.h"
@@ -78,6 +79,10 @@ std::intptr_t CGameMainWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
     }
     case WM_GAME_INIT_DONE:
       app_.Enter();
+      return 0;
+    case WM_GAME_STOP:
+      KslLog("stop signal: the client ends");
+      Destroy();
       return 0;
     case WM_KSL_NOTIFY:
       // The frame's notice handling takes these once it exists.
@@ -205,11 +210,28 @@ void CGameApp::ShowWaitTextFor(const char* text, int seconds) {
 
 void CGameApp::Pause(std::uint32_t ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (auto now = std::chrono::steady_clock::now(); now < end; now = std::chrono::steady_clock::now()) {
-    if (waitWindow_) waitWindow_->Refresh();
+  for (auto now = std::chrono::steady_clock::now(); now < end && !StopRequested();
+       now = std::chrono::steady_clock::now()) {
+    KeepWindowsAliveWhileWaiting();
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
         end - now, std::chrono::milliseconds(kWaitRefreshMs)));
   }
+}
+
+void CGameApp::KeepWindowsAliveWhileWaiting() {
+  std::vector<port::WindowHandle> closes;
+  port::KeepWindowsAlive(&closes);
+  if (!closes.empty() && !StopRequested()) {
+    KslLog("a window was closed while the client waited: it ends");
+    RequestStop();
+  }
+  if (waitWindow_) waitWindow_->Refresh();
+}
+
+void CGameApp::RequestStop() {
+  if (stopRequested_.exchange(true)) return;
+  GetConnection()->CutRequestWaits(STOP_REQUEST_WAIT_MS);
+  if (port::WindowHandle window = mainHandle_.load()) port::PostMessage(window, WM_GAME_STOP, 0, 0);
 }
 
 bool CGameApp::RunWhileWaiting(const std::function<bool()>& request) {
@@ -227,7 +249,7 @@ bool CGameApp::RunWhileWaiting(const std::function<bool()>& request) {
     return request();
   }
   while (!done) {
-    waitWindow_->Refresh();
+    KeepWindowsAliveWhileWaiting();
     std::this_thread::sleep_for(std::chrono::milliseconds(kWaitRefreshMs));
   }
   worker.join();
@@ -246,14 +268,21 @@ int CGameApp::ConnectServer() {
   ShowWaitText("正在连接游戏服务器......", 1);
   CGameConnection& connection = *GetConnection();
   connection.LoadChannelKey(settings_.GetIniPath());
+  connection.ApplyNetworkSettings(KslReadNetworkSettings(settings_.GetIniPath()));
   connection.LoadProxySettings(settings_.GetLobbyIniPath());
   connection.SetChannelKey();
   if (comm_) connection.SetOwnerThread(comm_->ThreadTarget());
   const LobbyCommandLine& line = launch_.fields();
   bool proxyFailed = false;
-  if (!RunWhileWaiting([&] {
-        return connection.Connect("", line.serverAddress, static_cast<std::uint16_t>(line.serverPort), &proxyFailed);
-      })) {
+  const bool connected = RunWhileWaiting([&] {
+    return connection.Connect("", line.serverAddress, static_cast<std::uint16_t>(line.serverPort), &proxyFailed);
+  });
+  if (StopRequested()) {
+    KslLog("the start-up stops: the client ends");
+    NotifyLobbyOfFailure();
+    return 0;
+  }
+  if (!connected) {
     char text[256];
     if (proxyFailed)
       std::snprintf(text, sizeof text, "无法连接代理服务器【%s】，请检查设置是否正确。",
@@ -271,6 +300,11 @@ int CGameApp::ConnectServer() {
   const bool versionAgrees = RunWhileWaiting([&] { return connection.CheckVersion(text, &failedMajor, &failedMinor) != 0; });
   failedMajor_ = failedMajor;
   failedMinor_ = failedMinor;
+  if (StopRequested()) {
+    KslLog("the start-up stops: the client ends");
+    NotifyLobbyOfFailure();
+    return 0;
+  }
   if (!versionAgrees) {
     KslLog("version check failed: client %d.%d", major_, minor_);
     ShowWaitText(text.c_str(), 1);
@@ -301,6 +335,9 @@ int CGameApp::CreateMainFrame() {
     return 0;
   }
   mainWnd_ = std::move(window);
+  mainHandle_ = mainWnd_->handle();
+  // A stop that came before there was a window to tell.
+  if (StopRequested()) mainWnd_->Post(WM_GAME_STOP);
   mainWnd_->Show(port::SW_SHOW);
   mainWnd_->Update();
   OnMainWindowShown(*mainWnd_);
@@ -334,6 +371,7 @@ int CGameApp::EnterNormalGame() {
   std::string text;
   if (!RunWhileWaiting([&] { return GetConnection()->EnterGame(text) != 0; })) {
     KslLog("entering the table failed");
+    if (StopRequested()) return 0;  // the main window has been told
     ShowWaitText(text.c_str(), 1);
     Pause(2000);
     if (mainWnd_) mainWnd_->Post(port::WM_CLOSE);
@@ -354,6 +392,7 @@ int CGameApp::EnterMatchGame() {
   if (soloMode_) return 1;
   std::string text;
   if (!RunWhileWaiting([&] { return GetConnection()->EnterMatch(text) != 0; })) {
+    if (StopRequested()) return 0;  // the main window has been told
     ShowWaitText(text.c_str(), 1);
     Pause(2000);
     if (mainWnd_) mainWnd_->Post(port::WM_CLOSE);
@@ -405,6 +444,7 @@ int CGameApp::ExitInstance() {
   // (the one in use: a derived application may hold its own).
   GetConnection()->Disconnect();
   inbox_.Close();
+  mainHandle_ = 0;
   mainWnd_.reset();
   StopCommThread();
   // Nothing publishes to the wait window once its thread has ended.

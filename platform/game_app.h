@@ -8,6 +8,7 @@
 // Sections: construction / start-up / entering / identity / exit.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,6 +36,13 @@ constexpr std::uint32_t WM_GAME_INIT_DONE = 0x85B1;
 // A lobby record deciphered on the channel's thread, handed to the main
 // window's thread (wParam: a LobbyInbound the window frees).
 constexpr std::uint32_t WM_GAME_LOBBY_RECORD = 0x8680;
+// Posted to the main window when the program must end now (a stop
+// signal): it leaves as a confirmed force-quit would, without asking, and
+// closes.
+constexpr std::uint32_t WM_GAME_STOP = 0x8681;
+// How long a request may still wait for its answer once the program must
+// end (the leave request among them).
+constexpr std::uint32_t STOP_REQUEST_WAIT_MS = 800;
 
 class CGameApp;
 
@@ -192,6 +200,14 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
     return link_ ? link_->SendTextToLobby(text, code) : 0;
   }
 
+  // ---- stopping ----
+  // From any thread (a stop signal): the program must end now. Every
+  // request waiting ends and later ones wait briefly; the start-up gives
+  // up at its next step; the main window, once there is one, gets
+  // WM_GAME_STOP.
+  void RequestStop();
+  bool StopRequested() const { return stopRequested_.load(); }
+
   // ---- exit ----
   // Closes the connection, joins the communication thread, closes the
   // logger last.
@@ -205,12 +221,16 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   virtual std::unique_ptr<port::Window> MakeMainWindow();
   // The main window has been shown, before the lobby is told of it.
   virtual void OnMainWindowShown(port::Window&) {}
-  // The waits of the failure paths (the wait dialog shows meanwhile).
+  // The waits of the failure paths (the wait dialog shows meanwhile); a
+  // stop ends them early.
   virtual void Pause(std::uint32_t ms);
   // Runs a request that blocks for an answer. With the wait window, the
-  // request runs on a worker while this thread keeps the window drawn
-  // (dispatching nothing else, so no handler runs in between).
+  // request runs on a worker while this thread keeps the windows drawn and
+  // answers the desktop (dispatching nothing else, so no handler runs in
+  // between); the user closing a window meanwhile stops the program.
   bool RunWhileWaiting(const std::function<bool()>& request);
+  // One look after the windows during a start-up wait.
+  void KeepWindowsAliveWhileWaiting();
   // Tells the lobby that this client ends (code 0).
   virtual void NotifyLobbyOfFailure();
 
@@ -231,6 +251,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   std::unique_ptr<WaitDialogView> ownView_;
   WaitDialogView* waitView_ = nullptr;
   std::unique_ptr<port::Window> mainWnd_;
+  std::atomic<port::WindowHandle> mainHandle_{0};  // for RequestStop
+  std::atomic<bool> stopRequested_{false};
   CLobbyInbox inbox_;
   bool soloMode_ = false;
   bool matchMode_ = false;

@@ -15,6 +15,10 @@ constexpr std::uint32_t kConnectSeconds = 10;
 constexpr std::uint32_t kGreetingWaitMs = 10000;
 constexpr std::uint32_t kAttachConnectSeconds = 5;  // not used for a socket that is already connected
 constexpr std::size_t kSettingChars = 31;           // proxy host, user and password
+// What may wait unsent: a few of the largest messages.
+constexpr std::size_t kSendQueueMessages = 4;
+// How long a closing connection lets its queued requests leave.
+constexpr std::uint32_t kFlushWaitMs = 200;
 
 struct ResponseText {
   std::uint32_t code;
@@ -100,6 +104,12 @@ void CGameConnection::SetOwnerThread(port::MessageTarget thread) { ownerThread_ 
 
 std::string CGameConnection::GetProxyHost() const { return proxyHost_; }
 
+void CGameConnection::ApplyNetworkSettings(const KslNetworkSettings& settings) {
+  SetNoticeLimits(settings.notices);
+  SetLiveness(settings.liveness);
+  QueueSends(kSendQueueMessages * GetMessageLimit());
+}
+
 void CGameConnection::SetClientVersion(int major, int minor) {
   clientMajor_ = major;
   clientMinor_ = minor;
@@ -147,6 +157,7 @@ bool CGameConnection::Connect(const char* name, const char* host, std::uint16_t 
 
 void CGameConnection::Disconnect() {
   proxy_.Close();
+  FlushSends(kFlushWaitMs);  // a request sent just before (the leave's notices) still leaves
   Close();
 }
 
@@ -193,6 +204,9 @@ int CGameConnection::ProcoessRequest(std::string& text, std::uint32_t requestId,
     if (timedOut) {
       if (responseCode) *responseCode = RSP_TIMEOUT;
       text = kTextTimedOut;
+    } else if (HasEnded()) {
+      if (responseCode) *responseCode = RSP_DISCONNECTED;
+      text = kTextDisconnected;
     } else {
       text = kTextSendFailed;
     }

@@ -17,6 +17,7 @@
 #include "platform/ksl_channel_key.h"
 #include "platform/ksl_proxy_socket.h"
 #include "platform/ksl_socket.h"
+#include "platform/network_settings.h"
 #include "port/message_queue.h"
 
 // The channel-opening payload, sent raw with its terminating NUL (21 bytes).
@@ -52,13 +53,19 @@ class CGameConnection : public CKslSocket {
   virtual std::string GetProxyHost() const;
   // The client's own version, which the version check compares.
   void SetClientVersion(int major, int minor);
+  // The notice limits and liveness limits of the next connection (see
+  // network_settings.h). Its sends are always queued, so that a request
+  // never waits on a server that does not read (and never sends part of
+  // a message).
+  void ApplyNetworkSettings(const KslNetworkSettings& settings);
 
   // ---- connecting ----
   // Connects (through the proxy when the settings ask for one) and sends
   // the greeting. *proxyFailed tells whether the proxy was the part that
   // failed.
   virtual bool Connect(const char* name, const char* host, std::uint16_t port, bool* proxyFailed);
-  // Closes the proxy socket, then the connection.
+  // Closes the proxy socket, then the connection (what is still queued to
+  // send gets up to 200 ms to leave).
   virtual void Disconnect();
 
   // ---- requests ----
@@ -67,7 +74,8 @@ class CGameConnection : public CKslSocket {
   // *responseData receives the response's data block, which the caller
   // owns (free it with KslMessage_FreeData). Answers 1 when the request was
   // answered (or sent, without waiting), 0 on failure, with `text` set as
-  // the failure or the response code says.
+  // the failure or the response code says. A connection that ends while
+  // the request waits fails it at once with RSP_DISCONNECTED.
   virtual int ProcoessRequest(std::string& text, std::uint32_t requestId, std::uint32_t* dataLength,
                               const void* data, std::uint32_t* responseCode, std::uint8_t** responseData,
                               int waitFlag);

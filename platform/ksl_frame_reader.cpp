@@ -45,7 +45,7 @@ bool CKslFrameReader::ProcessBuffered(KslConnection& connection) {
   std::size_t size = buffer.GetSize();
   std::size_t at = 0;
   bool ok = true;
-  while (size - at > 4) {
+  while (size - at > 4 && sink_.TakesMore()) {
     std::uint32_t length = Load32(buffer.GetData(at));
     if (!LengthAccepted(length)) {  // judged at once, before waiting for the rest
       ok = false;
@@ -54,6 +54,7 @@ bool CKslFrameReader::ProcessBuffered(KslConnection& connection) {
     if (size - at < std::size_t{length} + 4) break;
     std::uint8_t* frame = buffer.GetData(at);
     at += std::size_t{length} + 4;  // a frame that fails its checks is consumed too
+    ++framesHandled_;
     if (!CheckFrame(frame, std::size_t{length} + 4)) {
       ok = false;
       break;
@@ -73,6 +74,13 @@ bool CKslFrameReader::ProcessBuffered(KslConnection& connection) {
   }
   buffer.Consume(at);
   return ok;
+}
+
+bool CKslFrameReader::HoldsPartialInput(KslConnection& connection) {
+  if (connection.receiveBuffer.GetSize() > 0 || connection.noticeRequestId != 0) return true;
+  std::int32_t pending = 0, lastIndex = 0;
+  connection.GetPendingSegment(&pending, &lastIndex);
+  return lastIndex > 0;
 }
 
 bool CKslFrameReader::Reassemble(const KslFrameHeader& header, const std::uint8_t* segment, std::uint32_t n,

@@ -21,6 +21,10 @@ class IKslFrameSink {
   // The complete response of the pending request. Called under the
   // connection's response-join lock, with the pending state still set.
   virtual void OnResponseJoined(KslConnection& connection, const std::uint8_t* joined, std::size_t size) = 0;
+  // Whether the sink takes more now. While it does not, the reader leaves
+  // the frames still buffered where they are (a receiver whose notices
+  // wait unhandled reads nothing more).
+  virtual bool TakesMore() const { return true; }
 };
 
 class CKslFrameReader {
@@ -41,10 +45,17 @@ class CKslFrameReader {
   }
 
   // Handles every complete frame buffered in connection.receiveBuffer and
-  // consumes it. False on a protocol error (a bad length, CRC, kind, id,
-  // index or segment length, an unexpected response, or a message past the
-  // message limit); the processing of the buffered bytes stops there.
+  // consumes it, as long as the sink takes more. False on a protocol error
+  // (a bad length, CRC, kind, id, index or segment length, an unexpected
+  // response, or a message past the message limit); the processing of the
+  // buffered bytes stops there.
   bool ProcessBuffered(KslConnection& connection);
+  // Frames handled since the reader was made (each one that completed).
+  std::uint64_t FramesHandled() const { return framesHandled_; }
+  // Whether the connection holds received input that is not whole yet: a
+  // frame partly buffered, or a notice or response whose further segments
+  // have not come.
+  static bool HoldsPartialInput(KslConnection& connection);
 
   // Whether a frame length passes: 24, or 57 up to the limit + 56.
   bool LengthAccepted(std::uint32_t length) const;
@@ -71,4 +82,5 @@ class CKslFrameReader {
   std::size_t messageLimit_ = KSL_DEFAULT_MESSAGE_LIMIT;
   std::int32_t socket_ = -1;
   std::uint32_t tag_ = 0;
+  std::uint64_t framesHandled_ = 0;
 };

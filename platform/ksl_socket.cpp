@@ -10,6 +10,7 @@
 #include "platform/ksl_codec.h"
 #include "platform/ksl_log.h"
 #include "platform/ksl_utils.h"
+#include "port/message_loop.h"
 
 namespace {
 
@@ -49,8 +50,49 @@ constexpr int kReadyTries = 51;
 constexpr std::uint32_t kReadyWaitMs = 100;
 constexpr int kInUseChecks = 30;
 constexpr auto kInUsePause = std::chrono::milliseconds(100);
+// How often the worker looks whether sent bytes have moved, at most.
+constexpr std::uint32_t kSendCheckMs = 1000;
+// How often a flush looks whether the queue has gone out.
+constexpr std::uint32_t kFlushLookMs = 5;
+
+// Milliseconds from `since` to `since + limit`, 0 when that has passed.
+std::uint32_t Remaining(std::uint32_t now, std::uint32_t since, std::uint32_t limit) {
+  const std::uint32_t elapsed = now - since;
+  return elapsed >= limit ? 0 : limit - elapsed;
+}
+
+// A limit as the log tells it: whole seconds, or tenths below ten.
+std::string SecondsText(std::uint32_t ms) {
+  char text[32];
+  if (ms % 1000 == 0 || ms >= 10000)
+    std::snprintf(text, sizeof text, "%u s", ms / 1000);
+  else
+    std::snprintf(text, sizeof text, "%.1f s", ms / 1000.0);
+  return text;
+}
+
+// Milliseconds of real time (never a test's clock), never 0 (0 marks "not
+// started").
+std::uint32_t NonZeroTick() {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch()).count();
+  const auto now = static_cast<std::uint32_t>(ms);
+  return now ? now : 1;
+}
 
 }  // namespace
+
+std::uint32_t CKslSocket::StallWatch::Update(std::uint32_t now, bool waitingNow, std::uint64_t progressNow,
+                                             std::uint32_t limit) {
+  if (!waitingNow) {
+    waiting = false;
+  } else if (!waiting || progressNow != progress) {
+    waiting = true;
+    since = now;
+  }
+  progress = progressNow;
+  return waiting ? Remaining(now, since, limit) : port::kInfinite;
+}
 
 // ===========================================================================
 // Construction and settings
@@ -79,6 +121,15 @@ void CKslSocket::SetMessageLimit(std::size_t limit) { reader_.SetMessageLimit(li
 
 void CKslSocket::QueueSends(std::size_t limit) { sendQueueLimit_ = limit; }
 
+bool CKslSocket::FlushSends(std::uint32_t waitMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (QueuedSendBytes() > 0) {
+    if (!worker_.joinable() || std::chrono::steady_clock::now() >= end) return false;
+    if (port::WaitForAny({&ended_, &quit_}, kFlushLookMs) != port::kWaitTimeout) return false;
+  }
+  return true;
+}
+
 std::size_t CKslSocket::QueuedSendBytes() const {
   std::lock_guard<std::mutex> lock(sendQueueLock_);
   return sendQueue_.size() - sendQueueFront_;
@@ -89,7 +140,41 @@ CKslSocket::CodecSettings CKslSocket::Codec() const {
   return codec_;
 }
 
-bool CKslSocket::IsConnected() const { return IsSocketAlive(socket_.load()); }
+bool CKslSocket::IsConnected() const { return !ended_.IsSet() && IsSocketAlive(socket_.load()); }
+
+std::shared_ptr<const CKslNoticeBudget> CKslSocket::NoticeBudget() const {
+  std::lock_guard<std::mutex> lock(budgetLock_);
+  return budget_;
+}
+
+std::size_t CKslSocket::NoticeHoldLimit() const {
+  constexpr std::size_t kHoldTimes = 8;
+  return kHoldTimes * (noticeLimits_.bytes ? noticeLimits_.bytes : reader_.GetMessageLimit());
+}
+
+bool CKslSocket::TakesNotices() const {
+  std::lock_guard<std::mutex> lock(budgetLock_);
+  if (!budget_ || (held_.empty() && budget_->HasRoom())) return true;
+  // An answer may wait behind the notices: read on, holding them.
+  return waitingRequests_.load() > 0 && heldBytes_.load() < NoticeHoldLimit();
+}
+
+void CKslSocket::PostHeldNotices() {
+  for (;;) {
+    KslPacketInfo* info = nullptr;
+    KslMessage* message = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(budgetLock_);
+      if (held_.empty() || !budget_ || !budget_->HasRoom()) return;
+      heldBytes_ -= std::min(heldBytes_.load(), KslNoticeCost(*held_.front().second));
+      info = held_.front().first.release();
+      message = held_.front().second.release();
+      held_.pop_front();
+      KslChargeNotice(*budget_, *info, *message);
+    }
+    PostToOwner(info, message);
+  }
+}
 
 // ===========================================================================
 // Start and close
@@ -120,14 +205,29 @@ bool CKslSocket::Start(port::SocketHandle socket, port::MessageTarget ownerWindo
   ownerThread_ = ownerThread;
   quit_.Reset();
   ready_.Reset();
+  ended_.Reset();
+  endTold_ = false;
   wake_.Reset();
+  workerWake_.Reset();
   socket_ = socket;
   tag_ = NextTag();
+  bytesSent_ = 0;
+  peakHeldBytes_ = 0;
+  watch_ = LivenessWatch{};
+  if (noticeLimits_.Bounded()) {
+    auto budget = std::make_shared<CKslNoticeBudget>(noticeLimits_);
+    budget->SetWaker(&workerWake_);
+    KslRegisterNoticeBudget(tag_.load(), budget);
+    std::lock_guard<std::mutex> lock(budgetLock_);
+    budget_ = std::move(budget);
+  }
 
   if (!ConnectSocket(host, port, connectSeconds, alreadyConnected) || !AddConnection(host, port)) {
     Close();
     return false;
   }
+  if (liveness_.peerTimeoutMs && !port::WatchPeer(socket, liveness_.peerTimeoutMs))
+    KslLog("socket %d: the system's keep-alive probes cannot be set", static_cast<int>(socket));
   if (mode == KSL_MODE_FIRST_MESSAGE && firstMessage && !SendRaw(firstMessage, firstLength)) {
     Close();
     return false;
@@ -158,6 +258,7 @@ bool CKslSocket::WaitThreadReady() {
 void CKslSocket::Close() {
   quit_.Set();
   wake_.Set();
+  workerWake_.Set();
   if (worker_.joinable()) {
     if (worker_.get_id() == std::this_thread::get_id()) {
       KslLog("socket closed from its own worker thread; close ignored");
@@ -167,6 +268,17 @@ void CKslSocket::Close() {
   }
   port::SocketHandle s = socket_.load();
   port::ShutdownSocket(s);  // a send in flight ends at once
+  {
+    // Notices of this start still on their way give nothing back any more.
+    std::lock_guard<std::mutex> lock(budgetLock_);
+    held_.clear();
+    heldBytes_ = 0;
+    if (budget_) {
+      budget_->SetWaker(nullptr);
+      KslUnregisterNoticeBudget(GetTag());
+      budget_.reset();
+    }
+  }
   SetTag(0);
   bytesReceived_ = 0;
   readEvents_ = 0;
@@ -189,7 +301,7 @@ bool CKslSocket::ConnectSocket(const char* host, std::uint16_t port, std::uint32
   if (alreadyConnected) return port::SetNonBlocking(s, true);
   port::SocketAddress address;
   if (KslMakeSockAddr(host, port, &address) != 0) return false;
-  return port::ConnectSocket(s, address, connectSeconds * 1000);
+  return port::ConnectSocket(s, address, connectSeconds * 1000, &connectCut_);
 }
 
 bool CKslSocket::BindSocket(const char* host, std::uint16_t port) {
@@ -246,8 +358,10 @@ bool CKslSocket::Request(KslPacketInfo* info, const KslMessage* request, KslMess
     return true;
   }
 
-  if (port::WaitForAny({&quit_, &record->responseEvent}, waitMs) != 1) {
-    if (timedOut) *timedOut = true;
+  const int woke = WaitForResponse(*record, waitMs);
+  if (woke != 1) {
+    // An end of the connection is no time-out: the caller asks IsConnected.
+    if (timedOut) *timedOut = woke != 2;
     return false;
   }
   KslMessage taken{};
@@ -259,6 +373,29 @@ bool CKslSocket::Request(KslPacketInfo* info, const KslMessage* request, KslMess
     KslMessage_Free(&taken);
   }
   return true;
+}
+
+int CKslSocket::WaitForResponse(KslConnection& record, std::uint32_t waitMs) {
+  // The worker may now read on past a spent budget for the answer.
+  struct Waiting {
+    CKslSocket& socket;
+    explicit Waiting(CKslSocket& s) : socket(s) {
+      ++socket.waitingRequests_;
+      socket.workerWake_.Set();
+    }
+    ~Waiting() { --socket.waitingRequests_; }
+  } waiting(*this);
+  // Answers 0 quit, 1 the response, 2 the end of the connection, 3 cut, or
+  // a time-out. A wait that began after the cut only has its cap.
+  if (waitsCut_.IsSet()) return port::WaitKeepingWindowsAlive({&quit_, &record.responseEvent, &ended_},
+                                                              std::min(waitMs, waitCapMs_.load()));
+  return port::WaitKeepingWindowsAlive({&quit_, &record.responseEvent, &ended_, &waitsCut_}, waitMs);
+}
+
+void CKslSocket::CutRequestWaits(std::uint32_t capMs) {
+  waitCapMs_ = capMs;
+  waitsCut_.Set();
+  connectCut_.Set();
 }
 
 bool CKslSocket::Respond(const KslPacketInfo& request, const KslMessage& response, bool forceCrc) {
@@ -327,38 +464,110 @@ CKslSocket::ConnectionPtr CKslSocket::PickConnection(const char* host, std::uint
 
 void CKslSocket::ThreadProc() {
   ready_.Set();
-  bool watching = true;  // the socket is watched until it closes or fails
+  bool watching = true;   // the socket is watched until the connection ends
+  bool peerGone = false;  // a hang-up seen while nothing was read
   for (;;) {
-    port::SocketHandle s = watching ? socket_.load() : port::kInvalidSocket;
-    bool queued = sendQueueLimit_.load() != 0;
-    int found = port::PollSocket(s, true, queued && QueuedSendBytes() > 0, &wake_, port::kInfinite);
+    // The notices held while a request waited go first, then the frames left
+    // buffered while the budget was spent: the socket may have nothing more
+    // to tell.
+    PostHeldNotices();
+    if (watching && TakesNotices() && !HandleBuffered()) watching = false;
+    std::uint32_t nextCheckMs = port::kInfinite;
+    if (watching && !CheckLiveness(&nextCheckMs)) watching = false;
+    // While the notice budget is spent nothing is read: the peer's bytes
+    // wait in the network (a close or error shows once reading goes on).
+    const bool reading = watching && TakesNotices();
+    const bool writing = watching && !peerGone && QueuedSendBytes() > 0;
+    const port::SocketHandle s = reading || writing ? socket_.load() : port::kInvalidSocket;
+    const int found = port::PollSocket(s, reading, writing, &workerWake_, watching ? nextCheckMs : port::kInfinite);
     if (found & port::kPollWoken) {
-      if (!queued) break;
-      // With queued sends the signal also tells of new bytes to write:
-      // reset first, then look for Close (which sets quit before the signal).
-      wake_.Reset();
+      // Reset first, then look for Close (which sets quit before the signal).
+      workerWake_.Reset();
       if (quit_.IsSet()) break;
     }
-    if (watching && (found & port::kPollWritable) && !DrainSendQueue()) {
-      OnSocketError();
-      watching = false;
+    if (!watching) continue;
+    if (found & port::kPollWritable) {
+      int error = 0;
+      if (!DrainSendQueue(&error)) {
+        EndConnection(KSL_EVENT_ERROR, "sending failed: " + port::SocketErrorText(error));
+        watching = false;
+        continue;
+      }
+    }
+    if (!reading) {
+      // A peer that is gone shows again once reading goes on.
+      if (found & (port::kPollHangup | port::kPollError)) peerGone = true;
       continue;
     }
-    if (!(found & (port::kPollReadable | port::kPollHangup | port::kPollError))) continue;
-    ReadResult result = OnRead();
-    if (result == ReadResult::kError) {
-      OnSocketError();
+    peerGone = false;
+    if ((found & (port::kPollReadable | port::kPollHangup | port::kPollError)) && TakesNotices() && !ReadAndHandle())
       watching = false;
-    } else if (result == ReadResult::kClosed) {
-      OnSocketClose();
-      watching = false;
-    }
   }
+}
+
+bool CKslSocket::HandleBuffered() {
+  ConnectionPtr record = GetFirstConnection(nullptr);
+  if (!record || record->receiveBuffer.GetSize() == 0) return true;
+  reader_.SetIdentity(socket_.load(), GetTag());
+  if (reader_.ProcessBuffered(*record)) return true;
+  EndConnection(KSL_EVENT_ERROR, "protocol error");
+  return false;
+}
+
+bool CKslSocket::ReadAndHandle() {
+  const ReadResult result = OnRead();
+  if (result == ReadResult::kOk) return true;
+  if (result == ReadResult::kClosed)
+    EndConnection(KSL_EVENT_CLOSED, "closed by the peer");
+  else
+    EndConnection(KSL_EVENT_ERROR, readError_.empty() ? "protocol error" : readError_);
+  return false;
+}
+
+bool CKslSocket::CheckLiveness(std::uint32_t* nextCheckMs) {
+  const std::uint32_t now = NonZeroTick();
+  std::uint32_t next = port::kInfinite;
+  ConnectionPtr record = GetFirstConnection(nullptr);
+
+  // A frame (or a message of several) received in part: the time since the
+  // last frame completed. The bytes a spent budget leaves buffered are whole
+  // frames that wait for us, not for the peer.
+  if (liveness_.frameTimeoutMs && record) {
+    const bool partial = TakesNotices() && CKslFrameReader::HoldsPartialInput(*record);
+    const std::uint32_t left = watch_.input.Update(now, partial, reader_.FramesHandled(), liveness_.frameTimeoutMs);
+    if (left == 0) {
+      EndConnection(KSL_EVENT_ERROR, "a frame stayed incomplete for " + SecondsText(liveness_.frameTimeoutMs));
+      return false;
+    }
+    next = std::min(next, left);
+  }
+
+  // Bytes sent that the peer does not take: those queued here and those the
+  // system holds unacknowledged, without progress (bytes the peer took).
+  if (liveness_.sendTimeoutMs) {
+    const long unacked = std::max(port::UnacknowledgedBytes(socket_.load()), 0L);
+    const std::size_t waiting = QueuedSendBytes() + static_cast<std::size_t>(unacked);
+    const std::uint64_t sent = bytesSent_.load();
+    const std::uint64_t taken = sent - std::min<std::uint64_t>(sent, static_cast<std::uint64_t>(unacked));
+    const std::uint32_t left = watch_.sent.Update(now, waiting > 0, taken, liveness_.sendTimeoutMs);
+    if (left == 0) {
+      EndConnection(KSL_EVENT_ERROR, "data sent to the peer has not left for " +
+                                         SecondsText(liveness_.sendTimeoutMs) + " (" + std::to_string(waiting) +
+                                         " bytes wait)");
+      return false;
+    }
+    // The system's bytes move without telling: look again now and then.
+    if (left != port::kInfinite)
+      next = std::min({next, left, std::max<std::uint32_t>(liveness_.sendTimeoutMs / 4, 1), kSendCheckMs});
+  }
+  *nextCheckMs = next;
+  return true;
 }
 
 CKslSocket::ReadResult CKslSocket::OnRead() {
   std::uint32_t events = ++readEvents_;
   ConnectionPtr record = GetFirstConnection(nullptr);  // a TCP socket has one peer
+  readError_.clear();
   if (!record) return ReadResult::kError;
   ReadResult received = ReceiveToBuffer(*record);
   if (events == 1 && mode_ != KSL_MODE_FIRST_MESSAGE) {
@@ -368,7 +577,7 @@ CKslSocket::ReadResult CKslSocket::OnRead() {
   }
   reader_.SetIdentity(socket_.load(), GetTag());
   if (!reader_.ProcessBuffered(*record)) {
-    KslLog("protocol error on socket %d", static_cast<int>(socket_.load()));
+    readError_ = "protocol error";
     return ReadResult::kError;
   }
   return received;
@@ -381,9 +590,13 @@ CKslSocket::ReadResult CKslSocket::ReceiveToBuffer(KslConnection& record) {
   // frames read so far are handled and the poll (which still reports the
   // rest) comes round again.
   for (int chunks = 0; chunks < kChunksPerRead && !quit_.IsSet(); ++chunks) {
-    long got = port::ReceiveSome(socket_.load(), chunk.data(), chunk.size());
+    int error = 0;
+    long got = port::ReceiveSome(socket_.load(), chunk.data(), chunk.size(), &error);
     if (got == port::kWouldBlock) return ReadResult::kOk;
-    if (got == port::kSocketError) return ReadResult::kError;
+    if (got == port::kSocketError) {
+      readError_ = "socket error: " + port::SocketErrorText(error);
+      return ReadResult::kError;
+    }
     if (got == 0) return ReadResult::kClosed;
     auto n = static_cast<std::size_t>(got);
     bytesReceived_ += n;
@@ -402,6 +615,17 @@ void CKslSocket::DeliverNotice(KslConnection&, const std::uint8_t* joined, std::
   if (!KslUnpackMessage(joined, size, info, message, codec.key, codec.keyBits, codec.cipherFlags,
                         codec.compressionFlags, segmentLimit_, reader_.GetMessageLimit()))
     return;  // dropped (logged by the unpacker)
+  {
+    std::lock_guard<std::mutex> lock(budgetLock_);
+    if (budget_ && (!held_.empty() || !budget_->HasRoom())) {
+      // Behind the held ones, in order.
+      heldBytes_ += KslNoticeCost(*message);
+      peakHeldBytes_ = std::max(peakHeldBytes_.load(), heldBytes_.load());
+      held_.emplace_back(std::move(info), std::move(message));
+      return;
+    }
+    if (budget_) KslChargeNotice(*budget_, *info, *message);
+  }
   PostToOwner(info.release(), message.release());
 }
 
@@ -434,6 +658,18 @@ void CKslSocket::PostConnectionEvent(std::uint32_t event) {
   PostToOwner(info, message);
 }
 
+void CKslSocket::EndConnection(std::uint32_t event, const std::string& reason) {
+  if (endTold_.exchange(true)) return;
+  KslLog("connection on socket %d ended: %s", static_cast<int>(socket_.load()), reason.c_str());
+  MarkConnectionsClosed();
+  ended_.Set();
+  wake_.Set();  // a send waiting for room gives up
+  if (event == KSL_EVENT_CLOSED)
+    OnSocketClose();
+  else
+    OnSocketError();
+}
+
 void CKslSocket::OnSocketError() { PostConnectionEvent(KSL_EVENT_ERROR); }
 
 void CKslSocket::OnSocketClose() { PostConnectionEvent(KSL_EVENT_CLOSED); }
@@ -453,6 +689,10 @@ bool CKslSocket::SendSegments(KslConnection& record, const CKslBuffer& segments,
   if (kind == KSL_FRAME_REQUEST && responseWanted)
     record.BeginPendingResponse(static_cast<std::int32_t>(header.requestId));
 
+  // Queued, a message's frames go into the queue together or not at all,
+  // so that no peer ever sees part of a message.
+  const bool queued = sendQueueLimit_.load() != 0;
+  CKslBuffer frames;
   const std::uint8_t* p = segments.GetData();
   std::size_t left = segments.GetSize();
   while (left >= 4) {
@@ -464,11 +704,17 @@ bool CKslSocket::SendSegments(KslConnection& record, const CKslBuffer& segments,
     header.serial = ++record.frameCounter;
     ++header.segmentIndex;
     header.lastSegment = (left - n < 4) ? 1 : 0;
-    if (!SendFrame(p, n, header, forceCrc)) return false;
+    if (queued) {
+      CKslBuffer frame;
+      KslBuildFrame(header, p, n, forceCrc || crc_, frame);
+      frames.Append(frame.GetData(), frame.GetSize());
+    } else if (!SendFrame(p, n, header, forceCrc)) {
+      return false;
+    }
     p += n;
     left -= n;
   }
-  return true;
+  return !queued || EnqueueSend(frames.GetData(), frames.GetSize());
 }
 
 bool CKslSocket::SendFrame(const std::uint8_t* segment, std::size_t n, const KslFrameHeader& header, bool forceCrc) {
@@ -481,9 +727,13 @@ bool CKslSocket::SendFrame(const std::uint8_t* segment, std::size_t n, const Ksl
 bool CKslSocket::SendRaw(const void* bytes, std::size_t n) {
   CKslBuffer raw;
   KslBuildRaw(bytes, n, raw);
+  return SendBytes(raw.GetData(), raw.GetSize());
+}
+
+bool CKslSocket::SendBytes(const std::uint8_t* bytes, std::size_t n) {
   std::lock_guard<std::mutex> lock(sendLock_);
-  if (sendQueueLimit_.load() != 0) return EnqueueSend(raw.GetData(), raw.GetSize());
-  return SendAll(raw.GetData(), raw.GetSize()) == raw.GetSize();
+  if (sendQueueLimit_.load() != 0) return EnqueueSend(bytes, n);
+  return SendAll(bytes, n) == n;
 }
 
 bool CKslSocket::EnqueueSend(const std::uint8_t* bytes, std::size_t n) {
@@ -503,17 +753,19 @@ bool CKslSocket::EnqueueSend(const std::uint8_t* bytes, std::size_t n) {
     wasEmpty = waiting == 0;
     sendQueue_.insert(sendQueue_.end(), bytes, bytes + n);
   }
-  if (wasEmpty) wake_.Set();  // the worker now watches for room to write
+  if (wasEmpty) workerWake_.Set();  // the worker now watches for room to write
   return true;
 }
 
-bool CKslSocket::DrainSendQueue() {
+bool CKslSocket::DrainSendQueue(int* error) {
   std::lock_guard<std::mutex> lock(sendQueueLock_);
   while (sendQueueFront_ < sendQueue_.size()) {
-    long r = port::SendSome(socket_.load(), sendQueue_.data() + sendQueueFront_, sendQueue_.size() - sendQueueFront_);
+    long r = port::SendSome(socket_.load(), sendQueue_.data() + sendQueueFront_, sendQueue_.size() - sendQueueFront_,
+                            error);
     if (r == port::kWouldBlock) return true;
     if (r <= 0) return false;
     sendQueueFront_ += static_cast<std::size_t>(r);
+    bytesSent_ += static_cast<std::uint64_t>(r);
   }
   sendQueue_.clear();
   sendQueueFront_ = 0;
@@ -526,6 +778,7 @@ std::size_t CKslSocket::SendAll(const std::uint8_t* bytes, std::size_t n) {
     long r = port::SendSome(socket_.load(), bytes + sent, n - sent);
     if (r > 0) {
       sent += static_cast<std::size_t>(r);
+      bytesSent_ += static_cast<std::uint64_t>(r);
       continue;
     }
     if (r != port::kWouldBlock) break;

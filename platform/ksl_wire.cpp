@@ -5,6 +5,7 @@
 #include "platform/ksl_codec.h"
 #include "platform/ksl_crc32.h"
 #include "platform/ksl_log.h"
+#include "platform/ksl_notice_budget.h"
 
 namespace {
 
@@ -45,8 +46,13 @@ void KslMessageDeleter::operator()(KslMessage* message) const {
 
 KslMessagePtr KslNewMessage() { return KslMessagePtr(new KslMessage{}); }
 
-void KslFreeNotify(KslPacketInfo* info, KslMessage* message) {
+void KslPacketInfoDeleter::operator()(KslPacketInfo* info) const {
+  if (info) KslReleaseNotice(*info);
   delete info;
+}
+
+void KslFreeNotify(KslPacketInfo* info, KslMessage* message) {
+  KslPacketInfoDeleter()(info);
   KslMessageDeleter()(message);
 }
 
@@ -117,8 +123,9 @@ bool KslUnpackMessage(const std::uint8_t* joined, std::size_t size, KslPacketInf
                       const std::uint8_t* key, int keyBits, std::uint32_t cipherFlags,
                       std::uint32_t compressionFlags, std::size_t segmentLimit, std::size_t messageLimit) {
   if (size < sizeof(KslPacketInfo)) return false;
-  auto newInfo = std::make_unique<KslPacketInfo>();
+  KslPacketInfoPtr newInfo(new KslPacketInfo);
   std::memcpy(newInfo.get(), joined, sizeof(KslPacketInfo));
+  newInfo->reserved[0] = newInfo->reserved[1] = 0;  // ours to fill
 
   CKslBuffer bytes;
   bytes.Clear();

@@ -59,6 +59,8 @@ struct KslPacketInfo {
   std::uint32_t requestId;
   std::uint32_t responseWanted;
   std::uint32_t tag;  // the connection tag of the socket object
+  // 0 on the wire. In memory reserved[0] holds what a posted notice charged
+  // to its connection's notice budget (ksl_notice_budget.h).
   std::uint32_t reserved[2];
 };
 static_assert(sizeof(KslPacketInfo) == 24, "packet info stands in front of the joined segments");
@@ -87,11 +89,17 @@ struct KslMessageDeleter {
   void operator()(KslMessage* message) const;
 };
 using KslMessagePtr = std::unique_ptr<KslMessage, KslMessageDeleter>;
-using KslPacketInfoPtr = std::unique_ptr<KslPacketInfo>;
+// A packet info's deleter gives a posted notice's charge back, as
+// KslFreeNotify does.
+struct KslPacketInfoDeleter {
+  void operator()(KslPacketInfo* info) const;
+};
+using KslPacketInfoPtr = std::unique_ptr<KslPacketInfo, KslPacketInfoDeleter>;
 KslMessagePtr KslNewMessage();
 
 // Frees the two heap blocks of a notice or connection event: the message's
-// data, the message and the packet info (either may be null).
+// data, the message and the packet info (either may be null); a notice
+// gives its charge back to its connection's notice budget.
 void KslFreeNotify(KslPacketInfo* info, KslMessage* message);
 
 // Lays out header, u32 data length and data behind what `out` holds.

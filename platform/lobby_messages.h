@@ -16,6 +16,8 @@
 // Posted messages, client to lobby.
 constexpr std::uint32_t WM_LOBBY_GAME_WINDOW = 0x9105;
 constexpr std::uint32_t WM_LOBBY_RELAY = 0x9107;
+// A user's details asked for: wParam the game window, lParam the user id.
+constexpr std::uint32_t WM_LOBBY_SHOW_USER = 0x9108;
 constexpr std::uint32_t WM_LOBBY_QUERY = 0x910C;
 constexpr std::uint32_t WM_LOBBY_MATCH_WINDOW = 0x9118;
 // Posted to the main window when a page was handed to the browser.

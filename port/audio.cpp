@@ -1,5 +1,9 @@
 #include "port/audio.h"
 
+#include <string>
+
+#include "port/files.h"
+
 namespace port {
 
 AudioFormat DetectAudioFormat(std::string_view b) {
@@ -12,6 +16,20 @@ AudioFormat DetectAudioFormat(std::string_view b) {
   if (b.size() >= 4 && at(0) == 0xFF && (at(1) & 0xE0) == 0xE0 && (at(1) & 0x18) != 0x08 && (at(1) & 0x06) != 0)
     return AudioFormat::kMp3;
   return AudioFormat::kUnknown;
+}
+
+bool SoundOutputPresent(const EnvironmentLookup& env) {
+  auto set = [&](const char* name) {
+    const char* value = env ? env(name) : nullptr;
+    return value && *value;
+  };
+  if (set("SDL_AUDIODRIVER") || set("PULSE_SERVER")) return true;
+  if (set("XDG_RUNTIME_DIR")) {
+    const std::string runtime = std::string(env("XDG_RUNTIME_DIR")) + "/";
+    for (const char* socket : {"pulse/native", "pipewire-0"})
+      if (PathExists(runtime + socket)) return true;
+  }
+  return !FindFiles("/dev/snd/pcmC*D*p").empty();
 }
 
 ServiceSlot<AudioDevice>& AudioSlot() {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <string_view>
 
 #include "port/service_slot.h"
@@ -66,7 +68,17 @@ class AudioDevice {
   virtual std::uint32_t ChannelIsActive(AudioStream stream) = 0;
 };
 
-// The machine's sound output (SDL2_mixer).
+// Whether the machine has somewhere to send sound: a driver chosen in
+// SDL_AUDIODRIVER, a sound server (PULSE_SERVER, or PulseAudio's or
+// PipeWire's socket in XDG_RUNTIME_DIR) or an ALSA playback device
+// (/dev/snd/pcmC*D*p, through the current file system). The system output
+// tries nothing without one, so that the sound libraries' own complaints
+// never reach the terminal.
+using EnvironmentLookup = std::function<const char*(const char*)>;
+bool SoundOutputPresent(const EnvironmentLookup& env = [](const char* name) -> const char* { return std::getenv(name); });
+
+// The machine's sound output (SDL2_mixer). Its Init fails at once where
+// SoundOutputPresent finds no output.
 AudioDevice& SystemAudio();
 
 // The audio device in use: the system's unless a test installed another

@@ -22,6 +22,7 @@ class SdlAudio : public AudioDevice {
   bool Init(int device, std::uint32_t frequency, std::uint32_t, void*) override {
     std::lock_guard<std::mutex> guard(mutex_);
     if (open_ || device < -1) return false;
+    if (!SoundOutputPresent()) return false;
     // A retry after a failed open chooses the driver afresh.
     if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

@@ -1,7 +1,12 @@
 // Message boxes: a text with a caption, a set of buttons and an icon; the
 // answer is the button chosen. The back end is replaceable: headless by
-// default (the text goes to a hook or to stderr and the default button is
-// the answer); a windowing back end is installed with ScopedMessageBox.
+// default (the terminal box: the text goes to stderr and the default button
+// is the answer); a windowing back end is installed with ScopedMessageBox.
+//
+// A box the desktop cannot show still reaches the user: a stand-in box
+// that serves the calling thread shows it (the engine's own box while an
+// engine runs there), else the terminal box writes it and names the
+// default it answers with.
 #pragma once
 
 #include <cstdint>
@@ -42,10 +47,16 @@ class MessageBoxService {
   virtual ~MessageBoxService() = default;
   // Shows the box and answers the chosen button (kIdOk ...).
   virtual int Show(const MessageBoxRequest& request) = 0;
+  // Shows the box when this back end can: true with the chosen button in
+  // `answer`, false (nothing shown) when it cannot. Show answers anyway.
+  virtual bool TryShow(const MessageBoxRequest& request, int& answer) {
+    answer = Show(request);
+    return true;
+  }
 };
 
-// Shows nothing: hands the request to the hook (or writes caption and text
-// to stderr in UTF-8 when there is none) and answers the default button.
+// Shows nothing: hands the request to the hook and answers the default
+// button; without a hook the terminal box in use takes it.
 class HeadlessMessageBox : public MessageBoxService {
  public:
   using Hook = std::function<void(const MessageBoxRequest&)>;
@@ -57,8 +68,48 @@ class HeadlessMessageBox : public MessageBoxService {
   Hook hook_;
 };
 
-// The back end in use: a headless one unless another was installed
-// (ScopedMessageBox, for the lifetime of that object).
+// The last resort of a box nobody can show: caption, text and the default
+// answer it takes written to stderr (UTF-8) and, as one GBK line, to the
+// sink (the program's log), then that default answered.
+class TerminalMessageBox : public MessageBoxService {
+ public:
+  using Sink = std::function<void(const std::string& line)>;
+  TerminalMessageBox() = default;
+  explicit TerminalMessageBox(Sink sink) : sink_(std::move(sink)) {}
+  int Show(const MessageBoxRequest& request) override;
+
+ private:
+  Sink sink_;
+};
+
+// The line the terminal box writes: "message box not shown: [caption]
+// text -- answered <label of the answer>" (GBK).
+std::string UnshownBoxLine(const MessageBoxRequest& request, int answer);
+// The label of an answer ("确定", "取消", "是", "否", "重试").
+const char* AnswerLabel(int answer);
+
+// A box that stands in for the desktop's: it shows boxes on the threads it
+// serves while it can (the engine's own box on the engine's thread).
+class StandInMessageBox : public MessageBoxService {
+ public:
+  // Whether a box asked for on the calling thread can be shown now.
+  virtual bool CanShowHere() const = 0;
+};
+// Stand-ins in use, the latest added first; each is removed before it goes.
+void AddStandInMessageBox(StandInMessageBox& box);
+void RemoveStandInMessageBox(StandInMessageBox& box);
+
+// A box the desktop could not show: the latest stand-in that can show it on
+// this thread, else the terminal box (TerminalMessageBoxSlot).
+int ShowUnshownMessageBox(const MessageBoxRequest& request);
+
+// The terminal box in use: one writing to stderr only, unless the program
+// installed one with a sink (ScopedTerminalMessageBox).
+ServiceSlot<MessageBoxService>& TerminalMessageBoxSlot();
+using ScopedTerminalMessageBox = ScopedService<MessageBoxService, TerminalMessageBoxSlot>;
+
+// The back end in use: a headless one (to the terminal box) unless another
+// was installed (ScopedMessageBox, for the lifetime of that object).
 ServiceSlot<MessageBoxService>& MessageBoxSlot();
 inline MessageBoxService& CurrentMessageBox() { return MessageBoxSlot().Current(); }
 using ScopedMessageBox = ScopedService<MessageBoxService, MessageBoxSlot>;

@@ -96,13 +96,20 @@ bool ShowSdlMessageBox(const DesktopMessageBox& box, int& chosen) {
   return true;
 }
 
-int SdlMessageBox::Show(const MessageBoxRequest& request) {
+bool SdlMessageBox::TryShow(const MessageBoxRequest& request, int& answer) {
   const DesktopMessageBox box = DescribeMessageBox(request, FindNativeOwner(request));
   int chosen = -1;
-  if (!shower_ || !shower_(box, chosen)) return fallback_.Show(request);
+  if (!shower_ || !shower_(box, chosen)) return false;
+  answer = ClosedBoxAnswer(request.buttons);
   for (const DesktopMessageBox::Button& b : box.buttons)
-    if (b.answer == chosen) return chosen;
-  return ClosedBoxAnswer(request.buttons);
+    if (b.answer == chosen) answer = chosen;
+  return true;
+}
+
+int SdlMessageBox::Show(const MessageBoxRequest& request) {
+  int answer = 0;
+  if (TryShow(request, answer)) return answer;
+  return ShowUnshownMessageBox(request);
 }
 
 }  // namespace port

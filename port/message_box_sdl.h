@@ -1,9 +1,9 @@
 // Message boxes on the desktop through SDL: the caption and text in UTF-8,
 // the buttons of the request's set left to right with their usual labels,
 // Enter on the default button and Escape on the cancelling one, the icon,
-// and the owner's desktop window as the box's parent. A box that cannot be
-// shown (no display) falls back to the headless back end: the text goes to
-// stderr and the default button is the answer.
+// and the owner's desktop window as the box's parent. A box the desktop
+// cannot show (no display, no message system) goes on to
+// ShowUnshownMessageBox: a stand-in box (the engine's own) or the terminal.
 //
 // The box blocks the thread that shows it until it is answered; the
 // owner's loop keeps running when the box goes through ModalMessageBox.
@@ -50,10 +50,11 @@ class SdlMessageBox : public MessageBoxService {
  public:
   explicit SdlMessageBox(DesktopBoxShower shower = ShowSdlMessageBox) : shower_(std::move(shower)) {}
   int Show(const MessageBoxRequest& request) override;
+  // The desktop's box alone: false when it could not be shown.
+  bool TryShow(const MessageBoxRequest& request, int& answer) override;
 
  private:
   DesktopBoxShower shower_;
-  HeadlessMessageBox fallback_;
 };
 
 }  // namespace port

@@ -1,6 +1,7 @@
 #include "port/message_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <utility>
 
@@ -15,6 +16,11 @@ namespace {
 using detail::ThreadState;
 using detail::Timer;
 
+// How often a busy thread's wait looks after its windows.
+constexpr std::uint32_t kBusySliceMs = 15;
+// How long posted messages may keep paints and timers waiting.
+constexpr std::uint32_t kFairTurnMs = 10;
+
 bool IsDue(const Timer& timer, std::uint32_t now) { return static_cast<std::int32_t>(now - timer.due) >= 0; }
 
 // What one PumpMessages may still take: the posted messages that were
@@ -27,19 +33,9 @@ struct Pass {
   std::set<std::pair<WindowHandle, std::uintptr_t>> fired;
 };
 
-// The next message in the loop's order; false when none is ready.
-bool TakeNext(ThreadState& thread, QueuedMessage& out, Pass* pass) {
-  if (thread.attachedBackend && !pass) thread.attachedBackend->PumpEvents();
-  detail::HandleIncomingSends(thread);
-  if ((!pass || pass->posted > 0) && thread.queue.Peek(out)) {
-    if (pass) --pass->posted;
-    return true;
-  }
-  if (thread.quitPosted) {
-    thread.quitPosted = false;
-    out = QueuedMessage{0, WM_QUIT, static_cast<std::uintptr_t>(thread.quitCode), 0};
-    return true;
-  }
+// A paint for a window that needs one, else the due timer that is most
+// overdue; false when neither is ready.
+bool TakePaintOrTimer(ThreadState& thread, QueuedMessage& out, Pass* pass) {
   for (Window* window : thread.windows) {
     if (!window->NeedsPaint()) continue;
     if (pass && !pass->painted.insert(window->handle()).second) continue;
@@ -58,6 +54,47 @@ bool TakeNext(ThreadState& thread, QueuedMessage& out, Pass* pass) {
   if (pass) pass->fired.insert({next->window, next->id});
   out = QueuedMessage{next->window, WM_TIMER, next->id, reinterpret_cast<std::intptr_t>(next->proc)};
   return true;
+}
+
+// Posted messages go before paints and timers, but not for ever: once
+// they have come one after another for kFairTurnMs, the paints and due
+// timers get a turn (each window and timer once at most), so that a thread
+// flooded with posts still draws and ticks.
+bool TakeFairTurn(ThreadState& thread, QueuedMessage& out) {
+  const std::uint32_t now = TickCount();
+  if (thread.fairTurnLeft == 0) {
+    if (!thread.postedRun || now - thread.postedRunStart < kFairTurnMs) return false;
+    thread.fairTurnLeft = thread.windows.size() + thread.timers.size();
+  }
+  if (thread.fairTurnLeft > 0) {
+    --thread.fairTurnLeft;
+    if (TakePaintOrTimer(thread, out, nullptr)) return true;
+  }
+  thread.fairTurnLeft = 0;
+  thread.postedRunStart = now;
+  return false;
+}
+
+// The next message in the loop's order; false when none is ready.
+bool TakeNext(ThreadState& thread, QueuedMessage& out, Pass* pass) {
+  if (thread.attachedBackend && !pass) thread.attachedBackend->PumpEvents();
+  detail::HandleIncomingSends(thread);
+  if (!pass && TakeFairTurn(thread, out)) return true;
+  if ((!pass || pass->posted > 0) && thread.queue.Peek(out)) {
+    if (pass) --pass->posted;
+    if (!pass && !thread.postedRun) {
+      thread.postedRun = true;
+      thread.postedRunStart = TickCount();
+    }
+    return true;
+  }
+  if (!pass) thread.postedRun = false;
+  if (thread.quitPosted) {
+    thread.quitPosted = false;
+    out = QueuedMessage{0, WM_QUIT, static_cast<std::uintptr_t>(thread.quitCode), 0};
+    return true;
+  }
+  return TakePaintOrTimer(thread, out, pass);
 }
 
 // Milliseconds until the first timer is due, at most `limit`.
@@ -166,6 +203,37 @@ std::size_t PumpMessages() {
     ++count;
   }
   return count;
+}
+
+void KeepWindowsAlive(std::vector<MessageTarget>* closeRequests) {
+  ThreadState* thread = detail::ThisThreadIfAny();
+  if (!thread || thread->windows.empty()) return;
+  if (thread->attachedBackend) thread->attachedBackend->PumpWhileBusy(closeRequests);
+  // A copy: a paint handler may make or destroy windows.
+  const std::vector<Window*> windows = thread->windows;
+  for (Window* window : windows) {
+    const WindowHandle handle = window->handle();
+    if (FromHandle(handle) == window && window->NeedsPaint()) DispatchMessage(QueuedMessage{handle, WM_PAINT, 0, 0});
+  }
+}
+
+int WaitKeepingWindowsAlive(std::initializer_list<Event*> events, std::uint32_t timeoutMs) {
+  const ThreadState* thread = detail::ThisThreadIfAny();
+  if (!thread || thread->windows.empty()) return WaitForAny(events, timeoutMs);
+  // Real time, as every wait of port/sync.h.
+  using SteadyClock = std::chrono::steady_clock;
+  const auto end = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    std::uint32_t slice = kBusySliceMs;
+    if (timeoutMs != kInfinite) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
+      if (left <= 0) return WaitForAny(events, 0);
+      slice = std::min<std::uint32_t>(slice, static_cast<std::uint32_t>(left));
+    }
+    const int got = WaitForAny(events, slice);
+    if (got != kWaitTimeout) return got;
+    KeepWindowsAlive();
+  }
 }
 
 void SetThreadMessageHandler(std::function<void(const QueuedMessage&)> handler) {

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 #include "port/message_queue.h"
 #include "port/sync.h"
@@ -57,6 +59,17 @@ bool RunModalLoop(const std::function<bool()>& done);
 // Dispatches every message that is ready without waiting and answers how
 // many. Stops at WM_QUIT, which is posted again.
 std::size_t PumpMessages();
+
+// For a thread busy in a wait (a request, a start-up step): repaints its
+// windows that need it and answers the desktop, dispatching nothing else:
+// input, posted messages and the desktop's close requests wait for the
+// loop. With closeRequests, the close requests are taken instead and
+// handed out (the windows the user asked to close). A thread without
+// windows does nothing.
+void KeepWindowsAlive(std::vector<MessageTarget>* closeRequests = nullptr);
+// WaitForAny that keeps the calling thread's windows alive meanwhile (a
+// thread without windows just waits).
+int WaitKeepingWindowsAlive(std::initializer_list<Event*> events, std::uint32_t timeoutMs);
 
 // What the thread does with messages posted to the thread itself (none:
 // they are dropped).

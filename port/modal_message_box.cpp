@@ -26,15 +26,19 @@ int ModalMessageBox::Show(const MessageBoxRequest& original) {
   if (disabled) EnableWindow(owner, false);
   std::atomic<bool> done{false};
   int answer = 0;
+  bool shown = false;
   const MessageTarget self = CurrentThreadTarget();
   std::thread box([&] {
-    answer = inner_.Show(request);
+    shown = inner_.TryShow(request, answer);
     done = true;
     WakeThread(self);
   });
   RunModalLoop([&] { return done.load(); });
   box.join();
   if (disabled) EnableWindow(owner, true);
+  // What the inner box could not show goes on here, on the owner's thread,
+  // where a stand-in (the engine's own box) serves.
+  if (!shown) answer = ShowUnshownMessageBox(original);
   return answer;
 }
 

@@ -3,7 +3,8 @@
 // runs on a worker thread while the calling thread runs a modal message
 // loop with the owner window disabled. The owner's timers keep firing
 // meanwhile (an engine under a box keeps ticking) and its input waits.
-// A back end that shows real boxes plugs in as the inner service.
+// A back end that shows real boxes plugs in as the inner service; a box it
+// cannot show goes on to ShowUnshownMessageBox on the calling thread.
 #pragma once
 
 #include "port/message_box.h"

@@ -2,12 +2,17 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netdb.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "port/sync.h"
 
@@ -101,12 +106,12 @@ bool SetNonBlocking(SocketHandle s, bool on) {
   return ::fcntl(s, F_SETFL, flags) == 0;
 }
 
-bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t timeoutMs) {
-  if (s < 0 || !SetNonBlocking(s, true)) return false;
+bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t timeoutMs, const WakeSignal* cancel) {
+  if (s < 0 || !SetNonBlocking(s, true) || (cancel && cancel->IsSet())) return false;
   if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
   if (errno != EINPROGRESS && errno != EINTR) return false;
-  pollfd p{s, POLLOUT, 0};
-  if (PollRetrying(&p, 1, PollTimeout(timeoutMs)) <= 0) return false;
+  const int found = PollSocket(s, false, true, cancel, timeoutMs);
+  if ((found & kPollWoken) || !(found & (kPollWritable | kPollError | kPollHangup))) return false;
   return PendingSocketError(s) == 0;
 }
 
@@ -154,22 +159,83 @@ int PendingSocketError(SocketHandle s) {
   return error;
 }
 
-long SendSome(SocketHandle s, const void* bytes, std::size_t n) {
+namespace {
+
+long Failed(int* error) {
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return kWouldBlock;
+  if (error) *error = errno;
+  return kSocketError;
+}
+
+bool SetIntOption(SocketHandle s, int level, int name, int value) {
+  return ::setsockopt(s, level, name, &value, sizeof value) == 0;
+}
+
+bool GetIntOption(SocketHandle s, int level, int name, int* value) {
+  socklen_t len = sizeof *value;
+  return ::getsockopt(s, level, name, value, &len) == 0;
+}
+
+}  // namespace
+
+long SendSome(SocketHandle s, const void* bytes, std::size_t n, int* error) {
   for (;;) {
     ssize_t r = ::send(s, bytes, n, MSG_NOSIGNAL);
     if (r >= 0) return static_cast<long>(r);
     if (errno == EINTR) continue;
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? kWouldBlock : kSocketError;
+    return Failed(error);
   }
 }
 
-long ReceiveSome(SocketHandle s, void* bytes, std::size_t n) {
+long ReceiveSome(SocketHandle s, void* bytes, std::size_t n, int* error) {
   for (;;) {
     ssize_t r = ::recv(s, bytes, n, 0);
     if (r >= 0) return static_cast<long>(r);
     if (errno == EINTR) continue;
-    return (errno == EAGAIN || errno == EWOULDBLOCK) ? kWouldBlock : kSocketError;
+    return Failed(error);
   }
+}
+
+std::string SocketErrorText(int error) {
+  char buffer[128];
+  const char* text = ::strerror_r(error, buffer, sizeof buffer);  // the GNU form
+  return text ? text : "unknown error";
+}
+
+// ===========================================================================
+// Liveness
+// ===========================================================================
+
+bool WatchPeer(SocketHandle s, std::uint32_t deadAfterMs) {
+  const int seconds = static_cast<int>(std::min<std::uint32_t>(deadAfterMs / 1000, 0x7FFFFFF));
+  const int idle = std::max(1, seconds / 3);
+  const int interval = std::max(1, seconds / 6);
+  constexpr int kProbes = 4;
+  const unsigned userTimeout = std::max<std::uint32_t>(deadAfterMs, 1000);
+  return SetIntOption(s, SOL_SOCKET, SO_KEEPALIVE, 1) && SetIntOption(s, IPPROTO_TCP, TCP_KEEPIDLE, idle) &&
+         SetIntOption(s, IPPROTO_TCP, TCP_KEEPINTVL, interval) && SetIntOption(s, IPPROTO_TCP, TCP_KEEPCNT, kProbes) &&
+         SetIntOption(s, IPPROTO_TCP, TCP_USER_TIMEOUT, static_cast<int>(std::min(userTimeout, 0x7FFFFFFFu)));
+}
+
+bool ReadPeerWatch(SocketHandle s, PeerWatch* out) {
+  int keepAlive = 0, userTimeout = 0;
+  if (!GetIntOption(s, SOL_SOCKET, SO_KEEPALIVE, &keepAlive) ||
+      !GetIntOption(s, IPPROTO_TCP, TCP_KEEPIDLE, &out->idleSeconds) ||
+      !GetIntOption(s, IPPROTO_TCP, TCP_KEEPINTVL, &out->intervalSeconds) ||
+      !GetIntOption(s, IPPROTO_TCP, TCP_KEEPCNT, &out->probes) ||
+      !GetIntOption(s, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout))
+    return false;
+  out->keepAlive = keepAlive != 0;
+  out->userTimeoutMs = static_cast<unsigned>(userTimeout);
+  return true;
+}
+
+bool SetReceiveBufferSize(SocketHandle s, int bytes) { return SetIntOption(s, SOL_SOCKET, SO_RCVBUF, bytes); }
+
+long UnacknowledgedBytes(SocketHandle s) {
+  int bytes = 0;
+  if (s < 0 || ::ioctl(s, SIOCOUTQ, &bytes) != 0) return -1;
+  return bytes;
 }
 
 WakeSignal::WakeSignal() {

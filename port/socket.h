@@ -46,9 +46,13 @@ void CloseSocket(SocketHandle s);
 void ShutdownSocket(SocketHandle s);
 bool SetNonBlocking(SocketHandle s, bool on);
 
+class WakeSignal;
+
 // Connects and waits up to timeoutMs for the connection to be made; the
-// socket is left non-blocking. False when it fails or takes too long.
-bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t timeoutMs);
+// socket is left non-blocking. False when it fails, takes too long, or the
+// signal (may be null) is or becomes set.
+bool ConnectSocket(SocketHandle s, const sockaddr_in& address, std::uint32_t timeoutMs,
+                   const WakeSignal* cancel = nullptr);
 bool BindSocket(SocketHandle s, const sockaddr_in& address);
 bool ListenSocket(SocketHandle s, int backlog);
 // Waits up to timeoutMs for a peer; the accepted socket is non-blocking.
@@ -67,8 +71,37 @@ int PendingSocketError(SocketHandle s);
 // closed the connection) or one of these.
 constexpr long kWouldBlock = -1;
 constexpr long kSocketError = -2;
-long SendSome(SocketHandle s, const void* bytes, std::size_t n);
-long ReceiveSome(SocketHandle s, void* bytes, std::size_t n);
+// On kSocketError the errno value is stored in *error when given.
+long SendSome(SocketHandle s, const void* bytes, std::size_t n, int* error = nullptr);
+long ReceiveSome(SocketHandle s, void* bytes, std::size_t n, int* error = nullptr);
+// The text of an errno value a socket call reported.
+std::string SocketErrorText(int error);
+
+// ---- liveness ----
+// Makes the system notice a peer that is gone within about deadAfterMs: TCP
+// keep-alive probes start after a third of it without traffic and go on a
+// sixth of it apart (four unanswered ones end the connection), and bytes
+// sent that stay unacknowledged that long end it too (TCP_USER_TIMEOUT).
+// The connection then reports an error. Each time is at least a second.
+// False when the system refuses an option.
+bool WatchPeer(SocketHandle s, std::uint32_t deadAfterMs);
+// What WatchPeer set: the keep-alive switch, its idle time, interval and
+// count (seconds, seconds, probes) and the user time-out (ms); false when
+// they cannot be read.
+struct PeerWatch {
+  bool keepAlive = false;
+  int idleSeconds = 0;
+  int intervalSeconds = 0;
+  int probes = 0;
+  unsigned userTimeoutMs = 0;
+};
+bool ReadPeerWatch(SocketHandle s, PeerWatch* out);
+// Sets the system's receive buffer of the socket (a peer then can send
+// about that much ahead of what is read); false when refused.
+bool SetReceiveBufferSize(SocketHandle s, int bytes);
+// Bytes handed to the system that the peer has not acknowledged yet (a
+// peer that stopped reading leaves them there); -1 when unknown.
+long UnacknowledgedBytes(SocketHandle s);
 
 // A level-triggered wake-up: once set it stays set, and every poll that
 // watches it returns at once, until Reset.

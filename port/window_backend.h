@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "port/cursor_clip.h"
 #include "port/message_queue.h"
@@ -110,6 +111,12 @@ class WindowBackend {
   virtual void Detach(MessageReceiver& queue) = 0;
   // Turns the desktop events waiting into messages, through Input().
   virtual void PumpEvents() = 0;
+  // For a thread busy in a wait: answers the desktop (its pings) and takes
+  // only the exposures (windows to repaint) and, with closeRequests, the
+  // close requests, which are handed out instead of sent; every other
+  // event stays with the desktop for the loop. Back ends without a desktop
+  // of their own do nothing.
+  virtual void PumpWhileBusy(std::vector<WindowHandle>* /*closeRequests*/) {}
   // Sleeps until desktop events come, the queue gets something or is woken,
   // or the time runs out.
   virtual void Wait(MessageReceiver& queue, std::uint32_t timeoutMs) = 0;

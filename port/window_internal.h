@@ -35,6 +35,11 @@ struct ThreadState {
   WindowHandle capture = 0;
   std::function<void(const QueuedMessage&)> threadHandler;
   WindowBackend* attachedBackend = nullptr;  // sleeps and pumps for this thread's loop
+  // The loop's fairness: posted messages taken one after another since
+  // postedRunStart (tick), and what is left of a turn of paints and timers.
+  bool postedRun = false;
+  std::uint32_t postedRunStart = 0;
+  std::size_t fairTurnLeft = 0;
 };
 
 // The calling thread's state, made on first use.

@@ -11,6 +11,7 @@
 #include <climits>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "port/sync.h"
 #include "port/text.h"
@@ -139,6 +140,26 @@ class SdlWindowBackend : public WindowBackend, public CursorClipService {
   void PumpEvents() override {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Translate(event);
+  }
+
+  void PumpWhileBusy(std::vector<WindowHandle>* closeRequests) override {
+    SDL_PumpEvents();  // the desktop's pings are answered here
+    // One pass over the window events waiting: exposures are taken (and
+    // closes when asked for), the rest go back behind what else waits.
+    SDL_Event events[128];
+    const int n = SDL_PeepEvents(events, 128, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    std::vector<SDL_Event> kept;
+    for (int i = 0; i < n; ++i) {
+      const SDL_WindowEvent& w = events[i].window;
+      const WindowHandle h = HandleOf(w.windowID);
+      if (w.event == SDL_WINDOWEVENT_EXPOSED && h)
+        Input().Exposed(h);
+      else if (w.event == SDL_WINDOWEVENT_CLOSE && h && closeRequests)
+        closeRequests->push_back(h);
+      else
+        kept.push_back(events[i]);
+    }
+    if (!kept.empty()) SDL_PeepEvents(kept.data(), static_cast<int>(kept.size()), SDL_ADDEVENT, 0, 0);
   }
 
   void Wait(MessageReceiver&, std::uint32_t timeoutMs) override {

@@ -26,7 +26,7 @@ mkdir -p "$build/run"
 for ((i = 1; i <= runs; ++i)); do
   # A failed run is told with its reason; the others still count.
   status=0
-  out=$(xvfb-run -a -s "-screen 0 1280x1024x24" "$program" --measure "$build/run/bench" 2>"$errors") || status=$?
+  out=$(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$program" --measure "$build/run/bench" 2>"$errors") || status=$?
   if ((status != 0)); then
     failed=$((failed + 1))
     echo "run $i failed (status $status): $(grep -a -m1 '^table_round:' "$errors" || echo 'no reason given')" >&2

@@ -12,6 +12,7 @@
 CKestrionWnd::~CKestrionWnd() {
   // Our WM_DESTROY handler must run while this object is whole.
   Destroy();
+  if (standInBox_) port::RemoveStandInMessageBox(*standInBox_);
   // An engine started without a window: nothing may outlive this object
   // that still points at it (the object module asks it about minimising).
   core_.UnloadAll();
@@ -59,6 +60,16 @@ void CKestrionWnd::InitEngine(AreaWidget* root, ResourceModule* resources) {
 
   timerId_ = nextTimerId_.fetch_add(1);
   port::SetTimer(handle(), timerId_, kTickInterval, &CKestrionWnd::TimerProc);
+  if (root_ && !standInBox_) {
+    standInBox_ = std::make_unique<EngineStandInBox>(*root_);
+    port::AddStandInMessageBox(*standInBox_);
+  }
+}
+
+bool CKestrionWnd::DeferCloseForBoxes(std::uint32_t message) {
+  if (!standInBox_ || !standInBox_->CloseWaitingBoxes()) return false;
+  Post(message);
+  return true;
 }
 
 void CKestrionWnd::OnResize() {
@@ -98,6 +109,9 @@ std::intptr_t CKestrionWnd::WindowProc(std::uint32_t message, std::uintptr_t wPa
     case WM_DESTROY:
       OnDestroy();
       return 0;
+    case WM_CLOSE:
+      if (DeferCloseForBoxes()) return 0;
+      return DefWindowProc(message, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;  // never erased: no flicker between frames
     case WM_COPYDATA:
@@ -124,6 +138,10 @@ void CKestrionWnd::OnSize(std::int32_t width, std::int32_t height) {
 }
 
 void CKestrionWnd::OnDestroy() {
+  if (standInBox_) {
+    port::RemoveStandInMessageBox(*standInBox_);
+    standInBox_->Withdraw();
+  }
   core_.UnloadAll();  // the object module releases the scene, the root with it
   root_ = nullptr;
   if (timerId_) port::KillTimer(handle(), timerId_);

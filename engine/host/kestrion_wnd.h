@@ -19,6 +19,11 @@
 // canvases draw their images with the sprite renderer (SpriteCanvasBlitter),
 // which the window hands to the object module.
 //
+// While the engine runs, a desktop box that could not be shown is shown as
+// the engine's own box (EngineStandInBox, on the root). A close request
+// while such a box waits ends the box as closed and comes again once it has
+// returned (DeferCloseForBoxes), so the window never goes under a waiting box.
+//
 // Everything here runs on the window's (UI) thread.
 #pragma once
 
@@ -30,6 +35,7 @@
 #include "engine/core/game_core.h"
 #include "engine/core/host_window_state.h"
 #include "engine/media/sprite_canvas_blitter.h"
+#include "engine/widgets/engine_stand_in_box.h"
 #include "port/presenter.h"
 #include "port/window.h"
 
@@ -88,7 +94,14 @@ class CKestrionWnd : public port::Window, public HostWindowState {
 
   std::intptr_t WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
+  // The engine's stand-in for desktop boxes; none until InitEngine built a root.
+  EngineStandInBox* GetStandInBox() const { return standInBox_.get(); }
+
  protected:
+  // A close (WM_CLOSE, or another message that ends the window) while a
+  // stand-in box waits: the boxes end as closed and the message is posted
+  // again; true when it was deferred so.
+  bool DeferCloseForBoxes(std::uint32_t message = port::WM_CLOSE);
   // The message handlers of the rows that are not input.
   void OnPaint();
   void OnSize(std::int32_t width, std::int32_t height);
@@ -109,4 +122,7 @@ class CKestrionWnd : public port::Window, public HostWindowState {
   std::unique_ptr<port::Presenter> presenter_;
   SpriteCanvasBlitter canvasBlitter_;
   GameCore core_;
+  // Withdrawn when the engine unloads, freed with the window (a box may
+  // still be returning through it).
+  std::unique_ptr<EngineStandInBox> standInBox_;
 };

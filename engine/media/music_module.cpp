@@ -25,18 +25,19 @@ MusicModule::~MusicModule() {
 bool MusicModule::Init() {
   resources_ = dynamic_cast<ResourceModule*>(GetModule(MODULE_ID_RESOURCE));
   if (!resources_) return false;
-  // An output that cannot be opened counts as no audio library: no sound.
+  SetUpdateInterval(kUpdateInterval);
+  // Without an output the module stays, silent: said once, every play
+  // answers 0.
   port::AudioDevice& audio = port::CurrentAudio();
   GameCore* core = GetCore();
   void* window = core ? reinterpret_cast<void*>(core->GetHwnd()) : nullptr;
   if (!audio.Init(kAudioDevice, kAudioFrequency, 0, window)) {
     KslLog("MusicModule: no audio output, the program runs without sound");
-    return false;
+    return true;
   }
   audio.Start();
   audio_ = &audio;
   volume_ = audio.GetVolume();
-  SetUpdateInterval(kUpdateInterval);
   return true;
 }
 

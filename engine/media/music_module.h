@@ -46,8 +46,9 @@ class MusicModule : public EngineModule {
   // Deletes the MIDI player, the playing list and the loaded sounds.
   ~MusicModule() override;
 
-  // Finds the ResourceModule and opens and starts the audio output; false
-  // (the module is then not loaded) when either is missing.
+  // Finds the ResourceModule (false without it: the module is then not
+  // loaded) and opens and starts the audio output. Without an output the
+  // module loads silent: it says so once, and every play answers 0.
   bool Init() override;
   // Stops and closes the audio output, which ends every stream, and frees
   // the loaded sounds. The playing list and the MIDI player stay until the

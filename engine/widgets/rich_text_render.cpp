@@ -16,7 +16,10 @@ constexpr std::uint32_t kObjectLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | L
 constexpr std::uint32_t kCaretLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | LINK_SIZE | LINK_CLIP | LINK_Z | LINK_MOVE;
 constexpr std::uint32_t kRenderWait = 5;     // ms in which redraw requests are merged
 constexpr std::uint32_t kCaretBlink = 500;  // ms
-constexpr std::uint32_t kBarLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | LINK_SIZE | LINK_SHOW_HIDE | LINK_Z | LINK_MOVE;
+// A bar does not take the background's size: SetBoxSize gives it its own
+// (its thickness by the text area), and a resized background would
+// otherwise stretch the bar's pictures over the whole box.
+constexpr std::uint32_t kBarLink = LINK_OWNED | LINK_ROTATE | LINK_NOTIFY | LINK_SHOW_HIDE | LINK_Z | LINK_MOVE;
 // The string settings naming the part images of a vertical and of a
 // horizontal bar (track, thumb part, thumb, two buttons).
 constexpr std::int32_t kVerticalBarSettings = 22;

@@ -33,6 +33,7 @@
 #include "port/window_messages.h"
 
 class CanvasObject;
+class EngineMessageBox;
 class InputModule;
 class MusicModule;
 class ObjectModule;
@@ -191,6 +192,9 @@ class Widget : public SceneObject {
   // given and a countdown above 0, centred in the view and faded in.
   virtual void ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
                               std::int32_t countdown);
+  // The box ShowMessageBox shows, answered; none without an object module.
+  EngineMessageBox* OpenMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                   std::int32_t countdown);
   // A button-less box of engine figures, centred and faded in.
   virtual void ShowSystemDetail();
   // Shows the top-most note of engine figures, refreshed once a second, or

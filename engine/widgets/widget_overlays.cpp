@@ -84,11 +84,16 @@ std::int32_t NoteRefreshTick(SceneObject* object, void*, GameCore* core, std::ui
 
 void Widget::ShowMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
                             std::int32_t countdown) {
-  if (!GetObjectModule()) return;
+  OpenMessageBox(text, ok, cancel, countdown);
+}
+
+EngineMessageBox* Widget::OpenMessageBox(const char* text, const EventRecord* ok, const EventRecord* cancel,
+                                         std::int32_t countdown) {
+  if (!GetObjectModule()) return nullptr;
   auto* box = new EngineMessageBox;
   RegisterObject(box);
   CanvasObject* canvas = box->Create(10, 10, ok, cancel, countdown);
-  if (!canvas) return;
+  if (!canvas) return box;
   TextButton* okButton = box->GetOkButton();
   TextButton* cancelButton = box->GetCancelButton();
   CanvasObject* number = box->GetCountdownCanvas();
@@ -147,6 +152,7 @@ void Widget::ShowMessageBox(const char* text, const EventRecord* ok, const Event
   box->Show();
   box->NotifyChanged();
   StartFadeEffect(box, kFadeInStep, 1.0, GetMinEffectInterval(), nullptr);
+  return box;
 }
 
 void Widget::ShowSystemDetail() {

@@ -139,6 +139,39 @@ TEST(CardTableNotify, ChairsOffTheTableAreLoggedAndChangeNothing) {
   EXPECT_TRUE(log.Has("chair 12 is not one of the table's")) << log.Text();
 }
 
+// A throw with a card its view has not (past its cards, none, negative),
+// or a place past the table's chairs, and the offline notice of a user who
+// sits at none of its chairs are refused whole, with the field in the log.
+TEST(CardTableNotify, CardsAndUsersOffTheTableRefuseTheNotice) {
+  const auto card = [](std::int32_t id) {
+    std::vector<std::uint8_t> body = Throw(3, 2, 1);
+    for (int i = 0; i < 4; ++i) body[112 + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(id) >> (8 * i));
+    return body;
+  };
+  std::vector<std::uint8_t> fifth = Throw(3, 2, 1);
+  fifth[24] = 4;  // place 4 in the trick
+  const struct {
+    const char* name;
+    std::uint32_t id;
+    std::vector<std::uint8_t> body;
+    const char* logged;
+  } cases[] = {
+      {"a card past the view's", NTF_THROW, card(CCardTableView::kMaxCards), "nCards[0] = 324"},
+      {"no card", NTF_THROW, card(-1), "nCards[0] = -1"},
+      {"card 1000", NTF_THROW, card(1000), "nCards[0] = 1000"},
+      {"the fifth throw of four chairs", NTF_THROW, fifth, "nThrowIndex = 4"},
+      {"a stranger offline", NTF_PLAYER_OFFLINE, Body({999}), "user 999 is no player of the table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    NoticeSession s;
+    EXPECT_EQ(s.Notice(c.id, c.body), 0);
+    EXPECT_TRUE(s.view().calls.empty());
+    EXPECT_TRUE(log.Has(std::string("notice ") + std::to_string(c.id) + " refused: " + c.logged)) << log.Text();
+  }
+}
+
 TEST(CardTableNotify, WithoutAViewOnlyTheStatusStepRuns) {
   NoticeSession s;
   s.app().view = nullptr;

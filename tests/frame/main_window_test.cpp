@@ -11,6 +11,8 @@
 
 #include "engine/core/canvas_object.h"
 #include "frame_fixture.h"
+#include "port/files.h"
+#include "test_images.h"
 #include "platform/game_codes.h"
 #include "platform/ksl_socket.h"
 #include "platform/ksl_wire.h"
@@ -108,6 +110,38 @@ TEST_F(LobbyStartedClient, LobbyRecordsChangeTheTablesOnlyFromTheLobby) {
   std::size_t count = 0;
   for (const ReceivedRequest& r : client_->server->Received()) count += r.messageId == REQ_201120;
   EXPECT_EQ(count, 1u);
+}
+
+// A user's details asked of the lobby come back as its record: the board
+// shows them near the pointer, each user with the level title the lobby
+// gave; a second answer for the shown user redraws the board in place.
+TEST_F(LobbyStartedClient, TheLobbysAnswerShowsTheAskedUsersDetails) {
+  RecordingFrame& frame = *client_->app.frame;
+  for (std::int32_t user : {55, 56, 70}) {
+    SCOPED_TRACE(user);
+    const UserInfo* known = client_->app.Tables().FindUser(user);
+    ASSERT_NE(known, nullptr);
+    EXPECT_STREQ(known->levelTitle, LevelTitleOf(TestSeating(), known->level).c_str());
+    EXPECT_STRNE(known->levelTitle, "");
+  }
+  const std::string picture = port::ProgramFolder() + "playerdetail.bmp";
+  ASSERT_TRUE(port::WriteWholeFile(picture, SolidBmp(300, 320)));
+  frame.AddResourceFile(picture.c_str(), "bit_playerdetail");
+  frame.PopupPlayerMenu(56, 1);
+  ASSERT_TRUE(Loop([&] { return frame.IsDetailShownFor(56); }));
+  CanvasObject& board = *frame.m_pDetailBoard;
+  board.MoveTo(board.GetX() + 7, board.GetY());
+  const double x = board.GetX();
+  // A mark on the board that the next drawing wipes out.
+  constexpr std::uint32_t kMark = 0x12345678;
+  board.GetPixels()[0] = kMark;
+  frame.PopupPlayerMenu(56, 0);
+  ASSERT_TRUE(Loop([&] { return board.GetPixels()[0] != kMark; }));
+  EXPECT_TRUE(frame.IsDetailShownFor(56));
+  EXPECT_EQ(board.GetX(), x);
+  // Another user's answer moves the board to the pointer with that user.
+  frame.PopupPlayerMenu(70, 1);
+  ASSERT_TRUE(Loop([&] { return frame.IsDetailShownFor(70); }));
 }
 
 TEST_F(LobbyStartedClient, ALostConnectionShowsItsBoxAndStaysLost) {

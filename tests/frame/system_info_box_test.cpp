@@ -131,6 +131,29 @@ TEST_F(SystemInfoBoxTest, ShortTextKeepsFourLinesAndTheButtonsSitSideBySide) {
   EXPECT_DOUBLE_EQ(ok->GetY(), cancel->GetY());
 }
 
+// Button pictures the caller names are used when the skin has them; a name
+// the skin lacks gives the box's own picture, so that the box can still be
+// answered (the game's result names two the skin may not have).
+TEST_F(SystemInfoBoxTest, NamedButtonPicturesTheSkinLacksGiveTheBoxsOwn) {
+  AddImage("查看成绩", 64, 24);
+  const struct {
+    const char* ok;
+    const char* cancel;
+    double okWidth, cancelWidth;
+  } cases[] = {{"查看成绩", "退出", 64, 40}, {"没有的图", "也没有", 40, 40}, {nullptr, nullptr, 40, 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ok ? c.ok : "none");
+    auto* box = Register(new CSystemInfoBox);
+    box->MoveTo(320, 240);
+    box->CreateBox("消息", &yes_, &no_, 60, SYSBOX_STYLE_CANCEL, nullptr, c.ok, c.cancel);
+    box->Show();
+    ASSERT_NE(box->GetOkButton(), nullptr);
+    ASSERT_NE(box->GetCancelButton(), nullptr);
+    EXPECT_EQ(box->GetOkButton()->GetWidth(), c.okWidth);
+    EXPECT_EQ(box->GetCancelButton()->GetWidth(), c.cancelWidth);
+  }
+}
+
 TEST_F(SystemInfoBoxTest, PictureWidensTheBoxAndCountdownShows) {
   CSystemInfoBox* plain = Open("消息", true, 0, 0);
   CSystemInfoBox* pictured = Open("消息", true, 5, 0x30, "头像");
@@ -148,6 +171,31 @@ TEST_F(SystemInfoBoxTest, PictureWidensTheBoxAndCountdownShows) {
   Tick();  // starts the countdown's clock
   Tick(1001);
   EXPECT_EQ(pictured->GetCountdown(), 4);
+}
+
+// The seconds left are shown whole: the number is centred in its canvas,
+// not cut at its top edge, before and after a tick.
+TEST_F(SystemInfoBoxTest, TheCountdownNumberIsDrawnWholeInItsCanvas) {
+  CSystemInfoBox* box = Open("确定退出吗？", true, 5, 0x35);
+  CanvasObject* number = box->GetCountdownCanvas();
+  ASSERT_NE(number, nullptr);
+  auto inked = [&](std::int32_t fromRow, std::int32_t toRow) {
+    const std::int32_t w = number->GetSurfaceWidth();
+    for (std::int32_t y = fromRow; y < toRow; ++y)
+      for (std::int32_t x = 0; x < w; ++x)
+        if (number->GetPixels()[y * w + x] != 0) return true;
+    return false;
+  };
+  const std::int32_t h = number->GetSurfaceHeight();
+  ASSERT_EQ(h, box->GetFontSize());
+  for (int shown = 5; shown >= 4; --shown) {
+    SCOPED_TRACE(shown);
+    EXPECT_EQ(box->GetCountdown(), shown);
+    EXPECT_TRUE(inked(0, h / 4));
+    EXPECT_TRUE(inked(h - h / 4, h));
+    Tick();
+    Tick(1001);
+  }
 }
 
 TEST_F(SystemInfoBoxTest, LinkOpensOnlyOnOkAndOnlyWhenSet) {

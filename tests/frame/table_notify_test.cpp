@@ -12,6 +12,7 @@
 #include "frame/system_info_box.h"
 #include "frame_fixture.h"
 #include "port/open_url.h"
+#include "tests/cardtable/log_capture.h"
 
 namespace frame_test {
 namespace {
@@ -190,6 +191,19 @@ TEST(TableNotify, TableNoticeTextIsKeptAndCopiedToTheSidePanel) {
   ASSERT_EQ(s.frame().side->heard.size(), 1u);
   EXPECT_EQ(s.frame().side->heard[0], (Heard{FMSG_ADVERT_TEXT, "welcome"}));
   EXPECT_EQ(s.Notice(NTF_NOTICE_211400, Body(31)), 0);
+}
+
+// The game's result whose words are all -1 (no text a font has, no link)
+// still closes the connection, opens its box and leaves its text in the log.
+TEST(TableNotify, AGameResultOfNothingButOnesIsLoggedAndBoxed) {
+  FrameSession s;
+  cardtable_test::LogCapture log;
+  Body ones(96);
+  for (std::size_t at = 0; at < 96; at += 4) ones.Word(at, -1);
+  EXPECT_EQ(s.Notice(NTF_GAME_RESULT, ones), 1);
+  EXPECT_FALSE(s.app.GetConnection()->IsConnected());
+  EXPECT_EQ(s.frame().calls, std::vector<std::string>{"confirmEx:" + std::string(64, '\xFF') + "||60"});
+  EXPECT_TRUE(log.Has("notice 211410: the game's result closes the connection")) << log.Text();
 }
 
 TEST(TableNotify, ForcedEndDropsTheDelayedClose) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game_fixture.h"
+#include "notice_records.h"
 #include "rules/pemk_messages.h"
 #include "rules/table_messages.h"
 
@@ -14,12 +15,6 @@ namespace game_test {
 namespace {
 
 using frame_test::Body;
-
-Body Filled(std::size_t size) {
-  Body body(size);
-  for (std::size_t at = 0; at + 4 <= size; at += 4) body.Word(at, static_cast<std::int32_t>(at / 4 + 1));
-  return body;
-}
 
 TEST(PeMkTableNotify, EachNoticeReachesItsHandler) {
   struct Case {
@@ -34,19 +29,20 @@ TEST(PeMkTableNotify, EachNoticeReachesItsHandler) {
   const std::size_t kPlay = sizeof(PlayData), kResult = sizeof(GameResult), kTable = sizeof(TableData);
   const std::vector<Case> cases = {
       {"start", NTF_START_GAME, Body().Word(12, 1), 1, {"OnGameStarted:16"}, {}},
-      {"start of a chair past the marks", NTF_START_GAME, Body().Word(12, 9), 1, {}, {}},
+      {"start of a chair past the table", NTF_START_GAME, Body().Word(12, 5), 0, {}, {}},
       {"start too short", NTF_START_GAME, Body(15), 0, {}, {}},
-      {"game begin", NTF_GAME_BEGIN, Filled(kPlay), 1, {"ShowRoundBanner"}, {}},
-      {"game begin too short", NTF_GAME_BEGIN, Filled(kPlay - 1), 0, {}, {}},
-      {"game over", NTF_GAME_OVER, Filled(kResult), 1, {"QueueRoundEnd"}, {}},
-      {"game over too short", NTF_GAME_OVER, Filled(kResult - 4), 0, {}, {}},
-      {"table data", NTF_TABLE_DATA, Filled(kTable), 1, {"ResetTable", "ReloadTable"}, {"UpdateScoreBar"}},
-      {"table data in a match", NTF_TABLE_DATA, Filled(kTable), 1, {"ResetTable", "ReloadTable"}, {"UpdateMatchList"},
-       true},
-      {"table data too short", NTF_TABLE_DATA, Filled(kTable - 1), 0, {}, {}},
+      {"game begin", NTF_GAME_BEGIN, RecordBody(BeginRecord()), 1, {"ShowRoundBanner"}, {}},
+      {"game begin too short", NTF_GAME_BEGIN, RecordBody(BeginRecord(), kPlay - 1), 0, {}, {}},
+      {"game over", NTF_GAME_OVER, RecordBody(ResultRecord()), 1, {"QueueRoundEnd"}, {}},
+      {"game over too short", NTF_GAME_OVER, RecordBody(ResultRecord(), kResult - 4), 0, {}, {}},
+      {"table data", NTF_TABLE_DATA, RecordBody(TableRecord()), 1, {"ResetTable", "ReloadTable"}, {"UpdateScoreBar"}},
+      {"table data in a match", NTF_TABLE_DATA, RecordBody(TableRecord()), 1, {"ResetTable", "ReloadTable"},
+       {"UpdateMatchList"}, true},
+      {"table data too short", NTF_TABLE_DATA, RecordBody(TableRecord(), kTable - 1), 0, {}, {}},
       {"player offline", NTF_PLAYER_OFFLINE, Body().Word(0, 56), 1, {"OnPlayerOffline:4"}, {}},
       {"player offline empty", NTF_PLAYER_OFFLINE, Body(), 0, {}, {}},
-      {"throw", NTF_THROW, Body(120), 1, {"OnThrow:120"}, {}},
+      {"throw", NTF_THROW, RecordBody(ThrowRecord(), kOneCardThrow), 1, {"OnThrow:116"}, {}},
+      {"throw longer than its cards", NTF_THROW, RecordBody(ThrowRecord(), 120), 1, {"OnThrow:120"}, {}},
       {"game message", NTF_GAME_MESSAGE, Body(24), 1, {"OnGameMessage:24"}, {}},
       {"trump shown", GM_SHOW_TRUMP, Body(128), 1, {"OnTrumpShown:128"}, {}},
       {"trump fixed", GM_TRUMP_FIXED, Body(12), 1, {"OnTrumpFixed:12"}, {}},
@@ -55,7 +51,7 @@ TEST(PeMkTableNotify, EachNoticeReachesItsHandler) {
       {"bury", GM_BURY, Body(32), 1, {"OnBottomBuried:32"}, {}},
       {"bury too short", GM_BURY, Body(16), 0, {}, {}},
       {"pick bottom", GM_PICK_BOTTOM, Body(), 1, {"OnPickPhase"}, {}},
-      {"bottom picked", GM_BOTTOM_PICKED, Body(40), 1, {"OnBottomPicked:40"}, {}},
+      {"bottom picked", GM_BOTTOM_PICKED, Body(40).Word(4, 1), 1, {"OnBottomPicked:40"}, {}},
       {"bottom picked too short", GM_BOTTOM_PICKED, Body(36), 0, {}, {}},
       {"pick end", GM_PICK_END, Body(), 1, {"OnPickEnd"}, {}},
       {"throw phase", GM_THROW_PHASE, Body(), 1, {"OnThrowPhase"}, {}},
@@ -90,20 +86,20 @@ TEST(PeMkTableNotify, GameBeginAndOverSetTheFlagAndTheRecords) {
   s.Notice(NTF_START_GAME, start);
   EXPECT_EQ(data.IsChairReady(3), 1);
 
-  Body play(sizeof(PlayData));
-  play.Word(offsetof(PlayData, dwOptions), 0x40000).Word(offsetof(PlayData, dwStatus), 0x100001);
-  play.Word(offsetof(PlayData, nLevelRankCopy), 5);
-  ASSERT_EQ(s.Notice(NTF_GAME_BEGIN, play), 1);
+  PlayData begin = BeginRecord();
+  begin.dwOptions = 0x40000;
+  begin.dwStatus = 0x100001;
+  begin.nLevelRankCopy = 5;
+  ASSERT_EQ(s.Notice(NTF_GAME_BEGIN, RecordBody(begin)), 1);
   EXPECT_TRUE(s.app.IsStateFlagSet());
   EXPECT_EQ(s.app.GetGameOptions(), 0x40000u);
   EXPECT_EQ(data.IsChairReady(3), 0);  // cleared before the banner
   EXPECT_EQ(data.GetTableStatus(), 0x100001u);
   EXPECT_EQ(s.app.GetLevelRank(), 5);
 
-  Body result(sizeof(GameResult));
-  for (int chair = 0; chair < 4; ++chair)
-    result.Word(offsetof(GameResultBase, nScoreDelta) + 4 * chair, 10 * (chair + 1));
-  ASSERT_EQ(s.Notice(NTF_GAME_OVER, result), 1);
+  GameResult result = ResultRecord();
+  for (int chair = 0; chair < 4; ++chair) result.card.base.nScoreDelta[chair] = 10 * (chair + 1);
+  ASSERT_EQ(s.Notice(NTF_GAME_OVER, RecordBody(result)), 1);
   EXPECT_FALSE(s.app.IsStateFlagSet());
   EXPECT_EQ(data.GetTableStatus(), 2u);
   EXPECT_EQ(data.GetGameResult().card.base.nScoreDelta[2], 30);
@@ -136,9 +132,9 @@ TEST(PeMkTableNotify, ShortRecordsLeaveTheStateAlone) {
 TEST(PeMkTableNotify, NoticesWithoutATableViewChangeTheData) {
   GameSession s;
   s.app.withView = false;
-  Body play(sizeof(PlayData));
-  play.Word(offsetof(PlayData, dwStatus), 0x100001);
-  EXPECT_EQ(s.Notice(NTF_GAME_BEGIN, play), 1);
+  PlayData begin = BeginRecord();
+  begin.dwStatus = 0x100001;
+  EXPECT_EQ(s.Notice(NTF_GAME_BEGIN, RecordBody(begin)), 1);
   EXPECT_EQ(s.Notice(GM_THROW_PHASE, Body()), 1);
   EXPECT_EQ(s.app.GetGameData()->GetTableStatus(), 0x100001u);
 }

@@ -12,6 +12,7 @@
 #include "engine/core/canvas_object.h"
 #include "engine/widgets/button.h"
 #include "panel_fixture.h"
+#include "engine/widgets/rich_text_quote.h"
 #include "panels/chat_text_view.h"
 #include "panels/face_panel.h"
 
@@ -174,6 +175,41 @@ TEST_F(ChatBoxTest, WithoutAFaceIndexThePanelIsEmpty) {
   EXPECT_EQ(box->GetFacePanel()->IsShown(), 1u);
   box->ToggleFacePanel();
   EXPECT_EQ(box->GetFacePanel()->IsShown(), 0u);
+}
+
+// Two long lines of a seated player in one burst (the first fills the text
+// field, the second is bytes no font has) overflow the box: its scroll bar
+// shows at the thickness of its pictures beside the text, and nothing of
+// the box reaches past it over the side panel.
+TEST_F(ChatBoxTest, LongLinesShowTheBarAtItsOwnWidthInsideTheBox) {
+  AddImage("SystemChatBox1", 200, 20, 1);
+  AddImage("SystemChatBox2", 200, 20, 1);
+  for (const char* part : {"ScrollBar_VertBack", "ScrollBar_VertPattern", "ScrollBar_VertUpBtn", "ScrollBar_VertDownBtn"})
+    AddImage(part, 16, 16, 1);
+  AddImage("ScrollBar_VertBtn", 16, 24, 1);
+  CChatBox* box = Make(100);
+  std::string noFont;
+  for (int i = 0; i < 100; ++i) noFont += "\xFF\xFE\x80\x81";
+  for (const std::string& line : {std::string(511, 'A') + "B", noFont})
+    box->GetView()->AppendText(("<c=1>robot 3说: " + QuoteChatText(line)).c_str());
+  for (int i = 0; i < 4; ++i) Tick(20);
+
+  CChatTextView* view = box->GetView();
+  SceneObject* bar = view->GetBackgroundCanvas()->Children().back().child;
+  ASSERT_TRUE(bar->IsShown());
+  EXPECT_EQ(bar->GetWidth(), 16);
+  EXPECT_EQ(view->GetBoxWidth(), 200 - 12 - 16);
+  const auto inside = [&](const SceneObject* o) {
+    return o->GetLeft() >= box->GetLeft() && o->GetRight() <= box->GetRight() + CChatTextView::kScrollBarGap &&
+           o->GetTop() >= box->GetTop() && o->GetBottom() <= box->GetBottom();
+  };
+  EXPECT_TRUE(inside(view->GetTextCanvas()));
+  EXPECT_TRUE(inside(bar));
+  for (const auto& link : bar->Children()) {
+    SCOPED_TRACE(link.child->GetId());
+    EXPECT_TRUE(inside(link.child));
+    EXPECT_LE(link.child->GetWidth(), 16);
+  }
 }
 
 }  // namespace

@@ -383,15 +383,19 @@ TEST_F(GameConnectionTest, ARequestWithoutWaitingIsSentButNeverAnswered) {
   EXPECT_FALSE(TakeNotify(owner_, n, 50));
 }
 
+// The server closing the connection while a request waits ends the
+// request at once, as a lost connection (not after its time-out).
 TEST_F(GameConnectionTest, TheConnectionClosingMidRequestFailsIt) {
-  conn_.timeoutOverride = 1;
+  conn_.timeoutOverride = 10;
   Connect();
   ScriptAction(REQ_SOME, ScriptedAnswer::Action::kCloseConnection);
   std::uint32_t tag = conn_.GetTag();
+  const auto start = std::chrono::steady_clock::now();
   Answer a = Ask(conn_, REQ_SOME, {}, 1, "before");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(a.result, 0);
-  EXPECT_EQ(a.code, RSP_TIMEOUT);
-  EXPECT_EQ(a.text, "请求处理超时。");
+  EXPECT_EQ(a.code, RSP_DISCONNECTED);
+  EXPECT_EQ(a.text, "与服务器连接断开。");
 
   Notify n;
   ASSERT_TRUE(TakeNotify(owner_, n));

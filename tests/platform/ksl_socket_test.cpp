@@ -337,6 +337,70 @@ TEST_F(KslSocketTest, ProtocolErrorsAndThePeersCloseBecomeConnectionEvents) {
   }
 }
 
+// A protocol error while a request waits: the request ends at once, not
+// timed out but with the connection ended, and so does every later one.
+TEST_F(KslSocketTest, AProtocolErrorEndsAWaitingRequestAtOnce) {
+  Connect();
+  const auto start = std::chrono::steady_clock::now();
+  auto outcome = RequestAsync(4, wire_test::ToBytes("ask"), 30000);
+  KslMessagePtr request;
+  peer_->ReadMessage(request);
+  peer_->Send(Bytes{30, 0, 0, 0, 0});  // a frame length below the header
+  const Outcome o = outcome.get();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_FALSE(o.ok);
+  EXPECT_FALSE(o.timedOut);
+  EXPECT_TRUE(client_.HasEnded());
+  EXPECT_FALSE(client_.IsConnected());
+  Notify n;
+  ASSERT_TRUE(TakeNotify(owner_, n));
+  EXPECT_EQ(n.messageId, KSL_EVENT_ERROR);
+  const Outcome later = RequestAsync(5, {}, 30000).get();
+  EXPECT_FALSE(later.ok);
+  EXPECT_FALSE(later.timedOut);
+}
+
+// What the peer sends against the frame limit: input left incomplete past
+// it ends the connection (a frame in part, or a notice of two frames whose
+// second never comes); complete frames that keep coming slowly, each well
+// within the limit, do not.
+TEST_F(KslSocketTest, InputLeftIncompleteEndsTheConnection) {
+  OwnedMessage m(60031, wire_test::ToBytes("slow"));
+  const Bytes whole = wire_test::MessageFrames(KSL_FRAME_REQUEST, 1, *m);
+  const Bytes firstOfTwo =
+      wire_test::Frame(wire_test::FrameSpec{KSL_FRAME_REQUEST, 9, 1, false, false, true, 1}, wire_test::Pattern(100, 1));
+  struct Case {
+    const char* what;
+    std::vector<Bytes> pieces;  // sent 100 ms apart
+    bool ends;
+  };
+  const Case cases[] = {
+      {"half a frame", {Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))}, true},
+      {"the first frame of two", {firstOfTwo}, true},
+      {"whole frames, slowly", {whole, whole, whole, whole, whole, whole}, false},
+  };
+  client_.SetLiveness(KslLiveness{300, 0, 0});
+  for (const Case& c : cases) {
+    Connect();
+    for (const Bytes& piece : c.pieces) {
+      peer_->Send(piece);
+      port::PollSocket(port::kInvalidSocket, false, false, nullptr, 100);
+    }
+    // Past the limit once more: an end comes now or not at all.
+    Notify n;
+    bool ended = false;
+    const auto start = std::chrono::steady_clock::now();
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(c.ends ? kWaitMs : 600)) {
+      if (TakeNotify(owner_, n, 50)) ended = n.messageId == KSL_EVENT_ERROR;
+    }
+    EXPECT_EQ(ended, c.ends) << c.what;
+    EXPECT_EQ(client_.HasEnded(), c.ends) << c.what;
+    client_.Close();
+    while (TakeNotify(owner_, n, 0)) {
+    }
+  }
+}
+
 TEST_F(KslSocketTest, HandshakeModeWaitsForThePeersFirstDataAndDiscardsIt) {
   auto started = std::async(std::launch::async, [this] {
     return client_.Create("127.0.0.1", port_, 2, 0, owner_.handle(), KSL_MODE_HANDSHAKE, nullptr, 0, kWaitMs);

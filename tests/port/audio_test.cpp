@@ -8,11 +8,15 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "port/clock.h"
+#include "port/files.h"
 #include "testing/fake_clock.h"
+#include "testing/memory_file_system.h"
 #include "testing/null_audio.h"
 #include "tests/support/wave.h"
 
@@ -37,6 +41,40 @@ TEST(AudioFormat, RecognisedByTheFirstBytes) {
       {"", AudioFormat::kUnknown},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectAudioFormat(c.bytes), c.format) << c.bytes;
+}
+
+// Somewhere to send sound: a chosen driver, a sound server or an ALSA
+// playback device; a capture device or an empty runtime folder is none.
+TEST(SoundOutput, FoundByDriverServerOrPlaybackDevice) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> env;
+    std::vector<std::string> files;
+    bool present;
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}, false},
+      {"a capture device only, an empty runtime folder", {{"XDG_RUNTIME_DIR", "/run/user/7"}},
+       {"/dev/snd/pcmC0D0c", "/dev/snd/controlC0", "/run/user/7/bus"}, false},
+      {"an empty driver setting", {{"SDL_AUDIODRIVER", ""}}, {}, false},
+      {"an ALSA playback device", {}, {"/dev/snd/pcmC1D3p"}, true},
+      {"a chosen driver", {{"SDL_AUDIODRIVER", "dummy"}}, {}, true},
+      {"a named sound server", {{"PULSE_SERVER", "tcp:host"}}, {}, true},
+      {"PulseAudio's socket", {{"XDG_RUNTIME_DIR", "/run/user/7"}}, {"/run/user/7/pulse/native"}, true},
+      {"PipeWire's socket", {{"XDG_RUNTIME_DIR", "/run/user/7"}}, {"/run/user/7/pipewire-0"}, true},
+      {"a socket without its runtime folder set", {}, {"/run/user/7/pulse/native"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ksl_testing::MemoryFileSystem files;
+    ScopedFileSystem scope(files);
+    for (const std::string& f : c.files) ASSERT_TRUE(files.WriteWholeFile(f, ""));
+    const auto env = [&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    };
+    EXPECT_EQ(SoundOutputPresent(env), c.present);
+  }
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "port/sync.h"
 
@@ -67,6 +69,104 @@ TEST(Socket, WakeSignalEndsAPollFromAnotherThreadAndStaysSetUntilReset) {
   EXPECT_EQ(PollSocket(kInvalidSocket, true, false, &wake, 0), kPollWoken);
   wake.Reset();
   EXPECT_FALSE(wake.IsSet());
+}
+
+// A connected pair on loopback: client and the served end.
+struct Pair {
+  SocketHandle listener = OpenTcpSocket();
+  SocketHandle client = OpenTcpSocket();
+  SocketHandle served = kInvalidSocket;
+  Pair() {
+    if (!BindSocket(listener, Loopback(0)) || !ListenSocket(listener, 4)) return;
+    if (ConnectSocket(client, Loopback(LocalPort(listener)), 2000)) served = AcceptSocket(listener, 2000);
+  }
+  ~Pair() {
+    CloseSocket(served);
+    CloseSocket(client);
+    CloseSocket(listener);
+  }
+};
+
+struct WatchCase {
+  std::uint32_t deadAfterMs;
+  PeerWatch expected;
+};
+
+// The probes find a gone peer within the time asked: idle a third of it,
+// probes a sixth apart, four of them; unacknowledged bytes as long.
+TEST(Socket, WatchPeerSetsTheSystemsProbes) {
+  const WatchCase cases[] = {
+      {30000, PeerWatch{true, 10, 5, 4, 30000}},
+      {2000, PeerWatch{true, 1, 1, 4, 2000}},
+      {300, PeerWatch{true, 1, 1, 4, 1000}},  // a second at least
+  };
+  for (const WatchCase& c : cases) {
+    Pair pair;
+    ASSERT_NE(pair.served, kInvalidSocket);
+    PeerWatch before;
+    ASSERT_TRUE(ReadPeerWatch(pair.client, &before));
+    EXPECT_FALSE(before.keepAlive);
+    ASSERT_TRUE(WatchPeer(pair.client, c.deadAfterMs));
+    PeerWatch got;
+    ASSERT_TRUE(ReadPeerWatch(pair.client, &got));
+    EXPECT_EQ(got.keepAlive, c.expected.keepAlive) << c.deadAfterMs;
+    EXPECT_EQ(got.idleSeconds, c.expected.idleSeconds) << c.deadAfterMs;
+    EXPECT_EQ(got.intervalSeconds, c.expected.intervalSeconds) << c.deadAfterMs;
+    EXPECT_EQ(got.probes, c.expected.probes) << c.deadAfterMs;
+    EXPECT_EQ(got.userTimeoutMs, c.expected.userTimeoutMs) << c.deadAfterMs;
+  }
+  EXPECT_FALSE(WatchPeer(kInvalidSocket, 1000));
+}
+
+// Bytes a peer does not read stay unacknowledged once its buffer is full;
+// when it reads they go.
+TEST(Socket, UnacknowledgedBytesStayWhileThePeerDoesNotRead) {
+  Pair pair;
+  ASSERT_NE(pair.served, kInvalidSocket);
+  ASSERT_TRUE(SetReceiveBufferSize(pair.served, 4096));
+  EXPECT_EQ(UnacknowledgedBytes(pair.client), 0);
+  const std::vector<char> chunk(256 * 1024, 'x');
+  const long sent = SendSome(pair.client, chunk.data(), chunk.size());
+  ASSERT_GT(sent, 0);
+  // Far more than the peer's buffer: a part waits for the peer.
+  const auto start = std::chrono::steady_clock::now();
+  while (UnacknowledgedBytes(pair.client) <= 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    PollSocket(kInvalidSocket, false, false, nullptr, 10);
+  EXPECT_GT(UnacknowledgedBytes(pair.client), 0);
+  // The peer reads, with room to take the rest quickly.
+  ASSERT_TRUE(SetReceiveBufferSize(pair.served, 4 << 20));
+  std::vector<char> into(65536);
+  long read = 0;
+  while (read < sent && std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+    if (PollSocket(pair.served, true, false, nullptr, 100) & kPollReadable) {
+      const long r = ReceiveSome(pair.served, into.data(), into.size());
+      if (r > 0) read += r;
+    }
+  }
+  EXPECT_EQ(read, sent);
+  while (UnacknowledgedBytes(pair.client) > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
+    PollSocket(kInvalidSocket, false, false, nullptr, 10);
+  EXPECT_EQ(UnacknowledgedBytes(pair.client), 0);
+  EXPECT_EQ(UnacknowledgedBytes(kInvalidSocket), -1);
+}
+
+// A send to a peer that reset the connection reports the system's error.
+TEST(Socket, AFailedSendTellsItsError) {
+  Pair pair;
+  ASSERT_NE(pair.served, kInvalidSocket);
+  CloseSocket(pair.served);
+  pair.served = kInvalidSocket;
+  int error = 0;
+  long r = 0;
+  const char byte = 'x';
+  // The first send may still go out; the peer's reset then fails a later one.
+  for (int i = 0; i < 100 && r != kSocketError; ++i) {
+    r = SendSome(pair.client, &byte, 1, &error);
+    PollSocket(pair.client, true, false, nullptr, 10);
+  }
+  ASSERT_EQ(r, kSocketError);
+  EXPECT_NE(error, 0);
+  EXPECT_FALSE(SocketErrorText(error).empty());
 }
 
 }  // namespace

@@ -328,6 +328,54 @@ TEST_F(WindowTest, TimersKeepFiringInsideAModalLoop) {
   EXPECT_EQ(ticks, 3);
 }
 
+// A thread flooded with posts (each handled post posts the next) still
+// ticks its timers and paints: the posts give them a turn.
+TEST_F(WindowTest, APostFloodLetsTimersAndPaintsThrough) {
+  RecordingWindow w;
+  Open(w);
+  constexpr long kMaxPosts = 5000000;  // far past any turn: a loop that starves ends here
+  long posts = 0;
+  int ticks = 0, paints = 0;
+  w.onMessage = [&](std::uint32_t m, std::uintptr_t, std::intptr_t) -> std::optional<std::intptr_t> {
+    if (m == WM_USER) {
+      if (++posts < kMaxPosts) w.Post(WM_USER);
+      return 0;
+    }
+    if (m == WM_TIMER) {
+      ++ticks;
+      w.Invalidate(nullptr, false);
+    }
+    if (m == WM_PAINT) ++paints;
+    return std::nullopt;
+  };
+  SetTimer(w.handle(), 1, 5, nullptr);
+  w.Post(WM_USER);
+  EXPECT_TRUE(RunModalLoop([&] { return paints >= 3 || posts >= kMaxPosts; }));
+  EXPECT_LT(posts, kMaxPosts) << "the posts kept the timer from firing";
+  EXPECT_GE(ticks, 3);
+  KillTimer(w.handle(), 1);
+  w.onMessage = nullptr;
+  PumpMessages();
+}
+
+// A thread waiting for an event keeps its windows painted, and dispatches
+// nothing else meanwhile; the event ends the wait with its index.
+TEST_F(WindowTest, AWaitKeepsTheWindowsPaintedAndDispatchesNothingElse) {
+  RecordingWindow w;
+  Open(w);
+  w.Post(WM_USER);
+  w.Invalidate(nullptr, false);
+  Event never(true, false), set(true, false);
+  EXPECT_EQ(WaitKeepingWindowsAlive({&never}, 60), kWaitTimeout);
+  EXPECT_EQ(w.Ids(), (std::vector<std::uint32_t>{WM_PAINT}));
+  std::thread setter([&] { set.Set(); });
+  EXPECT_EQ(WaitKeepingWindowsAlive({&never, &set}, 5000), 1);
+  setter.join();
+  w.seen.clear();
+  PumpMessages();
+  EXPECT_EQ(w.Ids(), (std::vector<std::uint32_t>{WM_USER}));
+}
+
 Event* g_boxRelease = nullptr;
 int g_boxTicks = 0;
 void CountBoxTick(WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {

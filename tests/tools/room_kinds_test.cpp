@@ -311,6 +311,7 @@ TEST(RoomKinds, MatchPlacesShareTiesAndEachRecordHasItsSize) {
   const std::vector<std::uint8_t> ranking = BuildMatchRanking(s, seats);
   ASSERT_EQ(ranking.size(), 24 + 4 * sizeof(MatchRankingEntry));
   EXPECT_EQ(WordOf(ranking, 24 + sizeof(MatchRankingEntry) + 12), 4) << "chair 1's place";
+  EXPECT_STREQ(reinterpret_cast<const char*>(ranking.data() + 24 + 2 * sizeof(MatchRankingEntry) + 32), "me");
   EXPECT_EQ(BuildMatchEnded(s).size(), MATCH_ENDED_SIZE);
   const std::vector<std::uint8_t> place = BuildMatchPlace(seats, 55);
   ASSERT_EQ(place.size(), MATCH_PLACE_SIZE);

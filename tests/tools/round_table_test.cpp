@@ -146,6 +146,12 @@ TEST_F(RoundTableTest, AClientPlaysRoundAfterRoundAgainstThreeRobots) {
       bottomPoints += table_->table().GetCardPoints(id);
     }
     EXPECT_EQ(captured + bottomPoints, 200);
+    // Every chair's new level comes with the seating's title of it.
+    for (std::int32_t c = 0; c < 4; ++c) {
+      const std::int32_t level = result.card.base.nLevel[c];
+      EXPECT_STREQ(result.card.base.szLevelName[c], LevelTitleOf(seating_, level).c_str()) << "chair " << c;
+      EXPECT_STRNE(result.card.base.szLevelName[c], "") << "chair " << c << " level " << level;
+    }
     // The banker alone learns the bottom.
     const auto fixed = FromBytes<TrumpFixedNotice>(seen[static_cast<std::size_t>(at(GM_TRUMP_FIXED))].data);
     const auto buried = FromBytes<BuryMessage>(seen[static_cast<std::size_t>(at(GM_BURY))].data);

@@ -45,6 +45,7 @@ class WholeFlows : public ::testing::Test {
 
   TableRun& Start(RunOptions options) {
     options.folder = CaseFolder();
+    options.keepErrors = true;
     // Short rounds: few tricks, and no screenshot waits for one (the robots
     // lead at once).
     options.pairsDeal = true;
@@ -64,6 +65,7 @@ class WholeFlows : public ::testing::Test {
     ASSERT_NE(status, port::kProcessRunning) << "the lobby did not end\n" << run.Transcript();
     EXPECT_EQ(status, 0) << run.Transcript();
     EXPECT_FALSE(run.ClientRunning()) << "the client still runs";
+    EXPECT_EQ(run.LogNoise(), "");
   }
 
   std::unique_ptr<TableRun> run_;
@@ -112,6 +114,7 @@ TEST_F(WholeFlows, AnOnlookerComesInMidRound) {
   ASSERT_GT(port, 0) << player.Transcript();
   RunOptions watching;
   watching.folder = CaseFolder("-onlooker");
+  watching.keepErrors = true;
   watching.lookerId = kLookerId;
   watching.joinPort = port;
   watching.watchedChair = TableRun::kOwnChair;

@@ -1,5 +1,6 @@
 #include "tests/whole/round_play.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -18,8 +19,7 @@ constexpr unsigned kRoundLimitMs = 240000;   // to the settlement
 constexpr unsigned kNextLimitMs = 20000;     // continue pressed to the next deal
 constexpr unsigned kSettleQuietMs = 1200;    // animations over
 constexpr unsigned kSettleLimitMs = 15000;
-constexpr unsigned kTrickQuietMs = 400;      // the trick stays a few seconds only
-constexpr unsigned kTrickSettleLimitMs = 2500;
+constexpr unsigned kTrickShownLimitMs = 5000; // the four throws stay a few seconds only
 constexpr unsigned kDropLimitMs = 20000;
 constexpr unsigned kHoverQuietMs = 300;
 constexpr unsigned kHoverLimitMs = 3000;
@@ -54,6 +54,26 @@ class Player {
     } else {
       outcome.failure = (this->*check)(image);
     }
+    report_.stages.push_back(outcome);
+    return outcome.failure.empty();
+  }
+  // Captures the screen until the check passes or the limit passes: for a
+  // state that lasts a moment only (a busy machine may show it late), the
+  // last picture saved either way.
+  bool LookUntil(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&)) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
+    ScreenImage image;
+    do {
+      if (!run_.desktop().Capture(image)) {
+        outcome.failure = "the screen could not be captured";
+        break;
+      }
+      outcome.failure = (this->*check)(image);
+      if (outcome.failure.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < end);
+    if (image.Width() == 0 || !image.Save(outcome.shot)) outcome.shot.clear();
     report_.stages.push_back(outcome);
     return outcome.failure.empty();
   }
@@ -232,7 +252,7 @@ class Player {
       if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
     }
     if (!Wait("trick", kTrickLimitMs)) return false;
-    if (!Look("trick", kTrickQuietMs, kTrickSettleLimitMs, &Player::CheckTrick)) return false;
+    if (!LookUntil("trick", kTrickShownLimitMs, &Player::CheckTrick)) return false;
     if (!Wait("over", kRoundLimitMs)) return false;
     if (!Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult)) return false;
     // The continue button starts the next round: a second deal, the own

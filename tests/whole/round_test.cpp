@@ -13,6 +13,7 @@
 
 #include "port/process.h"
 #include "tests/whole/round_play.h"
+#include "tests/whole/table_checks.h"
 
 namespace {
 
@@ -28,15 +29,16 @@ class WholeClient : public ::testing::Test {
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     run_ = std::make_unique<TableRun>(whole::RunPrograms{LOBBY_PROGRAM, GAME_SERVER_PROGRAM, CLIENT_PROGRAM, KSL_PROGRAM_DIR},
-                                      whole::RunOptions{folder, dropAt, 2});
+                                      whole::RunOptions{folder, dropAt, 2, true, true});
     std::string why;
     ASSERT_TRUE(run_->Start(&why)) << why << "\n" << run_->Transcript();
   }
 
   // Closes the window; the lobby, the server and the client all end.
-  void CloseAndExpectAllEnded(bool serverSawLeave, int* boxesAnswered = nullptr) {
+  void CloseAndExpectAllEnded(bool serverSawLeave, int* boxesAnswered = nullptr,
+                              std::vector<whole::TableRun::AnsweredBox>* boxes = nullptr) {
     const int client = run_->clientPid();
-    const int status = run_->CloseAndWait(kEndLimitMs, boxesAnswered);
+    const int status = run_->CloseAndWait(kEndLimitMs, boxesAnswered, boxes);
     ASSERT_NE(status, port::kProcessRunning) << "the lobby did not end\n" << run_->Transcript();
     EXPECT_EQ(status, 0) << run_->Transcript();
     const std::string log = run_->LobbyLog();
@@ -46,7 +48,11 @@ class WholeClient : public ::testing::Test {
     if (serverSawLeave) {
       EXPECT_TRUE(run_->WaitStage("left", 0)) << run_->Transcript();
     }
+    ExpectQuietLogs();
   }
+
+  // The logs hold what went on, not noise (TableRun::LogNoise).
+  void ExpectQuietLogs() { EXPECT_EQ(run_->LogNoise(), ""); }
 
   std::unique_ptr<TableRun> run_;
 };
@@ -92,8 +98,17 @@ TEST_F(WholeRound, LeavesMidRoundWhenClosed) {
   const PlayReport played = whole::PlayStart(*run_);
   ASSERT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
   int boxes = 0;
-  CloseAndExpectAllEnded(true, &boxes);
+  std::vector<whole::TableRun::AnsweredBox> shown;
+  CloseAndExpectAllEnded(true, &boxes, &shown);
   EXPECT_EQ(boxes, 3) << run_->Transcript();
+  // The confirmation shows the seconds before it closes by itself; the
+  // reason boxes count nothing down.
+  const whole::TableChecks checks(run_->window());
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE("box " + std::to_string(i + 1));
+    EXPECT_EQ(checks.Countdown(shown[i].screen, shown[i].x, shown[i].y).empty(), i == 2)
+        << checks.Countdown(shown[i].screen, shown[i].x, shown[i].y);
+  }
   EXPECT_EQ(run_->Stages().find("over"), std::string::npos) << "the round ended before the user left\n"
                                                             << run_->Transcript();
 }

@@ -270,4 +270,11 @@ std::string TableChecks::PopupMenu(const ScreenImage& screen, int x, int y, int 
   return {};
 }
 
+std::string TableChecks::Countdown(const ScreenImage& screen, int x, int y) const {
+  // Past the Cancel button and short of the box's border, in the buttons' row.
+  const ScreenRect digits{x + 150, y - 9, x + 192, y + 9};
+  const double ink = screen.Share(digits, 0x000000, kInkTolerance);
+  return ink >= 0.012 ? std::string() : "no countdown beside the buttons (" + Percent(ink) + " ink)";
+}
+
 }  // namespace whole

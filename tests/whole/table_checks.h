@@ -59,6 +59,9 @@ class TableChecks {
   static constexpr std::uint32_t kMenuColour = 0xF0F0F0;
   static constexpr int kMenuItemHeight = 30;
   std::string PopupMenu(const ScreenImage& screen, int x, int y, int items, ScreenRect& menu) const;
+  // The seconds of a message box's countdown, in black right of its Cancel
+  // button, for the box whose confirm button is at (x, y).
+  std::string Countdown(const ScreenImage& screen, int x, int y) const;
 
   // The table's part of the window.
   ScreenRect table() const { return table_; }

@@ -1,14 +1,15 @@
 // table_round: the whole client at a local table on the display in
 // DISPLAY, as `make run` and the benchmark script start it.
 //
-//   table_round [--room KIND] RUN_FOLDER                 played by itself
-//   table_round [--room KIND] --interactive RUN_FOLDER   a table for a person,
-//                                                        until the client's
-//                                                        window is closed
-//   table_round --measure RUN_FOLDER                     start-up time and memory
+//   table_round [--room KIND] [--agree-quit] RUN_FOLDER         played by itself
+//   table_round [--room KIND] [--agree-quit] --interactive RUN_FOLDER
+//                                          a table for a person, until the
+//                                          client's window is closed
+//   table_round --measure RUN_FOLDER       start-up time and memory
 //
 // KIND is the room's kind (tools/table/room_kinds.h): normal (the default),
-// bidding, silver or match. The run folder becomes the client's program
+// bidding, silver or match. With --agree-quit the robots agree to the
+// player's force-quit request (they refuse it otherwise). The run folder becomes the client's program
 // folder (the skins linked in, its ini and logs kept) and holds the
 // stand-ins' files.
 //
@@ -56,13 +57,19 @@ int Close(whole::TableRun& run) {
 
 constexpr int kMatchRounds = 3;
 
-int PlayByItself(const std::string& folder, RoomKind room) {
+int PlayByItself(const std::string& folder, RoomKind room, bool agreeQuit) {
   const bool match = room == RoomKind::kMatch;
   // A round, then the next one's deal; a match's rounds.
   whole::RunOptions options;
   options.folder = folder;
   options.rounds = match ? kMatchRounds : 2;
   options.room = room;
+  options.robotsAgreeQuit = agreeQuit;
+  if (match) {
+    // Short rounds: a deal of pairs whose robots lead at once.
+    options.pairsDeal = true;
+    options.trickPauseMs = options.firstTrickPauseMs = 0;
+  }
   whole::TableRun run(Programs(), options);
   std::string why;
   if (!run.Start(&why)) return Failed(run, why);
@@ -87,13 +94,14 @@ int PlayByItself(const std::string& folder, RoomKind room) {
   return 0;
 }
 
-int Interactive(const std::string& folder, RoomKind room) {
+int Interactive(const std::string& folder, RoomKind room, bool agreeQuit) {
   port::BlockStopSignals();
   whole::RunOptions options;
   options.folder = folder;
   options.rounds = 0;
   options.scripted = false;
   options.room = room;
+  options.robotsAgreeQuit = agreeQuit;
   whole::TableRun run(Programs(), options);
   std::string why;
   if (!run.Launch(&why)) return Failed(run, why);
@@ -131,7 +139,7 @@ int Measure(const std::string& folder) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: table_round [--room KIND] [--interactive] RUN_FOLDER\n"
+  std::fprintf(stderr, "usage: table_round [--room KIND] [--agree-quit] [--interactive] RUN_FOLDER\n"
                        "       table_round --measure RUN_FOLDER\n"
                        "KIND: normal, bidding, silver or match\n");
   return 2;
@@ -141,21 +149,23 @@ int Usage() {
 
 int main(int argc, char** argv) {
   RoomKind room = RoomKind::kNormal;
-  bool interactive = false, measure = false;
+  bool interactive = false, measure = false, agreeQuit = false;
   int i = 1;
   for (; i < argc - 1; ++i) {
     if (std::strcmp(argv[i], "--room") == 0 && i + 1 < argc - 1) {
       if (!ParseRoomKind(argv[++i], room)) return Usage();
     } else if (std::strcmp(argv[i], "--interactive") == 0) {
       interactive = true;
+    } else if (std::strcmp(argv[i], "--agree-quit") == 0) {
+      agreeQuit = true;
     } else if (std::strcmp(argv[i], "--measure") == 0) {
       measure = true;
     } else {
       return Usage();
     }
   }
-  if (i != argc - 1 || (measure && (interactive || room != RoomKind::kNormal))) return Usage();
+  if (i != argc - 1 || (measure && (interactive || agreeQuit || room != RoomKind::kNormal))) return Usage();
   const std::string folder = argv[i];
   if (measure) return Measure(folder);
-  return interactive ? Interactive(folder, room) : PlayByItself(folder, room);
+  return interactive ? Interactive(folder, room, agreeQuit) : PlayByItself(folder, room, agreeQuit);
 }

@@ -1,5 +1,6 @@
 #include "tests/whole/table_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -142,6 +143,8 @@ bool TableRun::Prepare(std::string* why) {
   // watches a chair of such a table, the user at its chair a player there.
   LobbySeating seating;
   ApplyRoomKind(seating, options_.room);
+  seating.robotsAgreeQuit = options_.robotsAgreeQuit;
+  if (seating.robotsAgreeQuit) seating.roomConfigs |= ROOM_CONFIG_LEAVE_IN_GAME;
   for (int chair = 0, n = 1; chair < 4; ++chair)
     if (chair != kOwnChair)
       seating.otherPlayers.push_back(MakeLobbyUser(seating.userId + chair + 1, chair, 0, "robot " + std::to_string(n++)));
@@ -168,11 +171,31 @@ bool TableRun::Prepare(std::string* why) {
     *why = "cannot write the server's files into " + f;
     return false;
   }
+  std::filesystem::remove(f + "pemk.ini", failed);
+  if (!options_.clientIni.empty() && !port::WriteWholeFile(f + "pemk.ini", options_.clientIni)) {
+    *why = "cannot write the client's ini into " + f;
+    return false;
+  }
   // What an earlier run left.
   std::filesystem::remove(f + "stages.txt", failed);
   std::filesystem::remove(f + "lobby.log", failed);
   for (const port::FoundFile& file : port::FindFiles(f + "Game*.log")) std::filesystem::remove(f + file.name, failed);
   return true;
+}
+
+int TableRun::StartLobby(const std::vector<std::string>& args) {
+  if (!options_.keepErrors) return port::StartProcess(programs_.lobby, args, false);
+  // The lobby, and the server and client it starts, inherit the file as
+  // their standard error; this process keeps its own.
+  const int file = open((options_.folder + "errors.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return -1;
+  const int own = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  const int pid = port::StartProcess(programs_.lobby, args, false);
+  dup2(own, STDERR_FILENO);
+  close(own);
+  close(file);
+  return pid;
 }
 
 bool TableRun::Launch(std::string* why) {
@@ -182,6 +205,7 @@ bool TableRun::Launch(std::string* why) {
   setenv("KSL_PROGRAM_DIR", f.c_str(), 1);
   setenv("XDG_DATA_HOME", (f + "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (f + "config").c_str(), 1);
+  if (!options_.runtimeFolder.empty()) setenv("KSL_RUNTIME_DIR", options_.runtimeFolder.c_str(), 1);
   std::vector<std::string> args = {"--table-ini", f + "table.ini", "--client", programs_.client,
                                    "--client-ini", f + "pemk.ini", "--log", f + "lobby.log",
                                    "--relaunch", std::to_string(options_.relaunches)};
@@ -192,21 +216,38 @@ bool TableRun::Launch(std::string* why) {
                                        "--server-dir", f + "server"};
     if (options_.scripted)
       server.insert(server.end(),
-                    {"--deal", f + "deal.txt", "--every-round", "--show-chance", "100", "--robot-delay", "0",
-                     "--trick-pause",
+                    {"--deal", f + "deal.txt", "--every-round", "--robot-delay", "0", "--trick-pause",
                      std::to_string(options_.trickPauseMs), "--first-trick-pause",
                      std::to_string(options_.firstTrickPauseMs), "--seed", "7"});
-    if (options_.scripted && options_.pairsDeal) server.push_back("--long-leads");
+    // A deal of pairs: its showing robot always shows (at once), and the
+    // robots lead their longest shapes.
+    if (options_.scripted && options_.pairsDeal) server.insert(server.end(), {"--show-chance", "100", "--long-leads"});
     for (const std::string& option : server) args.insert(args.end(), {"--server-option", option});
     if (!options_.dropAt.empty())
       args.insert(args.end(), {"--server-option", "--drop-at", "--server-option", options_.dropAt});
+    for (const std::string& option : options_.serverOptions) args.insert(args.end(), {"--server-option", option});
   }
-  lobby_ = port::StartProcess(programs_.lobby, args, false);
+  lobby_ = StartLobby(args);
   if (lobby_ <= 0) {
     *why = "cannot start " + programs_.lobby;
     return false;
   }
   return true;
+}
+
+bool TableRun::WaitForClientWindow(unsigned limitMs, std::string* why) {
+  const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+  while (Clock::now() < end) {
+    if (!client_) client_ = NumberAfter(LobbyLog(), "client pid ", 1);
+    if (client_ && desktop_.FindWindow(client_, windowId_, window_)) return true;
+    if (lobby_ <= 0 || port::WaitProcessFor(lobby_, 0) != port::kProcessRunning) {
+      *why = "the lobby ended before the client showed a window";
+      return false;
+    }
+    Pause();
+  }
+  *why = "the client showed no window in time";
+  return false;
 }
 
 bool TableRun::Start(std::string* why, StartupFigures* figures) {
@@ -347,12 +388,13 @@ void TableRun::Stop(unsigned graceMs) {
   lobby_ = -1;
 }
 
-bool TableRun::AnswerBox(Clock::time_point until) {
+bool TableRun::AnswerBox(Clock::time_point until, AnsweredBox& answered) {
   const TableChecks checks(window_);
   while (Clock::now() < until && ClientRunning()) {
     ScreenImage image;
     int x = 0, y = 0;
     if (desktop_.Capture(image) && checks.MessageBox(image, x, y).empty()) {
+      answered = AnsweredBox{image, x, y};
       desktop_.Click(x, y);
       // Off the box: a button under the pointer lights, and the next box
       // comes up in the same place.
@@ -367,8 +409,9 @@ bool TableRun::AnswerBox(Clock::time_point until) {
   return false;
 }
 
-int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered) {
+int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered, std::vector<AnsweredBox>* boxes) {
   if (boxesAnswered) *boxesAnswered = 0;
+  int count = 0;
   // While a round runs the client asks before it goes: the force-quit
   // request box (the robots refuse it), and once no request is left the
   // confirmation. Its user answers each box with its OK button and closes
@@ -381,8 +424,12 @@ int TableRun::CloseAndWait(unsigned limitMs, int* boxesAnswered) {
     const auto grace = std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveGraceMs));
     while (ClientRunning() && Clock::now() < grace) Pause();
     // A refusal comes at once; a close before it only tells to wait.
-    if (AnswerBox(std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveStepMs)))) {
-      if (boxesAnswered) ++*boxesAnswered;
+    AnsweredBox box;
+    if (AnswerBox(std::min(end, Clock::now() + std::chrono::milliseconds(kLeaveStepMs)), box)) {
+      ++count;
+      if (boxesAnswered) *boxesAnswered = count;
+      box.screen.Save(options_.folder + "box-" + std::to_string(count) + ".png");
+      if (boxes) boxes->push_back(std::move(box));
       std::this_thread::sleep_for(std::chrono::milliseconds(kRefusalPauseMs));
     }
   }
@@ -399,12 +446,38 @@ std::string TableRun::ClientLog() const {
   return all;
 }
 
+std::string TableRun::ClientRunLog() const { return Read(options_.folder + "GameRun.log"); }
+std::string TableRun::Errors() const { return Read(options_.folder + "errors.log"); }
+
+std::string TableRun::LogNoise() const {
+  const std::string runLog = ClientRunLog(), log = ClientLog(), errors = Errors();
+  std::string noise;
+  auto line = [&noise](const std::string& text, std::size_t at) {
+    const std::size_t before = text.rfind('\n', at), end = text.find('\n', at);
+    const std::size_t from = before == std::string::npos ? 0 : before + 1;
+    noise += text.substr(from, end == std::string::npos ? end : end - from) + "\n";
+  };
+  if (const std::size_t at = runLog.find("res \"\""); at != std::string::npos) line(runLog, at);
+  if (const std::size_t at = errors.find("ALSA"); at != std::string::npos) line(errors, at);
+  if (const std::size_t at = log.find("INITIAL_FAILD"); at != std::string::npos) line(log, at);
+  // Once by each client the lobby started.
+  const std::string audio = "no audio output";
+  const int clients = Count(LobbyLog(), "client pid ");
+  int said = 0;
+  for (std::size_t at = log.find(audio); at != std::string::npos; at = log.find(audio, at + audio.size()))
+    if (++said > clients) {
+      line(log, at);
+      break;
+    }
+  return noise;
+}
+
 std::string TableRun::Transcript() const {
   std::string server;
   for (const port::FoundFile& f : port::FindFiles(options_.folder + "server/Server*.log"))
     server += Read(options_.folder + "server/" + f.name);
   return "--- stages\n" + Stages() + "--- lobby\n" + LobbyLog() + "--- server\n" + server + "--- client\n" +
-         ClientLog();
+         ClientLog() + (options_.keepErrors ? "--- standard error\n" + Errors() : std::string());
 }
 
 }  // namespace whole

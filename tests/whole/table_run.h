@@ -28,8 +28,12 @@ struct RunOptions {
   // times; else the server's own shuffle, delays and times, as a person
   // plays.
   bool scripted = true;
-  // The given deal is PairsDeal and the robots lead their longest shapes
-  // (rounds of few tricks), else the deal is ShowingDeal.
+  // What the processes write to their standard error goes into errors.log
+  // of the run folder instead of the terminal.
+  bool keepErrors = false;
+  // The given deal is PairsDeal, its showing robot always shows and the
+  // robots lead their longest shapes (rounds of few tricks); else the deal
+  // is ShowingDeal.
   bool pairsDeal = false;
   std::vector<int> deal = {};  // a deal of the run's own (108 card ids), before both
   RoomKind room = RoomKind::kNormal;
@@ -41,12 +45,20 @@ struct RunOptions {
   int trickPauseMs = 2500;
   int firstTrickPauseMs = 8000;
   int relaunches = 0;      // how often the lobby starts a client that died again
+  bool robotsAgreeQuit = false;  // the robots agree to a force-quit (else they refuse)
   // A looker the table lists (0: none), for an onlooker's run to join.
   int lookerId = 0;
   // An onlooker's run at another run's table (joinPort > 0): that table's
   // game-server port, and the chair the looker (lookerId) watches.
   int joinPort = 0;
   int watchedChair = -1;
+  // More options for the game-server stand-in (its misbehaviour).
+  std::vector<std::string> serverOptions{};
+  // The client's own ini ("pemk.ini" in the run folder); none when empty.
+  std::string clientIni{};
+  // The runtime folder of the lobby and the client (their window channels),
+  // when it must be one of the run's own; empty: the user's.
+  std::string runtimeFolder{};
 };
 
 // How quickly the client came up, in milliseconds from its process's start
@@ -79,6 +91,9 @@ class TableRun {
   // Waits until the lobby has started the client again and its window is
   // on the screen (the run then follows the new client).
   bool WaitRelaunched(unsigned limitMs, std::string* why);
+  // After Launch: waits until the client shows a window (any, its wait
+  // window among them); false with the reason.
+  bool WaitForClientWindow(unsigned limitMs, std::string* why);
 
   // Waits for the nth stage line starting with `name` (stage_signals.h);
   // the whole line in `line`. False when the limit passed or the lobby ended.
@@ -89,11 +104,18 @@ class TableRun {
   // Captures the screen and saves it as NAME.png in the run folder.
   bool Shot(const std::string& name, ScreenImage& image, std::string* path = nullptr);
 
+  // A box the client showed, as it was answered: the screen and where its
+  // confirm button was.
+  struct AnsweredBox {
+    ScreenImage screen;
+    int x = 0, y = 0;
+  };
   // Closes the client's window as its user would (mid-round answering the
   // boxes the client asks with, and closing again), and waits for the
   // lobby to end: its status, or kProcessRunning when it did not end in
-  // time. How many boxes were answered in `boxesAnswered`.
-  int CloseAndWait(unsigned limitMs, int* boxesAnswered = nullptr);
+  // time. How many boxes were answered in `boxesAnswered`; each box, also
+  // saved as box-N.png in the run folder, in `boxes`.
+  int CloseAndWait(unsigned limitMs, int* boxesAnswered = nullptr, std::vector<AnsweredBox>* boxes = nullptr);
   // Waits for the lobby to end without closing anything.
   int WaitEnded(unsigned limitMs);
   // Asks the lobby to stop (it stops the client and the server first),
@@ -115,18 +137,30 @@ class TableRun {
   std::string Stages() const;
   std::string LobbyLog() const;
   std::string ClientLog() const;
+  // The client's start log (GameRun.log).
+  std::string ClientRunLog() const;
+  // The processes' standard error, when the run keeps it.
+  std::string Errors() const;
   // Everything the run wrote, for a failure's message.
   std::string Transcript() const;
+  // What in the logs is noise rather than what went on ("" when none): a
+  // picture looked up without a name, a complaint of the sound library on
+  // standard error (keepErrors), a module that failed to load, a missing
+  // sound output said more than once by a client.
+  std::string LogNoise() const;
 
  private:
   bool Prepare(std::string* why);
   // Waits for the client the lobby started last (its nth "client pid"
   // line) to show its main window; false with the reason.
   bool WaitClient(int nth, unsigned limitMs, std::string* why, StartupFigures* figures);
+  // The lobby with the run's arguments; its process id, or -1.
+  int StartLobby(const std::vector<std::string>& args);
   void Measure(StartupFigures& figures);
   // Presses the OK button of the box the client shows, once it shows one
   // before `until`, and waits for the box to go; false when none came.
-  bool AnswerBox(std::chrono::steady_clock::time_point until);
+  // The box as it was shown in `answered`.
+  bool AnswerBox(std::chrono::steady_clock::time_point until, AnsweredBox& answered);
 
   RunPrograms programs_;
   RunOptions options_;

@@ -325,6 +325,7 @@ void GameServer::OnAccepted(port::SocketHandle s) {
   std::uint32_t id = session->id();
   sessions_[id] = std::move(session);
   PublishSessions();
+  MisbehaveOnConnect(id);
 }
 
 void GameServer::OnNotify(KslPacketInfo* info, KslMessage* message) {

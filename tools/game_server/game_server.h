@@ -37,6 +37,7 @@
 #include "platform/ksl_limits.h"
 #include "port/message_queue.h"
 #include "port/socket.h"
+#include "tools/game_server/misbehaviour.h"
 #include "tools/game_server/request_dispatch.h"
 #include "tools/game_server/round_settings.h"
 #include "tools/game_server/server_session.h"
@@ -65,6 +66,10 @@ struct GameServerConfig {
   RoundSettings round;
   // Notices (id, body) sent to each session once it has entered the table.
   std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> enterNotices;
+  // What it does on purpose (misbehaviour.h): those at "connected" it
+  // starts itself for each new session; the program starts the others at
+  // their stages (Misbehave).
+  std::vector<Misbehaviour> misbehaviours;
 
   GameServerConfig() { KslDefaultChannelKey(channelKey); }
 };
@@ -134,6 +139,10 @@ class GameServer {
   // The deal of the next round (108 ids).
   bool ScriptDeal(std::vector<std::int32_t> deck);
 
+  // ---- misbehaving on purpose (misbehaviour.cpp; from any thread) ----
+  // Starts the misbehaviour towards every session there is now.
+  bool Misbehave(const Misbehaviour& misbehaviour);
+
  private:
   using Task = std::function<void()>;
   using TimePoint = std::chrono::steady_clock::time_point;
@@ -161,6 +170,10 @@ class GameServer {
   std::uint32_t MsUntilNextTimer() const;
   void PublishSessions();
   static void FreeQueued(const port::QueuedMessage& m);
+  // Misbehaving (service thread).
+  void MisbehaveTo(std::uint32_t sessionId, const Misbehaviour& misbehaviour);
+  void MisbehaveOnConnect(std::uint32_t sessionId);
+  void FloodTurn(std::uint32_t sessionId, MisbehaviourKind kind, TimePoint end, std::uint32_t sent);
 
   GameServerConfig config_;
   RequestDispatcher dispatcher_;

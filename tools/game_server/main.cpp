@@ -7,6 +7,8 @@
 //               [--every-round] [--show-chance PERCENT] [--long-leads] [--rounds N] [--bidding]
 //               [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...
 //               [--stage-file FILE] [--drop-at STAGE]
+//               [--flood chat|notice:SECONDS[@STAGE]] [--stall-at STAGE]
+//               [--deaf-at STAGE] [--garble-at STAGE] [--close-at STAGE]
 //
 // --port           loopback port to listen on (21548 by default; 0 = any free one)
 // --port-file      once listening, write the port (a line) into this file
@@ -48,6 +50,9 @@
 //                  (stage_signals.h: entered, dealt, shown, trick, over, left)
 // --drop-at        at this stage (one of those names) drop every client's
 //                  connection and stop listening, as a failing server would
+// --flood, --stall-at, --deaf-at, --garble-at, --close-at
+//                  misbehave on purpose from a stage, or from "connected"
+//                  (each client at once): misbehaviour.h
 //
 // It prints "listening on PORT" (and "socks4a relay on PORT") once ready
 // and runs until interrupted or terminated.
@@ -66,6 +71,7 @@
 #include "port/process.h"
 #include "rules/pemk_cards.h"
 #include "tools/game_server/game_server.h"
+#include "tools/game_server/misbehaviour.h"
 #include "tools/game_server/safe_box_requests.h"
 #include "tools/game_server/silver_limits.h"
 #include "tools/game_server/socks4a_relay.h"
@@ -153,7 +159,9 @@ int Usage() {
                "                   [--seed N] [--deal FILE] [--every-round] [--show-chance PERCENT] [--long-leads]\n"
                "                   [--rounds N] [--bidding]\n"
                "                   [--server-dir DIR] [--no-rounds] [--notice ID:HEX]...\n"
-               "                   [--stage-file FILE] [--drop-at STAGE]\n");
+               "                   [--stage-file FILE] [--drop-at STAGE]\n"
+               "                   [--flood chat|notice:SECONDS[@STAGE]] [--stall-at STAGE]\n"
+               "                   [--deaf-at STAGE] [--garble-at STAGE] [--close-at STAGE]\n");
   return 2;
 }
 
@@ -161,8 +169,10 @@ constexpr const char* kStages[] = {"entered", "dealt", "shown", "trick", "over",
 constexpr unsigned kStagePollMs = 20;
 
 // Until a stop signal: the stages into the file as the table reaches them,
-// and the connections dropped at `dropAt`.
-void WatchStages(GameServer& server, const std::string& file, const std::string& dropAt) {
+// the misbehaviours started at theirs (once each), and the connections
+// dropped at `dropAt`.
+void WatchStages(GameServer& server, const std::string& file, const std::string& dropAt,
+                 std::vector<Misbehaviour> atStages) {
   StageTracker tracker;
   bool watching = true;
   for (;;) {
@@ -171,6 +181,14 @@ void WatchStages(GameServer& server, const std::string& file, const std::string&
     const bool stopping = port::StopSignalArrived(kStagePollMs);
     for (const std::string& line : watching ? tracker.Update(server.Round()) : std::vector<std::string>{}) {
       if (!file.empty()) port::AppendToFile(file, line + "\n");
+      for (auto m = atStages.begin(); m != atStages.end();) {
+        if (!StageTracker::IsStage(line, m->at)) {
+          ++m;
+          continue;
+        }
+        server.Misbehave(*m);
+        m = atStages.erase(m);
+      }
       if (!dropAt.empty() && StageTracker::IsStage(line, dropAt)) {
         std::printf("dropping every connection at \"%s\"\n", line.c_str());
         std::fflush(stdout);
@@ -212,6 +230,9 @@ int main(int argc, char** argv) {
     }
     if (i + 1 >= argc) return Usage();
     const char* value = argv[++i];
+    const int misbehaviour = ParseMisbehaviourOption(option, value, config.misbehaviours);
+    if (misbehaviour < 0) return Usage();
+    if (misbehaviour > 0) continue;
     if (option == "--port") {
       if (!ParsePort(value, config.port)) return Usage();
     } else if (option == "--port-file") {
@@ -307,10 +328,13 @@ int main(int argc, char** argv) {
     std::printf("socks4a relay on %d\n", socks.port());
   }
   std::fflush(stdout);
-  if (stageFile.empty() && dropAt.empty())
+  std::vector<Misbehaviour> atStages;
+  for (const Misbehaviour& m : config.misbehaviours)
+    if (m.at != MISBEHAVE_CONNECTED) atStages.push_back(m);
+  if (stageFile.empty() && dropAt.empty() && atStages.empty())
     port::WaitForStopSignal();
   else
-    WatchStages(server, stageFile, dropAt);
+    WatchStages(server, stageFile, dropAt, atStages);
   socks.Stop();
   server.Stop();
   return 0;

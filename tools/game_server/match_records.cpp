@@ -79,16 +79,20 @@ std::vector<std::uint8_t> BuildMatchTable(const LobbySeating& s, const MatchSeat
 }
 
 std::vector<std::uint8_t> BuildMatchRanking(const LobbySeating& s, const MatchSeats& seats) {
-  // The head (entry count at 4), then an entry per player: user, score,
-  // silver, place.
+  // The head (the entry count at 4, the players still in the match at 12),
+  // then an entry per player: user, score, silver, place, and its name at 32.
+  const auto count = static_cast<std::int32_t>(seats.size());
   std::vector<std::uint8_t> out(24 + sizeof(MatchRankingEntry) * seats.size(), 0);
-  PutWordAt(out, 4, static_cast<std::int32_t>(seats.size()));
+  PutWordAt(out, 4, count);
+  PutWordAt(out, 12, count);
   for (std::size_t c = 0; c < seats.size(); ++c) {
     const std::size_t at = 24 + sizeof(MatchRankingEntry) * c;
+    const UserInfo user = TableUser(s, seats[c].userId);
     PutWordAt(out, at, seats[c].userId);
     PutWordAt(out, at + 4, seats[c].score);
-    PutWordAt(out, at + 8, TableUser(s, seats[c].userId).silver);
+    PutWordAt(out, at + 8, user.silver);
     PutWordAt(out, at + 12, MatchPlace(seats, c));
+    std::memcpy(out.data() + at + 32, user.userName, strnlen(user.userName, 31));  // the field's last byte stays 0
   }
   return out;
 }

@@ -38,8 +38,8 @@ using MatchSeats = std::array<MatchSeat, 4>;
 std::vector<std::uint8_t> BuildMatchWaitReply(const LobbySeating& seating);
 // The knockout round's table: the block, then a match record per chair.
 std::vector<std::uint8_t> BuildMatchTable(const LobbySeating& seating, const MatchSeats& seats);
-// The ranking: each player's match score, silver and place (1 the best;
-// equal scores share a place), in chair order.
+// The ranking: each player's match score, silver, place (1 the best;
+// equal scores share a place) and name, in chair order.
 std::vector<std::uint8_t> BuildMatchRanking(const LobbySeating& seating, const MatchSeats& seats);
 // The end of the match (its id first) and a player's result: its place
 // among the seats and the rank points it gained.

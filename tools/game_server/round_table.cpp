@@ -3,11 +3,14 @@
 //   construction and seats
 //   requests
 //   the round's phases
+//   the match
 //   robots and clocks
 //   records for a seat
+//   registration
 #include "tools/game_server/round_table.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -96,6 +99,10 @@ RoundTable::RoundTable(const LobbySeating& seating, const RoundSettings& setting
     user->nSeedA = robot_.Draw(1000);
     user->nSeedB = robot_.Draw(1000);
     table_->AddPlayer(user);
+  }
+  for (std::size_t level = 0; level < seating.levelTitles.size(); ++level) {
+    LevelNameText& name = levelNames_[static_cast<std::uint32_t>(level)];
+    std::snprintf(name.szName, sizeof name.szName, "%s", seating.levelTitles[level].c_str());
   }
   standing_ = EmptyTrumpShow();
   ScheduleActors();
@@ -699,7 +706,7 @@ void RoundTable::OpenThrowing() { Open(RoundPhase::kThrowing, GM_THROW_PHASE); }
 void RoundTable::EndRound() {
   CPeMkTable& t = *table_;
   auto result = std::make_unique<GameResult>();
-  t.SettleGame(&result->card.base, sizeof *result, 0, 0, nullptr);
+  t.SettleGame(&result->card.base, sizeof *result, 0, 0, &levelNames_);
   const bool matchOver = match_ && state_.rounds + 1 >= RoundLimit();
   if (match_) {
     // The match's last round ends the table's series, the others do not.

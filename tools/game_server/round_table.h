@@ -27,7 +27,7 @@
 // without sockets.
 //
 // Sections of the implementation: seats / requests / the round's phases /
-// robots and clocks / records for a seat.
+// the match / robots and clocks / records for a seat.
 #pragma once
 
 #include <array>
@@ -193,6 +193,7 @@ class RoundTable {
   bool trickEnded_ = false;  // the last throw completed a trick
   std::int32_t tricksDone_ = 0;  // complete tricks of the round
   std::shared_ptr<bool> alive_;  // timers of a destroyed table do nothing
+  LevelNameMap levelNames_;      // the seating's level titles, for the results
 };
 
 // Registers the table's requests with the dispatcher.

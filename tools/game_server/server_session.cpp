@@ -1,15 +1,33 @@
 #include "tools/game_server/server_session.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/game_connection.h"
 #include "platform/ksl_codec_flags.h"
 #include "platform/ksl_log.h"
+#include "port/socket.h"
 
 namespace {
 
 // The raw greeting: u32 length, then the text with its NUL.
 constexpr std::size_t kGreetingWireSize = 4 + KSL_GREETING_SIZE;
+
+// The receive buffer of a session that stopped reading.
+constexpr int kDeafReceiveBuffer = 4096;
+
+// A notice frame with `n` bytes of segment (their content is never read:
+// the frame is sent broken or in part).
+void PlayFrame(std::size_t n, CKslBuffer& frame) {
+  KslFrameHeader header{};
+  header.kind = KSL_FRAME_REQUEST;
+  header.serial = 1;
+  header.requestId = 0x7FFFFFF0;
+  header.segmentIndex = 1;
+  header.lastSegment = 1;
+  const std::vector<std::uint8_t> segment(n, 0x5A);
+  KslBuildFrame(header, segment.data(), segment.size(), true, frame);
+}
 
 }  // namespace
 
@@ -69,10 +87,40 @@ void ServerSession::RequestTaken() {
 }
 
 bool ServerSession::SendNotice(std::uint32_t noticeId, const std::vector<std::uint8_t>& data) {
+  if (stalled_) return true;  // taken, never sent
   KslPacketInfo info{GetSocket(), 0, 0, 0, {0, 0}};
   KslMessage notice{};
   notice.header.messageId = noticeId;
   notice.dataLength = static_cast<std::uint32_t>(data.size());
   notice.data = const_cast<std::uint8_t*>(data.data());  // read only
   return Request(&info, &notice, nullptr, nullptr, 0);
+}
+
+bool ServerSession::Respond(const KslPacketInfo& request, const KslMessage& response, bool forceCrc) {
+  if (stalled_) return true;  // taken, never sent
+  return CKslSocket::Respond(request, response, forceCrc);
+}
+
+bool ServerSession::TakesNotices() const { return !deaf_ && CKslSocket::TakesNotices(); }
+
+bool ServerSession::StallMidFrame() {
+  if (stalled_.exchange(true)) return true;
+  CKslBuffer frame;
+  PlayFrame(200, frame);
+  KslLog("session %u: half a frame, then silence", GetTag());
+  return SendBytes(frame.GetData(), frame.GetSize() / 2);
+}
+
+void ServerSession::StopReading() {
+  if (deaf_.exchange(true)) return;
+  port::SetReceiveBufferSize(GetSocket(), kDeafReceiveBuffer);
+  KslLog("session %u: reads nothing more", GetTag());
+}
+
+bool ServerSession::SendBrokenFrame() {
+  CKslBuffer frame;
+  PlayFrame(200, frame);
+  frame.GetData(0)[frame.GetSize() - 1] ^= 0xFF;  // a segment byte: the CRC no longer matches
+  KslLog("session %u: a frame with a wrong CRC", GetTag());
+  return SendBytes(frame.GetData(), frame.GetSize());
 }

@@ -58,10 +58,22 @@ class ServerSession : public CKslSocket {
   // The service thread has taken one of this session's requests.
   void RequestTaken();
 
+  // ---- misbehaving on purpose (misbehaviour.h) ----
+  // Sends the first half of a frame and then nothing more: later replies
+  // and notices are dropped. It still reads.
+  bool StallMidFrame();
+  // Reads nothing more, with a small receive buffer, so that what the
+  // client sends soon stays with the client.
+  void StopReading();
+  // Sends one frame whose CRC does not match its bytes.
+  bool SendBrokenFrame();
+  bool Respond(const KslPacketInfo& request, const KslMessage& response, bool forceCrc = false) override;
+
  protected:
   std::size_t OnRawData(KslConnection& record, const std::uint8_t* bytes, std::size_t n) override;
   void DeliverNotice(KslConnection& record, const std::uint8_t* joined, std::size_t size) override;
   bool PostToOwner(KslPacketInfo* info, KslMessage* message) override;
+  bool TakesNotices() const override;
 
  private:
   enum : int { kGreetingPending, kGreetingGood, kGreetingBad };
@@ -73,4 +85,6 @@ class ServerSession : public CKslSocket {
   SessionSeat seat_;
   std::atomic<std::int32_t> queuedRequests_{0};  // posted, not yet taken
   port::Event requestTaken_{false, false};
+  std::atomic<bool> stalled_{false};
+  std::atomic<bool> deaf_{false};
 };

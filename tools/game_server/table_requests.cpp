@@ -25,6 +25,8 @@ ServerPlayerRecord PlayerRecord(const UserInfo& user, std::int32_t tableNo) {
   std::memcpy(r.userName, user.userName, sizeof r.userName);
   r.userName[sizeof r.userName - 1] = 0;
   r.silver = user.silver;
+  r.level = user.level;
+  r.score = user.score;
   return r;
 }
 

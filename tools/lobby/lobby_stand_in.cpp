@@ -25,18 +25,37 @@ RoomInfo SeatingRoom(const LobbySeating& s) {
   return room;
 }
 
+// The seating's users as the lobby describes them: the own user first (on
+// its chair or among the lookers), each with its level's title.
+void SeatingUsers(const LobbySeating& s, std::vector<UserInfo>& players, std::vector<UserInfo>& lookers) {
+  players.clear();
+  lookers = s.lookers;
+  UserInfo own = OwnLobbyUser(s);
+  own.tableNo = s.tableNo;
+  (s.lookOn ? lookers : players).insert((s.lookOn ? lookers : players).begin(), own);
+  players.insert(players.end(), s.otherPlayers.begin(), s.otherPlayers.end());
+  for (std::vector<UserInfo>* users : {&players, &lookers})
+    for (UserInfo& u : *users) SetText(u.levelTitle, LevelTitleOf(s, u.level));
+}
+
 }  // namespace
 
 std::string BuildLaunchData(const LobbySeating& s) {
   const RoomInfo room = SeatingRoom(s);
   TableInfo table{};
   table.tableNo = s.tableNo;
-  std::vector<UserInfo> players, lookers = s.lookers;
-  UserInfo own = OwnLobbyUser(s);
-  own.tableNo = s.tableNo;
-  (s.lookOn ? lookers : players).insert((s.lookOn ? lookers : players).begin(), own);
-  players.insert(players.end(), s.otherPlayers.begin(), s.otherPlayers.end());
+  std::vector<UserInfo> players, lookers;
+  SeatingUsers(s, players, lookers);
   return WriteLaunchData(room, table, players, lookers, s.levelTitles);
+}
+
+std::optional<UserInfo> FindLobbyUser(const LobbySeating& s, std::int32_t userId) {
+  std::vector<UserInfo> players, lookers;
+  SeatingUsers(s, players, lookers);
+  for (const std::vector<UserInfo>* users : {&players, &lookers})
+    for (const UserInfo& u : *users)
+      if (userId > 0 && u.userId == userId) return u;
+  return std::nullopt;
 }
 
 std::string BuildMatchLaunchData(const LobbySeating& s) {
@@ -119,6 +138,13 @@ std::intptr_t LobbyStandIn::Handle(const port::ChannelMessage& m) {
                                                                         : BuildLaunchData(seating_));
         break;
       case WM_LOBBY_RELAY: event.kind = Event::kRelay; break;
+      case WM_LOBBY_SHOW_USER:
+        // The lobby shows a user of its table by handing the record back.
+        event.kind = Event::kShowUser;
+        if (const std::optional<UserInfo> user = FindLobbyUser(seating_, static_cast<std::int32_t>(m.lParam)))
+          SendTo(static_cast<port::ChannelHandle>(m.wParam), COPYDATA_SHOW_PLAYER,
+                 std::string(reinterpret_cast<const char*>(&*user), sizeof *user));
+        break;
       case WM_LOBBY_QUERY: {
         event.kind = Event::kQuery;
         LobbyQueryReply reply{};
@@ -198,6 +224,9 @@ std::string LobbyStandIn::Describe(const Event& e) {
       break;
     case Event::kRelay:
       std::snprintf(line, sizeof line, "relay value=%lld", static_cast<long long>(e.lParam));
+      break;
+    case Event::kShowUser:
+      std::snprintf(line, sizeof line, "show user=%lld", static_cast<long long>(e.lParam));
       break;
     case Event::kQuery:
       std::snprintf(line, sizeof line, "query reply-to=%llu", static_cast<unsigned long long>(e.wParam));

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +23,8 @@
 // The launch data of the seating: room, table, players (the own user on
 // its chair first), lookers, the text list.
 std::string BuildLaunchData(const LobbySeating& seating);
+// A user of the seating as the lobby describes it; none for another id.
+std::optional<UserInfo> FindLobbyUser(const LobbySeating& seating, std::int32_t userId);
 // The match launch data of the seating: room, table, the own user, the
 // match name and knockout round.
 std::string BuildMatchLaunchData(const LobbySeating& seating);
@@ -29,7 +32,7 @@ std::string BuildMatchLaunchData(const LobbySeating& seating);
 class LobbyStandIn {
  public:
   struct Event {
-    enum Kind { kGameWindow, kMatchWindow, kRelay, kQuery, kNotice, kText, kOther } kind = kOther;
+    enum Kind { kGameWindow, kMatchWindow, kRelay, kShowUser, kQuery, kNotice, kText, kOther } kind = kOther;
     std::uint32_t message = 0;  // message number or copied-data type
     std::uint64_t wParam = 0;
     std::int64_t lParam = 0;

@@ -83,7 +83,7 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Pic("bit_SystemRejected", 260, 90, "SystemRejected", kPurple)},
       {kFrame, Pic("bit_WaitSignUpCheck", 260, 90, "WaitSignUpCheck", kPurple)},
       {kFrame, Pic("bit_Washout", 260, 90, "Washout", kPurple)},
-      {kFrame, Pic("bit_playerdetail", 240, 300, "", kBrown)},
+      {kFrame, Pic("bit_playerdetail", 320, 310, "", kBrown)},
       {kFrame, Anim("bit_Duan", 32, 32, "段", 1, kGold)},
       {kFrame, Anim("animation_WaitArrangeTable", 160, 80, "请稍候", 8, kGold)},
       {kFrame, Anim("animation_WaitCaclRank", 160, 80, "请稍候", 8, kGold)},

@@ -43,6 +43,18 @@ void ApplyRoomKind(LobbySeating& s, RoomKind kind) {
   }
 }
 
+// ---- level titles ----
+
+std::vector<std::string> StandInLevelTitles() {
+  return {"新手", "入门", "学徒", "熟手", "好手", "能手", "老手", "高手", "强手", "名手",
+          "专家", "大师", "宗师", "牌王", "牌圣", "牌神", "传奇", "至尊", "无双", "天尊"};
+}
+
+std::string LevelTitleOf(const LobbySeating& seating, std::int32_t level) {
+  if (level < 0 || static_cast<std::size_t>(level) >= seating.levelTitles.size()) return {};
+  return seating.levelTitles[static_cast<std::size_t>(level)];
+}
+
 // ---- the ini file ----
 
 namespace {
@@ -108,7 +120,8 @@ bool WriteTableSeating(const std::string& ini, const LobbySeating& s) {
   auto put = [&](const std::string& section, const char* key, const std::string& value) {
     return port::WriteProfileString(section.c_str(), key, value.c_str(), ini);
   };
-  bool ok = put("Table", "Kind", RoomKindName(s.roomKind)) && put("Table", "Game", std::to_string(s.gameId)) && put("Table", "Server", s.serverAddress) &&
+  bool ok = put("Table", "Kind", RoomKindName(s.roomKind)) && put("Table", "Game", std::to_string(s.gameId)) &&
+            put("Table", "Server", s.serverAddress) &&
             put("Table", "Port", std::to_string(s.serverPort)) && put("Table", "User", std::to_string(s.userId)) &&
             put("Table", "Table", std::to_string(s.tableNo)) && put("Table", "Chair", std::to_string(s.chairNo)) &&
             put("Table", "LookOn", std::to_string(s.lookOn)) && put("Table", "Title", s.title) &&

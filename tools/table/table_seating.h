@@ -22,6 +22,11 @@
 #include "platform/platform_records.h"
 #include "tools/table/room_kinds.h"
 
+// The level titles both stand-ins give (the title of level i is entry i,
+// levels 0 to 19): the lobby's launch text list and its users' titles, and
+// the game server's names of the levels a round's result reaches.
+std::vector<std::string> StandInLevelTitles();
+
 struct LobbySeating {
   RoomKind roomKind = RoomKind::kNormal;
   std::int32_t gameId = 30;
@@ -48,7 +53,7 @@ struct LobbySeating {
   // The other users of the table: players on their chairs, and lookers.
   std::vector<UserInfo> otherPlayers;
   std::vector<UserInfo> lookers;
-  std::vector<std::string> levelTitles;  // the launch text list, when not empty
+  std::vector<std::string> levelTitles = StandInLevelTitles();  // the launch text list, when not empty
   std::string advertHost = "127.0.0.1";
   std::string noticeServer = "127.0.0.1";
   std::string roomName = "Room";
@@ -71,6 +76,9 @@ UserInfo OwnLobbyUser(const LobbySeating& seating);
 
 // Sets the room's kind and the defaults that come with it (room_kinds.h).
 void ApplyRoomKind(LobbySeating& seating, RoomKind kind);
+
+// The seating's title of a level ("" when its list has none).
+std::string LevelTitleOf(const LobbySeating& seating, std::int32_t level);
 
 // Reads the table from the ini over `out`; false when the file cannot be
 // read. Chairs outside 0 to 3 and non-positive user ids are dropped.

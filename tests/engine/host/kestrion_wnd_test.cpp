@@ -9,15 +9,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <string>
 
 #include "engine/core/input_module.h"
 #include "engine/media/gdi_paint_module.h"
+#include "engine/media/music_module.h"
 #include "engine/media/resource_module.h"
+#include "engine/widgets/engine_message_box.h"
 #include "engine/widgets/rich_edit_box.h"
+#include "engine/widgets/text_button.h"
 #include "host_window_fixture.h"
 #include "port/audio.h"
+#include "port/message_box_sdl.h"
 #include "port/message_loop.h"
 #include "port/window_headless.h"
 #include "testing/fake_presenter.h"
@@ -366,11 +373,13 @@ TEST_F(HostWindowTest, DestroyingTheWindowUnloadsTheEngineAndStopsTheTimer) {
   EXPECT_EQ(window_.ticks, ticks);
 }
 
-TEST_F(HostWindowTest, WithoutAudioTheMusicModuleIsMissingAndTheRestRuns) {
+TEST_F(HostWindowTest, WithoutAudioTheMusicModuleIsSilentAndTheRestRuns) {
   audio_.SetInitFails(true);
   Start();
-  EXPECT_EQ(Core().GetModule(MODULE_ID_MUSIC), nullptr);
-  EXPECT_EQ(Core().ModuleCount(), 4u);
+  auto* music = dynamic_cast<MusicModule*>(Core().GetModule(MODULE_ID_MUSIC));
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->HasAudio());
+  EXPECT_EQ(Core().ModuleCount(), 5u);
   EXPECT_EQ(window_.GetRoot(), root_);
   EXPECT_EQ(Colour(240, 120), kSpriteColour);
 }
@@ -401,6 +410,120 @@ TEST_F(HostWindowTest, WithoutPaintAndResourcesTheRootIsNotTakenButTheEngineTick
   port::PumpMessages();
   EXPECT_EQ(port::GetFocus(), window_.handle());
   delete root_;  // never registered: still ours
+}
+
+// ---- boxes the desktop cannot show -------------------------------------------------------
+
+// The desktop has no message system: every box it is asked for goes on to
+// the engine's own box while the engine runs. The user is played by the
+// thread's own messages: each turn of the box's loop moves the clock on by
+// 5 ms and acts once the box is up.
+class StandInBoxTest : public HostWindowTest {
+ protected:
+  static constexpr std::uintptr_t kUserTimer = 0x7F01;
+  static constexpr int kTurnsApart = 20;  // 100 ms between the user's steps
+  using Step = std::function<void(EngineMessageBox&)>;
+
+  ~StandInBoxTest() override { current_ = nullptr; }
+
+  // Shows the box, whose user takes the steps once it is up. The user's
+  // timer on the window moves the (fake) clock on by 5 ms each time it
+  // fires, so that the engine's timer, running in the box's loop, ticks.
+  int ShowBox(port::MessageBoxButtons buttons, std::vector<Step> steps = {}) {
+    steps_ = std::move(steps);
+    turns_ = 0;
+    current_ = this;
+    if (window_.IsCreated()) port::SetTimer(window_.handle(), kUserTimer, 5, &UserTurn);
+    clock_.Advance(5);
+    const int answer = port::ShowAppMessageBox("通讯线程创建失败。", buttons);
+    if (window_.IsCreated()) port::KillTimer(window_.handle(), kUserTimer);
+    return answer;
+  }
+  static void UserTurn(port::WindowHandle, std::uint32_t, std::uintptr_t, std::uint32_t) {
+    StandInBoxTest* self = current_;
+    if (!self) return;
+    self->clock_.Advance(5);
+    EngineMessageBox* box = self->OpenBox();
+    if (!box || self->steps_.empty() || ++self->turns_ % kTurnsApart != 0) return;
+    Step step = std::move(self->steps_.front());
+    self->steps_.erase(self->steps_.begin());
+    step(*box);
+  }
+  EngineMessageBox* OpenBox() {
+    for (ObjectId id = 1; id < 500; ++id)
+      if (auto* box = dynamic_cast<EngineMessageBox*>(Objects() ? Objects()->FindById(id) : nullptr);
+          box && box->IsShown() && !box->IsAnswered())
+        return box;
+    return nullptr;
+  }
+  // A press on the object's centre, and its release a step later.
+  std::vector<Step> ClickOn(std::function<SceneObject*(EngineMessageBox&)> target) {
+    return {[this, target](EngineMessageBox& box) {
+              const SceneObject* object = target(box);
+              desktop_.MoveMouse(
+                  Screen(static_cast<std::int32_t>(object->GetX()), static_cast<std::int32_t>(object->GetY())));
+              desktop_.Button(port::MouseButton::kLeft, true);
+            },
+            [this](EngineMessageBox&) { desktop_.Button(port::MouseButton::kLeft, false); }};
+  }
+
+  port::SdlMessageBox noMessageSystem_{[](const port::DesktopMessageBox&, int&) { return false; }};
+  port::ScopedMessageBox boxScope_{noMessageSystem_};
+  std::vector<Step> steps_;
+  int turns_ = 0;
+  inline static StandInBoxTest* current_ = nullptr;
+};
+
+TEST_F(StandInBoxTest, TheEnginesBoxWaitsForItsAnswerAndKeepsTheSceneFromClicks) {
+  Start();
+  root_->sprite->MoveTo(300, 220);  // in a corner the box leaves free
+  root_->sprite->NotifyChanged();
+  Run(10);
+  bool seenAtOnce = false;
+  std::vector<Step> user{[&](EngineMessageBox& box) { seenAtOnce = box.GetAlpha() == 1.0; }};
+  // The scene is out of reach while the box waits; then OK.
+  for (auto& step : ClickOn([this](EngineMessageBox&) { return root_->sprite; })) user.push_back(step);
+  for (auto& step : ClickOn([](EngineMessageBox& box) { return box.GetOkButton(); })) user.push_back(step);
+  EXPECT_EQ(ShowBox(port::MessageBoxButtons::kOkCancel, user), port::kIdOk);
+  EXPECT_TRUE(seenAtOnce);  // not faded in: it shows even where no effect runs
+  EXPECT_EQ(root_->clicks, 0);
+  EXPECT_THAT(DailyLog(), HasSubstr("message box shown by the engine: [] 通讯线程创建失败。"));
+  EXPECT_THAT(DailyLog(), HasSubstr("message box answered 确定"));
+  // The scene takes clicks again.
+  desktop_.MoveMouse(Screen(300, 220));
+  desktop_.Button(port::MouseButton::kLeft, true);
+  Run(60);
+  desktop_.Button(port::MouseButton::kLeft, false);
+  Run(120);
+  EXPECT_EQ(root_->clicks, 1);
+}
+
+TEST_F(StandInBoxTest, ClosingTheWindowEndsTheBoxAsClosedAndThenCloses) {
+  Start();
+  Run(10);
+  const int answer = ShowBox(port::MessageBoxButtons::kYesNo, {[this](EngineMessageBox&) {
+                               port::PostMessage(window_.handle(), port::WM_CLOSE, 0, 0);
+                             }});
+  EXPECT_EQ(answer, port::kIdNo);
+  EXPECT_TRUE(window_.IsCreated());  // still there when the box returns
+  port::PumpMessages();
+  EXPECT_FALSE(window_.IsCreated());  // the close came again
+}
+
+TEST_F(StandInBoxTest, WithoutARunningEngineTheTerminalSaysTheDefaultItTakes) {
+  std::vector<std::string> logged;
+  port::TerminalMessageBox terminal([&](const std::string& line) { logged.push_back(line); });
+  port::ScopedTerminalMessageBox terminalScope(terminal);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ShowBox(port::MessageBoxButtons::kYesNo), port::kIdYes);  // before the engine
+  Start();
+  Core().GetModule(MODULE_ID_PAINT)->Disable();  // an engine that no longer draws
+  EXPECT_EQ(ShowBox(port::MessageBoxButtons::kOk), port::kIdOk);
+  window_.Destroy();
+  EXPECT_EQ(ShowBox(port::MessageBoxButtons::kOk), port::kIdOk);  // after it
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(logged.size(), 3u);
+  EXPECT_EQ(logged[0], "message box not shown: [] 通讯线程创建失败。 -- answered 是");
 }
 
 }  // namespace

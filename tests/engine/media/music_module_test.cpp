@@ -137,25 +137,43 @@ TEST_F(MusicModuleTest, IdentityVolumeAndMessages) {
   EXPECT_FLOAT_EQ(music_->GetVolume(), 0.25f);
 }
 
-TEST_F(MusicModuleTest, WithoutResourcesOrAudioOutputTheModuleIsNotLoaded) {
-  struct Case {
-    const char* what;
-    bool withResources;
-    bool outputFails;
-  };
-  for (const Case& c : {Case{"no resource module", false, false}, Case{"no audio output", true, true}}) {
-    SCOPED_TRACE(c.what);
-    ksl_testing::NullAudio other;
-    other.SetInitFails(c.outputFails);
-    port::ScopedAudio scope(other);
-    GameCore core;
-    if (c.withResources) {
-      ASSERT_EQ(core.LoadModule(new ResourceModule, true, true), KESTRION_RETURN_OK);
-    }
-    EXPECT_EQ(core.LoadModule(new MusicModule, true, false), KESTRION_RETURN_MODULE_INITIAL_FAILD);
-    EXPECT_EQ(core.GetModule(MODULE_ID_MUSIC), nullptr);
-    EXPECT_FALSE(other.initialised());
-  }
+TEST_F(MusicModuleTest, WithoutResourcesTheModuleIsNotLoaded) {
+  ksl_testing::NullAudio other;
+  port::ScopedAudio scope(other);
+  GameCore core;
+  EXPECT_EQ(core.LoadModule(new MusicModule, true, false), KESTRION_RETURN_MODULE_INITIAL_FAILD);
+  EXPECT_EQ(core.GetModule(MODULE_ID_MUSIC), nullptr);
+  EXPECT_FALSE(other.initialised());
+}
+
+// No audio output: the module loads silent and says so in one line; no
+// failed load is logged and every play answers 0.
+TEST_F(MusicModuleTest, WithoutAnAudioOutputTheModuleLoadsSilentAndSaysSoOnce) {
+  AddSound("Snd_HitCard.wav", testing_support::MakeToneWave(5));
+  AddSound("tune.mid", Tune());
+  ksl_testing::NullAudio other;
+  other.SetInitFails(true);
+  port::ScopedAudio scope(other);
+  GameCore core;
+  auto* resources = new ResourceModule;
+  ASSERT_EQ(core.LoadModule(resources, true, true), KESTRION_RETURN_OK);
+  resources->AddFile(dir_.path() + "Snd_HitCard.wav");
+  resources->AddFile(dir_.path() + "tune.mid");
+  auto* silent = new MusicModule;
+  ASSERT_EQ(core.LoadModule(silent, true, false), KESTRION_RETURN_OK);
+  EXPECT_EQ(core.GetModule(MODULE_ID_MUSIC), silent);
+  EXPECT_FALSE(silent->HasAudio());
+  EXPECT_EQ(silent->PlayFile("Snd_HitCard", 1, nullptr), 0u);
+  EXPECT_EQ(silent->PlayFile("tune", 1, nullptr), 0u);
+  EXPECT_EQ(silent->PlayingCount(), 0u);
+  EXPECT_EQ(stream(), nullptr);  // no MIDI stream was opened either
+  const std::string log = DailyLog();
+  std::size_t lines = 0;
+  for (std::size_t at = log.find("no audio output"); at != std::string::npos; at = log.find("no audio output", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << log;
+  EXPECT_EQ(log.find("INITIAL"), std::string::npos) << log;
+  core.UnloadAll();
 }
 
 TEST_F(MusicModuleTest, AFileNameAddressesItsBaseNameAsASound) {

@@ -523,5 +523,34 @@ TEST_F(RichTextTest, ScrollBarShowsWhileTheContentOverflowsAndNarrowsTheText) {
   EXPECT_EQ(box->GetBoxWidth(), 100);
 }
 
+// A box laid out again on a larger background (as the chat box does on
+// every arrangement) keeps its bar as thick as the bar's pictures: the bar
+// shown by an overflow stands at the right edge, the text area narrowed by
+// just that, and no part of the bar is stretched past its picture.
+TEST_F(RichTextTest, AResizedBackgroundLeavesTheBarItsOwnThickness) {
+  AddImage("ScrollBar_VertBack", 16, 16);
+  AddImage("ScrollBar_VertBtn", 16, 24);
+  AddImage("ScrollBar_VertPattern", 16, 16);
+  AddImage("ScrollBar_VertUpBtn", 16, 16);
+  AddImage("ScrollBar_VertDownBtn", 16, 16);
+  RichTextBox* box = MakeBox(100, 40, kDefaultStyle | RTS_SCROLL_BAR);
+  box->ResizeBackground(200, 100);
+  box->SetBoxSize(188, 93);
+  for (int i = 0; i < 12; ++i) box->AppendText("line\n");
+  Tick();
+  Tick();
+  auto* bar = dynamic_cast<ScrollBar*>(box->GetBackgroundCanvas()->Children().back().child);
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->IsShown());
+  EXPECT_EQ(bar->GetWidth(), 16);
+  EXPECT_EQ(box->GetBoxWidth(), 188 - 16);
+  const CanvasObject* text = box->GetTextCanvas();
+  EXPECT_EQ(text->GetRight() + 16, bar->GetRight());
+  for (const auto& link : bar->Children()) {
+    SCOPED_TRACE(link.child->GetId());
+    EXPECT_LE(link.child->GetWidth(), 16);
+  }
+}
+
 }  // namespace
 }  // namespace widget_test
