@@ -47,7 +47,7 @@ class Player {
             std::string (Player::*check)(const ScreenImage&)) {
     ScreenImage image;
     run_.Settle(quietMs, limitMs, image);
-    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}, {}};
     if (image.Width() == 0 || !image.Save(outcome.shot)) {
       outcome.shot.clear();
       outcome.failure = "the screen could not be captured";
@@ -62,7 +62,7 @@ class Player {
   // last picture saved either way.
   bool LookUntil(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&)) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}, {}};
     ScreenImage image;
     do {
       if (!run_.desktop().Capture(image)) {
@@ -78,7 +78,7 @@ class Player {
     return outcome.failure.empty();
   }
   bool Fail(const std::string& stage, const std::string& why) {
-    report_.stages.push_back({stage, "", why});
+    report_.stages.push_back({stage, "", why, {}});
     return false;
   }
   bool Wait(const std::string& stage, unsigned limitMs, std::string* line = nullptr, int nth = 1) {
@@ -297,6 +297,7 @@ std::string PlayReport::Describe() const {
   std::string text;
   for (const StageOutcome& s : stages) {
     text += s.stage + ": " + (s.failure.empty() ? "as it should be" : s.failure);
+    if (!s.known.empty()) text += " (known fault: " + s.known + ")";
     if (!s.shot.empty()) text += "  [" + s.shot + "]";
     text += "\n";
   }
