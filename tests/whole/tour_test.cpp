@@ -22,8 +22,6 @@ using whole::RunOptions;
 using whole::TableRun;
 
 constexpr unsigned kEndLimitMs = 20000;
-// A lookup of an image by an empty name, as the engine logs it.
-constexpr const char* kEmptyResourceLine = "res \"\" does not exists!";
 
 class Tour : public ::testing::Test {
  protected:
@@ -58,13 +56,9 @@ class Tour : public ::testing::Test {
     return started;
   }
 
-  // No image was looked up by an empty name.
-  void ExpectNoEmptyResourceLookups() {
-    const std::string log = run_->ClientLog();
-    std::size_t lines = 0;
-    for (std::size_t at = 0; (at = log.find(kEmptyResourceLine, at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, 0u) << "lines of the client's log about an empty resource name";
-  }
+  // The logs hold no noise: no image looked up by an empty name, nothing
+  // from the sound library (TableRun::LogNoise).
+  void ExpectQuietLogs() { EXPECT_EQ(run_->LogNoise(), ""); }
 
   whole::TourOptions options_;
   std::unique_ptr<TableRun> run_;
@@ -88,7 +82,7 @@ TEST_F(Tour, AsTheBanker) {
   const PlayReport played = whole::TourAsBanker(*run_, options_);
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
   if (run_->ClientRunning()) run_->CloseAndWait(kEndLimitMs);
-  ExpectNoEmptyResourceLookups();
+  ExpectQuietLogs();
 }
 
 // Two rounds in a room with score bidding, the second after the first's
@@ -104,7 +98,7 @@ TEST_F(Tour, BiddingRounds) {
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
   const int status = run_->CloseAndWait(kEndLimitMs);
   EXPECT_NE(status, port::kProcessRunning) << run_->Transcript();
-  ExpectNoEmptyResourceLookups();
+  ExpectQuietLogs();
 }
 
 }  // namespace
