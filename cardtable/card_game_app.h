@@ -94,11 +94,6 @@ class CCardGameApp : public CGameFrameApp {
   std::int32_t m_bEndedByLeave = 0;
   std::int32_t m_bLargeLayout = 0;
 
- protected:
-  // Stops further notices to the lobby; the lobby link has no switch for
-  // it yet, so nothing here.
-  virtual void DisableLobbyNotice(std::int32_t) {}
-
  private:
   std::unique_ptr<CCardConnection> cardConnection_;
   std::int32_t replayMode_ = 0;

@@ -134,13 +134,13 @@ void CGameMainWnd::OnUndeliveredMessage(const port::QueuedMessage& message) {
 
 // ---- construction ---------------------------------------------------------------------
 
-CGameApp::CGameApp(std::string name, int port, int major, int minor)
+CGameApp::CGameApp(std::string name, int port, int major, int minor, ProgramStarter& starter)
     : name_(std::move(name)),
       port_(port),
       major_(major),
       minor_(minor),
       settings_(name_),
-      launch_(port),
+      launch_(port, starter),
       tables_(launch_.fields(), kChairCount, settings_.IsMatchMode()) {
   smallScreen_ = port::GetScreenRect().right < 801;
   matchMode_ = settings_.IsMatchMode();
@@ -148,7 +148,11 @@ CGameApp::CGameApp(std::string name, int port, int major, int minor)
   connection_.SetClientVersion(major, minor);
 }
 
-CGameApp::~CGameApp() { ExitInstance(); }
+CGameApp::~CGameApp() {
+  ExitInstance();
+  // The new copy starts as this one ends, its connection already closed.
+  if (relaunchOnExit_) launch_.Relaunch();
+}
 
 // ---- start-up ------------------------------------------------------------------------------
 
@@ -156,6 +160,7 @@ int CGameApp::InitInstance(std::string_view commandLine) {
   KslLogInit("Game", kLogFlags);
   loggerOpen_ = true;
   if (!launch_.ParseCommandLine(commandLine, soloMode_)) return 0;
+  commandLineTaken_ = !soloMode_;
   LobbyCommandLine& line = launch_.fields();
   tables_.PresetRoomWords(line.roomOptions, line.roomConfigs, line.launchFlags);
   LoadLobbyKey(settings_.GetIniPath(), lobbyKey_);
@@ -438,6 +443,11 @@ void CGameApp::ShowTextAndClose(const std::string& text) {
 // ---- exit ------------------------------------------------------------------------------------
 
 void CGameApp::CloseConnection() { GetConnection()->Disconnect(); }
+
+void CGameApp::DisableLobbyNotice(std::int32_t flag) {
+  relaunchOnExit_ = flag != 0 && commandLineTaken_;
+  if (link_) link_->SetRelaunchOnExit(relaunchOnExit_);
+}
 
 int CGameApp::ExitInstance() {
   // The connection first, so that no notice is posted to a thread that ends

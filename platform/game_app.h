@@ -103,8 +103,9 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
  public:
   // ---- construction ----
   // name: the game (its ini is "<name>.ini"); port: the server port when
-  // the command line gives none; major, minor: the client's version.
-  CGameApp(std::string name, int port, int major, int minor);
+  // the command line gives none; major, minor: the client's version;
+  // starter: what starts the lobby or a new copy of this program.
+  CGameApp(std::string name, int port, int major, int minor, ProgramStarter& starter = SystemProgramStarter());
   ~CGameApp() override;
   CGameApp(const CGameApp&) = delete;
   CGameApp& operator=(const CGameApp&) = delete;
@@ -208,6 +209,13 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   void RequestStop();
   bool StopRequested() const { return stopRequested_.load(); }
 
+  // Stops further notices to the lobby (flag 1) and has the program start
+  // itself again, as a player, when the application object ends. Only once
+  // the lobby's command line was taken: without it there is nothing to
+  // start again with.
+  void DisableLobbyNotice(std::int32_t flag);
+  bool IsRelaunchOnExit() const { return relaunchOnExit_; }
+
   // ---- exit ----
   // Closes the connection, joins the communication thread, closes the
   // logger last.
@@ -259,6 +267,8 @@ class CGameApp : public RequestHost, public LobbyLinkHost {
   bool smallScreen_ = false;
   bool gameRunning_ = false;
   bool rejoined_ = false;
+  bool commandLineTaken_ = false;
+  bool relaunchOnExit_ = false;
   bool loggerOpen_ = false;
   bool entered_ = false;
   std::uint8_t lobbyKey_[KSL_CHANNEL_KEY_SIZE]{};

@@ -14,6 +14,7 @@
 #include "tests/platform/recording_wait_view.h"
 #include "platform/framework_requests.h"
 #include "platform/game_codes.h"
+#include "port/files.h"
 #include "port/message_loop.h"
 #include "port/window.h"
 #include "port/window_headless.h"
@@ -107,6 +108,68 @@ TEST(GameAppStartUp, SoloModeNeedsNoServer) {
   EXPECT_EQ(app.InitInstance(""), 1);
   EXPECT_EQ(app.Enter(), 1);
   EXPECT_EQ(app.lobbyNotices, 0);
+}
+
+class RecordingStarter : public ProgramStarter {
+ public:
+  void Start(const std::string& program, const std::string& argument) override {
+    starts.push_back(program + " " + argument);
+  }
+  std::vector<std::string> starts;
+};
+
+class RelaunchingApp : public CGameApp {
+ public:
+  explicit RelaunchingApp(ProgramStarter& starter) : CGameApp("RelaunchTest", 0, 2, 2, starter) {}
+
+ protected:
+  void Pause(std::uint32_t) override {}
+  void NotifyLobbyOfFailure() override {}
+};
+
+TEST(GameAppRelaunch, ANetworkFailureStartsTheProgramAgainAsAPlayerWhenItEnds) {
+  GameServerConfig config;
+  config.port = 0;
+  config.versionMajor = 2;
+  config.versionMinor = 2;
+  GameServer server(config);
+  ASSERT_TRUE(server.Start());
+  RecordingStarter starter;
+  {
+    RecordingView view;
+    RelaunchingApp app(starter);
+    app.SetWaitView(&view);
+    // An onlooker's line: the new copy comes back as a player.
+    ASSERT_EQ(app.InitInstance("\"30|127.0.0.1|0|0|0|55|3|2|1|0|Table|" + std::to_string(server.port()) + "\""), 1);
+    app.DisableLobbyNotice(1);
+    EXPECT_TRUE(app.IsRelaunchOnExit());
+    EXPECT_TRUE(starter.starts.empty());  // not before the program ends
+  }
+  ASSERT_EQ(starter.starts.size(), 1u);
+  const std::string& start = starter.starts.front();
+  EXPECT_EQ(start.substr(0, start.find(' ')), port::ProgramFolder() + port::ProgramFileName());
+  EXPECT_EQ(start.substr(start.find(' ') + 1),
+            "\"30|127.0.0.1|0|0|0|55|3|2|0|1|Table|" + std::to_string(server.port()) + "|0|0|0\"");
+  server.Stop();
+}
+
+TEST(GameAppRelaunch, NothingStartsWithoutTheLobbysLineOrWhenSwitchedOff) {
+  RecordingStarter starter;
+  {
+    RelaunchingApp app(starter);  // never given a command line
+    app.DisableLobbyNotice(1);
+    EXPECT_FALSE(app.IsRelaunchOnExit());
+  }
+  {
+    RelaunchingApp app(starter);
+    RecordingView view;
+    app.SetWaitView(&view);
+    app.SetSoloMode(true);
+    ASSERT_EQ(app.InitInstance(""), 1);
+    app.DisableLobbyNotice(1);
+    EXPECT_FALSE(app.IsRelaunchOnExit());
+  }
+  EXPECT_TRUE(starter.starts.empty());
 }
 
 TEST(GameAppWaitCursor, TheLobbyLinksWaitsShowTheWaitCursor) {
