@@ -344,7 +344,10 @@ std::uint32_t CGameFrame::OnDetailEvent(const EventRecord& record) {
     }
     case FMSG_HIDE_DETAIL:
       m_bDetailPinned = 0;
-      if (m_pDetailBoard) m_pDetailBoard->Hide();
+      if (m_pDetailBoard) {
+        m_pDetailBoard->Hide();
+        m_pDetailBoard->NotifyChanged();
+      }
       return 1;
     default:
       return 0;

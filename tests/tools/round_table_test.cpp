@@ -376,6 +376,10 @@ TEST_F(RoundTableTest, ShowsAreJudgedAndOnlyTheBankerBuries) {
   CPeMkTable& t = table_->table();
   EXPECT_EQ(t.m_nTrumpSuit, 2);
   ASSERT_EQ(t.m_nFirstChair, 2);
+  // A watcher learns the banker and every chair's level.
+  EXPECT_EQ(table_->state().banker, 2);
+  EXPECT_EQ(table_->state().level, t.m_nLevelRank);
+  EXPECT_TRUE(std::equal(t.m_nLevelMark, t.m_nLevelMark + 4, table_->state().levels));
   const auto fixed = FromBytes<TrumpFixedNotice>(Last(kClient, GM_TRUMP_FIXED)->data);
   EXPECT_EQ(fixed.nShowChair, 2);
   EXPECT_TRUE(std::equal(fixed.anBottom, fixed.anBottom + 4, t.m_nBottomCards));
@@ -645,6 +649,18 @@ TEST_F(RoundTableTest, AMatchDealsAfterEachWaitAndEndsWithItsRankingAndPlaces) {
 }
 
 // ---- a bidding table ----
+
+// A client's own bid is counted for a watcher (a robot's for the chair is not).
+TEST_F(RoundTableTest, AClientsBidIsToldToAWatcher) {
+  settings_.bidding = true;
+  StartWithClient();
+  ASSERT_TRUE(RunUntil([&] { return InPhase(RoundPhase::kBidding) && table_->table().GetCurrentChair() == 2; }));
+  EXPECT_EQ(table_->state().clientBids, 0);
+  const BidRequest bid{client_->Head(), 0, 160, {}};
+  ASSERT_EQ(client_->Ask(REQ_BID, ToBytes(bid)).code, RSP_ACCEPTED) << Log();
+  EXPECT_EQ(table_->state().clientBids, 1);
+  EXPECT_EQ(table_->state().bidChair, 2);
+}
 
 TEST_F(RoundTableTest, ABiddingTableGoesThroughBidsAndCalls) {
   seating_.otherPlayers.clear();

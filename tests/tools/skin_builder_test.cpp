@@ -287,6 +287,32 @@ TEST_F(GeneratedSkinTest, TheReplayBarsPartsFitItsBoard) {
   EXPECT_LE(size("Rep_btnOpenFile").second, boardH);
 }
 
+// The bid box draws on its own picture: the arrows, the bid and the pass
+// buttons centred 200 down at x 40, 155, 248 and 338, a cell of 110 x 20
+// per chair from (15, 75), the message line down to y 270. All of it must
+// lie on the box, or the buttons float off it and the cells and the message
+// are cut away.
+TEST_F(GeneratedSkinTest, TheBidBoxHoldsItsButtonsCellsAndMessage) {
+  auto size = [&](const char* name) {
+    ImageInfo info;
+    paint_->GetImageInfo(&info, name, 0);
+    EXPECT_NE(info.desc, nullptr) << name;
+    return std::pair<int, int>{info.width, info.height};
+  };
+  const auto [boxW, boxH] = size("游戏叫分框");
+  const struct {
+    const char* name;
+    int x;
+  } buttons[] = {{"叫分框左箭头", 40}, {"叫分框右箭头", 155}, {"叫分框叫分", 248}, {"叫分框不叫", 338}};
+  for (const auto& button : buttons) {
+    const auto [w, h] = size(button.name);
+    EXPECT_LE(button.x + w / 2, boxW) << button.name;
+    EXPECT_LE(200 + h / 2, boxH) << button.name;
+  }
+  EXPECT_LE(15 + 110 * 4, boxW) << "the cells of the four chairs run off the box";
+  EXPECT_LE(270, boxH) << "the message line runs off the box";
+}
+
 // The result box draws on its own picture: the player rows' amounts centred
 // on x 430 (16 px text, "-1000" at most in a local room), the win/lose icon
 // centred there with its top at y 238, the buttons centred 283 down, the close

@@ -63,8 +63,8 @@ TEST(StageTracker, TellsEachStageOnceInItsOrder) {
   for (const Case& c : cases) EXPECT_EQ(Lines(c.states), c.lines) << c.what;
 }
 
-// The ways into a running round and a match's waits: a client chair's
-// follows (once per trick), a client lost and back, an onlooker come in, the
+// The ways into a running round and a match's waits: a client's bids, a
+// client chair's follows (once per trick), a client lost and back, an onlooker come in, the
 // match's waits and end.
 TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   std::vector<RoundState> states;
@@ -75,6 +75,8 @@ TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   };
   add([](RoundState&) {});
   add([](RoundState& s) { s.matchWaits = 1; });
+  add([](RoundState& s) { s.phase = P::kBidding, s.clientBids = 1, s.bidChair = 2; });
+  add([](RoundState&) {});  // the same bid, looked at again
   add([](RoundState& s) { s.phase = P::kThrowing, s.throws = 1, s.turnChair = 2, s.trickThrows = 1, s.clientTurn = true; });
   add([](RoundState&) {});  // the same follow, looked at again
   add([](RoundState& s) { s.aways = 1, s.awayChair = 2; });
@@ -82,15 +84,40 @@ TEST(StageTracker, TellsFollowsReturnsAndTheMatchsWaits) {
   add([](RoundState& s) { s.throws = 2, s.turnChair = 1, s.trickThrows = 2, s.clientTurn = false; });  // a robot's
   add([](RoundState& s) { s.throws = 5, s.turnChair = 2, s.trickThrows = 1, s.clientTurn = true; });
   add([](RoundState& s) { s.throws = 8, s.turnChair = 2, s.trickThrows = 0; });  // a lead is no follow
+  add([](RoundState&) {});  // the same lead, looked at again
+  add([](RoundState& s) { s.throws = 9, s.turnChair = 3, s.trickThrows = 1, s.clientTurn = false; });
   add([](RoundState& s) { s.phase = P::kWaitingStart, s.rounds = 1, s.turnChair = -1, s.clientTurn = false; });
   add([](RoundState& s) { s.matchWaits = 2; });
   add([](RoundState& s) { s.phase = P::kDealing; });
   add([](RoundState& s) { s.phase = P::kWaitingStart, s.rounds = 2, s.matchOver = true; });
-  EXPECT_EQ(Lines(states), (std::vector<std::string>{"entered", "waited 0", "dealt 1", "follow 2 1", "away 2 1",
+  EXPECT_EQ(Lines(states), (std::vector<std::string>{"entered", "waited 0", "dealt 1", "bid 2 1", "follow 2 1", "away 2 1",
                                                      "rejoined 2 1", "looked in 3 1", "trick 1", "follow 2 1",
-                                                     "over 1", "waited 1", "dealt 2", "over 2", "match over"}));
+                                                     "lead 2 1", "over 1", "waited 1", "dealt 2", "over 2", "match over"}));
   EXPECT_TRUE(StageTracker::IsStage("looked in 3 1", "looked in"));
   EXPECT_TRUE(StageTracker::IsStage("match over", "match over"));
+}
+
+// The banker once the trump is fixed, with the round's and every chair's
+// level: once a round, whatever the later states.
+TEST(StageTracker, TellsTheBankerAndTheLevelsOnceARound) {
+  RoundState dealt = State(P::kDealing, 0, 0);
+  dealt.level = 13;
+  dealt.levels[0] = dealt.levels[1] = dealt.levels[2] = dealt.levels[3] = 13;
+  RoundState fixed = dealt;
+  fixed.phase = P::kBuryWait;
+  fixed.banker = 2;
+  RoundState throwing = fixed;
+  throwing.phase = P::kThrowing;
+  RoundState next = State(P::kDealing, 1, 100);
+  next.level = 1;
+  next.levels[0] = next.levels[2] = 1;
+  next.levels[1] = next.levels[3] = 13;
+  RoundState nextFixed = next;
+  nextFixed.phase = P::kBurying;
+  nextFixed.banker = 0;
+  EXPECT_EQ(Lines({dealt, fixed, throwing, next, nextFixed}),
+            (std::vector<std::string>{"entered", "dealt 1", "banker 2 1 13 13 13 13 13", "over 1", "dealt 2",
+                                      "banker 0 2 1 1 13 1 13"}));
 }
 
 TEST(StageTracker, NamesAStageByItsFirstWord) {

@@ -30,16 +30,6 @@ constexpr unsigned kMatchWaitLimitMs = 30000;  // a result to the end of its wai
 constexpr unsigned kBoxLimitMs = 10000;
 constexpr unsigned kPollMs = 100;
 
-// A picture drawn at another size (nearest pixels), as the engine shows an
-// image in a button made for another.
-skin::Bitmap Scaled(const skin::Bitmap& picture, int width, int height) {
-  skin::Bitmap out(width, height);
-  if (picture.Width() == 0 || picture.Height() == 0) return skin::Bitmap();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) out.Set(x, y, picture.At(x * picture.Width() / width, y * picture.Height() / height));
-  return out;
-}
-
 // The place of a whole line in the stage file (npos when absent).
 std::size_t LineAt(const std::string& stages, const std::string& line) {
   const std::string text = "\n" + stages;
@@ -57,7 +47,7 @@ class Player {
             std::string (Player::*check)(const ScreenImage&)) {
     ScreenImage image;
     run_.Settle(quietMs, limitMs, image);
-    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}, {}};
     if (image.Width() == 0) {
       outcome.failure = "the screen could not be captured";
     } else {
@@ -81,7 +71,7 @@ class Player {
   // last picture saved either way.
   bool LookUntil(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&)) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}};
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}, {}};
     ScreenImage image;
     do {
       if (!run_.desktop().Capture(image)) {
@@ -97,7 +87,7 @@ class Player {
     return outcome.failure.empty();
   }
   bool Fail(const std::string& stage, const std::string& why) {
-    report_.stages.push_back({stage, "", why});
+    report_.stages.push_back({stage, "", why, {}});
     return false;
   }
   bool Wait(const std::string& stage, unsigned limitMs, std::string* line = nullptr, int nth = 1) {
@@ -201,7 +191,7 @@ class Player {
   bool AutoPlayWhenShown(unsigned limitMs) {
     // Once on, the button shows the cancel picture in the auto-play button's size.
     const skin::Bitmap button = SkinPicture("btn_AutoPlay");
-    const skin::Bitmap cancel = Scaled(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
+    const skin::Bitmap cancel = ScaledPicture(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     while (std::chrono::steady_clock::now() < end && run_.ClientRunning()) {
       ScreenImage image;
@@ -406,6 +396,7 @@ std::string PlayReport::Describe() const {
   std::string text;
   for (const StageOutcome& s : stages) {
     text += s.stage + ": " + (s.failure.empty() ? "as it should be" : s.failure);
+    if (!s.known.empty()) text += " (known fault: " + s.known + ")";
     if (!s.shot.empty()) text += "  [" + s.shot + "]";
     text += "\n";
   }

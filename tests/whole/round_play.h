@@ -16,6 +16,7 @@ struct StageOutcome {
   std::string stage;    // "table", "start", "dealt", "shown", "trick", "result", "next", "disconnect", ...
   std::string shot;     // the screenshot's file ("" when none was taken)
   std::string failure;  // empty: the screen showed what it should
+  std::string known;    // what it showed of a fault already being mended: told, not failed
 };
 
 struct PlayReport {

@@ -61,6 +61,18 @@ double ScreenImage::Share(const ScreenRect& region, std::uint32_t colour, int to
   return static_cast<double>(hits) / (static_cast<double>(r.Width()) * r.Height());
 }
 
+int ScreenImage::LastColumnOff(const ScreenRect& region, std::uint32_t colour, int tolerance) const {
+  const ScreenRect r = region.Intersect(Bounds());
+  int last = region.left;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.right - 1; x > last; --x)
+      if (!Near(At(x, y), colour, tolerance)) {
+        last = x;
+        break;
+      }
+  return last;
+}
+
 double ScreenImage::Differs(const ScreenImage& other, const ScreenRect& region, int tolerance) const {
   if (other.width_ != width_ || other.height_ != height_) return 1;
   const ScreenRect r = region.Intersect(Bounds());
@@ -71,8 +83,8 @@ double ScreenImage::Differs(const ScreenImage& other, const ScreenRect& region, 
   return static_cast<double>(changed) / (static_cast<double>(r.Width()) * r.Height());
 }
 
-bool ScreenImage::Find(const skin::Bitmap& picture, const ScreenRect& region, int tolerance, double minShare, int& x,
-                       int& y) const {
+std::vector<ScreenImage::Match> ScreenImage::Matches(const skin::Bitmap& picture, const ScreenRect& region,
+                                                    int tolerance, double minShare) const {
   // The opaque pixels, and a few spread ones to reject places quickly.
   struct Probe {
     int dx, dy;
@@ -82,11 +94,11 @@ bool ScreenImage::Find(const skin::Bitmap& picture, const ScreenRect& region, in
   for (int py = 0; py < picture.Height(); ++py)
     for (int px = 0; px < picture.Width(); ++px)
       if (picture.At(px, py).a == 255) probes.push_back({px, py, Rgb(picture.At(px, py))});
-  if (probes.empty()) return false;
+  std::vector<Match> found;
+  if (probes.empty()) return found;
   std::vector<Probe> quick;
   for (std::size_t i = 0; i < probes.size(); i += std::max<std::size_t>(1, probes.size() / 24)) quick.push_back(probes[i]);
   const ScreenRect r = region.Intersect(Bounds());
-  double best = 0;
   for (int top = r.top; top + picture.Height() <= r.bottom; ++top)
     for (int left = r.left; left + picture.Width() <= r.right; ++left) {
       std::size_t misses = 0;
@@ -95,13 +107,35 @@ bool ScreenImage::Find(const skin::Bitmap& picture, const ScreenRect& region, in
       std::size_t hits = 0;
       for (const Probe& p : probes) hits += Near(At(left + p.dx, top + p.dy), p.colour, tolerance);
       const double share = static_cast<double>(hits) / static_cast<double>(probes.size());
-      if (share > best) {
-        best = share;
-        x = left;
-        y = top;
-      }
+      if (share >= minShare) found.push_back({left, top, share});
     }
-  return best >= minShare;
+  return found;
+}
+
+bool ScreenImage::Find(const skin::Bitmap& picture, const ScreenRect& region, int tolerance, double minShare, int& x,
+                       int& y) const {
+  const std::vector<Match> found = Matches(picture, region, tolerance, minShare);
+  if (found.empty()) return false;
+  const Match& best =
+      *std::max_element(found.begin(), found.end(), [](const Match& a, const Match& b) { return a.share < b.share; });
+  x = best.x;
+  y = best.y;
+  return true;
+}
+
+std::vector<ScreenImage::Match> ScreenImage::FindAll(const skin::Bitmap& picture, const ScreenRect& region,
+                                                    int tolerance, double minShare) const {
+  std::vector<Match> found = Matches(picture, region, tolerance, minShare);
+  std::stable_sort(found.begin(), found.end(), [](const Match& a, const Match& b) { return a.share > b.share; });
+  // The best of the places that overlap stands for them.
+  std::vector<Match> kept;
+  for (const Match& m : found) {
+    const bool overlaps = std::any_of(kept.begin(), kept.end(), [&](const Match& k) {
+      return std::abs(k.x - m.x) < picture.Width() && std::abs(k.y - m.y) < picture.Height();
+    });
+    if (!overlaps) kept.push_back(m);
+  }
+  return kept;
 }
 
 bool ScreenImage::Save(const std::string& path) const {
@@ -127,6 +161,14 @@ std::uint32_t MainColour(const skin::Bitmap& picture) {
       best = colour;
     }
   return best;
+}
+
+skin::Bitmap ScaledPicture(const skin::Bitmap& picture, int width, int height) {
+  if (picture.Width() == 0 || picture.Height() == 0) return skin::Bitmap();
+  skin::Bitmap out(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) out.Set(x, y, picture.At(x * picture.Width() / width, y * picture.Height() / height));
+  return out;
 }
 
 }  // namespace whole

@@ -38,6 +38,10 @@ class ScreenImage {
   // The share (0..1) of the region's pixels within `tolerance` of `colour`
   // in every channel.
   double Share(const ScreenRect& region, std::uint32_t colour, int tolerance) const;
+  // The last column of the region where a pixel is farther than
+  // `tolerance` from `colour` (text's ink on a plate); the region's left
+  // column when there is none.
+  int LastColumnOff(const ScreenRect& region, std::uint32_t colour, int tolerance) const;
   // The share of pixels that differ from `other` by more than `tolerance`
   // in some channel (both the same size; else 1).
   double Differs(const ScreenImage& other, const ScreenRect& region, int tolerance) const;
@@ -48,15 +52,30 @@ class ScreenImage {
   bool Find(const skin::Bitmap& picture, const ScreenRect& region, int tolerance, double minShare, int& x,
             int& y) const;
 
+  // Every place where at least `minShare` of the picture's opaque pixels
+  // match (of places that overlap, the best one).
+  struct Match {
+    int x = 0, y = 0;  // the picture's top left corner
+    double share = 0;
+  };
+  std::vector<Match> FindAll(const skin::Bitmap& picture, const ScreenRect& region, int tolerance,
+                             double minShare) const;
+
   // Writes the picture as a PNG file.
   bool Save(const std::string& path) const;
 
  private:
+  std::vector<Match> Matches(const skin::Bitmap& picture, const ScreenRect& region, int tolerance,
+                             double minShare) const;
+
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> rgb_;  // top row first
 };
 
 // The colour most of the picture's opaque pixels show (0xRRGGBB).
 std::uint32_t MainColour(const skin::Bitmap& picture);
+// The picture drawn at another size (nearest pixels), as the engine shows an
+// image in a button made for another.
+skin::Bitmap ScaledPicture(const skin::Bitmap& picture, int width, int height);
 
 }  // namespace whole

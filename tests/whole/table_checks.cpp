@@ -2,10 +2,14 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
+#include "tests/support/display_loop.h"
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/manifest.h"
+#include "tools/skin_builder/skin_builder.h"
 
 namespace whole {
 
@@ -41,23 +45,16 @@ const skin::SkinItem* FindItem(const std::string& name) {
 
 }  // namespace
 
-skin::Bitmap SkinPicture(const std::string& gbkName, int frame) {
+std::vector<skin::Bitmap> SkinFrames(const std::string& gbkName) {
   const skin::SkinItem* item = FindItem(gbkName);
-  if (!item) return skin::Bitmap();
-  const skin::Rgba colour = skin::MakeRgb(item->colour);
-  auto pick = [frame](std::vector<skin::Bitmap> frames) {
-    return frame >= 0 && static_cast<std::size_t>(frame) < frames.size() ? frames[static_cast<std::size_t>(frame)]
-                                                                          : skin::Bitmap();
-  };
-  switch (item->kind) {
-    case skin::ItemKind::Button: return pick(skin::ButtonFrames(item->w, item->h, item->caption, colour));
-    case skin::ItemKind::Panel: return pick(skin::Panel(item->w, item->h, item->caption, colour, item->frames));
-    case skin::ItemKind::Pattern:
-      return frame == 0 ? skin::Pattern(item->w, item->h, colour, skin::MakeRgb(0xFFFFFF)) : skin::Bitmap();
-    case skin::ItemKind::CardBack: return frame == 0 ? skin::CardBack(item->w, item->h) : skin::Bitmap();
-    case skin::ItemKind::Digits: return pick(skin::DigitStrip(item->h * 3 / 4, item->h, colour, item->caption));
-    default: return skin::Bitmap();
-  }
+  std::vector<std::uint32_t> delays;
+  return item ? skin::ItemFrames(*item, delays) : std::vector<skin::Bitmap>();
+}
+
+skin::Bitmap SkinPicture(const std::string& gbkName, int frame) {
+  std::vector<skin::Bitmap> frames = SkinFrames(gbkName);
+  return frame >= 0 && static_cast<std::size_t>(frame) < frames.size() ? std::move(frames[static_cast<std::size_t>(frame)])
+                                                                        : skin::Bitmap();
 }
 
 TableChecks::TableChecks(const ScreenRect& window) : window_(window), table_(window) {
@@ -234,6 +231,56 @@ std::string TableChecks::Result(const ScreenImage& screen, int& x, int& y, bool 
 
 std::string TableChecks::MessageBox(const ScreenImage& screen, int& x, int& y) const {
   return Picture(screen, "系统信息框_确定", window_, x, y);
+}
+
+std::string TableChecks::PopupMenu(const ScreenImage& screen, int x, int y, int items, ScreenRect& menu) const {
+  constexpr int kWidth = 162, kReach = 400, kSeparatorRows = 5;
+  const ScreenRect around = ScreenRect{x - kReach, y - kReach, x + kReach, y + kReach}.Intersect(window_);
+  struct Band {
+    int top = -1, bottom = -1;
+    std::vector<int> firsts, lasts;  // of each row's plate
+  };
+  std::vector<Band> bands(1);
+  int gap = 0;
+  for (int row = around.top; row < around.bottom; ++row) {
+    int count = 0, first = around.right, last = around.left;
+    for (int col = around.left; col < around.right; ++col)
+      if (testing_support::NearColour(screen.At(col, row), kMenuColour, 3)) {
+        ++count;
+        first = std::min(first, col);
+        last = std::max(last, col);
+      }
+    Band& band = bands.back();
+    if (count >= kWidth / 2) {
+      if (band.top < 0) band.top = row;
+      band.bottom = row + 1;
+      band.firsts.push_back(first);
+      band.lasts.push_back(last);
+      gap = 0;
+    } else if (band.top >= 0 && ++gap > kSeparatorRows) {
+      bands.emplace_back();
+      gap = 0;
+    }
+  }
+  const auto mostOften = [](std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    int best = values.empty() ? 0 : values[0];
+    std::size_t bestRun = 0;
+    for (std::size_t i = 0, run = 0; i < values.size(); ++i) {
+      run = i > 0 && values[i] == values[i - 1] ? run + 1 : 1;
+      if (run > bestRun) bestRun = run, best = values[i];
+    }
+    return best;
+  };
+  const Band* tallest = nullptr;
+  for (const Band& band : bands)
+    if (band.top >= 0 && (!tallest || band.bottom - band.top > tallest->bottom - tallest->top)) tallest = &band;
+  if (!tallest) return "no popup menu";
+  menu = {mostOften(tallest->firsts), tallest->top, mostOften(tallest->lasts) + 1, tallest->bottom};
+  if (menu.Height() < items * kMenuItemHeight - kSeparatorRows || std::abs(menu.Width() - kWidth) > 6)
+    return "no popup menu of " + std::to_string(items) + " items (the plate found is " + std::to_string(menu.Width()) +
+           " x " + std::to_string(menu.Height()) + ")";
+  return {};
 }
 
 std::string TableChecks::Countdown(const ScreenImage& screen, int x, int y) const {

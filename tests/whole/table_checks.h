@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/whole/screen_image.h"
 
@@ -22,6 +23,8 @@ namespace whole {
 // A frame of a named skin picture as the skin builder draws it (buttons,
 // panels, patterns and digits); an empty bitmap when the skin has none.
 skin::Bitmap SkinPicture(const std::string& gbkName, int frame = 0);
+// Every frame of a named skin picture (none when the skin has no such picture).
+std::vector<skin::Bitmap> SkinFrames(const std::string& gbkName);
 
 class TableChecks {
  public:
@@ -53,6 +56,12 @@ class TableChecks {
   std::string Result(const ScreenImage& screen, int& x, int& y, bool lastOfSeries = false) const;
   // The message box over the table: where its confirm button is.
   std::string MessageBox(const ScreenImage& screen, int& x, int& y) const;
+  // A popup menu opened at (x, y) with at least `items` items of the
+  // plate's colour (a disabled item's differs): that plate (the tallest band
+  // of its colour round the point, as wide as most of its rows show).
+  static constexpr std::uint32_t kMenuColour = 0xF0F0F0;
+  static constexpr int kMenuItemHeight = 30;
+  std::string PopupMenu(const ScreenImage& screen, int x, int y, int items, ScreenRect& menu) const;
   // The seconds of a message box's countdown, in black right of its Cancel
   // button, for the box whose confirm button is at (x, y).
   std::string Countdown(const ScreenImage& screen, int x, int y) const;

@@ -39,11 +39,12 @@ std::string SeriesIni(int rounds) {
   return rounds > 1 ? "[leastbout]\r\n1=" + std::to_string(rounds) + "\r\n" : std::string();
 }
 // A scripted run's phase times: short enough for a test, long enough for a
-// loaded machine; a throw's clock as the run says.
-std::string ScriptedTimesIni(int throwSeconds) {
+// loaded machine; a throw's and the bury's clock as the run says.
+std::string ScriptedTimesIni(int throwSeconds, int burySeconds) {
   const std::string throwWait = std::to_string(throwSeconds);
   return "[TimeSet]\r\nThrowWait=" + throwWait + "\r\nThrowWaitEx=" + throwWait +
-         "\r\nOperateTime=4\r\nCallMain=4\r\nWaitBottom=6\r\nWaitCheckBottom=4\r\n";
+         "\r\nOperateTime=4\r\nCallMain=4\r\nWaitBottom=" + std::to_string(burySeconds) +
+         "\r\nWaitCheckBottom=4\r\n";
 }
 
 // The n-th line of the text that starts with the key: the number after it
@@ -163,9 +164,10 @@ bool TableRun::Prepare(std::string* why) {
     return false;
   }
   std::ostringstream deal;
-  for (int id : options_.pairsDeal ? PairsDeal() : ShowingDeal()) deal << id << ' ';
+  const std::vector<int> deck = !options_.deal.empty() ? options_.deal : options_.pairsDeal ? PairsDeal() : ShowingDeal();
+  for (int id : deck) deal << id << ' ';
   if (!port::WriteWholeFile(f + "deal.txt", deal.str()) ||
-      !port::WriteWholeFile(f + "server/PeMkSvr.ini", (options_.scripted ? ScriptedTimesIni(options_.throwSeconds) : "") +
+      !port::WriteWholeFile(f + "server/PeMkSvr.ini", (options_.scripted ? ScriptedTimesIni(options_.throwSeconds, options_.burySeconds) : "") +
                                                           SeriesIni(options_.seriesRounds))) {
     *why = "cannot write the server's files into " + f;
     return false;
@@ -286,6 +288,15 @@ bool TableRun::WaitClient(int nth, unsigned limitMs, std::string* why, StartupFi
   }
   *why = "the client did not enter the table with its window shown in time";
   return false;
+}
+
+bool TableRun::RefreshWindow() {
+  unsigned long window = 0;
+  ScreenRect where;
+  if (!client_ || !desktop_.FindWindow(client_, window, where)) return false;
+  windowId_ = window;
+  window_ = where;
+  return true;
 }
 
 int TableRun::ServerPort() const { return NumberAfter(LobbyLog(), "game server port ", 1); }

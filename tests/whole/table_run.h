@@ -35,9 +35,11 @@ struct RunOptions {
   // robots lead their longest shapes (rounds of few tricks); else the deal
   // is ShowingDeal.
   bool pairsDeal = false;
+  std::vector<int> deal = {};  // a deal of the run's own (108 card ids), before both
   RoomKind room = RoomKind::kNormal;
   int seriesRounds = 99;   // the table's series of games (1: every game is its last)
   int throwSeconds = 4;    // a player's clock for a throw (scripted runs)
+  int burySeconds = 6;     // the banker's clock for the bury (scripted runs)
   // A robot's further pause before it leads after a complete trick, and
   // after the first (scripted runs; a trick's screenshot is taken then).
   int trickPauseMs = 2500;
@@ -122,6 +124,10 @@ class TableRun {
 
   XDesktop& desktop() { return desktop_; }
   const ScreenRect& window() const { return window_; }
+  unsigned long windowId() const { return windowId_; }
+  // Looks up where the client's main window is now (after a move or a
+  // resize); false when it is not on the screen.
+  bool RefreshWindow();
   int clientPid() const { return client_; }
   bool ClientRunning() const;
   // The client's resident memory now and at its most, in KB (0: unknown).

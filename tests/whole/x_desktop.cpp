@@ -116,11 +116,11 @@ void XDesktop::Move(int px, int py) {
   XFlush(display_->x);
 }
 
-void XDesktop::Click(int px, int py) {
+void XDesktop::Click(int px, int py, unsigned button) {
   if (!display_->x) return;
   Move(px, py);
-  XTestFakeButtonEvent(display_->x, 1, True, CurrentTime);
-  XTestFakeButtonEvent(display_->x, 1, False, 30);  // a short press, as a hand makes
+  XTestFakeButtonEvent(display_->x, button, True, CurrentTime);
+  XTestFakeButtonEvent(display_->x, button, False, 30);  // a short press, as a hand makes
   XSync(display_->x, False);
 }
 

@@ -27,8 +27,8 @@ class XDesktop {
   // (any window when pid is 0): its id and its place on the screen.
   bool FindWindow(int pid, unsigned long& window, ScreenRect& where);
 
-  // Moves the pointer there and clicks the left button.
-  void Click(int x, int y);
+  // Moves the pointer there and clicks a button (1 the left, 3 the right).
+  void Click(int x, int y, unsigned button = 1);
   // Moves the pointer there.
   void Move(int x, int y);
   // Asks the window to close, as a window manager's close button does.

@@ -55,9 +55,17 @@ struct RoundState {
   std::int32_t aways = 0, awayChair = -1;
   std::int32_t rejoins = 0, rejoinChair = -1;
   std::int32_t lookIns = 0, lookInChair = -1;
+  // Bids (and passes) a client made, and the chair of the latest.
+  std::int32_t clientBids = 0, bidChair = -1;
   // A match: the waits that every client has ended (the first before the
   // first round, then one after each round's result), and the match's end.
   std::int32_t matchWaits = 0;
   bool matchOver = false;
+  // The round's banker once its trump is fixed (-1 before), the round's
+  // level and the level of each chair's side as the banker's (1 the twos ..
+  // 13 the aces).
+  std::int32_t banker = -1;
+  std::int32_t level = 0;
+  std::int32_t levels[4] = {0, 0, 0, 0};
 };
 

@@ -249,7 +249,12 @@ Reply RoundTable::OnRequest(std::uint32_t sessionId, const SessionSeat& seat, st
       case REQ_BID: {
         BidRequest bid;
         if (Result r = playerRecord(bid)) return r;
-        return Bid(seat.chairNo, bid);
+        Result r = Bid(seat.chairNo, bid);
+        if (!r) {
+          ++state_.clientBids, state_.bidChair = seat.chairNo;
+          Publish();
+        }
+        return r;
       }
       case REQ_CALL_TRUMP: {
         CallRequest call;
@@ -626,6 +631,9 @@ void RoundTable::StartRound() {
   std::memcpy(&t.m_LastThrow, &standing_, sizeof standing_);
   t.m_nReservedWord = -1;
   state_.showChair = -1;
+  state_.banker = -1;
+  state_.level = t.m_nLevelRank;
+  std::copy(t.m_nLevelMark, t.m_nLevelMark + PEMK_CHAIRS, state_.levels);
   showChair_ = pickChair_ = -1;
   picked_ = false;
   trickEnded_ = false;
@@ -659,6 +667,7 @@ void RoundTable::TrumpFixed() {
   }
   showChair_ = standing_.nChairNO >= 0 ? standing_.nChairNO : banker;
   t.m_nReservedWord = showChair_;
+  state_.banker = banker;
   ForEachSession([&](std::uint32_t id, std::int32_t c, bool onlooker) {
     TrumpFixedNotice notice{banker, showChair_, {-1, -1, -1, -1}};
     if (!onlooker && c == banker) std::copy(t.m_nBottomCards, t.m_nBottomCards + 4, notice.anBottom);

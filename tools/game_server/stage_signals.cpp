@@ -19,6 +19,12 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
       shownChair_ = state.showChair;
       lines.push_back("shown " + std::to_string(shownChair_) + " " + round);
     }
+    if (!bankerTold_ && state.banker >= 0) {
+      bankerTold_ = true;
+      std::string line = "banker " + std::to_string(state.banker) + " " + round + " " + std::to_string(state.level);
+      for (std::int32_t level : state.levels) line += " " + std::to_string(level);
+      lines.push_back(line);
+    }
     if (!trickTold_ && state.throws - throwsAtDeal_ >= kThrowsPerTrick) {
       trickTold_ = true;
       lines.push_back("trick " + round);
@@ -39,6 +45,7 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
     round_ = state.rounds + 1;
     throwsAtDeal_ = state.throws;
     trickTold_ = false;
+    bankerTold_ = false;
     shownChair_ = -1;
     lines.push_back("dealt " + std::to_string(round_));
     if (state.showChair >= 0) {
@@ -48,10 +55,12 @@ std::vector<std::string> StageTracker::Update(const RoundState& state) {
   }
   // What happens during the round dealt last.
   const std::string round = std::to_string(round_);
-  if (state.clientTurn && state.trickThrows > 0 && state.trickThrows < kThrowsPerTrick && state.throws != followAt_) {
+  if (state.clientTurn && state.trickThrows < kThrowsPerTrick && state.throws != followAt_) {
     followAt_ = state.throws;
-    lines.push_back("follow " + std::to_string(state.turnChair) + " " + round);
+    lines.push_back((state.trickThrows > 0 ? "follow " : "lead ") + std::to_string(state.turnChair) + " " + round);
   }
+  if (state.clientBids > clientBids_) lines.push_back("bid " + std::to_string(state.bidChair) + " " + round);
+  clientBids_ = state.clientBids;
   if (state.aways > aways_) lines.push_back("away " + std::to_string(state.awayChair) + " " + round);
   if (state.rejoins > rejoins_) lines.push_back("rejoined " + std::to_string(state.rejoinChair) + " " + round);
   if (state.lookIns > lookIns_) lines.push_back("looked in " + std::to_string(state.lookInChair) + " " + round);

@@ -5,6 +5,12 @@
 //   entered          a client entered the table (once)
 //   dealt R          round R was dealt
 //   shown C R        chair C's trump show stands in round R
+//   banker C R L L0 L1 L2 L3
+//                    round R's trump is fixed with chair C the banker; the
+//                    round's level L and chairs 0 to 3's (1 the twos .. 13
+//                    the aces)
+//   lead C R         chair C, a client's, is to lead a trick in round R
+//   bid C R          chair C's client bid (or passed) in round R
 //   trick R          the first trick of round R is complete (four throws)
 //   follow C R       chair C, a client's, is to follow a trick's lead in
 //                    round R (once per trick)
@@ -43,7 +49,8 @@ class StageTracker {
   std::int64_t throwsAtDeal_ = 0;
   bool trickTold_ = false;
   std::int32_t shownChair_ = -1;
+  bool bankerTold_ = false;
   std::int64_t followAt_ = -1;  // the throw count at the last follow told
-  std::int32_t aways_ = 0, rejoins_ = 0, lookIns_ = 0, matchWaits_ = 0;
+  std::int32_t aways_ = 0, rejoins_ = 0, lookIns_ = 0, matchWaits_ = 0, clientBids_ = 0;
   bool matchOver_ = false;
 };

@@ -246,7 +246,7 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Btn("btn_gameset_cancel", "取消", 72, 28)},
       {kCommon, Pic("复选框", 16, 16, "", 0xF0F0F0, 2)},
       // Generic bidding and trump boxes.
-      {kCommon, Pic("游戏叫分框", 260, 120, "", kBrown)},
+      {kCommon, Pic("游戏叫分框", 470, 280, "", kBrown)},  // a cell per chair from x 15, buttons 200 down, the message to 270
       {kCommon, Btn("叫分框左箭头", "<", 28, 28)},
       {kCommon, Btn("叫分框右箭头", ">", 28, 28)},
       {kCommon, Btn("叫分框叫分", "叫分", 64, 28, kGreen)},

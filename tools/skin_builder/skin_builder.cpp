@@ -29,6 +29,8 @@ std::vector<std::string> SplitGbk(const std::string& text) {
   return out;
 }
 
+}  // namespace
+
 std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>& delays) {
   const Rgba colour = MakeRgb(item.colour);
   std::vector<Bitmap> frames;
@@ -72,8 +74,6 @@ std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>&
   if (frames.size() == 1) delays.clear();
   return frames;
 }
-
-}  // namespace
 
 // ---- Items and packages ------------------------------------------------------------
 

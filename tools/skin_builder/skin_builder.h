@@ -3,11 +3,18 @@
 // them, and the player figures into the platform's character folder.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/skin_builder/manifest.h"
+#include "tools/skin_builder/raster.h"
 
 namespace skin {
+
+// The frames of a picture item as the package holds them (empty for a
+// sound or text item), with their delays for an animation.
+std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>& delays);
 
 // The file extension and bytes of one item; false with a reason when it
 // cannot be made.

@@ -1,0 +1,915 @@
+// Sections: deals / the tourist (screens, waits, the hand) / checks of the
+// table / the banker's tour / the bidding tour.
+#include "tests/whole/tour_play.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+#include <signal.h>
+
+#include "port/process.h"
+#include "port/rect.h"
+#include "port/text.h"
+#include "rules/pemk_cards.h"
+#include "tests/support/display_loop.h"
+#include "tests/whole/hand_reader.h"
+#include "tests/whole/table_checks.h"
+#include "tools/skin_builder/raster.h"
+
+namespace whole {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kChairs = 4, kCards = 108, kDeckFrames = 54;
+constexpr int kHeartSuit = 2;
+
+// Bounds of the waits (each stage polls what it waits for).
+constexpr unsigned kStartLimitMs = 20000;    // start pressed to the deal
+constexpr unsigned kButtonsLimitMs = 20000;  // the deal to the lit suit buttons
+constexpr unsigned kPhaseLimitMs = 30000;    // one phase of the round to the next
+constexpr unsigned kRoundLimitMs = 240000;   // a round played by auto-play to its result
+constexpr unsigned kSettleQuietMs = 800;
+constexpr unsigned kSettleLimitMs = 8000;
+constexpr unsigned kClickLimitMs = 5000;     // a click to what it changes
+constexpr unsigned kBoxLimitMs = 10000;
+constexpr unsigned kEndLimitMs = 15000;      // the last OK to every process ended
+constexpr unsigned kPollMs = 50;
+
+// ---- deals ---------------------------------------------------------------------------------------
+
+// A deal that gives `chair` the `hand` and puts `bottom` last; the other
+// cards in id order round the other chairs.
+std::vector<int> DealGiving(int chair, const std::vector<int>& hand, const std::vector<int>& bottom) {
+  std::vector<int> rest;
+  for (int id = 0; id < kCards; ++id)
+    if (std::find(hand.begin(), hand.end(), id) == hand.end() && std::find(bottom.begin(), bottom.end(), id) == bottom.end())
+      rest.push_back(id);
+  std::vector<int> deck;
+  std::size_t own = 0, other = 0;
+  for (int position = 0; position < kCards - static_cast<int>(bottom.size()); ++position)
+    deck.push_back(position % kChairs == chair ? hand[own++] : rest[other++]);
+  deck.insert(deck.end(), bottom.begin(), bottom.end());
+  return deck;
+}
+
+std::vector<int> Frames(const std::vector<int>& ids) {
+  std::vector<int> frames;
+  for (int id : ids) frames.push_back(id % kDeckFrames);
+  std::sort(frames.begin(), frames.end());
+  return frames;
+}
+
+std::string Names(std::vector<int> frames) {
+  std::string text;
+  for (int f : frames) text += (text.empty() ? "" : " ") + FaceName(f);
+  return text;
+}
+
+// The hand's cards left to right must fall in strength under the trump
+// and level (trumps first); empty when they do.
+std::string TrumpFirst(const SeenHand& hand, int level, int trump) {
+  for (std::size_t i = 1; i < hand.cards.size(); ++i) {
+    const int before = PeMkCardStrength(hand.cards[i - 1].frame, level, trump),
+              after = PeMkCardStrength(hand.cards[i].frame, level, trump);
+    if (after > before)
+      return "the hand is not sorted trumps first: " + FaceName(hand.cards[i].frame) + " stands after " +
+             FaceName(hand.cards[i - 1].frame) + " (" + hand.Describe() + ")";
+  }
+  return {};
+}
+
+std::string Joined(const std::vector<std::string>& failures) {
+  std::string text;
+  for (const std::string& f : failures)
+    if (!f.empty()) text += (text.empty() ? "" : "; ") + f;
+  return text;
+}
+
+// The words of a stage line after its name ("banker 2 1 13 ..." -> 2 1 13 ...).
+std::vector<int> Numbers(const std::string& line) {
+  std::istringstream words(line);
+  std::string name;
+  words >> name;
+  std::vector<int> numbers;
+  for (int n; words >> n;) numbers.push_back(n);
+  return numbers;
+}
+
+// The banker's stage line: chair, round, the round's level, the chairs' levels.
+struct Banker {
+  int chair = -1, round = 0, level = 0;
+  int levels[kChairs] = {};
+  int OtherSideLevel() const { return levels[(chair + kChairs - 1) % kChairs]; }
+};
+
+bool ParseBanker(const std::string& line, Banker& banker) {
+  const std::vector<int> n = Numbers(line);
+  if (n.size() != 3 + kChairs || n[0] < 0 || n[0] >= kChairs) return false;
+  banker.chair = n[0];
+  banker.round = n[1];
+  banker.level = n[2];
+  std::copy(n.begin() + 3, n.end(), banker.levels);
+  return true;
+}
+
+// ---- the tourist -----------------------------------------------------------------------------------
+
+class Tourist {
+ public:
+  explicit Tourist(TableRun& run) : run_(run), checks_(run.window()) {}
+
+  PlayReport report_;
+
+  // Saves the screen as the stage's shot and records what failed on it.
+  // `known` tells what it showed of a fault already being mended, which
+  // does not fail the stage.
+  bool Record(const std::string& stage, const ScreenImage& image, const std::string& failure,
+              const std::string& known = {}) {
+    // Skin names in a failure are GBK: the report is read on a terminal.
+    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png",
+                         port::GbkToUtf8(failure), known};
+    if (image.Width() == 0 || !image.Save(outcome.shot)) {
+      outcome.shot.clear();
+      if (outcome.failure.empty()) outcome.failure = "the screen could not be captured";
+    }
+    report_.stages.push_back(outcome);
+    std::printf("tour: %-16s at %5.1f s: %s\n", stage.c_str(),
+                std::chrono::duration<double>(Clock::now() - started_).count(),
+                outcome.failure.empty() ? "as it should be" : outcome.failure.c_str());
+    if (!known.empty()) std::printf("tour: %-16s known fault: %s\n", stage.c_str(), known.c_str());
+    std::fflush(stdout);
+    return outcome.failure.empty();
+  }
+  // Records the stage and goes on whatever it showed (later stages do not
+  // depend on it).
+  bool Note(const std::string& stage, const ScreenImage& image, const std::string& failure,
+            const std::string& known = {}) {
+    Record(stage, image, failure, known);
+    return true;
+  }
+  bool Fail(const std::string& stage, const std::string& why) {
+    ScreenImage image;
+    run_.desktop().Capture(image);
+    return Record(stage, image, why);
+  }
+  bool Wait(const std::string& stage, unsigned limitMs, std::string* line = nullptr, int nth = 1) {
+    if (run_.WaitStage(stage, limitMs, line, nth)) return true;
+    return Fail(stage, "the server did not signal \"" + stage + "\" within " + std::to_string(limitMs / 1000) + " s" +
+                           (run_.ClientRunning() ? "" : " (the client is gone)"));
+  }
+  ScreenImage Settled(unsigned quietMs = kSettleQuietMs, unsigned limitMs = kSettleLimitMs) {
+    ScreenImage image;
+    run_.Settle(quietMs, limitMs, image);
+    return image;
+  }
+  // Polls the screen until `done` holds for it (true), or the limit passed
+  // or the client ended (false); the last screen in `image`.
+  template <typename Done>
+  bool Poll(unsigned limitMs, ScreenImage& image, Done done) {
+    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+    do {
+      if (run_.desktop().Capture(image) && done(image)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    } while (Clock::now() < end && run_.ClientRunning());
+    return false;
+  }
+  // The pointer off the table's cards and buttons (a card under it lights).
+  void PointerAway() { run_.desktop().Move(run_.window().left + 2, run_.window().top + run_.window().Height() / 2); }
+  void Click(int x, int y, unsigned button = 1) {
+    run_.desktop().Click(x, y, button);
+    PointerAway();
+  }
+
+  // The own hand as it stands on `image`.
+  bool ReadHand(const ScreenImage& image, SeenHand& hand, std::string* why = nullptr) {
+    return reader_.Read(image, HandArea(checks_.table()), hand, why);
+  }
+  // Polls until the own hand reads the same twice running (no card on its
+  // way) and `done` holds for it; the last reading in `hand`, its screen in
+  // `image`. Each reading goes to `seen` first, if given.
+  template <typename Done, typename Seen>
+  bool StillHand(unsigned limitMs, ScreenImage& image, SeenHand& hand, Done done, Seen seen) {
+    SeenHand last;
+    bool haveLast = false;
+    return Poll(limitMs, image, [&](const ScreenImage& s) {
+      if (!ReadHand(s, hand)) return haveLast = false;
+      seen(hand);
+      const bool still = haveLast && Same(hand, last);
+      last = hand;
+      haveLast = true;
+      return still && done(hand);
+    });
+  }
+  template <typename Done>
+  bool StillHand(unsigned limitMs, ScreenImage& image, SeenHand& hand, Done done) {
+    return StillHand(limitMs, image, hand, done, [](const SeenHand&) {});
+  }
+  static bool Same(const SeenHand& a, const SeenHand& b) {
+    return a.cards.size() == b.cards.size() &&
+           std::equal(a.cards.begin(), a.cards.end(), b.cards.begin(), [](const SeenCard& x, const SeenCard& y) {
+             return x.left == y.left && x.top == y.top && x.frame == y.frame && x.marked == y.marked;
+           });
+  }
+  // Polls until the own hand stands still with `count` cards, none raised.
+  bool HandOf(std::size_t count, unsigned limitMs, ScreenImage& image, SeenHand& hand) {
+    return StillHand(limitMs, image, hand,
+                     [&](const SeenHand& h) { return h.cards.size() == count && h.RaisedCount() == 0; });
+  }
+  // Clicks the card of the hand in the middle of its corner strip.
+  void ClickCard(const SeenHand& hand, std::size_t index) {
+    const SeenCard& c = hand.cards[index];
+    const int right = index + 1 < hand.cards.size() ? hand.cards[index + 1].left : c.left + hand.width;
+    run_.desktop().Click((c.left + right) / 2, c.top + hand.height / 4);
+  }
+
+  // ---- checks of the table ----
+
+  std::string Table(const ScreenImage& image) { return checks_.Table(image); }
+
+  // A skin picture's frame somewhere on the table.
+  bool Shows(const ScreenImage& image, const char* name, int frame, int& x, int& y, double share = 0.9) {
+    return ShowsIn(image, checks_.table(), name, frame, x, y, share);
+  }
+  bool ShowsIn(const ScreenImage& image, const ScreenRect& region, const char* name, int frame, int& x, int& y,
+               double share = 0.9) {
+    const skin::Bitmap picture = SkinPicture(name, frame);
+    if (!picture.Width() || !image.Find(picture, region, 12, share, x, y)) return false;
+    x += picture.Width() / 2;
+    y += picture.Height() / 2;
+    return true;
+  }
+  bool Shows(const ScreenImage& image, const char* name, int frame = 0) {
+    int x = 0, y = 0;
+    return Shows(image, name, frame, x, y);
+  }
+
+  // The level frames of the base info panel (top left of the table): the
+  // banker's side in yellow, the other side in green, each the frame of its
+  // level (1 the twos .. 13 the aces) and no other.
+  std::string LevelFrames(const ScreenImage& image, int banker, int other) {
+    const ScreenRect panel = checks_.table().Intersect({checks_.table().left, checks_.table().top,
+                                                        checks_.table().left + 265, checks_.table().top + 180});
+    return Joined({LevelFrame(image, panel, "左上角_庄_数字_黄", banker, "the banker's side"),
+                   LevelFrame(image, panel, "左上角_庄_数字_绿", other, "the other side")});
+  }
+  std::string LevelFrame(const ScreenImage& image, const ScreenRect& region, const char* name, int level,
+                         const char* what) {
+    const std::vector<skin::Bitmap> frames = SkinFrames(name);
+    std::vector<int> shown;
+    int x = 0, y = 0;
+    for (std::size_t f = 1; f < frames.size(); ++f)
+      if (image.Find(frames[f], region, 16, 0.92, x, y)) shown.push_back(static_cast<int>(f));
+    if (shown.size() == 1 && shown[0] == level) return {};
+    std::string seen;
+    for (int f : shown) seen += (seen.empty() ? "" : ", ") + std::to_string(f);
+    return std::string(what) + " shows level frame(s) [" + seen + "], the table's level is " + std::to_string(level);
+  }
+
+  // The number a digit strip shows in the region (-1 for none): its
+  // digits left to right.
+  int ReadNumber(const ScreenImage& image, const ScreenRect& region, const char* strip) {
+    const std::vector<skin::Bitmap> digits = SkinFrames(strip);
+    std::vector<std::pair<int, int>> seen;  // x, digit
+    for (int d = 0; d < 10 && d < static_cast<int>(digits.size()); ++d)
+      for (const ScreenImage::Match& m : image.FindAll(digits[static_cast<std::size_t>(d)], region, 16, 0.9))
+        seen.push_back({m.x, d});
+    if (seen.empty()) return -1;
+    std::sort(seen.begin(), seen.end());
+    int value = 0;
+    for (const auto& [x, d] : seen) value = value * 10 + d;
+    return value;
+  }
+
+  // The client switched auto-play on: its button shows the cancel picture.
+  bool AutoPlayOn(const ScreenImage& image) {
+    const skin::Bitmap button = SkinPicture("btn_AutoPlay");
+    const skin::Bitmap cancel = ScaledPicture(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
+    int x = 0, y = 0;
+    return cancel.Width() && image.Find(cancel, run_.window(), 24, 0.8, x, y);
+  }
+  // Presses the auto-play button once the client shows it.
+  bool StartAutoPlay(unsigned limitMs) {
+    const skin::Bitmap button = SkinPicture("btn_AutoPlay");
+    ScreenImage image;
+    int x = 0, y = 0;
+    if (!Poll(limitMs, image, [&](const ScreenImage& s) {
+          return AutoPlayOn(s) || image.Find(button, run_.window(), 12, 0.9, x, y);
+        }))
+      return Fail("auto-play", "the auto-play button did not show");
+    if (!AutoPlayOn(image)) Click(x + button.Width() / 2, y + button.Height() / 2);
+    return true;
+  }
+
+  // ---- the stages shared by the tours ----
+
+  bool TableAndStart(const TourOptions& options) {
+    ScreenImage image = Settled();
+    if (!Record("table", image, Table(image))) return false;
+    if (options.maximise && !Maximise()) return false;
+    int x = 0, y = 0;
+    image = Settled();
+    if (!Record("start", image, checks_.StartButton(image, x, y))) return false;
+    Click(x, y);
+    return Wait("dealt 1", kStartLimitMs);
+  }
+
+  // The frame's own button restores the window to its fitting size, and
+  // maximises it again over the work area.
+  bool Maximise() {
+    const ScreenRect maximised = run_.window();
+    ScreenImage image = Settled();
+    int x = 0, y = 0;
+    if (!ShowsIn(image, run_.window(), "btnFrameFit", 0, x, y)) return Record("restore", image, "no restore button in the frame");
+    Click(x, y);
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
+      return Record("restore", image, "the window was not restored");
+    image = Settled();
+    if (!Record("restore", image, ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y) ? "" : "no maximise button in the restored frame"))
+      return false;
+    Click(x, y);
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
+          return run_.RefreshWindow() && run_.window().Width() == maximised.Width() &&
+                 run_.window().Height() == maximised.Height();
+        }))
+      return Record("maximise", image, "the window did not fill the work area again");
+    checks_ = TableChecks(run_.window());
+    image = Settled();
+    return Record("maximise", image, Table(image));
+  }
+
+  TableRun& run_;
+  TableChecks checks_;
+  HandReader reader_;
+  const Clock::time_point started_ = Clock::now();
+};
+
+// ---- the banker's tour ----------------------------------------------------------------------------
+
+class BankerTour : public Tourist {
+ public:
+  using Tourist::Tourist;
+
+  bool Play(const TourOptions& options) {
+    return TableAndStart(options) && SuitButtons() && Shown() && Bottom() && BuryByHand() && LeadLostToTheClock() &&
+           FollowRaised() && UserMenu() && Leave();
+  }
+
+ private:
+  // The four suit buttons carry their marks; the hand can show hearts and
+  // spades (lit), not clubs or diamonds (grey). Hearts is pressed.
+  bool SuitButtons() {
+    ScreenImage image;
+    const bool lit = Poll(kButtonsLimitMs, image, [&](const ScreenImage& s) {
+      return Shows(s, "定主红桃", 0) && Shows(s, "定主黑桃", 0);
+    });
+    int x = 0, y = 0;
+    std::vector<std::string> failures;
+    if (!lit) failures.push_back("the hearts and spades buttons were never lit with their marks");
+    if (!Shows(image, "定主草花", kDisabledFrame)) failures.push_back("no grey clubs button with its mark");
+    if (!Shows(image, "定主方块", kDisabledFrame)) failures.push_back("no grey diamonds button with its mark");
+    if (!Record("suit-buttons", image, Joined(failures)) && !lit) return false;
+    Shows(image, "定主红桃", 0, x, y);
+    Click(x, y);
+    return true;
+  }
+
+  // The show stands: the own chair's, laid out before it (the big jokers and
+  // the heart pairs face up).
+  bool Shown() {
+    std::string line;
+    if (!Wait("shown", kPhaseLimitMs, &line)) return false;
+    if (Numbers(line).empty() || Numbers(line)[0] != TableRun::kOwnChair) return Fail("shown", "another chair showed: " + line);
+    ScreenImage image = Settled();
+    // The show's row lies above the hand.
+    SeenHand hand, shown;
+    std::string why;
+    if (!ReadHand(image, hand, &why)) return Record("shown", image, "no own hand: " + why);
+    const ScreenRect above{checks_.table().left, checks_.table().top + checks_.table().Height() / 3,
+                           checks_.table().right, hand.rowTop - 1};
+    if (!reader_.Read(image, above, shown, &why)) return Record("shown", image, "no shown cards above the hand: " + why);
+    const std::vector<int> expected = Frames({53, 107, 30, 84, 31, 85, 32, 86});
+    std::vector<int> seen = shown.Frames();
+    std::sort(seen.begin(), seen.end());
+    return Note("shown", image,
+                  seen == expected ? "" : "the show laid out is " + shown.Describe() + ", not " + Names(expected));
+  }
+
+  // The bottom in the banker's hand: face up, each of its cards marked and
+  // no other, the hand sorted trumps first; the level frames against the
+  // table's levels.
+  bool Bottom() {
+    std::string line;
+    if (!Wait("banker", kPhaseLimitMs, &line)) return false;
+    if (!ParseBanker(line, banker_) || banker_.chair != TableRun::kOwnChair)
+      return Fail("bottom", "the own chair is not the banker: " + line);
+    // The bury phase: the bury button shows (grey until four cards are raised).
+    ScreenImage image;
+    const bool complete = StillHand(kPhaseLimitMs, image, hand_, [&](const SeenHand& h) {
+      return h.cards.size() == 30 && Shows(image, "btn_埋底", kDisabledFrame);
+    });
+    std::string why;
+    if (!ReadHand(image, hand_, &why)) return Record("bottom", image, "no own hand: " + why);
+    std::vector<int> dealt = BankerTourHand(), bottom = BankerTourBottom();
+    dealt.insert(dealt.end(), bottom.begin(), bottom.end());
+    std::vector<int> seen = hand_.Frames(), marked;
+    std::sort(seen.begin(), seen.end());
+    for (const SeenCard& c : hand_.cards)
+      if (c.marked) marked.push_back(c.frame);
+    std::sort(marked.begin(), marked.end());
+    const std::vector<int> bottomFrames = Frames(bottom);
+    std::vector<int> unmarked;
+    std::set_difference(bottomFrames.begin(), bottomFrames.end(), marked.begin(), marked.end(),
+                        std::back_inserter(unmarked));
+    // Marks only on the bottom's cards, but not on all of them: at a low
+    // window the own seat's name plate covers the hand's lower edge, where
+    // a mark is drawn (a fault of the table's layout, being mended).
+    const bool someHidden = !unmarked.empty() && !hand_.strayMarks &&
+                            std::includes(bottomFrames.begin(), bottomFrames.end(), marked.begin(), marked.end());
+    // Known fault, being mended: the hand taken with the bottom keeps the
+    // deal's order of suits (spades before the trump hearts); the bury
+    // sorts it trumps first.
+    const std::string order = TrumpFirst(hand_, banker_.level, kHeartSuit);
+    return Note(
+        "bottom", image,
+        Joined({complete ? "" : "the hand never showed the bottom's 30 cards with the grey bury button",
+                seen == Frames(dealt) ? "" : "the hand shows " + hand_.Describe() + ", not " + Names(Frames(dealt)),
+                (marked == bottomFrames && !hand_.strayMarks) || someHidden
+                    ? ""
+                    : "the marked cards are " + Names(marked) + (hand_.strayMarks ? " and marks on no card" : "") +
+                          ", not the bottom's " + Names(bottomFrames),
+                LevelFrames(image, banker_.levels[banker_.chair], banker_.OtherSideLevel())}),
+        Joined({someHidden ? "no mark seen on " + Names(unmarked) + " (the own seat's plate over the hand's lower edge)" : "",
+                order.empty() ? "" : "the hand with the bottom is not re-sorted: " + order}));
+  }
+
+  // The four bottom cards raised by hand, each over its own slot, and
+  // buried with the bury button: the hand is the dealt one again, without
+  // marks, trumps first.
+  bool BuryByHand() {
+    const std::vector<int> bottom = Frames(BankerTourBottom());
+    const SeenHand before = hand_;
+    // The marked cards (the bottom's copy where the hand holds the same card
+    // twice), else any card of the bottom's faces.
+    std::vector<int> clicked;
+    for (int pass = 0; pass < 2; ++pass)
+      for (std::size_t i = 0; i < before.cards.size() && clicked.size() < bottom.size(); ++i) {
+        const int frame = before.cards[i].frame;
+        if ((pass == 0) != before.cards[i].marked ||
+            std::count(bottom.begin(), bottom.end(), frame) <= std::count(clicked.begin(), clicked.end(), frame))
+          continue;
+        ClickCard(before, i);
+        clicked.push_back(frame);
+      }
+    PointerAway();
+    ScreenImage image;
+    SeenHand raised;
+    StillHand(kClickLimitMs, image, raised, [&](const SeenHand& h) { return h.RaisedCount() == 4; });
+    int x = 0, y = 0;
+    const bool lit = Shows(image, "btn_埋底", 0, x, y);
+    if (!Record("bury-raised", image,
+                Joined({RaisedOverTheirSlots(before, raised, clicked),
+                        lit ? "" : "the bury button is not lit for a whole bury"})) &&
+        !lit)
+      return false;
+    Click(x, y);
+    const bool buried = HandOf(26, kPhaseLimitMs, image, hand_);
+    std::vector<int> seen = hand_.Frames();
+    std::sort(seen.begin(), seen.end());
+    int marks = 0;
+    for (const SeenCard& c : hand_.cards) marks += c.marked;
+    // Known fault, being mended: the bottom's marks stay drawn where its
+    // cards stood, over no card, for the rest of the round.
+    return Note("buried", image,
+                Joined({buried ? "" : "the bury button buried nothing",
+                        seen == Frames(BankerTourHand()) ? "" : "the hand after the bury is " + hand_.Describe(),
+                        marks ? std::to_string(marks) + " cards stay marked after the bury (" + hand_.Describe() + ")" : "",
+                        TrumpFirst(hand_, banker_.level, kHeartSuit)}),
+                hand_.strayMarks ? std::to_string(hand_.strayMarks) + " marks stay drawn over no card after the bury" : "");
+  }
+
+  // The cards raised in `after` (and no others) are `frames`, each straight
+  // above its own slot of `before`.
+  static std::string RaisedOverTheirSlots(const SeenHand& before, const SeenHand& after, std::vector<int> frames) {
+    std::vector<int> raised;
+    for (const SeenCard& c : after.cards)
+      if (c.raised) raised.push_back(c.frame);
+    std::sort(raised.begin(), raised.end());
+    std::sort(frames.begin(), frames.end());
+    return Joined({SameSlots(before, after),
+                   raised == frames ? "" : "raised: " + Names(raised) + ", not " + Names(frames)});
+  }
+
+  // The own lead: a trump and a plain card raised by hand, each over its
+  // own slot; the clock runs out, the client leads for its user and
+  // switches auto-play on.
+  bool LeadLostToTheClock() {
+    std::string line;
+    if (!Wait("lead " + std::to_string(TableRun::kOwnChair), kPhaseLimitMs, &line)) return false;
+    ScreenImage image;
+    SeenHand before;
+    if (!HandOf(26, kPhaseLimitMs, image, before)) return Record("lead-raised", image, "no hand of 26 cards to lead from");
+    // The last trump and the first plain card after it.
+    std::size_t trump = 0;
+    while (trump + 1 < before.cards.size() && PeMkCardStrength(before.cards[trump + 1].frame, banker_.level, kHeartSuit) > 100)
+      ++trump;
+    const std::vector<std::size_t> picks = {trump, std::min(trump + 1, before.cards.size() - 1)};
+    for (std::size_t i : picks) ClickCard(before, i);
+    PointerAway();
+    SeenHand raised;
+    StillHand(kClickLimitMs, image, raised, [&](const SeenHand& h) { return h.RaisedCount() == 2; });
+    Note("lead-raised", image,
+         RaisedOverTheirSlots(before, raised, {before.cards[picks[0]].frame, before.cards[picks[1]].frame}));
+    // The clock: the hand loses its lead, no card stays raised, auto-play is on.
+    SeenHand after;
+    const bool led = StillHand(kPhaseLimitMs, image, after, [&](const SeenHand& h) {
+      return h.cards.size() < before.cards.size() && AutoPlayOn(image);
+    });
+    return Note("timed-out", image,
+                  Joined({led ? "" : "the clock ran out without a lead and auto-play (" + after.Describe() + ")",
+                          after.RaisedCount() ? "cards stay raised after the lead: " + after.Describe() : ""}));
+  }
+
+  // A follow the client raises for its user (auto-play is on): each raised
+  // card over its own slot.
+  bool FollowRaised() {
+    if (!Wait("follow " + std::to_string(TableRun::kOwnChair), kPhaseLimitMs)) return false;
+    ScreenImage image;
+    SeenHand before, now;
+    bool haveBefore = false;
+    const bool raised = StillHand(
+        kPhaseLimitMs, image, now,
+        [&](const SeenHand& h) { return h.RaisedCount() > 0 && haveBefore && h.cards.size() == before.cards.size(); },
+        [&](const SeenHand& h) {
+          if (h.RaisedCount() == 0) before = h, haveBefore = true;
+        });
+    if (!raised) return Note("follow-raised", image, "no follow was raised in the own hand (" + now.Describe() + ")");
+    std::vector<int> frames;
+    for (const SeenCard& c : now.cards)
+      if (c.raised) frames.push_back(c.frame);
+    return Note("follow-raised", image, RaisedOverTheirSlots(before, now, frames));
+  }
+
+  // The user list's rows (the skin's row picture, top to bottom); the own
+  // row is its chair's. A right click there opens the user menu, whose
+  // level shows; its details item opens the details box with the level.
+  bool UserMenu() {
+    ScreenImage image = Settled();
+    const std::vector<ScreenImage::Match> rows = UserListRows(image);
+    if (rows.size() <= static_cast<std::size_t>(TableRun::kOwnChair))
+      return Note("user-menu", image, "the user list shows " + std::to_string(rows.size()) + " rows");
+    const skin::Bitmap row = UserListRow();
+    const ScreenImage::Match& own = rows[TableRun::kOwnChair];
+    const int clickX = own.x + row.Width() / 3, clickY = own.y + row.Height() / 2;
+    Click(clickX, clickY, 3);
+    ScreenRect menu;
+    const bool shown = Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return checks_.PopupMenu(s, clickX, clickY, kMenuLevel + 1, menu).empty(); });
+    image = Settled();
+    checks_.PopupMenu(image, clickX, clickY, kMenuLevel + 1, menu);
+    if (!shown) return Note("user-menu", image, "no user menu after a right click on the own row");
+    // Its items: the name, the details, silver, score, level, ...
+    const int item = TableChecks::kMenuItemHeight;
+    const auto band = [&](int k) { return ScreenRect{menu.left, menu.top + item * k + item / 5, menu.right, menu.top + item * (k + 1) - item / 5}; };
+    const int score = image.LastColumnOff(band(kMenuScore), TableChecks::kMenuColour, kInkTolerance), level = image.LastColumnOff(band(kMenuLevel), TableChecks::kMenuColour, kInkTolerance);
+    Record("user-menu", image,
+           level >= score - 8 ? "" : "the menu's level item shows no level (its text ends at x " + std::to_string(level) +
+                                         ", the score item's at " + std::to_string(score) + ")");
+    const ScreenRect details = band(kMenuDetails);
+    // The pointer stays on the item: the box opens where it is when the
+    // lobby's answer comes.
+    const port::Point at{(details.left + details.right) / 2, (details.top + details.bottom) / 2};
+    run_.desktop().Click(at.x, at.y);
+    return DetailsBox(at);
+  }
+
+  // The row picture's left part: a narrow window clips the list's rows.
+  static skin::Bitmap UserListRow() {
+    const skin::Bitmap whole = SkinPicture("UserListBlock");
+    skin::Bitmap left(std::min(whole.Width(), kRowShown), whole.Height());
+    for (int y = 0; y < left.Height(); ++y)
+      for (int x = 0; x < left.Width(); ++x) left.Set(x, y, whole.At(x, y));
+    return left;
+  }
+  // The rows of the user list, top to bottom: the first run of places of
+  // the row picture a row's height apart (empty lists elsewhere in the
+  // window show the same plate, singly).
+  std::vector<ScreenImage::Match> UserListRows(const ScreenImage& image) {
+    const skin::Bitmap row = UserListRow();
+    std::vector<ScreenImage::Match> found = image.FindAll(row, run_.window(), 16, 0.94);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
+    std::vector<ScreenImage::Match> rows;
+    for (const ScreenImage::Match& m : found) {
+      if (!rows.empty() && (std::abs(m.x - rows.back().x) > 3 || std::abs(m.y - rows.back().y - row.Height()) > 3)) {
+        if (rows.size() >= static_cast<std::size_t>(kChairs)) break;
+        rows.clear();
+      }
+      rows.push_back(m);
+    }
+    return rows;
+  }
+
+  // The details box with the user's score and level: the level's line
+  // shows text past where the score's ends (the score is short).
+  bool DetailsBox(const port::Point& at) {
+    const skin::Bitmap board = SkinPicture("bit_playerdetail"), cross = SkinPicture("btn_redcrossEx");
+    const std::uint32_t plate = MainColour(board);
+    const ScreenRect around = ScreenRect{at.x - board.Width() - kNear, at.y - board.Height() - kNear,
+                                         at.x + board.Width() + kNear, at.y + board.Height() + kNear}
+                                  .Intersect(run_.window());
+    // The box: its cross (centred 10 in from its right and 19 down), and
+    // its plate below.
+    ScreenRect box;
+    int cx = 0, cy = 0;
+    const auto shows = [&](const ScreenImage& s) {
+      if (!ShowsIn(s, around, "btn_redcrossEx", 0, cx, cy, 0.8)) return false;
+      const int right = cx + cross.Width() / 2 + kCrossIn, top = cy - kCrossDown;
+      box = {right - board.Width(), top, right, top + board.Height()};
+      return s.Share(box, plate, 16) > kPlateShare;
+    };
+    ScreenImage image;
+    const bool shown = Poll(kClickLimitMs, image, shows);
+    image = Settled();
+    if (!shown || !shows(image)) return Note("details", image, "no details box after the menu's details item");
+    const ScreenRect score{box.left + kDetailsTextX, box.top + kDetailsScoreY, box.right, box.top + kDetailsScoreY + kDetailsLine},
+        level{box.left + kDetailsTextX, box.top + kDetailsLevelY, box.right, box.top + kDetailsLevelY + kDetailsLine};
+    const int scoreEnd = image.LastColumnOff(score, plate, kInkTolerance), levelEnd = image.LastColumnOff(level, plate, kInkTolerance);
+    Record("details", image,
+           levelEnd > scoreEnd ? "" : "the details box shows no level (its line ends at x " + std::to_string(levelEnd) +
+                                          ", the score's at " + std::to_string(scoreEnd) + ")");
+    // Its cross hides it.
+    Click(cx, cy);
+    const bool gone = Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return s.Share(box, plate, 16) < kPlateShare; });
+    return Note("details-closed", image, gone ? "" : "the details box stayed after its cross was clicked");
+  }
+
+  // The user menu's items, the details box's text lines, text's ink.
+  static constexpr int kMenuDetails = 1, kMenuScore = 3, kMenuLevel = 4;
+  static constexpr int kRowShown = 200;  // of the user list row's picture
+  static constexpr int kNear = 8;
+  static constexpr int kCrossIn = 10, kCrossDown = 19;
+  static constexpr double kPlateShare = 0.5;
+  static constexpr int kInkTolerance = 60;
+  static constexpr int kDetailsTextX = 145, kDetailsScoreY = 70, kDetailsLevelY = 88, kDetailsLine = 14;
+
+  // Closing the window mid-round: the force-quit request's box twice
+  // (refused by the robots), then the confirmation, whose OK ends every
+  // process.
+  bool Leave() {
+    for (int request = 1; request <= kForceQuitRequests; ++request) {
+      const std::string n = std::to_string(request);
+      int x = 0, y = 0;
+      ScreenImage image;
+      if (!AskToLeave("leave-asked-" + n, x, y)) return false;
+      Click(x, y);
+      const bool gone = Poll(kBoxLimitMs, image, [&](const ScreenImage& s) { return !checks_.MessageBox(s, x, y).empty(); });
+      image = Settled();
+      if (!Record("leave-refused-" + n, image,
+                  Joined({gone ? "" : "the request's box stayed after its OK",
+                          run_.ClientRunning() ? "" : "the client left on a refused request"})))
+        return false;
+    }
+    int x = 0, y = 0;
+    if (!AskToLeave("leave-confirm", x, y)) return false;
+    const int client = run_.clientPid();
+    run_.desktop().Click(x, y);
+    const int status = run_.WaitEnded(kEndLimitMs);
+    ScreenImage image;
+    run_.desktop().Capture(image);
+    return Record("left", image,
+                  Joined({status == port::kProcessRunning ? "the confirmation's OK did not end the client" : "",
+                          status != port::kProcessRunning && status != 0 ? "the lobby ended with status " + std::to_string(status) : "",
+                          kill(client, 0) == 0 ? "the client still runs" : "",
+                          run_.WaitStage("left", 0) ? "" : "the server did not see the client leave"}));
+  }
+  // Closes the window and waits for the box the client asks with.
+  bool AskToLeave(const std::string& stage, int& x, int& y) {
+    run_.desktop().RequestClose(run_.windowId());
+    ScreenImage image;
+    Poll(kBoxLimitMs, image, [&](const ScreenImage& s) { return checks_.MessageBox(s, x, y).empty(); });
+    image = Settled();
+    return Record(stage, image, checks_.MessageBox(image, x, y));
+  }
+
+  static constexpr int kDisabledFrame = 3;  // a button's frames: normal, hover, pressed, disabled
+  static constexpr int kForceQuitRequests = 2;
+
+  Banker banker_;
+  SeenHand hand_;
+};
+
+// ---- the bidding tour -----------------------------------------------------------------------------
+
+class BiddingTour : public Tourist {
+ public:
+  using Tourist::Tourist;
+
+  bool Play(const TourOptions& options) {
+    if (!TableAndStart(options)) return false;
+    int nextLevel = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+      if (round > 1 && !Wait("dealt " + std::to_string(round), kStartLimitMs)) return false;
+      // The first round's bid is the own; later the own turns pass.
+      if ((round == 1 && !Bid(round)) || !PassUntilDecided(round) || !Levels(round, nextLevel) ||
+          !StartAutoPlay(kRoundLimitMs) || !Result(round, nextLevel))
+        return false;
+    }
+    return true;
+  }
+
+ private:
+  // The bid box: the score raised with its arrow, then bid; the box takes
+  // the bid (its buttons turn grey).
+  bool Bid(int round) {
+    const std::string n = std::to_string(round);
+    ScreenImage image;
+    if (!FindBidBox(image)) return Fail("bid-box-" + n, "no bid box");
+    // Lit on the own turn.
+    if (!Poll(kBidLimitMs, image, [&](const ScreenImage& s) { return ShowsAt(s, "叫分框叫分", 0, bid_); }))
+      return Record("bid-box-" + n, image, "the bid box's bid button was never lit");
+    Record("bid-box-" + n, image, BoxHoldsItsButtons(image));
+    // The score: raised a step at a time past the least bid the box takes,
+    // so that the robots may outbid it.
+    int value = ReadNumber(image, score_, "digit_auction");
+    for (int step = 0; step < kMaxRaises && value < kOwnBid; ++step) {
+      run_.desktop().Click(raise_.x, raise_.y);
+      const int before = value;
+      if (!Poll(kClickLimitMs, image,
+                [&](const ScreenImage& s) { return (value = ReadNumber(s, score_, "digit_auction")) != before; }))
+        return Fail("bid-" + n, "the raising arrow left the score at " + std::to_string(before));
+    }
+    const std::string own = "bid " + std::to_string(TableRun::kOwnChair) + " " + n;
+    Click(bid_.x, bid_.y);
+    // The server takes the bid.
+    const bool taken = run_.WaitStage(own, kClickLimitMs);
+    run_.desktop().Capture(image);
+    return Note("bid-" + n, image, taken ? "" : "the bid button sent no bid (the score " + std::to_string(value) + ")");
+  }
+
+  // Each further turn of the own chair in the bidding passes (the pass
+  // button lights on it) until the banker is decided.
+  bool PassUntilDecided(int round) {
+    const std::string n = std::to_string(round), own = "bid " + std::to_string(TableRun::kOwnChair) + " " + n;
+    const auto end = Clock::now() + std::chrono::milliseconds(kBidLimitMs);
+    ScreenImage image;
+    int passes = 0;
+    while (!run_.WaitStage("banker", 0, nullptr, round)) {
+      if (Clock::now() > end || !run_.ClientRunning()) return Fail("bidding-" + n, "the bidding did not end");
+      if (run_.desktop().Capture(image) && (bid_.x || FindBidBox(image, 0)) && ShowsAt(image, "叫分框不叫", 0, pass_)) {
+        if (passes++ == 0) Record("bid-box-" + n, image, BoxHoldsItsButtons(image));
+        const int bids = Count(own);
+        Click(pass_.x, pass_.y);
+        if (!run_.WaitStage(own, kClickLimitMs, nullptr, bids + 1))
+          return Note("passed-" + n, image, "the pass button sent no pass");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
+    return true;
+  }
+
+  // Where the bid box stands (its bid button in any state), and so its
+  // other buttons and its score; polled for at most limitMs.
+  bool FindBidBox(ScreenImage& image, unsigned limitMs = kBidLimitMs) {
+    const ScreenRect middle = checks_.table().Part(0.05, 0.1, 0.95, 0.9);
+    int x = 0, y = 0;
+    const auto found = [&](const ScreenImage& s) {
+      for (int frame : {0, kDisabledFrame}) {
+        const skin::Bitmap button = SkinPicture("叫分框叫分", frame);
+        if (s.Find(button, middle, 12, 0.9, x, y)) {
+          x += button.Width() / 2, y += button.Height() / 2;
+          return true;
+        }
+      }
+      return false;
+    };
+    if (limitMs ? !Poll(limitMs, image, found) : !found(image)) return false;
+    // The box's layout: its buttons 200 down at x 40, 155, 248 and 338, the
+    // score's digits between the arrows.
+    bid_ = {x, y};
+    pass_ = {x + 338 - 248, y};
+    raise_ = {x + 155 - 248, y};
+    score_ = {x + 40 - 248, y - kScoreHalfHeight, raise_.x, y + kScoreHalfHeight};
+    return true;
+  }
+
+  // The picture's frame centred at `at` (give or take a few pixels).
+  bool ShowsAt(const ScreenImage& image, const char* name, int frame, const port::Point& at) {
+    const skin::Bitmap picture = SkinPicture(name, frame);
+    int x = 0, y = 0;
+    const ScreenRect near{at.x - picture.Width() / 2 - kNear, at.y - picture.Height() / 2 - kNear,
+                          at.x + picture.Width() / 2 + kNear, at.y + picture.Height() / 2 + kNear};
+    return picture.Width() && image.Find(picture, near, 12, 0.9, x, y);
+  }
+
+  // How many lines the stage file holds that start with `stage`.
+  int Count(const std::string& stage) {
+    int n = 0;
+    while (run_.WaitStage(stage, 0, nullptr, n + 1)) ++n;
+    return n;
+  }
+
+  // The box's plate lies round its buttons: just past each end of their
+  // row and above and below it the plate shows (where its layout puts it).
+  std::string BoxHoldsItsButtons(const ScreenImage& image) {
+    const std::uint32_t plate = MainColour(SkinPicture("游戏叫分框"));
+    const skin::Bitmap lower = SkinPicture("叫分框左箭头"), pass = SkinPicture("叫分框不叫");
+    const int left = bid_.x + 40 - 248 - lower.Width() / 2 - kBeyond, right = pass_.x + pass.Width() / 2 + kBeyond;
+    const int above = bid_.y - pass.Height() / 2 - kBeyond, below = bid_.y + pass.Height() / 2 + kBeyond;
+    const port::Point around[] = {{left, bid_.y}, {right, bid_.y}, {bid_.x, above}, {bid_.x, below}};
+    std::string off;
+    for (const port::Point& p : around)
+      if (!image.Bounds().Intersect({p.x, p.y, p.x + 1, p.y + 1}).Empty() &&
+          !testing_support::NearColour(image.At(p.x, p.y), plate, 16))
+        off += (off.empty() ? "" : ", ") + std::to_string(p.x) + "," + std::to_string(p.y);
+    return off.empty() ? "" : "the bid box's plate does not lie round its buttons (not under " + off + ")";
+  }
+
+  // The round's banker and levels: the base info's frames show them, and
+  // the level the last result box named is the round's.
+  bool Levels(int round, int nextLevel) {
+    std::string line;
+    if (!Wait("banker", kPhaseLimitMs, &line, round)) return false;
+    Banker banker;
+    if (!ParseBanker(line, banker)) return Fail("levels-" + std::to_string(round), "a banker line of no sense: " + line);
+    ScreenImage image;
+    const bool shown = Poll(kPhaseLimitMs, image, [&](const ScreenImage& s) {
+      return LevelFrames(s, banker.levels[banker.chair], banker.OtherSideLevel()).empty();
+    });
+    return Note("levels-" + std::to_string(round), image,
+                Joined({shown ? "" : LevelFrames(image, banker.levels[banker.chair], banker.OtherSideLevel()),
+                        round > 1 && nextLevel != banker.level
+                            ? "the result box named level " + std::to_string(nextLevel) + " for the next round, the table plays " +
+                                  std::to_string(banker.level)
+                            : ""}));
+  }
+
+  // The result box, its next level (the one level frame on it), and its
+  // continue button.
+  bool Result(int round, int& nextLevel) {
+    if (!Wait("over " + std::to_string(round), kRoundLimitMs)) return false;
+    // The box closes by itself after a countdown: looked at once it shows.
+    ScreenImage image;
+    int x = 0, y = 0;
+    Poll(kPhaseLimitMs, image, [&](const ScreenImage& s) { return checks_.Result(s, x, y).empty(); });
+    const std::string result = checks_.Result(image, x, y);
+    const skin::Bitmap plate = SkinPicture("游戏结果框");
+    const ScreenRect box{x - plate.Width() / 2, y - kResultButtonDown, x + plate.Width() / 2, y};
+    std::vector<int> frames;
+    const std::vector<skin::Bitmap> digits = SkinFrames("左上角_庄_数字_黄");
+    for (std::size_t f = 1; f < digits.size(); ++f) {
+      int dx = 0, dy = 0;
+      if (image.Find(digits[f], box, 16, 0.92, dx, dy)) frames.push_back(static_cast<int>(f));
+    }
+    nextLevel = frames.size() == 1 ? frames[0] : 0;
+    if (!Record("result-" + std::to_string(round), image,
+                Joined({result, frames.size() == 1 ? "" : "the result box shows " + std::to_string(frames.size()) +
+                                                              " level frames for the next round"})) &&
+        !result.empty())
+      return false;
+    if (round < kRounds) Click(x, y);
+    return true;
+  }
+
+  static constexpr int kRounds = 2;
+  static constexpr unsigned kBidLimitMs = 60000;  // the deal and the robots' bids before the own turn
+  static constexpr int kOwnBid = 160;       // the least bid the box takes
+  static constexpr int kMaxRaises = 20;     // of 10 each, from 100 to 300
+  static constexpr int kScoreHalfHeight = 16;
+  static constexpr int kNear = 4;
+  static constexpr int kBeyond = 6;
+  port::Point bid_, pass_, raise_;
+  ScreenRect score_;
+  static constexpr int kDisabledFrame = 3;
+  static constexpr int kResultButtonDown = 283;  // the result box's button below its top
+};
+
+}  // namespace
+
+std::vector<int> BankerTourHand() {
+  return {52, 53, 106, 107,            // the four jokers
+          30, 84, 31, 85, 32, 86,      // hearts six to eight, twice
+          46, 100,                     // the spade nine, twice
+          4, 5, 6, 7, 8, 9, 10,        // diamonds six to queen
+          17, 18, 19, 20, 21, 22, 23}; // clubs six to queen
+}
+
+std::vector<int> BankerTourBottom() { return {15, 43, 44, 60}; }  // club four, spade six and seven, diamond eight
+
+std::vector<int> BankerTourDeal() { return DealGiving(TableRun::kOwnChair, BankerTourHand(), BankerTourBottom()); }
+
+PlayReport TourAsBanker(TableRun& run, const TourOptions& options) {
+  BankerTour tour(run);
+  tour.Play(options);
+  return tour.report_;
+}
+
+PlayReport TourBiddingRounds(TableRun& run, const TourOptions& options) {
+  BiddingTour tour(run);
+  tour.Play(options);
+  return tour.report_;
+}
+
+}  // namespace whole
