@@ -599,11 +599,26 @@ class BankerTour : public Tourist {
   // window show the same plate, singly).
   std::vector<ScreenImage::Match> UserListRows(const ScreenImage& image) {
     const skin::Bitmap row = UserListRow();
-    std::vector<ScreenImage::Match> found = image.FindAll(row, run_.window(), 16, 0.94);
+    // Each row carries its player's small portrait at the left and the
+    // name, score and level texts: most, not all, of the plate shows. A
+    // place without dark text is an empty light panel, not a row.
+    std::vector<ScreenImage::Match> found = image.FindAll(row, run_.window(), 16, 0.7);
+    std::erase_if(found, [&](const ScreenImage::Match& m) {
+      int ink = 0;
+      for (int y = m.y; y < m.y + row.Height() && y < image.Height(); ++y)
+        for (int x = m.x; x < m.x + row.Width() && x < image.Width(); ++x) {
+          const std::uint32_t c = image.At(x, y);
+          const auto plate = row.At(x - m.x, y - m.y);
+          if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 3 * 120 && plate.r + plate.g + plate.b > 3 * 160) ++ink;
+        }
+      return ink < kRowInk;
+    });
     std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.y < b.y; });
     std::vector<ScreenImage::Match> rows;
     for (const ScreenImage::Match& m : found) {
-      if (!rows.empty() && (std::abs(m.x - rows.back().x) > 3 || std::abs(m.y - rows.back().y - row.Height()) > 3)) {
+      // (The plate is alike along its width: a row may match a little left
+      // or right of the others.)
+      if (!rows.empty() && std::abs(m.y - rows.back().y - row.Height()) > 3) {
         if (rows.size() >= static_cast<std::size_t>(kChairs)) break;
         rows.clear();
       }
@@ -649,6 +664,7 @@ class BankerTour : public Tourist {
   // The user menu's items, the details box's text lines, text's ink.
   static constexpr int kMenuDetails = 1, kMenuScore = 3, kMenuLevel = 4;
   static constexpr int kRowShown = 200;  // of the user list row's picture
+  static constexpr int kRowInk = 8;      // dark pixels of a row's texts, at least
   static constexpr int kNear = 8;
   static constexpr int kCrossIn = 10, kCrossDown = 19;
   static constexpr double kPlateShare = 0.5;
