@@ -425,10 +425,10 @@ class BankerTour : public Tourist {
     std::vector<int> unmarked;
     std::set_difference(bottomFrames.begin(), bottomFrames.end(), marked.begin(), marked.end(),
                         std::back_inserter(unmarked));
-    // Marks only on the bottom's cards, but not on all of them: the own
-    // seat's name plate stands over the hand's lower edge, where a mark is
-    // drawn, and hides the marks of the cards behind it (the table's layout
-    // puts it there; at a low window a bottom card may fall behind it).
+    // Marks only on the bottom's cards, but not on all of them: the table's
+    // layout stands the own seat's name plate over the middle of the hand's
+    // lower edge, where a mark is drawn, and the plate hides the marks of
+    // the cards behind it (printed, not failed).
     const bool someHidden = !unmarked.empty() && !hand_.strayMarks &&
                             std::includes(bottomFrames.begin(), bottomFrames.end(), marked.begin(), marked.end());
     if (someHidden) std::printf("tour: bottom           no mark seen on %s: behind the own seat's plate\n", Names(unmarked).c_str());
