@@ -144,10 +144,15 @@ void CPeMkCardGroup::SetCardImage(const char* name, std::int32_t frame) {
   m_pSprite->Resize(info.width, info.height);
 }
 
-void CPeMkCardGroup::ShowMark() {
+void CPeMkCardGroup::ShowMark(bool on) {
   if (!m_pMarkSprite) return;
-  m_pMarkSprite->Hide();
-  if (!m_bMarked) return;
+  if (!on || !m_bMarked) {
+    if (m_pMarkSprite->IsShown()) {
+      m_pMarkSprite->Hide();
+      m_pMarkSprite->NotifyChanged();
+    }
+    return;
+  }
   ImageInfo mark;
   GetImageInfo(&mark, kMarkImage, 0);
   m_pMarkSprite->SetImage(mark, 0);
@@ -168,6 +173,8 @@ void CPeMkCardGroup::UpdateDisplay() {
   // Backs shown in a face's place keep the face's frame where the strip has it.
   const std::int32_t frame = IsDeckCard(m_nCardId) ? GetFaceFrame() : 0;
   bool shown = true;
+  // Only a face of the own hand carries the mark.
+  bool markShown = false;
   switch (m_nPlace) {
     case CP_DECK:
       SetCardImage(face ? kSmallFace : kSmallBack, face ? frame : 0);
@@ -197,7 +204,7 @@ void CPeMkCardGroup::UpdateDisplay() {
           MoveTo(m_ptTarget.x, m_ptTarget.y);
           SetZ((m_nIndex + 100) * 10);
         }
-        if (face) ShowMark();
+        markShown = face;
       } else if (m_nSeat >= 1 && m_nSeat < kChairs) {
         // A moving side card keeps its picture, unturned, until it lands.
         if (m_bMoving) break;
@@ -251,6 +258,7 @@ void CPeMkCardGroup::UpdateDisplay() {
       shown = false;
       break;
   }
+  ShowMark(markShown && shown);
   if (shown)
     Show();
   else

@@ -71,7 +71,10 @@ class CPeMkCardGroup : public CCardGroup {
  private:
   // The named image's frame set into the card sprite at the image's size.
   void SetCardImage(const char* name, std::int32_t frame);
-  void ShowMark();
+  // The mark sprite over the card's lower left corner when `on` and the card
+  // is marked, else hidden (and redrawn away, so that it never stays behind
+  // where the card stood).
+  void ShowMark(bool on);
   // The table rectangle's width and height.
   std::int32_t TableW() const;
   std::int32_t TableH() const;

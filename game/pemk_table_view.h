@@ -351,6 +351,9 @@ class CPeMkTableView : public CCardTableView {
   // The table data's level rank, trump suit and bottom; -1 / none without data.
   std::int32_t LevelRank() const;
   std::int32_t TrumpSuitOfTable() const;
+  // The suit the decided show names becomes the table's trump suit; a table
+  // where nobody showed keeps the suit the server gave.
+  void TakeShownSuitAsTrump();
   // The card face up at place `slot` of the bottom row.
   void LayInBottom(CCardGroup* card, std::int32_t id, std::int32_t slot);
   // The raised own card ids (at most max).

@@ -69,6 +69,15 @@ std::int32_t CPeMkTableView::TrumpSuitOfTable() const {
   return data ? data->GetTrumpSuit() : -1;
 }
 
+void CPeMkTableView::TakeShownSuitAsTrump() {
+  CPeMkGameData* data = GetGameData();
+  if (!data) return;
+  // The decided show's record names the trump suit (its second word).
+  PlayData& play = data->GetTableData().play;
+  const std::int32_t shownSuit = play.lastThrow.nCard;
+  if (shownSuit >= 0 && shownSuit < PEMK_JOKER_SUIT) play.nTrumpSuit = shownSuit;
+}
+
 std::int32_t CPeMkTableView::RaisedIds(std::int32_t* out, std::int32_t max) const {
   std::int32_t all[kMaxCards];
   const std::int32_t n = std::min(GetRaisedCards(all), max);
@@ -190,6 +199,8 @@ void CPeMkTableView::TakeBottomIntoHand() {
     }
   }
   for (std::int32_t chair = 0; chair < kChairs; ++chair) RelayoutHand(chair);
+  // The trump is fixed: the hand is ordered by it from now on.
+  TakeShownSuitAsTrump();
   ArrangeHandTrumpFirst();
   UpdateShapeButtons();
   const EventRecord next = MakeEvent(GetId(), kBuryPhaseEvent, 0, 0);
@@ -241,10 +252,7 @@ void CPeMkTableView::ShowBuriedBottom() {
     if (!card) continue;
     LayInBottom(card, id, k);
   }
-  // The decided show's record names the trump suit (its second word); a
-  // table where nobody showed keeps the suit the server gave.
-  const std::int32_t shownSuit = table.play.lastThrow.nCard;
-  if (shownSuit >= 0 && shownSuit < PEMK_JOKER_SUIT) table.play.nTrumpSuit = shownSuit;
+  TakeShownSuitAsTrump();
   ReleaseHand(banker);
   for (std::int32_t chair = 0; chair < kChairs; ++chair) RelayoutHand(chair);
   ArrangeHandTrumpFirst();

@@ -95,8 +95,14 @@ class BottomView : public CPeMkTableView {
     voices.push_back(std::to_string(chair) + ":" + word);
   }
   void AppendChatText(const char* text) override { chat.emplace_back(text); }
-  void RelayoutHand(std::int32_t chair) override { calls.push_back("RelayoutHand" + std::to_string(chair)); }
-  void ArrangeHandTrumpFirst() override { calls.push_back("ArrangeHandTrumpFirst"); }
+  void RelayoutHand(std::int32_t chair) override {
+    calls.push_back("RelayoutHand" + std::to_string(chair));
+    if (layHands) CPeMkTableView::RelayoutHand(chair);
+  }
+  void ArrangeHandTrumpFirst() override {
+    calls.push_back("ArrangeHandTrumpFirst");
+    if (layHands) CPeMkTableView::ArrangeHandTrumpFirst();
+  }
   void UpdateShapeButtons() override { calls.push_back("UpdateShapeButtons"); }
   void UpdateActionButtons() override { calls.push_back("UpdateActionButtons"); }
   void ShowStatusTip() override { calls.push_back("ShowStatusTip"); }
@@ -114,6 +120,8 @@ class BottomView : public CPeMkTableView {
 
   std::vector<std::string> sounds, voices, chat, calls, waits;
   std::int32_t clockChair = -1, clockSeconds = -1;
+  // The hands are laid out and sorted as well as recorded.
+  bool layHands = false;
 };
 
 class BottomViewTest : public cardtable_test::TableViewTest {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/sprite_object.h"
 #include "rules/card_functions.h"
 #include "tests/cardtable/card_fixture.h"
@@ -202,14 +204,47 @@ TEST_F(PeMkCardTest, MarkStandsOnAMarkedOwnFaceOnly) {
   EXPECT_EQ(card->m_pMarkSprite->GetX(), 500 - 49 + 9);
   EXPECT_EQ(card->m_pMarkSprite->GetY(), 494 + 66 - 8);
   EXPECT_EQ(card->m_pMarkSprite->GetZ(), 2 * 10 + 1001);
-  // A face without an id draws the back and leaves the mark alone.
+  // A face without an id draws the back, without the mark.
   card->m_nCardId = -1;
   card->UpdateDisplay();
-  EXPECT_TRUE(card->m_pMarkSprite->IsShown());
+  EXPECT_FALSE(card->m_pMarkSprite->IsShown());
   card->m_nCardId = 55;
+  card->UpdateDisplay();
+  EXPECT_TRUE(card->m_pMarkSprite->IsShown());
   card->m_bMarked = 0;
   card->UpdateDisplay();
   EXPECT_FALSE(card->m_pMarkSprite->IsShown());
+}
+
+// The mark goes from the screen (the engine's draw list), not only from the
+// sprite's flag, whenever its card stops showing it: unmarked, leaving the
+// hand for the bottom or a trick, parked, or turned to its back.
+TEST_F(PeMkCardTest, TheMarkLeavesTheScreenWithItsCard) {
+  objects_->SetViewSize(2000, 2000);
+  objects_->SetViewCentre(1000, 1000);
+  const struct {
+    const char* what;
+    std::function<void(CPeMkCardGroup*)> change;
+  } cases[] = {
+      {"unmarked", [](CPeMkCardGroup* c) { c->m_bMarked = 0; }},
+      {"laid in the bottom", [](CPeMkCardGroup* c) { c->m_nPlace = CP_BOTTOM; }},
+      {"thrown", [](CPeMkCardGroup* c) { c->m_nPlace = CP_TRICK; }},
+      {"parked", [](CPeMkCardGroup* c) { c->m_nPlace = CP_NONE; }},
+      {"face down", [](CPeMkCardGroup* c) { c->m_bFaceUp = 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPeMkCardGroup* card = NewGameCard(kClass3);
+    ASSERT_NE(card->m_pMarkSprite, nullptr);
+    SetFields(card, CP_HAND, 0, 2, 5, 55, FACE);
+    card->m_bMarked = 1;
+    card->UpdateDisplay();
+    ASSERT_GE(objects_->IndexOf(card->m_pMarkSprite->GetId()), 0);
+    c.change(card);
+    card->UpdateDisplay();
+    EXPECT_FALSE(card->m_pMarkSprite->IsShown());
+    EXPECT_EQ(objects_->IndexOf(card->m_pMarkSprite->GetId()), -1);
+  }
 }
 
 TEST_F(PeMkCardTest, MovingCardsKeepTheirPlaceAndPictureUntilTheyArrive) {

@@ -6,9 +6,11 @@
 #include <algorithm>
 
 #include "engine/core/canvas_object.h"
+#include "engine/core/sprite_object.h"
 #include "engine/widgets/event_queue_runner.h"
 #include "engine/widgets/rich_text_quote.h"
 #include "platform/framework_utils.h"
+#include "rules/pemk_cards.h"
 #include "rules/table_functions.h"
 #include "tests/game/bottom_view_fixture.h"
 
@@ -269,6 +271,69 @@ TEST_F(BottomViewTest, TheBottomPhasesAsBankerOtherPlayerAndOnlooker) {
     for (const CCardGroup* card : InPlace(CP_BOTTOM)) EXPECT_EQ(card->m_bFaceUp, 0);
     EXPECT_EQ(view->waits, std::vector<std::string>{"80000112@300"});
   }
+}
+
+// The trump is fixed when the bottom goes to the banker, though the table's
+// trump suit still holds the server's "none": the hands are ordered by the
+// decided show's suit (hearts) from then on, the bottom's cards among them:
+// every trump (jokers, strong ranks, hearts) before every plain card.
+TEST_F(BottomViewTest, TheHandWithTheBottomIsSortedByTheShownTrump) {
+  const std::int32_t hearts = 2, level = 7;
+  std::vector<CardId> own = {52, 107};
+  for (std::int32_t rank : {1, 2, 3, 4, 5, 6}) own.push_back(Card(hearts, rank));
+  for (std::int32_t rank : {8, 9, 10, 11, 12, 13}) own.push_back(Card(3, rank));
+  for (std::int32_t rank : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) own.push_back(Card(1, rank));
+  const std::vector<CardId> bottom = {Card(3, 9, true), Card(3, 6), Card(hearts, 8, true), Card(0, 3)};
+  for (const std::int32_t ownChair : {2, 3}) {
+    SCOPED_TRACE(ownChair == 2 ? "the banker" : "another player");
+    MakeView(ownChair);
+    view->layHands = true;
+    Deal(own, 2, 2, hearts, level, ownChair == 2 ? bottom : std::vector<CardId>{});
+    host.game.GetTableData().play.nTrumpSuit = -1;
+
+    view->TakeBottomIntoHand();
+    EXPECT_EQ(host.game.GetTrumpSuit(), hearts);
+    std::vector<const CCardGroup*> hand;
+    for (const CCardGroup* card : view->m_pCards)
+      if (card && card->m_nChair == ownChair && card->m_nPlace == CP_HAND) hand.push_back(card);
+    ASSERT_EQ(hand.size(), ownChair == 2 ? 30u : 26u);
+    std::sort(hand.begin(), hand.end(), [](const CCardGroup* a, const CCardGroup* b) { return a->m_nIndex < b->m_nIndex; });
+    std::string order;
+    bool plainSeen = false, sorted = true;
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+      const CardId id = hand[i]->m_nCardId;
+      order += std::to_string(id) + " ";
+      const bool trump = PeMkCardStrength(id, level, hearts) > PEMK_TRUMP_STRENGTH;
+      if (trump && plainSeen) sorted = false;
+      plainSeen = plainSeen || !trump;
+      if (i > 0 && view->GetCardDisplayKey(hand[i - 1]->m_nCardId) < view->GetCardDisplayKey(id)) sorted = false;
+    }
+    EXPECT_TRUE(sorted) << order;
+  }
+}
+
+// The bottom's marks stand on the banker's new cards until the bury, and
+// leave the screen with them.
+TEST_F(BottomViewTest, TheBottomsMarksLeaveTheScreenWithTheBury) {
+  objects_->SetViewSize(1000, 700);
+  objects_->SetViewCentre(500, 350);
+  const std::vector<CardId> bottom = {Card(2, 3), Card(3, 5, true), Card(0, 12, true), Card(1, 6, true)};
+  MakeView(2);
+  view->layHands = true;
+  Deal(OwnHand(), 2, 2, 3, 7, bottom);
+  view->TakeBottomIntoHand();
+  const auto drawnMarks = [&] {
+    std::int32_t n = 0;
+    for (std::int32_t i = 0; i < 108; ++i)
+      if (const CPeMkCardGroup* card = view->GameCard(i))
+        n += card->m_pMarkSprite && objects_->IndexOf(card->m_pMarkSprite->GetId()) >= 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(drawnMarks(), 4);
+  // Two of the bottom's cards and two dealt ones buried.
+  BuryMessage notice{2, {Card(2, 3), Card(3, 5, true), Card(0, 3), Card(0, 5)}};
+  view->OnBottomBuried(&notice, sizeof notice);
+  EXPECT_EQ(drawnMarks(), 0);
 }
 
 TEST_F(BottomViewTest, APickAsTheShowChairAndAsAnotherPlayer) {

@@ -425,14 +425,13 @@ class BankerTour : public Tourist {
     std::vector<int> unmarked;
     std::set_difference(bottomFrames.begin(), bottomFrames.end(), marked.begin(), marked.end(),
                         std::back_inserter(unmarked));
-    // Marks only on the bottom's cards, but not on all of them: at a low
-    // window the own seat's name plate covers the hand's lower edge, where
-    // a mark is drawn (a fault of the table's layout, being mended).
+    // Marks only on the bottom's cards, but not on all of them: the table's
+    // layout stands the own seat's name plate over the middle of the hand's
+    // lower edge, where a mark is drawn, and the plate hides the marks of
+    // the cards behind it (printed, not failed).
     const bool someHidden = !unmarked.empty() && !hand_.strayMarks &&
                             std::includes(bottomFrames.begin(), bottomFrames.end(), marked.begin(), marked.end());
-    // Known fault, being mended: the hand taken with the bottom keeps the
-    // deal's order of suits (spades before the trump hearts); the bury
-    // sorts it trumps first.
+    if (someHidden) std::printf("tour: bottom           no mark seen on %s: behind the own seat's plate\n", Names(unmarked).c_str());
     const std::string order = TrumpFirst(hand_, banker_.level, kHeartSuit);
     return Note(
         "bottom", image,
@@ -442,9 +441,8 @@ class BankerTour : public Tourist {
                     ? ""
                     : "the marked cards are " + Names(marked) + (hand_.strayMarks ? " and marks on no card" : "") +
                           ", not the bottom's " + Names(bottomFrames),
-                LevelFrames(image, banker_.levels[banker_.chair], banker_.OtherSideLevel())}),
-        Joined({someHidden ? "no mark seen on " + Names(unmarked) + " (the own seat's plate over the hand's lower edge)" : "",
-                order.empty() ? "" : "the hand with the bottom is not re-sorted: " + order}));
+                order.empty() ? "" : "the hand with the bottom is not re-sorted: " + order,
+                LevelFrames(image, banker_.levels[banker_.chair], banker_.OtherSideLevel())}));
   }
 
   // The four bottom cards raised by hand, each over its own slot, and
@@ -482,14 +480,14 @@ class BankerTour : public Tourist {
     std::sort(seen.begin(), seen.end());
     int marks = 0;
     for (const SeenCard& c : hand_.cards) marks += c.marked;
-    // Known fault, being mended: the bottom's marks stay drawn where its
-    // cards stood, over no card, for the rest of the round.
+    // The bottom's marks go with its cards: none is left drawn where they stood.
     return Note("buried", image,
                 Joined({buried ? "" : "the bury button buried nothing",
                         seen == Frames(BankerTourHand()) ? "" : "the hand after the bury is " + hand_.Describe(),
                         marks ? std::to_string(marks) + " cards stay marked after the bury (" + hand_.Describe() + ")" : "",
-                        TrumpFirst(hand_, banker_.level, kHeartSuit)}),
-                hand_.strayMarks ? std::to_string(hand_.strayMarks) + " marks stay drawn over no card after the bury" : "");
+                        hand_.strayMarks ? std::to_string(hand_.strayMarks) + " marks stay drawn over no card after the bury"
+                                         : "",
+                        TrumpFirst(hand_, banker_.level, kHeartSuit)}));
   }
 
   // The cards raised in `after` (and no others) are `frames`, each straight
