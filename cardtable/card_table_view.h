@@ -104,7 +104,9 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // nothing without one (table_replay.cpp).
   virtual void ForwardToRecorder(std::int32_t noticeId, const void* data, std::int32_t length);
   virtual void RecordNotification(std::int32_t noticeId, const void* data, std::int32_t length);
-  virtual void PlayRecordedNotification(std::int32_t, const void*, std::int32_t) {}
+  // A replay's notices reach the table through the application's notice
+  // handler, as the server's do (the replay player's ReplayNoticeHandler).
+  // After each one: nothing in this layer.
   virtual void AfterRecordedNotice() {}
   virtual CardTableHost& GetApp() const { return host_; }
 
@@ -118,6 +120,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void ReloadTable();
   virtual void OnPlayerEntered(std::int32_t chair);
   virtual void OnPlayerLeft(std::int32_t chair);
+  // An onlooker came or went (events 80000015, 80000017): nothing here;
+  // the side panel's lists show onlookers.
   virtual void OnLookerEntered() {}
   virtual void OnLookerLeft() {}
   virtual void OnArrangeSound();
@@ -143,6 +147,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // ---- user actions ----
   virtual void OnStartGame();
   virtual void SetBottom();
+  // btnExchange, btnNotExchange (80000162, 80000163): no exchange of cards
+  // in this layer; a game with one replaces them.
   virtual void OnExchange() {}
   virtual void OnNotExchange() {}
   virtual void ThrowRaisedCards();
@@ -186,8 +192,11 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnTableMessage(std::int32_t id, const void* payload, std::int32_t length);
   virtual void OnBid(const void* record, std::int32_t length);
   virtual void OnBidFinished(const void* record, std::int32_t length);
+  // NTF_CALL_TRUMP: no visible effect in this layer nor in the game.
   virtual void OnCallTrump(const void*, std::int32_t) {}
   virtual void OnTrumpDecided(const void* record, std::int32_t length);
+  // Notices 222160, 225165, 225166, 222175: beyond the status the notice
+  // handler sets, no visible effect in this layer nor in the game.
   virtual void OnGameNoticeA(const void*, std::int32_t) {}
   virtual void OnGameNoticeB(const void*, std::int32_t) {}
   virtual void OnGameNoticeC(const void*, std::int32_t) {}
@@ -209,9 +218,9 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   void OnStartAccepted() override;
   virtual void StartShuffle();
   virtual void PlayShuffle();
-  virtual void ShuffleDeck() {}
-  virtual void OnShuffleStep() {}
-  virtual void OnShuffleEnd() {}
+  // The deal after the shuffle: StartDeal (80000106: every card back to
+  // the deck in order, then DealNextCard's repeated event), DealNextCard
+  // (80000107) and OnDealFinished (80000108), with the table events below.
   virtual void EnterThrowPhase();
   virtual void CreateBidBox();
   virtual void ShowBidMessage(const char* text);
@@ -445,6 +454,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   void OnFrameMessage64(const void* record, std::int32_t length) override;
   void SendRequest201302() override;
   virtual void StartDeal();
+  // Each card of the deal, and its end: nothing in this layer (nothing
+  // posts 80000108 here); a game that deals replaces both.
   virtual void DealNextCard() {}
   virtual void OnDealFinished() {}
   // The record of the player's answer to an onlooker's ask.
