@@ -26,6 +26,11 @@ constexpr double kInkShare = 0.01;
 constexpr std::uint32_t kHeaderInk = 0x085835;
 constexpr std::uint32_t kLabelInk = 0xFFFFFF;
 constexpr int kInkTolerance = 60;
+// A button's frame while pushed.
+constexpr int kPushedFrame = 2;
+// A row of the history header's band: at least this many pixels of its
+// colour (the side panel is 250 wide or more; titles and separators take some).
+constexpr double kBandPixels = 120;
 // The history table's columns: the name from x 9, the total from x 110, 70 wide.
 constexpr int kNameLeft = 4, kNameRight = 100, kTotalLeft = 112, kTotalRight = 178;
 
@@ -155,13 +160,20 @@ std::string SkinChecks::TabsLabelled(const ScreenImage& screen, const char* hist
   return failures;
 }
 
-std::string SkinChecks::HistoryHeader(const ScreenImage& screen) const {
+std::string SkinChecks::HistoryHeader(const ScreenImage& screen, const char* historyTab) const {
+  // The bar returns to the advert tab by itself after a while: the table
+  // shows only while the history tab is pushed.
+  int x = 0, y = 0;
+  if (!screen.Find(SkinPicture(historyTab, kPushedFrame), Side(), kTolerance, kMinShare, x, y))
+    return screen.Find(SkinPicture("btnAdvertTab", kPushedFrame), Side(), kTolerance, kMinShare, x, y)
+               ? ""
+               : "neither of the advert bar's tabs is pushed";
   const std::uint32_t band = MainColour(SkinPicture("bitHistoryTitle"));
   const ScreenRect side = Side();
-  // The band: the first rows of the side panel mostly of its colour.
+  // The band: the first rows of the side panel that show much of its colour.
   int top = -1, bottom = -1;
   for (int y = side.top; y < side.bottom; ++y) {
-    const bool in = LineShare(screen, true, y, side.left, side.right, band) >= 0.3;
+    const bool in = LineShare(screen, true, y, side.left, side.right, band) * side.Width() >= kBandPixels;
     if (in && top < 0) top = y;
     if (!in && top >= 0) {
       bottom = y;
@@ -229,7 +241,7 @@ constexpr int kSeats = 4;
 
 std::string SkinAtTable(const ScreenImage& screen, const ScreenRect& window, const ScreenRect& table) {
   const SkinChecks checks(window);
-  return Both(Both(checks.TabsLabelled(screen, "btnScoreTab"), checks.HistoryHeader(screen)),
+  return Both(Both(checks.TabsLabelled(screen, "btnScoreTab"), checks.HistoryHeader(screen, "btnScoreTab")),
               checks.Portraits(screen, table, kSeats, "on the boards"));
 }
 

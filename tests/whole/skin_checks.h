@@ -23,9 +23,10 @@ class SkinChecks {
   // The advert tab and the history tab (`historyTab`: "btnScoreTab" or
   // "btnDepositTab") in the side panel, each with the ink of its label.
   std::string TabsLabelled(const ScreenImage& screen, const char* historyTab) const;
-  // The history table's header band, and the dark ink of "用户名" and of the
-  // total's title in their columns over it.
-  std::string HistoryHeader(const ScreenImage& screen) const;
+  // While the history tab is pushed: the history table's header band, and
+  // the dark ink of "用户名" and of the total's title in their columns over
+  // it (nothing to see while the advert tab is pushed).
+  std::string HistoryHeader(const ScreenImage& screen, const char* historyTab) const;
   // At least `count` of the players' 32 x 32 portraits inside the region,
   // upright or turned a quarter either way (the side boards).
   std::string Portraits(const ScreenImage& screen, const ScreenRect& region, int count, const char* where) const;

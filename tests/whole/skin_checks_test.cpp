@@ -106,6 +106,8 @@ TEST(SkinChecks, TheHistoryHeaderShowsItsTitlesOverItsBand) {
   const skin::Bitmap band = whole::SkinPicture("bitHistoryTitle");
   auto header = [&](bool titles) {
     ScreenImage image = Plain(0xE1F1E5);
+    Draw(image, whole::SkinPicture("btnAdvertTab", 0), 420, 100);
+    Draw(image, whole::SkinPicture("btnScoreTab", 2), 503, 100);
     Stretch(image, band, {0, 0, band.Width(), band.Height()}, {420, 130, 800, 152});
     if (titles) {
       skin::Bitmap text(180, 22);
@@ -115,9 +117,14 @@ TEST(SkinChecks, TheHistoryHeaderShowsItsTitlesOverItsBand) {
     }
     return image;
   };
-  EXPECT_EQ(checks.HistoryHeader(header(true)), "");
-  EXPECT_NE(checks.HistoryHeader(header(false)), "");
-  EXPECT_NE(checks.HistoryHeader(Plain(0xE1F1E5)), "");
+  EXPECT_EQ(checks.HistoryHeader(header(true), "btnScoreTab"), "");
+  EXPECT_NE(checks.HistoryHeader(header(false), "btnScoreTab"), "");
+  // No tab pushed at all; the advert tab pushed, the table hidden.
+  EXPECT_NE(checks.HistoryHeader(Plain(0xE1F1E5), "btnScoreTab"), "");
+  ScreenImage advert = Plain(0xFFFFFF);
+  Draw(advert, whole::SkinPicture("btnAdvertTab", 2), 420, 100);
+  Draw(advert, whole::SkinPicture("btnScoreTab", 0), 503, 100);
+  EXPECT_EQ(checks.HistoryHeader(advert, "btnScoreTab"), "");
 }
 
 TEST(SkinChecks, PortraitsAreCountedUprightAndTurned) {
