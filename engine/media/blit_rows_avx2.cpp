@@ -28,6 +28,7 @@ namespace {
 struct Avx2 {
   using T = __m256i;
   static constexpr std::int32_t kLanes = 8;
+  static constexpr bool kMaskedTail = false;
   static T Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   static void Store(std::uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static T Set32(std::int32_t v) { return _mm256_set1_epi32(v); }
@@ -42,14 +43,9 @@ struct Avx2 {
   static T Srl16(T a, int n) { return _mm256_srli_epi16(a, n); }
   static T GtI32(T a, T b) { return _mm256_cmpgt_epi32(a, b); }
   static T Eq32(T a, T b) { return _mm256_cmpeq_epi32(a, b); }
-  static T Lo8(T a, T z) { return _mm256_unpacklo_epi8(a, z); }
-  static T Hi8(T a, T z) { return _mm256_unpackhi_epi8(a, z); }
-  static T Lo32(T a) { return _mm256_unpacklo_epi32(a, a); }
-  static T Hi32(T a) { return _mm256_unpackhi_epi32(a, a); }
   static T Mul16(T a, T b) { return _mm256_mullo_epi16(a, b); }
   static T Add16(T a, T b) { return _mm256_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
-  static T Pack16(T a, T b) { return _mm256_packus_epi16(a, b); }
   static T MaxU8(T a, T b) { return _mm256_max_epu8(a, b); }
   static T SubSatU8(T a, T b) { return _mm256_subs_epu8(a, b); }
   // Masked moves never touch the words whose lanes are off.

@@ -17,7 +17,7 @@ using blit_test::Surface;
 
 constexpr double kOpacities[] = {1.0, 1.5, 0.5, 0.25, 0.999, 0.004, 0.0, -0.5};
 constexpr std::uint32_t kTints[] = {kNoTint, 0x80FFFFFF, 0x00123456, 0xFF0000FF, 0x7F808080};
-constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2};
+constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512};
 
 // The blitter families that share row kernels, with their reference rule.
 struct Family {
