@@ -37,12 +37,17 @@ struct FirstLanes {};
 // of a vector itself (LoadFirst, StoreFirst), so that a row's tail is one
 // masked step instead of a whole vector overlapping the step before it;
 // without, LoadPartial and StorePartial (the first n < kLanes words
-// between a buffer and memory, touching no word beyond them).
+// between a buffer and memory, touching no word beyond them). A V may
+// name a Narrow one that takes rows of up to its kLanes pixels.
 template <class V, OpMode M>
 void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
   using T = typename V::T;
   constexpr std::int32_t kLanes = V::kLanes;
+  if constexpr (requires { typename V::Narrow; }) {
+    if (n <= V::Narrow::kLanes)
+      return VectorRows<typename V::Narrow, M>(target, targetStride, source, sourceStride, n, rows, p);
+  }
   const T threshold = V::Set32(p.threshold);
   const T colourMask = V::Set32(0x00FFFFFF);
   const T alphaMask = V::Set32(static_cast<std::int32_t>(0xFF000000u));
