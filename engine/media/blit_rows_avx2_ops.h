@@ -13,6 +13,10 @@ struct Avx2 {
   using T = __m256i;
   static constexpr std::int32_t kLanes = 8;
   static constexpr bool kMaskedTail = false;
+  // Lane masks are vectors of all-ones or all-zero lanes.
+  using Mask = T;
+  static Mask EveryLane() { return _mm256_set1_epi32(-1); }
+  static Mask Both(Mask a, Mask b) { return _mm256_and_si256(a, b); }
   static T Load(const std::uint32_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
   static void Store(std::uint32_t* p, T v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
   static T Set32(std::int32_t v) { return _mm256_set1_epi32(v); }
@@ -33,15 +37,15 @@ struct Avx2 {
   static T MaxU8(T a, T b) { return _mm256_max_epu8(a, b); }
   static T SubSatU8(T a, T b) { return _mm256_subs_epu8(a, b); }
   // Masked moves never touch the words whose lanes are off.
-  static T Mask(std::int32_t n) {
+  static T FirstMask(std::int32_t n) {
     return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
   }
   static void LoadPartial(std::uint32_t* to, const std::uint32_t* from, std::int32_t n) {
     _mm256_store_si256(reinterpret_cast<__m256i*>(to),
-                       _mm256_maskload_epi32(reinterpret_cast<const int*>(from), Mask(n)));
+                       _mm256_maskload_epi32(reinterpret_cast<const int*>(from), FirstMask(n)));
   }
   static void StorePartial(std::uint32_t* to, const std::uint32_t* from, std::int32_t n) {
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(to), Mask(n),
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(to), FirstMask(n),
                            _mm256_load_si256(reinterpret_cast<const __m256i*>(from)));
   }
   static T LaneIndex() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }

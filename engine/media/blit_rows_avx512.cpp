@@ -45,15 +45,16 @@ struct Avx512 {
   static T And(T a, T b) { return _mm512_and_si512(a, b); }
   static T Or(T a, T b) { return _mm512_or_si512(a, b); }
   static T AndNot(T a, T b) { return _mm512_andnot_si512(a, b); }
-  // Bit by bit m ? a : b; the masks here are whole lanes.
-  static T Select(T m, T a, T b) { return _mm512_ternarylogic_epi32(m, a, b, 0xCA); }
+  // Lane masks are mask registers.
+  using Mask = __mmask16;
+  static Mask EveryLane() { return 0xFFFF; }
+  static Mask Both(Mask a, Mask b) { return static_cast<Mask>(a & b); }
+  static T Select(Mask m, T a, T b) { return _mm512_mask_blend_epi32(m, b, a); }
   static T Srl32(T a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
   static T Sll32(T a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
   static T Srl16(T a, int n) { return _mm512_srli_epi16(a, static_cast<unsigned>(n)); }
-  // Comparisons give mask registers; the kernels want lane masks.
-  static T Lanes(__mmask16 k) { return _mm512_maskz_set1_epi32(k, -1); }
-  static T GtI32(T a, T b) { return Lanes(_mm512_cmpgt_epi32_mask(a, b)); }
-  static T Eq32(T a, T b) { return Lanes(_mm512_cmpeq_epi32_mask(a, b)); }
+  static Mask GtI32(T a, T b) { return _mm512_cmpgt_epi32_mask(a, b); }
+  static Mask Eq32(T a, T b) { return _mm512_cmpeq_epi32_mask(a, b); }
   static T Mul16(T a, T b) { return _mm512_mullo_epi16(a, b); }
   static T Add16(T a, T b) { return _mm512_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm512_sub_epi16(a, b); }
@@ -66,7 +67,7 @@ struct Avx512 {
   static T LoadFirst(const std::uint32_t* p, std::int32_t n) { return _mm512_maskz_loadu_epi32(First(n), p); }
   static void StoreFirst(std::uint32_t* p, T v, std::int32_t n) { _mm512_mask_storeu_epi32(p, First(n), v); }
   static T LaneIndex() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
-  static bool AnySet(T m) { return _mm512_test_epi32_mask(m, m) != 0; }
+  static bool AnySet(Mask m) { return m != 0; }
   static bool AllOpaque(T v, T alphaMask) {
     return _mm512_cmpeq_epi32_mask(_mm512_and_si512(v, alphaMask), alphaMask) == 0xFFFF;
   }

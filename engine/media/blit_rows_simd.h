@@ -30,8 +30,9 @@ struct LiveLanes {};
 struct FirstLanes {};
 
 // Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
-// AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
-// Mul16, Add16, Sub16, MaxU8, SubSatU8, AnySet (on 32-bit lane masks),
+// AndNot (~a & b), Srl32, Sll32, Srl16, Mul16, Add16, Sub16, MaxU8,
+// SubSatU8; lane masks of type Mask from GtI32 and Eq32 (on 32-bit lanes)
+// and EveryLane, combined by Both, used by Select (mask ? a : b) and AnySet;
 // AllOpaque (every word's alpha byte 255, given the alpha mask), LaneIndex
 // (0, 1, 2 ... in 32-bit lanes) and kMaskedTail: whether it moves the first n words
 // of a vector itself (LoadFirst, StoreFirst), so that a row's tail is one
@@ -70,7 +71,8 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
   // source words s[0 .. kLanes - 1], the lanes drawn as `lanes` says
   // (WholeVector, LiveLanes, or FirstLanes with count).
-  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live, auto lanes, std::int32_t count) {
+  using Mask = typename V::Mask;
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, Mask live, auto lanes, std::int32_t count) {
     using Lanes = decltype(lanes);
     constexpr bool kMasked = std::is_same_v<Lanes, FirstLanes>;
     // No lane to keep: the masked move leaves the words past count alone.
@@ -96,21 +98,19 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
         // s - 1 per colour byte (0 stays 0) keeps s's alpha of 255, which is
         // also every mode's alpha here: 255, max(255, d.a), or d.a where
         // only d.a = 255 is drawn.
-        T result;
+        T result = V::SubSatU8(sv, ones);
         if constexpr (M.emptyCopy) {
-          // Over an empty target pixel the source word itself: subtract 0
-          // there instead of 1.
-          result = V::SubSatU8(sv, V::AndNot(V::Eq32(V::And(dv, alphaMask), zero), ones));
-        } else {
-          result = V::SubSatU8(sv, ones);
+          // Over an empty target pixel the source word itself (no test
+          // needed over an opaque target, the common case).
+          if (!V::AllOpaque(dv, alphaMask)) result = V::Select(V::Eq32(V::And(dv, alphaMask), zero), sv, result);
         }
         if constexpr (M.needOpaque) result = V::Select(V::Eq32(V::And(dv, alphaMask), alphaMask), result, dv);
         put(kWhole ? result : V::Select(live, result, dv));
         return;
       }
     }
-    T drawn = V::GtI32(sa, threshold);
-    if constexpr (M.needOpaque) drawn = V::And(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
+    Mask drawn = V::GtI32(sa, threshold);
+    if constexpr (M.needOpaque) drawn = V::Both(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
     if (!V::AnySet(drawn)) return;
 
     T result;
@@ -155,7 +155,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
         // Over an opaque target (the common case) the alpha is 255 and no
         // pixel is empty.
         if (V::AllOpaque(dv, alphaMask)) {
-          put(V::Select(kWhole ? drawn : V::And(drawn, live), V::Or(colour, alphaMask), dv));
+          put(V::Select(kWhole ? drawn : V::Both(drawn, live), V::Or(colour, alphaMask), dv));
           return;
         }
       }
@@ -169,16 +169,16 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       result = V::Or(colour, alpha);
 
       if constexpr (M.emptyCopy) {
-        const T empty = V::Eq32(da, zero);
+        const Mask empty = V::Eq32(da, zero);
         const T copied = V::Or(V::And(sv, colourMask), V::Sll32(k, 24));
         result = V::Select(empty, copied, result);
       }
     }
-    put(V::Select(kWhole ? drawn : V::And(drawn, live), result, dv));
+    put(V::Select(kWhole ? drawn : V::Both(drawn, live), result, dv));
   };
 
-  const T all = V::Eq32(zero, zero);
-  const T tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
+  const Mask all = V::EveryLane();
+  const Mask tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
   const std::int32_t rest = n % kLanes;
   std::int32_t r = 0;
   if (n >= kLanes) {

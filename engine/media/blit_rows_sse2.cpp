@@ -13,6 +13,10 @@ struct Sse2 {
   using T = __m128i;
   static constexpr std::int32_t kLanes = 4;
   static constexpr bool kMaskedTail = false;
+  // Lane masks are vectors of all-ones or all-zero lanes.
+  using Mask = T;
+  static Mask EveryLane() { return _mm_set1_epi32(-1); }
+  static Mask Both(Mask a, Mask b) { return _mm_and_si128(a, b); }
   static T Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void Store(std::uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static T Set32(std::int32_t v) { return _mm_set1_epi32(v); }
