@@ -29,6 +29,23 @@ struct WholeVector {};
 struct LiveLanes {};
 struct FirstLanes {};
 
+// The loads and stores of a step that draws `Lanes`: masked ones for
+// FirstLanes, which only a V with kMaskedTail is given.
+template <class V, class Lanes>
+inline typename V::T LoadLanes(const std::uint32_t* p, [[maybe_unused]] std::int32_t count) {
+  if constexpr (std::is_same_v<Lanes, FirstLanes>)
+    return V::LoadFirst(p, count);
+  else
+    return V::Load(p);
+}
+template <class V, class Lanes>
+inline void StoreLanes(std::uint32_t* p, typename V::T v, [[maybe_unused]] std::int32_t count) {
+  if constexpr (std::is_same_v<Lanes, FirstLanes>)
+    V::StoreFirst(p, v, count);
+  else
+    V::Store(p, v);
+}
+
 // Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
 // AndNot (~a & b), Srl32, Sll32, Srl16, Mul16, Add16, Sub16, MaxU8,
 // SubSatU8; lane masks of type Mask from GtI32 and Eq32 (on 32-bit lanes)
@@ -74,24 +91,11 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   using Mask = typename V::Mask;
   auto block = [&](std::uint32_t* d, const std::uint32_t* s, Mask live, auto lanes, std::int32_t count) {
     using Lanes = decltype(lanes);
-    constexpr bool kMasked = std::is_same_v<Lanes, FirstLanes>;
     // No lane to keep: the masked move leaves the words past count alone.
     constexpr bool kWhole = !std::is_same_v<Lanes, LiveLanes>;
-    T sv, dv;
-    if constexpr (kMasked) {
-      sv = V::LoadFirst(s, count);
-      dv = V::LoadFirst(d, count);
-    } else {
-      (void)count;
-      sv = V::Load(s);
-      dv = V::Load(d);
-    }
-    auto put = [&](T v) {
-      if constexpr (kMasked)
-        V::StoreFirst(d, v, count);
-      else
-        V::Store(d, v);
-    };
+    const T sv = LoadLanes<V, Lanes>(s, count);
+    const T dv = LoadLanes<V, Lanes>(d, count);
+    auto put = [&](T v) { StoreLanes<V, Lanes>(d, v, count); };
     const T sa = V::Srl32(sv, 24);
     if constexpr (M.k == KSource::kAlpha && !M.copy) {
       if (opaqueDrawn && V::AllOpaque(sv, alphaMask)) {
