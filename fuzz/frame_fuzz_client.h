@@ -13,6 +13,7 @@
 #include "frame/game_frame_app.h"
 #include "frame/game_frame_wnd.h"
 #include "frame/table_notify.h"
+#include "fuzz/fuzz_fixture.h"
 #include "port/audio.h"
 #include "port/message_box.h"
 #include "port/message_loop.h"
@@ -42,8 +43,9 @@ class QuietApp : public CGameFrameApp {
 
 // The services every fuzz client runs on, installed once per process: no
 // sound, fixed glyphs (the title needs no system fonts), boxes that show
-// nothing.
+// nothing, log lines not written.
 inline void InstallQuietServices() {
+  fuzz_fixture::InstallQuietLogs();
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
   static ksl_testing::FakeGlyphRasterizer glyphs;
