@@ -18,7 +18,6 @@
 #include "port/message_box.h"
 #include "port/message_loop.h"
 #include "port/glyphs.h"
-#include "testing/fake_glyph_rasterizer.h"
 #include "testing/null_audio.h"
 
 namespace frame_fuzz {
@@ -48,8 +47,7 @@ inline void InstallQuietServices() {
   fuzz_fixture::InstallQuietLogs();
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
-  static ksl_testing::FakeGlyphRasterizer glyphs;
-  static port::ScopedGlyphRasterizer glyphScope(glyphs);
+  fuzz_fixture::InstallFixedGlyphs();
   static port::HeadlessMessageBox boxes([](const port::MessageBoxRequest&) {});
   static port::ScopedMessageBox boxScope(boxes);
 }

@@ -1,14 +1,21 @@
 // What the fuzz targets with a heavy fixture share:
 //   DroppedLogFiles   the real file system, but log lines are not appended
 //   InstallQuietLogs  installs it once per process
+//   InstallFixedGlyphs  glyphs of fixed size instead of the system's fonts
+//   TextBoxInScene    a text box made once in a small scene of its own
 //   NoLeakCheckAfterEachInput  turns off libFuzzer's per-input leak check
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "engine/core/game_core.h"
+#include "engine/core/object_module.h"
 #include "port/files.h"
+#include "port/glyphs.h"
+#include "testing/fake_glyph_rasterizer.h"
 
 namespace fuzz_fixture {
 
@@ -39,6 +46,36 @@ class DroppedLogFiles : public port::FileSystem {
 inline void InstallQuietLogs() {
   static DroppedLogFiles files;
   static port::ScopedFileSystem scope(files);
+}
+
+// Fixed glyphs, installed once per process: text is measured and drawn
+// without the system's fonts, whose library keeps what it loads for a new
+// face or size out of the leak checker's sight.
+inline void InstallFixedGlyphs() {
+  static ksl_testing::FakeGlyphRasterizer glyphs;
+  static port::ScopedGlyphRasterizer glyphScope(glyphs);
+}
+
+// A text box of 120 x 60 with the style flags, in the middle of a 320 x 240
+// scene, made once per process with fixed glyphs and no log files: making
+// it costs far more than an input. The scene owns the box.
+template <class Box>
+Box& TextBoxInScene(std::uint32_t styleFlags) {
+  InstallFixedGlyphs();
+  InstallQuietLogs();
+  static GameCore core;
+  static Box* box = [styleFlags] {
+    auto* objects = new ObjectModule();
+    core.LoadModule(objects, true, false);
+    objects->SetViewCentre(160, 120);
+    objects->SetViewSize(320, 240);
+    auto* made = new Box;
+    objects->AddObject(made, nullptr);
+    made->MoveTo(160, 120);
+    made->Create(120, 60, styleFlags, 512);
+    return made;
+  }();
+  return *box;
 }
 
 // For LLVMFuzzerInitialize: puts -detect_leaks=0 before the command line's

@@ -116,3 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   frame_fuzz::DropPosted(app);
   return 0;
 }
+
+// The client is started before the first input. It keeps its state from
+// input to input (as a client does from notice to notice), so the per-input
+// leak check would scan its whole heap after most inputs.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_fixture::NoLeakCheckAfterEachInput(argc, argv);
+  Client();
+  return 0;
+}
