@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        19840351, 19840352, 19840353, 19840354, 211000,   211200,   201210,
                                        12345};
   FuzzApp& app = Client();
+  const frame_fuzz::BoxesOfOneInput boxes(app);
   CTableNotify* notify = app.GetNotifyHandler();
   // An odd first byte hands the notices to the game's own table view.
   app.UseTable(size > 0 && (data[0] & 1));
