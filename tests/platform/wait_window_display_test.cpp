@@ -57,15 +57,17 @@ TEST(WaitWindowDisplay, TheTextAndBarReachTheScreenWhileTheUiThreadWaits) {
         }
       return dark > 40 ? "" : "the text box holds " + std::to_string(dark) + " dark pixels";
     };
-    std::string why = "not looked at";
-    ASSERT_TRUE(app.RunWhileWaiting([&] {
-      app.ShowWaitText("正在连接游戏服务器......", 1);
-      // The request's wait: until the screen shows both (bounded).
-      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (!(why = missing()).empty() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      return true;
-    }));
+    app.ShowWaitText("正在连接游戏服务器......", 1);
+    // Short requests one after another, until the screen shows both
+    // (bounded); the screen is read on the window's thread between them.
+    std::string why;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      ASSERT_TRUE(app.RunWhileWaiting([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return true;
+      }));
+    } while (!(why = missing()).empty() && std::chrono::steady_clock::now() < end);
     EXPECT_EQ(why, "");
     app.ExitInstance();
   }

@@ -148,14 +148,16 @@ TEST(WaitWindow, AWaitOfTheUiThreadKeepsTheWindowDrawnAndDispatchesNothing) {
   auto sawText = [&] {
     return app.WaitWindow()->IsVisible() && app.WaitWindow()->Current().text == "正在进入游戏......";
   };
-  EXPECT_TRUE(app.RunWhileWaiting([&] {
-    app.ShowWaitText("正在进入游戏......", 1);
-    // The request's wait: until the window shows the text (bounded).
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!sawText() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return true;
-  }));
+  app.ShowWaitText("正在进入游戏......", 1);
+  // Short requests one after another, until the window shows the text
+  // (bounded); the window is looked at on its own thread between them.
+  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    EXPECT_TRUE(app.RunWhileWaiting([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return true;
+    }));
+  } while (!sawText() && std::chrono::steady_clock::now() < shown);
   EXPECT_TRUE(sawText());
   app.ShowWaitText(nullptr, 0);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
