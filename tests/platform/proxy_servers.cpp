@@ -31,7 +31,7 @@ constexpr const char* kEnv = "env";  // found in PATH by StartProcess
 // that leads no group keeps its process id), so that its children can be
 // told from other processes and stopped with it.
 constexpr const char* kOwnGroup = "setsid";
-constexpr unsigned kReadyWaitMs = 5000;
+constexpr unsigned kReadyWaitMs = 30000;  // a start to the first answer, generous for a loaded machine
 constexpr unsigned kGoneWaitMs = 15000;  // a stopped group to its last process's end
 constexpr int kAttempts = 5;
 
