@@ -12,7 +12,9 @@ namespace frame_test {
 
 namespace {
 
-constexpr unsigned kReadyWaitMs = 8000;
+// A start to the server's first answer: generous, for a loaded machine,
+// where the interpreter alone may take seconds to start.
+constexpr unsigned kReadyWaitMs = 30000;
 constexpr int kAttempts = 4;
 
 std::string FirstExecutable(const std::vector<std::string>& candidates) {

@@ -102,6 +102,8 @@ TEST_F(QuitFlow, TheFrameEventsLeaveAskOrKeepTheGame) {
     RecordingFrame* frame = client_->app.frame;
     Send(c.event);
     if (c.kept) {
+      // The frame's calls come (bounded); then nothing more may follow.
+      Loop([&] { return frame->calls == c.calls; });
       Settle();
       EXPECT_TRUE(client_->app.MainWindow()->IsCreated());
       EXPECT_EQ(frame->calls, c.calls);

@@ -1,7 +1,9 @@
 #include "tests/platform/proxy_servers.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +27,12 @@ namespace {
 constexpr const char* kDante = "danted";
 constexpr const char* kTinyproxy = "tinyproxy";
 constexpr const char* kEnv = "env";  // found in PATH by StartProcess
-constexpr unsigned kReadyWaitMs = 5000;
+// Starts the server as the leader of a process group of its own (a child
+// that leads no group keeps its process id), so that its children can be
+// told from other processes and stopped with it.
+constexpr const char* kOwnGroup = "setsid";
+constexpr unsigned kReadyWaitMs = 30000;  // a start to the first answer, generous for a loaded machine
+constexpr unsigned kGoneWaitMs = 15000;  // a stopped group to its last process's end
 constexpr int kAttempts = 5;
 
 // SHA-512 crypt of kPassword, for dante's look-up of kUser.
@@ -102,6 +109,28 @@ bool ListensOn(int pid, std::uint16_t port) {
   return false;
 }
 
+// Whether a process of the group still runs (one that has ended but is not
+// reaped yet holds no socket any more).
+bool GroupRuns(int group) {
+  if (::kill(-group, 0) != 0 && errno == ESRCH) return false;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "stat");
+    std::string stat;
+    std::getline(file, stat);
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    // pid (comm) state ppid pgrp ...
+    std::istringstream fields(stat.substr(close + 1));
+    char state = 0;
+    int parent = 0, processGroup = 0;
+    if (fields >> state >> parent >> processGroup && processGroup == group && state != 'Z' && state != 'X') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ProxyProcess::Start(Kind kind, std::string* why, const std::string& user, const std::string& password) {
@@ -149,7 +178,8 @@ bool ProxyProcess::Launch(Kind kind, const std::string& server, const std::strin
             "NSS_WRAPPER_GROUP=" + dir + "group", "NSS_WRAPPER_SHADOW=" + dir + "shadow",
             server, "-f", config, "-p", dir + "danted.pid", "-N", "1"};
   }
-  pid_ = port::StartProcess(program, args, false);
+  args.insert(args.begin(), program);
+  pid_ = port::StartProcess(kOwnGroup, args, false);
   if (pid_ <= 0) {
     if (why) *why = "cannot start " + program;
     pid_ = -1;
@@ -158,10 +188,7 @@ bool ProxyProcess::Launch(Kind kind, const std::string& server, const std::strin
   int pid = pid_;
   if (testing_support::WaitUntilAccepting(port_, kReadyWaitMs,
                                           [pid] { return port::WaitProcessFor(pid, 0) == port::kProcessRunning; })) {
-    if (ListensOn(pid, port_)) {
-      listening_ = true;
-      return true;
-    }
+    if (ListensOn(pid, port_)) return true;
     if (why) *why = "another program took port " + std::to_string(port_) + " first";
     return false;
   }
@@ -170,14 +197,20 @@ bool ProxyProcess::Launch(Kind kind, const std::string& server, const std::strin
 }
 
 void ProxyProcess::Stop() {
-  if (pid_ > 0) port::StopProcess(pid_);
+  if (pid_ > 0) {
+    // The server's children share its listening socket and may outlive it:
+    // the whole group is asked to stop, the server reaped, whatever of the
+    // group is left ended by force, and the stop is over once no process
+    // of the group runs (bounded).
+    const int group = pid_;
+    ::kill(-group, SIGTERM);
+    port::StopProcess(pid_);
+    ::kill(-group, SIGKILL);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGoneWaitMs);
+    while (GroupRuns(group) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   pid_ = -1;
-  // The server's children share its listening socket and may outlive it
-  // for a moment: the stop is over once nothing answers on its port.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kReadyWaitMs);
-  while (listening_ && testing_support::AcceptsConnections(port_) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  listening_ = false;
 }
 
 std::string ProxyProcess::Log() const {

@@ -4,7 +4,8 @@
 // loopback port with its own configuration in a temporary folder, waited
 // for with a bounded time, and always stopped. Neither can bind port 0 and
 // report its port: a start that loses its port to another program is tried
-// again on another. Both relay to loopback targets only.
+// again on another. Each runs in a process group of its own, which its stop
+// ends as a whole. Both relay to loopback targets only.
 //
 // dante checks SOCKS5 passwords against the system's user database; the
 // tests give it a database of their own through nss_wrapper, so no system
@@ -42,8 +43,8 @@ class ProxyProcess {
   // Starts the proxy and waits until it accepts connections. False (with
   // the reason) when it cannot be started: the tests then fail.
   bool Start(Kind kind, std::string* why, const std::string& user = kUser, const std::string& password = kPassword);
-  // Stops the proxy; once it had come up, waits (bounded) until its port
-  // answers no more.
+  // Stops the proxy with its children (its process group), and waits
+  // (bounded) until none of them runs: its port is free then.
   void Stop();
   std::uint16_t port() const { return port_; }
   // The port the next start tries first, instead of a free one (to show
@@ -60,7 +61,6 @@ class ProxyProcess {
   int pid_ = -1;
   std::uint16_t port_ = 0;
   std::uint16_t firstPort_ = 0;
-  bool listening_ = false;  // the running server took its port
   std::string logPath_;
 };
 

@@ -36,28 +36,39 @@ TEST(WaitWindowDisplay, TheTextAndBarReachTheScreenWhileTheUiThreadWaits) {
     ASSERT_NE(window, nullptr);
     auto* native = static_cast<SDL_Window*>(window->GetNativeWindow());
     ASSERT_NE(native, nullptr);
-    ASSERT_TRUE(app.RunWhileWaiting([&] {
-      app.ShowWaitText("正在连接游戏服务器......", 1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(600));
-      return true;
-    }));
-    ASSERT_TRUE(window->IsVisible());
-    std::unique_ptr<port::Presenter> screen = port::CreateSdlPresenter(native);
-    const CWaitBar& bar = window->Current().bar;
-    for (int i = 0; i < CWaitBar::kBands; ++i) {
-      const port::Rect band = bar.BandRect(WaitDialogPainter::kBarBox, i);
-      std::uint32_t shown = 0;
-      ASSERT_TRUE(screen->ReadPixel(band.left + 1, band.top + 1, &shown));
-      EXPECT_EQ(shown, Pixel(bar.Band(i))) << i;
-    }
-    // The text is ink on the background in the text box.
-    int dark = 0;
-    for (int x = WaitDialogPainter::kTextBox.left; x < WaitDialogPainter::kTextBox.right; ++x)
-      for (int y = WaitDialogPainter::kTextBox.top; y < WaitDialogPainter::kTextBox.top + 14; ++y) {
-        std::uint32_t shown = 0xFFFFFF;
-        if (screen->ReadPixel(x, y, &shown) && (shown & 0xFF) < 0x60 && ((shown >> 8) & 0xFF) < 0x60) ++dark;
+    std::unique_ptr<port::Presenter> screen;  // read through once the window shows
+    // What the screen lacks of the window's bar and text ("" once both show).
+    auto missing = [&]() -> std::string {
+      if (!window->IsVisible()) return "the window is hidden";
+      if (!screen) screen = port::CreateSdlPresenter(native);
+      const CWaitBar& bar = window->Current().bar;
+      for (int i = 0; i < CWaitBar::kBands; ++i) {
+        const port::Rect band = bar.BandRect(WaitDialogPainter::kBarBox, i);
+        std::uint32_t shown = 0;
+        if (!screen->ReadPixel(band.left + 1, band.top + 1, &shown)) return "the screen cannot be read";
+        if (shown != Pixel(bar.Band(i))) return "band " + std::to_string(i) + " is not drawn";
       }
-    EXPECT_GT(dark, 40);
+      // The text is ink on the background in the text box.
+      int dark = 0;
+      for (int x = WaitDialogPainter::kTextBox.left; x < WaitDialogPainter::kTextBox.right; ++x)
+        for (int y = WaitDialogPainter::kTextBox.top; y < WaitDialogPainter::kTextBox.top + 14; ++y) {
+          std::uint32_t shown = 0xFFFFFF;
+          if (screen->ReadPixel(x, y, &shown) && (shown & 0xFF) < 0x60 && ((shown >> 8) & 0xFF) < 0x60) ++dark;
+        }
+      return dark > 40 ? "" : "the text box holds " + std::to_string(dark) + " dark pixels";
+    };
+    app.ShowWaitText("正在连接游戏服务器......", 1);
+    // Short requests one after another, until the screen shows both
+    // (bounded); the screen is read on the window's thread between them.
+    std::string why;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+      ASSERT_TRUE(app.RunWhileWaiting([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return true;
+      }));
+    } while (!(why = missing()).empty() && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(why, "");
     app.ExitInstance();
   }
 }

@@ -145,16 +145,23 @@ TEST(WaitWindow, AWaitOfTheUiThreadKeepsTheWindowDrawnAndDispatchesNothing) {
   } other;
   ASSERT_TRUE(other.CreateMessageOnly());
   other.Post(port::WM_USER);
-  bool sawText = false;
-  EXPECT_TRUE(app.RunWhileWaiting([&] {
-    app.ShowWaitText("正在进入游戏......", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    return true;
-  }));
-  sawText = app.WaitWindow()->IsVisible() && app.WaitWindow()->Current().text == "正在进入游戏......";
-  EXPECT_TRUE(sawText);
+  auto sawText = [&] {
+    return app.WaitWindow()->IsVisible() && app.WaitWindow()->Current().text == "正在进入游戏......";
+  };
+  app.ShowWaitText("正在进入游戏......", 1);
+  // Short requests one after another, until the window shows the text
+  // (bounded); the window is looked at on its own thread between them.
+  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    EXPECT_TRUE(app.RunWhileWaiting([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return true;
+    }));
+  } while (!sawText() && std::chrono::steady_clock::now() < shown);
+  EXPECT_TRUE(sawText());
   app.ShowWaitText(nullptr, 0);
-  app.Pause(300);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (app.WaitWindow()->IsVisible() && std::chrono::steady_clock::now() < end) app.Pause(20);
   EXPECT_FALSE(app.WaitWindow()->IsVisible());
   EXPECT_EQ(other.handled, 0);
   port::PumpMessages();

@@ -30,8 +30,7 @@ using whole::TableRun;
 
 constexpr unsigned kEndLimitMs = 20000;
 constexpr unsigned kPollMs = 50;
-constexpr unsigned kSettleQuietMs = 1200;
-constexpr unsigned kSettleLimitMs = 15000;
+constexpr unsigned kLookLimitMs = 30000;  // a state the screen must come to (polled)
 constexpr long kStopLimitMs = 2000;     // a stop signal to the client's end
 constexpr long kMemoryBoundKb = 100 * 1024;  // a flood may cost at most this much
 constexpr int kFloodSeconds = 6;
@@ -71,12 +70,20 @@ class WholeMisbehaviour : public ::testing::Test {
     ASSERT_TRUE(run_->Start(&why)) << why << "\n" << run_->Transcript();
   }
 
-  // The screen once it has settled, saved as NAME.png.
-  ScreenImage Look(const std::string& name) {
+  // Captures the screen until the check passes (bounded) and saves the
+  // last picture as NAME.png; the check's failure, "" once it passed.
+  template <class Check>
+  std::string Look(const std::string& name, Check check) {
+    const auto start = Clock::now();
     ScreenImage image;
-    run_->Settle(kSettleQuietMs, kSettleLimitMs, image);
+    std::string why = "the screen could not be captured";
+    while (MsSince(start) < kLookLimitMs) {
+      if (run_->desktop().Capture(image)) why = check(image);
+      if (why.empty()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
     image.Save(folder_ + name + ".png");
-    return image;
+    return why;
   }
 
   // Sends the stop signal to the client; how long it took to end (-1: it
@@ -111,17 +118,10 @@ class WholeMisbehaviour : public ::testing::Test {
 // cleanly.
 TEST_F(WholeMisbehaviour, ShowsTheDisconnectAfterSilence) {
   ASSERT_NO_FATAL_FAILURE(Start(Options({"--stall-at", "entered"}, "[Network]\r\nFrameTimeout=1\r\n")));
-  const auto start = Clock::now();
   const whole::TableChecks checks(run_->window());
   int x = 0, y = 0;
-  std::string why = "no box";
-  while (!why.empty() && MsSince(start) < kSettleLimitMs) {
-    ScreenImage image;
-    if (run_->desktop().Capture(image)) why = checks.MessageBox(image, x, y);
-    if (!why.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-  }
-  EXPECT_EQ(why, "") << run_->Transcript();
-  Look("disconnect");
+  EXPECT_EQ(Look("disconnect", [&](const ScreenImage& image) { return checks.MessageBox(image, x, y); }), "")
+      << run_->Transcript();
   const std::string log = run_->ClientLog();
   EXPECT_NE(log.find("a frame stayed incomplete for 1 s"), std::string::npos) << log;
   EXPECT_NE(log.find("connection to the game server was lost"), std::string::npos) << log;
@@ -160,8 +160,8 @@ TEST_F(WholeMisbehaviour, SurvivesAFloodWhileDrawing) {
   EXPECT_GE(changes, looks / 2) << "the chat bubble stood still during the flood (" << changes << " changes in "
                                 << looks << " looks)";
   EXPECT_LT(peakKb - restKb, kMemoryBoundKb) << "at rest " << restKb << " KB, at most " << peakKb << " KB";
-  ScreenImage image = Look("after-flood");
-  EXPECT_EQ(whole::TableChecks(run_->window()).Table(image), "");
+  whole::TableChecks table(run_->window());
+  EXPECT_EQ(Look("after-flood", [&](const ScreenImage& image) { return table.Table(image); }), "");
   EXPECT_NE(run_->CloseAndWait(kEndLimitMs), port::kProcessRunning) << run_->Transcript();
   ExpectNothingLeft();
 }

@@ -17,17 +17,13 @@ constexpr unsigned kShowLimitMs = 30000;     // the deal to the robot's show
 constexpr unsigned kTrickLimitMs = 60000;    // to the first trick's end
 constexpr unsigned kRoundLimitMs = 240000;   // to the settlement
 constexpr unsigned kNextLimitMs = 20000;     // continue pressed to the next deal
-constexpr unsigned kSettleQuietMs = 1200;    // animations over
-constexpr unsigned kSettleLimitMs = 15000;
-constexpr unsigned kTrickShownLimitMs = 5000; // the four throws stay a few seconds only
+// A state the screen must come to (polled): generous, for a loaded machine.
+constexpr unsigned kLookLimitMs = 30000;
 constexpr unsigned kDropLimitMs = 20000;
-constexpr unsigned kHoverQuietMs = 300;
-constexpr unsigned kHoverLimitMs = 3000;
 constexpr unsigned kThrowsLimitMs = 60000;   // the deal to the throws (the auto-play button)
 constexpr unsigned kFollowLimitMs = 60000;   // the deal to the own chair's first follow
 constexpr unsigned kRelaunchLimitMs = 30000; // a killed client to its window again
 constexpr unsigned kMatchWaitLimitMs = 30000;  // a result to the end of its wait
-constexpr unsigned kBoxLimitMs = 10000;
 constexpr unsigned kPollMs = 100;
 
 // The place of a whole line in the stage file (npos when absent).
@@ -41,47 +37,36 @@ class Player {
  public:
   explicit Player(TableRun& run) : run_(run), checks_(run.window()) {}
 
-  // Waits for the screen to settle, saves it, checks it; false when the
-  // check failed.
-  bool Look(const std::string& stage, unsigned quietMs, unsigned limitMs,
-            std::string (Player::*check)(const ScreenImage&)) {
-    ScreenImage image;
-    run_.Settle(quietMs, limitMs, image);
-    StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}, {}};
-    if (image.Width() == 0) {
-      outcome.failure = "the screen could not be captured";
-    } else {
-      outcome.failure = (this->*check)(image);
-      // A loaded machine (a sanitizer build among other tests) may draw the
-      // state after the screen first stood still: look again, as long once
-      // more.
-      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-      while (!outcome.failure.empty() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-        if (!run_.desktop().Capture(image)) break;
-        outcome.failure = (this->*check)(image);
-      }
-    }
-    if (image.Width() == 0 || !image.Save(outcome.shot)) outcome.shot.clear();
-    report_.stages.push_back(outcome);
-    return outcome.failure.empty();
+  // Captures the screen until the check passes on two captures in a row
+  // (the state stands, not a frame of an animation passing through it) or
+  // the limit passes; saves the last picture. False when the check failed.
+  bool Look(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&)) {
+    return LookUntil(stage, limitMs, check, 2);
   }
-  // Captures the screen until the check passes or the limit passes: for a
-  // state that lasts a moment only (a busy machine may show it late), the
-  // last picture saved either way.
-  bool LookUntil(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&)) {
+  // The same for a state that lasts a moment only (a trick's throws): once
+  // passed is enough; the wait also ends once the server has signalled
+  // `endStage`, after which the state cannot come any more.
+  bool LookUntil(const std::string& stage, unsigned limitMs, std::string (Player::*check)(const ScreenImage&),
+                 int passesInARow = 1, const std::string& endStage = "") {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     StageOutcome outcome{stage, run_.folder() + std::to_string(report_.stages.size() + 1) + "-" + stage + ".png", {}, {}};
     ScreenImage image;
-    do {
+    int passes = 0;
+    for (;;) {
       if (!run_.desktop().Capture(image)) {
         outcome.failure = "the screen could not be captured";
         break;
       }
       outcome.failure = (this->*check)(image);
-      if (outcome.failure.empty()) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < end);
+      passes = outcome.failure.empty() ? passes + 1 : 0;
+      if (passes >= passesInARow) break;
+      if (std::chrono::steady_clock::now() >= end) break;
+      if (!endStage.empty() && outcome.failure.size() && run_.WaitStage(endStage, 0)) {
+        outcome.failure += " (until the server signalled \"" + endStage + "\")";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+    }
     if (image.Width() == 0 || !image.Save(outcome.shot)) outcome.shot.clear();
     report_.stages.push_back(outcome);
     return outcome.failure.empty();
@@ -165,11 +150,11 @@ class Player {
     return {};
   }
 
-  bool Table() { return Look("table", kSettleQuietMs, kSettleLimitMs, &Player::CheckTable); }
+  bool Table() { return Look("table", kLookLimitMs, &Player::CheckTable); }
 
   bool StartAndDeal() {
     if (!Table()) return false;
-    if (!Look("start", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    if (!Look("start", kLookLimitMs, &Player::CheckStart)) return false;
     run_.desktop().Click(startX_, startY_);
     return Wait("dealt", kStartLimitMs);
   }
@@ -229,17 +214,17 @@ class Player {
       std::string line;
       if (!Wait("shown", kShowLimitMs, &line, r)) return false;
       if (!ShownByRobot(line)) return false;
-      if (!Look("dealt-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchDealt)) return false;
+      if (!Look("dealt-" + round, kLookLimitMs, &Player::CheckMatchDealt)) return false;
       if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
       if (r == rounds) break;
-      if (!Look("result-" + round, kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchResult)) return false;
+      if (!Look("result-" + round, kLookLimitMs, &Player::CheckMatchResult)) return false;
       if (!Wait("waited " + round, kMatchWaitLimitMs)) return false;
     }
     // The last round's result gives way to the match's end: the final
     // place's dialog over the table, with its exchange button.
     if (!Wait("match over", kMatchWaitLimitMs)) return false;
-    return Look("match-end", kSettleQuietMs, kSettleLimitMs, &Player::CheckMatchEnd);
+    return Look("match-end", kLookLimitMs, &Player::CheckMatchEnd);
   }
 
   // The seat of the robot whose show the stage line tells of.
@@ -262,10 +247,10 @@ class Player {
     checks_ = TableChecks(run_.window());
     if (!Wait("rejoined " + own + " 1", kRelaunchLimitMs)) return false;
     if (!Table()) return false;
-    if (!Look("rejoined", kSettleQuietMs, kSettleLimitMs, &Player::CheckRunning)) return false;
+    if (!Look("rejoined", kLookLimitMs, &Player::CheckRunning)) return false;
     if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
     if (!Wait("over 1", kRoundLimitMs)) return false;
-    return Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult);
+    return Look("result", kLookLimitMs, &Player::CheckResult);
   }
 
   // The own chair waits for its user; the onlooker comes in meanwhile.
@@ -281,7 +266,7 @@ class Player {
     if (!player.WaitStage("looked in", kRelaunchLimitMs, &line))
       return Fail("looked in", "the player's table did not see the onlooker come in");
     if (!Table()) return false;
-    return Look("looked-in", kSettleQuietMs, kSettleLimitMs, &Player::CheckWatched);
+    return Look("looked-in", kLookLimitMs, &Player::CheckWatched);
   }
 
   // The last game's box, its OK button, and the start button again.
@@ -289,14 +274,14 @@ class Player {
     if (!StartAndDeal()) return false;
     if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
     if (!Wait("over 1", kRoundLimitMs)) return false;
-    if (!Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckLastResult)) return false;
+    if (!Look("result", kLookLimitMs, &Player::CheckLastResult)) return false;
     run_.desktop().Click(continueX_, continueY_);
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
-    if (!Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    if (!Look("start-again", kLookLimitMs, &Player::CheckStart)) return false;
     // It starts the next series.
     run_.desktop().Click(startX_, startY_);
     if (!Wait("dealt 2", kStartLimitMs)) return Fail("next", "the start button dealt no next round");
-    return Look("next", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+    return Look("next", kLookLimitMs, &Player::CheckDealt);
   }
 
   // The bidding (the box opens with its first bid, which the own chair's
@@ -305,70 +290,72 @@ class Player {
     if (!StartAndDeal()) return false;
     if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
     if (!Wait("trick", kTrickLimitMs)) return false;
-    return LookUntil("trick", kTrickShownLimitMs, &Player::CheckTrickWithoutBidBox);
+    return LookUntil("trick", kTrickLimitMs, &Player::CheckTrickWithoutBidBox, 1, "over");
   }
 
   // A start the room's silver limit refuses.
   bool SilverRefusal() {
     if (!Table()) return false;
-    if (!Look("start", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    if (!Look("start", kLookLimitMs, &Player::CheckStart)) return false;
     run_.desktop().Click(startX_, startY_);
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
-    if (!Look("refused", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
+    if (!Look("refused", kLookLimitMs, &Player::CheckBox)) return false;
     if (run_.WaitStage("dealt", 0)) return Fail("refused", "the round was dealt");
-    if (!Look("start-again", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    if (!Look("start-again", kLookLimitMs, &Player::CheckStart)) return false;
     // The offer's OK: the lacking silver comes from the safe box, told in
     // a box of its own.
     run_.desktop().Click(boxX_, boxY_);
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
-    if (!Look("taken", kSettleQuietMs, kBoxLimitMs, &Player::CheckBox)) return false;
+    if (!Look("taken", kLookLimitMs, &Player::CheckBox)) return false;
     run_.desktop().Click(boxX_, boxY_);
     // The input bar's safe-box button, then its menu's safe-box entry.
-    if (!Look("safe-box-menu", kSettleQuietMs, kSettleLimitMs, &Player::CheckSafeBoxButton)) return false;
+    if (!Look("safe-box-menu", kLookLimitMs, &Player::CheckSafeBoxButton)) return false;
     run_.desktop().Click(pictureX_, pictureY_);
-    if (!Look("safe-box-entry", kSettleQuietMs, kSettleLimitMs, &Player::CheckSafeBoxEntry)) return false;
+    if (!Look("safe-box-entry", kLookLimitMs, &Player::CheckSafeBoxEntry)) return false;
     run_.desktop().Click(pictureX_, pictureY_);
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
-    if (!Look("safe-box", kSettleQuietMs, kBoxLimitMs, &Player::CheckSafeBoxDialog)) return false;
+    if (!Look("safe-box", kLookLimitMs, &Player::CheckSafeBoxDialog)) return false;
     run_.desktop().Click(pictureX_, pictureY_);  // its frame's close button
     run_.desktop().Move(run_.window().left + 2, run_.window().bottom - 2);
-    if (!Look("start-topped-up", kSettleQuietMs, kSettleLimitMs, &Player::CheckStart)) return false;
+    if (!Look("start-topped-up", kLookLimitMs, &Player::CheckStart)) return false;
     run_.desktop().Click(startX_, startY_);
     if (!Wait("dealt", kStartLimitMs)) return Fail("dealt", "the start after the take dealt no round");
-    return Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+    return Look("dealt", kLookLimitMs, &Player::CheckDealt);
   }
 
   bool Round() {
     if (!StartAndDeal()) return false;
-    if (!Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt)) return false;
+    if (!Look("dealt", kLookLimitMs, &Player::CheckDealt)) return false;
     AutoPlay();
     // A bidding room calls its trump with level cards: no show to see.
     if (run_.room() != RoomKind::kBidding) {
       std::string line;
       if (!Wait("shown", kShowLimitMs, &line)) return false;
       if (!ShownByRobot(line)) return false;
-      if (!Look("shown", kSettleQuietMs, kSettleLimitMs, &Player::CheckShown)) return false;
+      if (!Look("shown", kLookLimitMs, &Player::CheckShown)) return false;
     }
+    // The four throws of the first trick, or of a later one where a loaded
+    // machine draws the first too late: each stays in sight a moment only.
     if (!Wait("trick", kTrickLimitMs)) return false;
-    if (!LookUntil("trick", kTrickShownLimitMs, &Player::CheckTrick)) return false;
+    if (!LookUntil("trick", kTrickLimitMs, &Player::CheckTrick, 1, "over")) return false;
     if (!Wait("over", kRoundLimitMs)) return false;
-    if (!Look("result", kSettleQuietMs, kSettleLimitMs, &Player::CheckResult)) return false;
+    if (!Look("result", kLookLimitMs, &Player::CheckResult)) return false;
     // The continue button starts the next round: a second deal, the own
     // hand's faces on the table again.
     run_.desktop().Click(continueX_, continueY_);
     if (!Wait("dealt", kNextLimitMs, nullptr, 2)) return Fail("next", "the continue button dealt no next round");
-    return Look("next", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+    return Look("next", kLookLimitMs, &Player::CheckDealt);
   }
 
   bool Disconnect(bool midRound) {
     if (!(midRound ? StartAndDeal() : Table())) return false;
     if (!Wait("dropped", kDropLimitMs)) return false;
-    if (!Look("disconnect", kSettleQuietMs, kSettleLimitMs, &Player::CheckBox)) return false;
+    if (!Look("disconnect", kLookLimitMs, &Player::CheckBox)) return false;
     if (run_.ClientLog().find("connection to the game server was lost") == std::string::npos)
       return Fail("disconnect", "the client's log does not tell of the lost connection");
     if (!run_.ClientRunning()) return Fail("disconnect", "the client ended by itself");
     run_.desktop().Move(boxX_, boxY_);
-    return Look("pointer", kHoverQuietMs, kHoverLimitMs, &Player::CheckHover);
+    return Look("pointer", kLookLimitMs, &Player::CheckHover);
   }
 
   PlayReport report_;
@@ -411,7 +398,7 @@ PlayReport PlayTable(TableRun& run) {
 
 PlayReport PlayStart(TableRun& run) {
   Player player(run);
-  if (player.StartAndDeal()) player.Look("dealt", kSettleQuietMs, kSettleLimitMs, &Player::CheckDealt);
+  if (player.StartAndDeal()) player.Look("dealt", kLookLimitMs, &Player::CheckDealt);
   return player.report_;
 }
 

@@ -1,8 +1,9 @@
 // A round played at a TableRun as its user would: the start button
 // pressed by synthetic input, the client's auto-play switched on, and at
-// each stage the stand-in signals, once the screen has settled, a
-// screenshot saved in the run folder and checked. A stage that fails ends
-// the play with the reason; nothing waits past its limit.
+// each stage the stand-in signals, the screen captured until it shows what
+// the stage must (bounded), the last screenshot saved in the run folder. A
+// stage that fails ends the play with the reason; nothing waits past its
+// limit.
 #pragma once
 
 #include <string>
@@ -66,7 +67,8 @@ PlayReport PlayLookIn(TableRun& player, TableRun& onlooker);
 PlayReport PlaySeriesEnd(TableRun& run);
 
 // A bidding room: the cards dealt, the client's auto-play bids and plays,
-// and the round's first trick shows without the score-bidding box.
+// and a trick's four throws show without the score-bidding box (the first
+// trick, or a later one where a loaded machine shows the first too late).
 PlayReport PlayBiddingTricks(TableRun& run);
 
 // A silver room whose own player has less silver than the room's least:

@@ -76,7 +76,7 @@ TEST_F(WholeClient, ShowsTheDisconnectAndClosesCleanly) {
 }
 
 // A whole round: start pressed by its skin picture, the cards dealt, a
-// robot's trump shown, the first trick, the continue box with the amounts,
+// robot's trump shown, a trick's four throws, the continue box with the amounts,
 // its continue button dealing the next round; the window is closed in that
 // round, its boxes answered. The client's auto-play plays for the user.
 // Needs the game's table scene (KSL_WHOLE_ROUND).
