@@ -163,6 +163,12 @@ int CGameConnection::QueryLeave(std::string& text) {
   Answer answer;
   Send(*this, text, REQ_QUERY_LEAVE, record, 1, answer);
   if (answer.length >= 4) app.SetRoomOptions(answer.Word(0));
+  if (!answer.ok && answer.code == RSP_TIMEOUT) {
+    // No answer in time says nothing about the game: the player is asked as
+    // if it were running rather than leaving (and paying) unwarned.
+    KslLog("leave question unanswered in time: taken as a running game");
+    return 1;
+  }
   return answer.ok && answer.code == RSP_QUERY_LEAVE_OK ? 1 : 0;
 }
 

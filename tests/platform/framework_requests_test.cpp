@@ -107,7 +107,10 @@ class RecordingConnection : public CGameConnection {
     *responseData = nullptr;
     *dataLength = 0;
     if (!answer || !waitFlag) {
-      if (!answer) text = "no answer";
+      if (!answer) {
+        text = "no answer";
+        *responseCode = failCode;
+      }
       return answer ? 1 : 0;
     }
     *responseCode = code;
@@ -125,6 +128,7 @@ class RecordingConnection : public CGameConnection {
   }
 
   bool answer = true;
+  std::uint32_t failCode = 0;  // the code of an unanswered request
   std::uint32_t code = RSP_ACCEPTED;
   std::vector<std::uint8_t> reply;
   std::vector<SentRequest> requests;
@@ -367,6 +371,16 @@ TEST_F(FrameworkRequests, QueryLeaveTakesTheRoomOptions) {
   EXPECT_EQ(connection.QueryLeave(text), 1);
   EXPECT_EQ(host.roomOptions, 0x44);
   connection.Reply(RSP_ACCEPTED);
+  EXPECT_EQ(connection.QueryLeave(text), 0);
+}
+
+// A question the server left unanswered in time is no leave to go: the game
+// may still be running. A lost connection has no game left to break.
+TEST_F(FrameworkRequests, QueryLeaveUnansweredInTimeReadsAsARunningGame) {
+  connection.answer = false;
+  connection.failCode = RSP_TIMEOUT;
+  EXPECT_EQ(connection.QueryLeave(text), 1);
+  connection.failCode = RSP_DISCONNECTED;
   EXPECT_EQ(connection.QueryLeave(text), 0);
 }
 
