@@ -31,6 +31,7 @@
 
 #include "port/profile.h"
 #include "rules/card_table.h"
+#include "rules/pemk_card_lookup.h"
 #include "rules/pemk_cards.h"
 #include "rules/pemk_records.h"
 
@@ -218,8 +219,12 @@ class CPeMkTable : public CCardTable {
   // ---- shapes ----
   // The level rank, 1, 2 or 4.
   std::int32_t IsTrumpRank(std::int32_t rank);
-  // PeMkCardStrength under the table's level rank and trump suit.
-  std::int32_t GetCardStrength(CardId id);
+  // PeMkCardStrength under the table's level rank and trump suit (kept per
+  // level rank and trump suit: asked many times for every throw).
+  std::int32_t GetCardStrength(CardId id) {
+    return IsValidCardId(id) ? m_Strengths.Of(id, m_nLevelRank, m_nTrumpSuit)
+                             : PeMkCardStrength(id, m_nLevelRank, m_nTrumpSuit);
+  }
   // The SHAPE_ flag of the valid ids among the first n, or 0.
   std::int32_t ClassifyShape(const CardId* cards, std::int32_t n);
   std::int32_t IsValidShape(const CardId* cards, std::int32_t n);
@@ -320,6 +325,8 @@ class CPeMkTable : public CCardTable {
   CardListRecord m_LastThrow{};
 
  private:
+  PeMkStrengthTable m_Strengths;
+  CardPlaceIndex m_CardPlaces;
   // Whether a rank is of the kind asked for: a trump rank (trump non-zero)
   // or a plain rank (trump 0).
   bool OfKind(std::int32_t rank, std::int32_t trump) { return (IsTrumpRank(rank) != 0) == (trump != 0); }
