@@ -291,6 +291,8 @@ class CPeMkTable : public CCardTable {
   std::int32_t GetThrowSuit(const CardId* cards, std::int32_t n, std::int32_t trumpSuit);
 
   // ---- hints ----
+  // Both answer the same for a hand in any order: they read it by strength,
+  // the weakest first.
   // Appends the follow reminder behind *count (possibly nothing). out must
   // have room for *count + n ids.
   void FindHintCards(const CardId* hand, std::int32_t n, CardId* out, std::int32_t* count, const ThrowBlock& lead);
@@ -339,6 +341,11 @@ class CPeMkTable : public CCardTable {
     bool Has(CardId id) const;
     void Push(CardId id);
   };
+  // The hand as the hints read it: the valid ids by strength, the weakest
+  // first (both copies of a card together, the lower suit first where
+  // strengths are equal), the other places first as -1. Answers hand itself
+  // when it is already so, else sorted (n places) filled so.
+  const CardId* InStrengthOrder(const CardId* hand, std::int32_t n, CardId* sorted);
   // Shared by FindHintCards and FindFollowHint (whole: the follow hint).
   std::int32_t BuildHint(const CardId* hand, std::int32_t n, HintList& out, const ThrowBlock& lead, bool whole);
   // Appends up to k valid ids of src not yet listed, from the front or the back.
