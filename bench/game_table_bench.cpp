@@ -190,5 +190,11 @@ int main(int argc, char** argv) {
     t.ExtractStraights(hand, kHand, out, &count);
     benchmark::DoNotOptimize(count);
   });
-  return deal_bench::Run(argc, argv);
+  // Every follow check of the table, the worst deal under 4 microseconds.
+  constexpr double kFollowCheckNs = 4000;
+  return deal_bench::Run(argc, argv,
+                         {{"ValidateThrow/follow", kFollowCheckNs},
+                          {"ValidateThrow/refused_follow_with_log_line", kFollowCheckNs},
+                          {"ValidateFollow/accepted", kFollowCheckNs},
+                          {"ValidateFollow/refused", kFollowCheckNs}});
 }

@@ -48,6 +48,10 @@ class CardPlaceIndex {
     if (records[place].nCardID == id) return &records[place];
     return LookFor(records, id);
   }
+  // The records were built with the card id (0..107) at the place (0..107).
+  void Note(CardId id, std::int32_t place) {
+    place_[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(place);
+  }
 
  private:
   // The first record of the card, noted for the next question.

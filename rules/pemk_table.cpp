@@ -3,6 +3,8 @@
 #include "rules/pemk_table.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -145,12 +147,21 @@ namespace {
 
 // The ids of the records in the chair's hand, in record order, into
 // found (108 places); answers how many. Every record is looked at the
-// same way, so that the walk does not branch on the owners.
+// same way, so that the walk does not branch on the owners: the state and
+// owner words, next to each other, are compared as one.
 std::int32_t HandIds(const CardRecord (&records)[PEMK_CARDS], std::int32_t chair, CardId* found) {
+  static_assert(offsetof(CardRecord, nOwner) == offsetof(CardRecord, nState) + 4);
+  CardRecord inHand{};
+  inHand.nState = CARD_IN_HAND;
+  inHand.nOwner = chair;
+  std::uint64_t wanted;
+  std::memcpy(&wanted, &inHand.nState, sizeof wanted);
   std::int32_t count = 0;
   for (const CardRecord& record : records) {
+    std::uint64_t words;
+    std::memcpy(&words, &record.nState, sizeof words);
     found[count] = record.nCardID;
-    count += static_cast<std::int32_t>((record.nOwner == chair) & (record.nState == CARD_IN_HAND));
+    count += static_cast<std::int32_t>(words == wanted);
   }
   return count;
 }

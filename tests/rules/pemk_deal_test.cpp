@@ -124,6 +124,30 @@ TEST_F(GameDeal, TheShuffleIsSeededByTheTickAndTheFirstChairsSeedWords) {
   EXPECT_NE(moved, seeded);
 }
 
+TEST_F(GameDeal, EveryShuffleOrdersTheDeckAsTheExchangeSortDoes) {
+  // Over many seeds, some with two cards of one key (whose order is the
+  // exchange sort's own).
+  CPeMkTable& t = table();
+  std::int32_t withEqualKeys = 0;
+  for (std::uint32_t tick = 0; tick < 400; ++tick) {
+    clock_.SetTickCount(tick);
+    t.m_nBoutCount = 1;
+    t.Reset(0);
+    t.PrepareGame();
+    SeedTableRandom(tick);
+    std::array<CardId, 108> deck;
+    std::array<std::int32_t, 108> keys;
+    for (std::int32_t i = 0; i < 108; ++i) {
+      deck[i] = i;
+      keys[i] = NextTableRandom() % 108000;
+    }
+    SortCardsByKeyDesc(deck.data(), keys.data(), 108);
+    for (std::size_t i = 1; i < keys.size(); ++i) withEqualKeys += keys[i] == keys[i - 1] ? 1 : 0;
+    ASSERT_EQ(Deck(), std::vector<CardId>(deck.begin(), deck.end())) << "tick " << tick;
+  }
+  EXPECT_GT(withEqualKeys, 0);
+}
+
 TEST_F(GameDeal, TheServerIniSetsTheTimesAndTheMatchOfTheRoom) {
   fs_.WriteWholeFile("/prog/PeMkSvr.ini",
                      "[TimeSet]\r\nThrowWait=15\r\nThrowWaitEx=16\r\nOperateTime=17\r\nCallMain=18\r\n"
