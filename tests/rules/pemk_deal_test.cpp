@@ -45,6 +45,21 @@ class GameDeal : public LoggedGameTableTest {
     t.SetCurrentChair(banker, 30);
   }
 
+  // The deck of a seed worked out by hand: a key per card, the exchange sort
+  // by key, largest key first; the number of neighbouring equal keys into *equal.
+  static std::vector<CardId> SeededDeck(std::uint32_t seed, std::int32_t* equal = nullptr) {
+    SeedTableRandom(seed);
+    std::array<CardId, 108> deck;
+    std::array<std::int32_t, 108> keys;
+    for (std::int32_t i = 0; i < 108; ++i) {
+      deck[i] = i;
+      keys[i] = NextTableRandom() % 108000;
+    }
+    SortCardsByKeyDesc(deck.data(), keys.data(), 108);
+    for (std::size_t i = 1; equal && i < keys.size(); ++i) *equal += keys[i] == keys[i - 1] ? 1 : 0;
+    return std::vector<CardId>(deck.begin(), deck.end());
+  }
+
   BuryRequest Bury(std::int32_t chair, std::array<CardId, 4> cards) {
     BuryRequest request{{101 + chair, -1, -1, chair}, {}};
     std::copy(cards.begin(), cards.end(), request.nCards);
@@ -97,15 +112,7 @@ TEST_F(GameDeal, TheShuffleIsSeededByTheTickAndTheFirstChairsSeedWords) {
   const std::vector<CardId> seeded = Deck();
 
   // The same deck by hand: a key per card, largest key first.
-  SeedTableRandom(1025);
-  std::array<CardId, 108> deck;
-  std::array<std::int32_t, 108> keys;
-  for (std::int32_t i = 0; i < 108; ++i) {
-    deck[i] = i;
-    keys[i] = NextTableRandom() % 108000;
-  }
-  SortCardsByKeyDesc(deck.data(), keys.data(), 108);
-  EXPECT_EQ(seeded, std::vector<CardId>(deck.begin(), deck.end()));
+  EXPECT_EQ(seeded, SeededDeck(1025));
 
   // The same seed from the tick alone deals the same; another tick does not.
   auto other = MakeGameTable();
@@ -134,16 +141,7 @@ TEST_F(GameDeal, EveryShuffleOrdersTheDeckAsTheExchangeSortDoes) {
     t.m_nBoutCount = 1;
     t.Reset(0);
     t.PrepareGame();
-    SeedTableRandom(tick);
-    std::array<CardId, 108> deck;
-    std::array<std::int32_t, 108> keys;
-    for (std::int32_t i = 0; i < 108; ++i) {
-      deck[i] = i;
-      keys[i] = NextTableRandom() % 108000;
-    }
-    SortCardsByKeyDesc(deck.data(), keys.data(), 108);
-    for (std::size_t i = 1; i < keys.size(); ++i) withEqualKeys += keys[i] == keys[i - 1] ? 1 : 0;
-    ASSERT_EQ(Deck(), std::vector<CardId>(deck.begin(), deck.end())) << "tick " << tick;
+    ASSERT_EQ(Deck(), SeededDeck(tick, &withEqualKeys)) << "tick " << tick;
   }
   EXPECT_GT(withEqualKeys, 0);
 }
