@@ -2,10 +2,12 @@
 // are not worked out again on each question:
 //
 //  - PeMkStrengthTable: the strength of each of the 108 cards under one
-//    level rank and trump suit. The table is filled again as soon as it is
-//    asked under another level rank or trump suit, so a level or trump that
-//    changes in the middle of a hand (or a record taken over from a server)
-//    is followed on the next question.
+//    level rank and trump suit, and its suit as the installed card
+//    functions give it. The table is filled again as soon as it is asked
+//    under another level rank or trump suit (or after other card functions
+//    were installed), so a level or trump that changes in the middle of a
+//    hand (or a record taken over from a server) is followed on the next
+//    question.
 //  - CardPlaceIndex: the place in the card records of each card id. Cards
 //    move between hands, the trick and the bottom by their owner and state
 //    words; the place of a card id changes only when the records are built
@@ -27,17 +29,28 @@ class PeMkStrengthTable {
  public:
   // PeMkCardStrength(id, levelRank, trumpSuit) of a card id 0..107.
   std::int32_t Of(CardId id, std::int32_t levelRank, std::int32_t trumpSuit) {
-    if (levelRank != levelRank_ || trumpSuit != trumpSuit_) Fill(levelRank, trumpSuit);
+    Keep(levelRank, trumpSuit);
     return strength_[static_cast<std::size_t>(id)];
+  }
+  // CardSuit(id, 0) of a card id 0..107.
+  std::int32_t SuitOf(CardId id, std::int32_t levelRank, std::int32_t trumpSuit) {
+    Keep(levelRank, trumpSuit);
+    return suit_[static_cast<std::size_t>(id)];
   }
 
  private:
+  void Keep(std::int32_t levelRank, std::int32_t trumpSuit) {
+    if (levelRank != levelRank_ || trumpSuit != trumpSuit_ || CardFunctions.pfnSuit != suitFn_)
+      Fill(levelRank, trumpSuit);
+  }
   void Fill(std::int32_t levelRank, std::int32_t trumpSuit);
 
-  // No strength is kept until the first question.
+  // Nothing is kept until the first question.
   std::int32_t levelRank_ = std::numeric_limits<std::int32_t>::min();
   std::int32_t trumpSuit_ = std::numeric_limits<std::int32_t>::min();
+  CardPropertyFn suitFn_ = nullptr;
   std::array<std::int16_t, PEMK_CARDS> strength_{};
+  std::array<std::int32_t, PEMK_CARDS> suit_{};
 };
 
 class CardPlaceIndex {

@@ -421,7 +421,7 @@ std::int32_t CPeMkTable::ChooseFollowCards(const CardId* hand, std::int32_t n, C
   FillInvalid(out, n);
   HintList list{out, 0, std::max(n, 0)};
   auto effectiveSuit = [&](CardId id) {
-    return GetCardStrength(id) > PEMK_TRUMP_STRENGTH ? trumpSuit : CardSuit(id, 0);
+    return GetCardStrength(id) > PEMK_TRUMP_STRENGTH ? trumpSuit : SuitOfCard(id);
   };
   // The cards of the suit (the trumps when it is the trump suit).
   std::int32_t held = 0;

@@ -141,7 +141,7 @@ std::int32_t CPeMkTable::GetCardsSuit(const CardId* cards, std::int32_t n) {
       trumpSeen = true;
       continue;
     }
-    const std::int32_t suit = CardSuit(cards[i], 0);
+    const std::int32_t suit = SuitOfCard(cards[i]);
     if (changes == 0 || suit != noted) {
       noted = suit;
       ++changes;

@@ -54,6 +54,50 @@ TEST_F(KeptAnswers, StrengthsFollowTheLevelAndTrumpAsTheyChange) {
   }
 }
 
+// Suits turned about: another installed suit function.
+std::int32_t TurnedSuit(std::int32_t id, std::int32_t options) {
+  const std::int32_t suit = PeMkCardSuit(id, options);
+  return suit < 4 ? 3 - suit : suit;
+}
+
+TEST_F(KeptAnswers, SuitSetsFollowTheLevelTrumpAndInstalledSuits) {
+  std::mt19937 random(13);
+  auto draw = [&](std::int32_t lo, std::int32_t hi) {
+    return lo + static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(hi - lo + 1));
+  };
+  const CardFunctionTable saved = CardFunctions;
+  CPeMkTable& t = table();
+  for (int step = 0; step < 2000; ++step) {
+    if (step % 100 == 0) {  // the installed suits change alone between questions too
+      InstallCardFunctions(step % 200 == 0 ? PeMkCardSuit : TurnedSuit, PeMkCardRank, PeMkCardOrder);
+    } else {
+      t.m_nLevelRank = draw(1, 13);
+      t.m_nTrumpSuit = draw(-1, 4);
+    }
+    std::vector<CardId> cards(static_cast<std::size_t>(draw(0, 30)));
+    for (CardId& id : cards) id = draw(-1, PEMK_CARDS - 1);
+    const std::int32_t suit = draw(-1, 4);
+    // The cards of the suit (every trump for the trump suit) and the one
+    // plain suit of the set, walked with the installed functions.
+    std::vector<CardId> expected;
+    std::int32_t plain = -2;
+    bool trumps = false;
+    for (CardId id : cards) {
+      if (!IsValidCardId(id)) continue;
+      const bool trump = PeMkCardStrength(id, t.m_nLevelRank, t.m_nTrumpSuit) > PEMK_TRUMP_STRENGTH;
+      if (suit == t.m_nTrumpSuit ? trump : !trump && CardSuit(id, 0) == suit) expected.push_back(id);
+      trumps = trumps || trump;
+      if (!trump) plain = plain == -2 || plain == CardSuit(id, 0) ? CardSuit(id, 0) : -1;
+    }
+    std::vector<CardId> out(cards.size() + 1, -1);
+    const std::int32_t n = t.CollectSuitCards(out.data(), cards.data(), Size(cards), suit);
+    ASSERT_EQ(std::vector<CardId>(out.begin(), out.begin() + n), expected) << "step " << step;
+    const std::int32_t setSuit = plain >= 0 ? plain : plain == -2 && trumps ? t.m_nTrumpSuit : -1;
+    ASSERT_EQ(t.GetCardsSuit(cards.data(), Size(cards)), setSuit) << "step " << step;
+  }
+  CardFunctions = saved;
+}
+
 TEST_F(KeptAnswers, RecordsAndHandsMatchAWalkOfTheRecords) {
   std::mt19937 random(12);
   auto draw = [&](std::int32_t lo, std::int32_t hi) {
