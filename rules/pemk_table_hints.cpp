@@ -218,7 +218,14 @@ const CardId* CPeMkTable::InStrengthOrder(const CardId* hand, std::int32_t n, Ca
     if (keys[i] < 0 && hand[i] != -1) inOrder = false;  // written as -1 in the order read
   }
   if (inOrder) return hand;
-  std::sort(keys, keys + n);
+  // Hands come mostly sorted already (by strength, equal strengths in
+  // another order): an insertion sort moves few keys.
+  for (std::int32_t i = 1; i < n; ++i) {
+    const std::int32_t key = keys[i];
+    std::int32_t j = i;
+    for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
   for (std::int32_t i = 0; i < n; ++i) sorted[i] = CardOfKey(keys[i]);
   return sorted;
 }
