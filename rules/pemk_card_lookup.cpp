@@ -1,12 +1,16 @@
 #include "rules/pemk_card_lookup.h"
 
-void PeMkStrengthTable::Fill(std::int32_t levelRank, std::int32_t trumpSuit) {
-  for (CardId id = 0; id < PEMK_CARDS; ++id) {
-    strength_[static_cast<std::size_t>(id)] = static_cast<std::int16_t>(PeMkCardStrength(id, levelRank, trumpSuit));
-    suit_[static_cast<std::size_t>(id)] = CardSuit(id, 0);
-  }
+void PeMkStrengthTable::Forget(std::int32_t levelRank, std::int32_t trumpSuit) {
   levelRank_ = levelRank;
   trumpSuit_ = trumpSuit;
+  if (++generation_ != 0) return;
+  // The generations came round: no entry may seem noted in the new one.
+  for (Entry& entry : entries_) entry.generation = 0;
+  generation_ = 1;
+}
+
+void PeMkStrengthTable::FillSuits() {
+  for (CardId id = 0; id < PEMK_CARDS; ++id) suit_[static_cast<std::size_t>(id)] = CardSuit(id, 0);
   suitFn_ = CardFunctions.pfnSuit;
 }
 

@@ -3,11 +3,11 @@
 //
 //  - PeMkStrengthTable: the strength of each of the 108 cards under one
 //    level rank and trump suit, and its suit as the installed card
-//    functions give it. The table is filled again as soon as it is asked
-//    under another level rank or trump suit (or after other card functions
-//    were installed), so a level or trump that changes in the middle of a
-//    hand (or a record taken over from a server) is followed on the next
-//    question.
+//    functions give it. The strengths are forgotten as soon as it is asked
+//    under another level rank or trump suit (the suits when other card
+//    functions were installed), so a level or trump that changes in the
+//    middle of a hand (or a record taken over from a server) is followed on
+//    the next question; each strength is worked out again when first asked.
 //  - CardPlaceIndex: the place in the card records of each card id. Cards
 //    move between hands, the trick and the bottom by their owner and state
 //    words; the place of a card id changes only when the records are built
@@ -29,27 +29,36 @@ class PeMkStrengthTable {
  public:
   // PeMkCardStrength(id, levelRank, trumpSuit) of a card id 0..107.
   std::int32_t Of(CardId id, std::int32_t levelRank, std::int32_t trumpSuit) {
-    Keep(levelRank, trumpSuit);
-    return strength_[static_cast<std::size_t>(id)];
+    if (levelRank != levelRank_ || trumpSuit != trumpSuit_) Forget(levelRank, trumpSuit);
+    Entry& entry = entries_[static_cast<std::size_t>(id)];
+    if (entry.generation != generation_) {
+      entry.strength = PeMkCardStrength(id, levelRank, trumpSuit);
+      entry.generation = generation_;
+    }
+    return entry.strength;
   }
   // CardSuit(id, 0) of a card id 0..107.
-  std::int32_t SuitOf(CardId id, std::int32_t levelRank, std::int32_t trumpSuit) {
-    Keep(levelRank, trumpSuit);
+  std::int32_t SuitOf(CardId id) {
+    if (CardFunctions.pfnSuit != suitFn_) FillSuits();
     return suit_[static_cast<std::size_t>(id)];
   }
 
  private:
-  void Keep(std::int32_t levelRank, std::int32_t trumpSuit) {
-    if (levelRank != levelRank_ || trumpSuit != trumpSuit_ || CardFunctions.pfnSuit != suitFn_)
-      Fill(levelRank, trumpSuit);
-  }
-  void Fill(std::int32_t levelRank, std::int32_t trumpSuit);
+  // A strength is worked out when first asked under the level rank and
+  // trump suit of the generation it was noted in.
+  struct Entry {
+    std::uint32_t generation;
+    std::int32_t strength;
+  };
+  // Another level rank or trump suit: every strength noted is forgotten.
+  void Forget(std::int32_t levelRank, std::int32_t trumpSuit);
+  void FillSuits();
 
-  // Nothing is kept until the first question.
   std::int32_t levelRank_ = std::numeric_limits<std::int32_t>::min();
   std::int32_t trumpSuit_ = std::numeric_limits<std::int32_t>::min();
+  std::uint32_t generation_ = 1;  // entries of generation 0 were never noted
+  std::array<Entry, PEMK_CARDS> entries_{};
   CardPropertyFn suitFn_ = nullptr;
-  std::array<std::int16_t, PEMK_CARDS> strength_{};
   std::array<std::int32_t, PEMK_CARDS> suit_{};
 };
 

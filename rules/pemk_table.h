@@ -330,7 +330,7 @@ class CPeMkTable : public CCardTable {
   PeMkStrengthTable m_Strengths;
   CardPlaceIndex m_CardPlaces;
   // CardSuit(id, 0) of a card id 0..107, kept with the strengths.
-  std::int32_t SuitOfCard(CardId id) { return m_Strengths.SuitOf(id, m_nLevelRank, m_nTrumpSuit); }
+  std::int32_t SuitOfCard(CardId id) { return m_Strengths.SuitOf(id); }
   // Whether a rank is of the kind asked for: a trump rank (trump non-zero)
   // or a plain rank (trump 0).
   bool OfKind(std::int32_t rank, std::int32_t trump) { return (IsTrumpRank(rank) != 0) == (trump != 0); }
