@@ -8,7 +8,9 @@
 //
 // A benchmark program builds its deals, checks the answers of every deal
 // before anything is timed (a wrong answer ends the program), registers its
-// operations and hands over to Run.
+// operations and hands over to Run, with the aims of its figures: an
+// operation's worst deal below a bound. The summary prints each aim beside
+// its figure with "met" or "missed".
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace deal_bench {
@@ -74,10 +77,18 @@ void RegisterOverDeals(const std::string& name, std::size_t deals, Call call) {
   })->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
+// The aim of an operation: its worst deal under this many nanoseconds.
+struct WorstAim {
+  std::string operation;
+  double belowNs;
+};
+
 // Prints as usual and keeps, per operation, the least mean, median and
 // worst over the repetitions.
 class Summary : public benchmark::ConsoleReporter {
  public:
+  explicit Summary(std::vector<WorstAim> aims) : aims_(std::move(aims)) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
@@ -100,10 +111,11 @@ class Summary : public benchmark::ConsoleReporter {
 
   void Print() const {
     std::printf("\nPer call over random deals, fastest repetition (ns):\n");
-    std::printf("%-46s %6s %8s %8s %8s\n", "", "deals", "mean", "median", "worst");
+    std::printf("%-46s %6s %8s %8s %8s  %s\n", "", "deals", "mean", "median", "worst", "aim");
     for (const auto& [name, f] : figures_) {
       if (f.deals > 0)
-        std::printf("%-46s %6.0f %8.0f %8.0f %8.0f\n", name.c_str(), f.deals, f.mean, f.median, f.worst);
+        std::printf("%-46s %6.0f %8.0f %8.0f %8.0f  %s\n", name.c_str(), f.deals, f.mean, f.median, f.worst,
+                    AimOf(name, f).c_str());
       else  // one fixed case
         std::printf("%-46s %6s %8.0f %8s %8s\n", name.c_str(), "-", f.mean, "-", "-");
     }
@@ -113,15 +125,26 @@ class Summary : public benchmark::ConsoleReporter {
   struct Figures {
     double deals = 0, mean = 0, median = 0, worst = 0;  // 0 until measured
   };
+  // "worst < N ns met" / "missed", or nothing for an operation without an aim.
+  std::string AimOf(const std::string& name, const Figures& f) const {
+    for (const WorstAim& aim : aims_) {
+      if (aim.operation != name) continue;
+      char text[64];
+      std::snprintf(text, sizeof text, "worst < %.0f ns %s", aim.belowNs, f.worst < aim.belowNs ? "met" : "missed");
+      return text;
+    }
+    return "";
+  }
+  std::vector<WorstAim> aims_;
   static void Keep(double& figure, double value) { figure = figure == 0 ? value : std::min(figure, value); }
   std::map<std::string, Figures> figures_;
 };
 
-// Runs the registered benchmarks and prints the summary.
-inline int Run(int argc, char** argv) {
+// Runs the registered benchmarks and prints the summary with the aims.
+inline int Run(int argc, char** argv, std::vector<WorstAim> aims = {}) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Summary summary;
+  Summary summary(std::move(aims));
   benchmark::RunSpecifiedBenchmarks(&summary);
   summary.Print();
   benchmark::Shutdown();

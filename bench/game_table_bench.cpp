@@ -18,95 +18,21 @@
 
 #include "bench/deal_bench.h"
 #include "rules/pemk_table.h"
-#include "tests/rules/two_deck_model.h"
+#include "tests/rules/pemk_deals.h"
 
 namespace {
 
 using deal_bench::Require;
-using two_deck::Block;
-using two_deck::Card;
+using pemk_deals::kHand;
+using pemk_deals::SeatedTable;
+using pemk_deals::FollowerThrow;
 
 constexpr std::size_t kDeals = 512;
-constexpr std::int32_t kHand = 26;
-constexpr std::int32_t kLeader = 2;
-constexpr std::int32_t kFollower = 1;
 
-struct Deal {
-  std::int32_t trumpSuit = -1;
-  std::int32_t levelRank = 13;
-  ThrowBlock lead{};
-  std::vector<CardId> hand;     // kHand cards of the follower
+struct Deal : pemk_deals::FollowDeal {
   std::vector<CardId> hint;     // the follow hint: a legal follow
   std::vector<CardId> refused;  // cards off the led suit while the hand holds it; empty when the hand cannot
 };
-
-// The cards of a lead of the kind at suit s and rank r (one of two copies
-// where the kind takes one), empty where the ranks run out.
-std::vector<CardId> LeadCards(int kind, std::int32_t s, std::int32_t r, std::int32_t copy) {
-  std::vector<CardId> cards;
-  switch (kind) {
-    case 0: return {Card(s, r, copy)};
-    case 1: return {Card(s, r), Card(s, r, 1)};
-    case 2:  // a pair run of two or three pairs
-      for (std::int32_t k = 0; k < 2 + copy && r + k <= 13; ++k) cards.insert(cards.end(), {Card(s, r + k), Card(s, r + k, 1)});
-      return cards;
-    case 3:  // a straight of five
-      if (r + 4 > 13) return {};
-      for (std::int32_t k = 0; k < 5; ++k) cards.push_back(Card(s, r + k, copy));
-      return cards;
-    case 4:  // four suits
-      for (std::int32_t suit = 0; suit < 4; ++suit) cards.push_back(Card(suit, r, copy));
-      return cards;
-    case 5:  // four pairs
-      for (std::int32_t suit = 0; suit < 4; ++suit) cards.insert(cards.end(), {Card(suit, r), Card(suit, r, 1)});
-      return cards;
-    default:  // a four-suit run of two ranks
-      if (r + 1 > 13) return {};
-      for (std::int32_t k = 0; k < 2; ++k)
-        for (std::int32_t suit = 0; suit < 4; ++suit) cards.push_back(Card(suit, r + k, copy));
-      return cards;
-  }
-}
-
-// A table's seat, status and card records for one deal: the follower (chair
-// 1) to throw, its hand in the records, and the lead as the trick's first
-// throw unless the follower leads itself.
-std::unique_ptr<CPeMkTable> SeatedTable(const Deal& deal, const std::vector<CardId>& hand, bool led) {
-  auto table = std::make_unique<CPeMkTable>(PeMkTableSetup());
-  table->m_nTrumpSuit = deal.trumpSuit;
-  table->m_nLevelRank = deal.levelRank;
-  for (std::int32_t c = 0; c < 4; ++c) {
-    auto* user = new TableUser;
-    user->nUserID = 100 + c;
-    user->nChairNO = c;
-    if (table->AddPlayer(user) < 0) delete user;
-  }
-  table->m_dwStatus = TS_PLAYING_GAME | TS_WAITING_THROW;
-  table->m_nCurrentChair = kFollower;
-  BoutState* bout = table->GetBoutState();
-  for (CardId id = 0; id < PEMK_CARDS; ++id)
-    bout->cards[id] = CardRecord{id, CardIndex(id, 0), CardSuit(id, 0), CardRank(id, 0), CARD_IN_DECK, -1, id, 0};
-  for (CardId id : hand) {
-    bout->cards[id].nState = CARD_IN_HAND;
-    bout->cards[id].nOwner = kFollower;
-  }
-  if (led) {
-    bout->nThrowCount = 1;
-    bout->throws[0] = deal.lead;
-  }
-  return table;
-}
-
-// A throw of the follower with the cards.
-CardsThrow Throw(const std::vector<CardId>& cards) {
-  CardsThrow record{};
-  record.nUserID = 100 + kFollower;
-  record.nRoomID = -1;
-  record.nTableNO = -1;
-  record.nChairNO = kFollower;
-  record.block = Block(0, cards);
-  return record;
-}
 
 std::vector<CardId> Valid(const CardId* ids, std::int32_t n) {
   std::vector<CardId> out;
@@ -123,28 +49,14 @@ bool AllIn(const std::vector<CardId>& cards, const std::vector<CardId>& hand) {
 // The deals, each with its answers checked on the table.
 std::vector<Deal> MakeDeals(CPeMkTable& table) {
   std::mt19937 random(20240611);
-  auto draw = [&](std::int32_t n) { return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(n)); };
   std::vector<Deal> deals;
   while (deals.size() < kDeals) {
     Deal deal;
-    deal.trumpSuit = draw(5) - 1;  // -1: no trump suit
-    deal.levelRank = 1 + draw(13);
-    table.m_nTrumpSuit = deal.trumpSuit;
-    table.m_nLevelRank = deal.levelRank;
-    const int kind = static_cast<int>(deals.size() % 7);
-    const std::vector<CardId> lead = LeadCards(kind, draw(4), 1 + draw(13), draw(2));
-    const std::int32_t shape = lead.empty() ? 0 : table.ClassifyShape(lead.data(), static_cast<std::int32_t>(lead.size()));
-    if (shape == 0) continue;  // not a shape under this trump and level: draw again
-    deal.lead = Block(shape, lead);
-
-    std::vector<CardId> deck;
-    for (CardId id = 0; id < PEMK_CARDS; ++id)
-      if (std::find(lead.begin(), lead.end(), id) == lead.end()) deck.push_back(id);
-    std::shuffle(deck.begin(), deck.end(), random);
-    deal.hand.assign(deck.begin(), deck.begin() + kHand);
+    static_cast<pemk_deals::FollowDeal&>(deal) =
+        pemk_deals::MakeFollowDeal(random, table, static_cast<int>(deals.size() % pemk_deals::kLeadKinds));
+    const std::vector<CardId> lead(deal.lead.nCards, deal.lead.nCards + deal.lead.nCount);
     // As the table view keeps a hand: by strength, the strongest last.
-    std::stable_sort(deal.hand.begin(), deal.hand.end(),
-                     [&](CardId a, CardId b) { return table.GetCardStrength(a) < table.GetCardStrength(b); });
+    deal.hand = pemk_deals::ByStrength(table, deal.hand);
 
     const std::size_t d = deals.size();
     CardId out[kHand];
@@ -208,10 +120,10 @@ int main(int argc, char** argv) {
     const std::vector<CardId> lead(deal.lead.nCards, deal.lead.nCards + deal.lead.nCount);
     hand.insert(hand.end(), lead.begin(), lead.end());
     leading->push_back(SeatedTable(deal, hand, false));
-    follows->push_back(Throw(deal.hint));
-    leads->push_back(Throw(lead));
+    follows->push_back(FollowerThrow(deal.hint));
+    leads->push_back(FollowerThrow(lead));
     if (!deal.refused.empty()) {
-      refusals->push_back(Throw(deal.refused));
+      refusals->push_back(FollowerThrow(deal.refused));
       refusable.push_back(d);
     }
     CardId out[THROW_CARDS];
@@ -278,5 +190,11 @@ int main(int argc, char** argv) {
     t.ExtractStraights(hand, kHand, out, &count);
     benchmark::DoNotOptimize(count);
   });
-  return deal_bench::Run(argc, argv);
+  // Every follow check of the table, the worst deal under 4 microseconds.
+  constexpr double kFollowCheckNs = 4000;
+  return deal_bench::Run(argc, argv,
+                         {{"ValidateThrow/follow", kFollowCheckNs},
+                          {"ValidateThrow/refused_follow_with_log_line", kFollowCheckNs},
+                          {"ValidateFollow/accepted", kFollowCheckNs},
+                          {"ValidateFollow/refused", kFollowCheckNs}});
 }

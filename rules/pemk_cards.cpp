@@ -4,8 +4,6 @@
 
 std::int32_t IsValidChair(std::int32_t chair) { return chair >= 0 && chair < PEMK_CHAIRS ? 1 : 0; }
 
-std::int32_t IsValidCardId(CardId id) { return id >= 0 && id < PEMK_CARDS ? 1 : 0; }
-
 std::int32_t PeMkCardSuit(std::int32_t id, std::int32_t) {
   const std::int32_t c = id % 54;
   return c >= 52 ? PEMK_JOKER_SUIT : c / 13;

@@ -32,7 +32,7 @@ using SortKeyCountTable = std::int32_t[SORT_KEY_COUNT];
 // 1 when 0 <= chair < 4.
 std::int32_t IsValidChair(std::int32_t chair);
 // 1 when 0 <= id < 108.
-std::int32_t IsValidCardId(CardId id);
+inline std::int32_t IsValidCardId(CardId id) { return id >= 0 && id < PEMK_CARDS ? 1 : 0; }
 
 // The game's suit and rank functions (installed into CardFunctions); the
 // option word is not read.

@@ -3,6 +3,8 @@
 #include "rules/pemk_table.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -133,27 +135,51 @@ std::int32_t CPeMkTable::GetGameResultSize() { return sizeof(GameResult); }
 // ---- card records ----
 
 CardRecord* CPeMkTable::FindCardOwner(CardId card) {
-  for (CardRecord& record : GetBoutState()->cards)
+  CardRecord (&records)[PEMK_CARDS] = GetBoutState()->cards;
+  if (IsValidCardId(card)) return m_CardPlaces.Find(records, card);
+  // An id that names no card (-1 for an emptied record): the first record with it.
+  for (CardRecord& record : records)
     if (record.nCardID == card) return &record;
   return nullptr;
 }
 
-std::int32_t CPeMkTable::GetChairCards(std::int32_t chair, CardId* out) {
-  // The hand part of the records has 30 places.
-  const std::int32_t limit = std::clamp(m_nHandLimit, 0, PEMK_HAND_PLACES);
+namespace {
+
+// The ids of the records in the chair's hand, in record order, into
+// found (108 places); answers how many. Every record is looked at the
+// same way, so that the walk does not branch on the owners: the state and
+// owner words, next to each other, are compared as one.
+std::int32_t HandIds(const CardRecord (&records)[PEMK_CARDS], std::int32_t chair, CardId* found) {
+  static_assert(offsetof(CardRecord, nOwner) == offsetof(CardRecord, nState) + 4);
+  CardRecord inHand{};
+  inHand.nState = CARD_IN_HAND;
+  inHand.nOwner = chair;
+  std::uint64_t wanted;
+  std::memcpy(&wanted, &inHand.nState, sizeof wanted);
   std::int32_t count = 0;
-  for (const CardRecord& record : GetBoutState()->cards) {
-    if (count >= limit) break;
-    if (record.nOwner == chair && record.nState == CARD_IN_HAND) out[count++] = record.nCardID;
+  for (const CardRecord& record : records) {
+    std::uint64_t words;
+    std::memcpy(&words, &record.nState, sizeof words);
+    found[count] = record.nCardID;
+    count += static_cast<std::int32_t>(words == wanted);
   }
   return count;
 }
 
-std::int32_t CPeMkTable::CountHandCards(std::int32_t chair) {
-  std::int32_t count = 0;
-  for (const CardRecord& record : GetBoutState()->cards)
-    if (record.nOwner == chair && record.nState == CARD_IN_HAND) ++count;
+}  // namespace
+
+std::int32_t CPeMkTable::GetChairCards(std::int32_t chair, CardId* out) {
+  // The hand part of the records has 30 places: the first ones found.
+  const std::int32_t limit = std::clamp(m_nHandLimit, 0, PEMK_HAND_PLACES);
+  CardId found[PEMK_CARDS];
+  const std::int32_t count = std::min(HandIds(GetBoutState()->cards, chair, found), limit);
+  std::copy(found, found + count, out);
   return count;
+}
+
+std::int32_t CPeMkTable::CountHandCards(std::int32_t chair) {
+  CardId found[PEMK_CARDS];
+  return HandIds(GetBoutState()->cards, chair, found);
 }
 
 std::int32_t CPeMkTable::IsCardInHand(std::int32_t chair, const CardId* ids, std::int32_t n) {

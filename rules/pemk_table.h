@@ -31,6 +31,7 @@
 
 #include "port/profile.h"
 #include "rules/card_table.h"
+#include "rules/pemk_card_lookup.h"
 #include "rules/pemk_cards.h"
 #include "rules/pemk_records.h"
 
@@ -218,8 +219,12 @@ class CPeMkTable : public CCardTable {
   // ---- shapes ----
   // The level rank, 1, 2 or 4.
   std::int32_t IsTrumpRank(std::int32_t rank);
-  // PeMkCardStrength under the table's level rank and trump suit.
-  std::int32_t GetCardStrength(CardId id);
+  // PeMkCardStrength under the table's level rank and trump suit (kept per
+  // level rank and trump suit: asked many times for every throw).
+  std::int32_t GetCardStrength(CardId id) {
+    return IsValidCardId(id) ? m_Strengths.Of(id, m_nLevelRank, m_nTrumpSuit)
+                             : PeMkCardStrength(id, m_nLevelRank, m_nTrumpSuit);
+  }
   // The SHAPE_ flag of the valid ids among the first n, or 0.
   std::int32_t ClassifyShape(const CardId* cards, std::int32_t n);
   std::int32_t IsValidShape(const CardId* cards, std::int32_t n);
@@ -286,6 +291,8 @@ class CPeMkTable : public CCardTable {
   std::int32_t GetThrowSuit(const CardId* cards, std::int32_t n, std::int32_t trumpSuit);
 
   // ---- hints ----
+  // Both answer the same for a hand in any order: they read it by strength,
+  // the weakest first.
   // Appends the follow reminder behind *count (possibly nothing). out must
   // have room for *count + n ids.
   void FindHintCards(const CardId* hand, std::int32_t n, CardId* out, std::int32_t* count, const ThrowBlock& lead);
@@ -320,6 +327,10 @@ class CPeMkTable : public CCardTable {
   CardListRecord m_LastThrow{};
 
  private:
+  PeMkStrengthTable m_Strengths;
+  CardPlaceIndex m_CardPlaces;
+  // CardSuit(id, 0) of a card id 0..107, kept with the strengths.
+  std::int32_t SuitOfCard(CardId id) { return m_Strengths.SuitOf(id); }
   // Whether a rank is of the kind asked for: a trump rank (trump non-zero)
   // or a plain rank (trump 0).
   bool OfKind(std::int32_t rank, std::int32_t trump) { return (IsTrumpRank(rank) != 0) == (trump != 0); }
@@ -332,6 +343,11 @@ class CPeMkTable : public CCardTable {
     bool Has(CardId id) const;
     void Push(CardId id);
   };
+  // The hand as the hints read it: the valid ids by strength, the weakest
+  // first (both copies of a card together, the lower suit first where
+  // strengths are equal), the other places first as -1. Answers hand itself
+  // when it is already so, else sorted (n places) filled so.
+  const CardId* InStrengthOrder(const CardId* hand, std::int32_t n, CardId* sorted);
   // Shared by FindHintCards and FindFollowHint (whole: the follow hint).
   std::int32_t BuildHint(const CardId* hand, std::int32_t n, HintList& out, const ThrowBlock& lead, bool whole);
   // Appends up to k valid ids of src not yet listed, from the front or the back.

@@ -14,6 +14,26 @@ namespace {
 // Shuffle keys are drawn below this bound.
 constexpr std::int32_t kShuffleKeyRange = 108000;
 
+// The deck by key, largest first, as the exchange sort orders it. Keys that
+// all differ leave one order, which a quick sort finds; where two keys are
+// equal the exchange sort's own order of them is kept by running it.
+void SortDeckByKey(std::array<CardId, PEMK_CARDS>& deck, std::array<std::int32_t, PEMK_CARDS>& keys) {
+  static_assert(kShuffleKeyRange <= (1 << 24) && PEMK_CARDS <= 128);
+  std::array<std::int32_t, PEMK_CARDS> packed;  // key, then the card in the low 7 bits
+  for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = keys[i] * 128 + deck[i];
+  std::sort(packed.begin(), packed.end(), [](std::int32_t a, std::int32_t b) { return a > b; });
+  for (std::size_t i = 1; i < packed.size(); ++i) {
+    if (packed[i] / 128 == packed[i - 1] / 128) {
+      SortCardsByKeyDesc(deck.data(), keys.data(), PEMK_CARDS);
+      return;
+    }
+  }
+  for (std::size_t i = 0; i < packed.size(); ++i) {
+    keys[i] = packed[i] / 128;
+    deck[i] = packed[i] % 128;
+  }
+}
+
 }  // namespace
 
 // ---- the deal ----
@@ -46,7 +66,7 @@ void CPeMkTable::PrepareGame() {
     deck[i] = i;
     keys[i] = NextTableRandom() % kShuffleKeyRange;
   }
-  SortCardsByKeyDesc(deck.data(), keys.data(), PEMK_CARDS);
+  SortDeckByKey(deck, keys);
   DealDeck(deck.data());
 }
 
@@ -57,6 +77,7 @@ void CPeMkTable::DealDeck(const CardId* deck) {
   for (std::int32_t i = 0; i < PEMK_CARDS; ++i) {
     const CardId id = deck[i];
     bout->cards[i] = CardRecord{id, CardIndex(id, 0), CardSuit(id, 0), CardRank(id, 0), CARD_IN_DECK, -1, i, 0};
+    if (IsValidCardId(id)) m_CardPlaces.Note(id, i);
   }
   // The deal: one card to each chair in turn.
   const std::int32_t chairs = std::clamp(m_nChairCount, 0, PEMK_CHAIR_SLOTS);

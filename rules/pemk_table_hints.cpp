@@ -193,6 +193,43 @@ void CPeMkTable::FindFourSuitRunCards(const CardId* cards, std::int32_t n, HintL
 
 // ---- reminders and suggestions ----
 
+namespace {
+
+// The sort key of a hand place: strength, then the card (suit and rank),
+// then the copy; -1 for a place that holds no card.
+std::int32_t StrengthKey(CardId id, std::int32_t strength) {
+  return IsValidCardId(id) ? strength * 256 + (id % 54) * 2 + id / 54 : -1;
+}
+
+CardId CardOfKey(std::int32_t key) {
+  if (key < 0) return -1;
+  const std::int32_t card = key % 256;
+  return card / 2 + (card % 2) * 54;
+}
+
+}  // namespace
+
+const CardId* CPeMkTable::InStrengthOrder(const CardId* hand, std::int32_t n, CardId* sorted) {
+  std::int32_t keys[PEMK_MAX_HAND];
+  bool inOrder = true;
+  for (std::int32_t i = 0; i < n; ++i) {
+    keys[i] = StrengthKey(hand[i], GetCardStrength(hand[i]));
+    if (i > 0 && keys[i] < keys[i - 1]) inOrder = false;
+    if (keys[i] < 0 && hand[i] != -1) inOrder = false;  // written as -1 in the order read
+  }
+  if (inOrder) return hand;
+  // Hands come mostly sorted already (by strength, equal strengths in
+  // another order): an insertion sort moves few keys.
+  for (std::int32_t i = 1; i < n; ++i) {
+    const std::int32_t key = keys[i];
+    std::int32_t j = i;
+    for (; j > 0 && keys[j - 1] > key; --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+  for (std::int32_t i = 0; i < n; ++i) sorted[i] = CardOfKey(keys[i]);
+  return sorted;
+}
+
 std::int32_t CPeMkTable::BuildHint(const CardId* hand, std::int32_t n, HintList& out, const ThrowBlock& lead,
                                    bool whole) {
   const std::int32_t k = std::clamp(lead.nCount, 0, THROW_CARDS);
@@ -285,7 +322,8 @@ void CPeMkTable::FindHintCards(const CardId* hand, std::int32_t n, CardId* out, 
   const std::int32_t places = std::clamp(n, 0, PEMK_MAX_HAND);
   HintList list{out, std::max(*count, 0), 0};
   list.capacity = list.count + places;
-  BuildHint(hand, places, list, lead, false);
+  CardId sorted[PEMK_MAX_HAND];
+  BuildHint(InStrengthOrder(hand, places, sorted), places, list, lead, false);
   *count = list.count;
 }
 
@@ -308,7 +346,8 @@ std::int32_t CPeMkTable::FindFollowHint(const CardId* hand, std::int32_t n, Card
   const std::int32_t places = std::clamp(n, 0, PEMK_MAX_HAND);
   FillInvalid(out, places);
   HintList list{out, 0, places};
-  return BuildHint(hand, places, list, lead, true);
+  CardId sorted[PEMK_MAX_HAND];
+  return BuildHint(InStrengthOrder(hand, places, sorted), places, list, lead, true);
 }
 
 // ---- shape picks ----
@@ -389,7 +428,7 @@ std::int32_t CPeMkTable::ChooseFollowCards(const CardId* hand, std::int32_t n, C
   FillInvalid(out, n);
   HintList list{out, 0, std::max(n, 0)};
   auto effectiveSuit = [&](CardId id) {
-    return GetCardStrength(id) > PEMK_TRUMP_STRENGTH ? trumpSuit : CardSuit(id, 0);
+    return GetCardStrength(id) > PEMK_TRUMP_STRENGTH ? trumpSuit : SuitOfCard(id);
   };
   // The cards of the suit (the trumps when it is the trump suit).
   std::int32_t held = 0;

@@ -54,8 +54,6 @@ std::int32_t CPeMkTable::IsTrumpRank(std::int32_t rank) {
   return rank == m_nLevelRank || rank == 1 || rank == 2 || rank == 4 ? 1 : 0;
 }
 
-std::int32_t CPeMkTable::GetCardStrength(CardId id) { return PeMkCardStrength(id, m_nLevelRank, m_nTrumpSuit); }
-
 std::int32_t CPeMkTable::IsSingleShape(const std::int32_t*, std::int32_t n) { return n == 1 ? 1 : 0; }
 
 std::int32_t CPeMkTable::IsPairShape(const std::int32_t* t, std::int32_t n) {
@@ -143,7 +141,7 @@ std::int32_t CPeMkTable::GetCardsSuit(const CardId* cards, std::int32_t n) {
       trumpSeen = true;
       continue;
     }
-    const std::int32_t suit = CardSuit(cards[i], 0);
+    const std::int32_t suit = SuitOfCard(cards[i]);
     if (changes == 0 || suit != noted) {
       noted = suit;
       ++changes;

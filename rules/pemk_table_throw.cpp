@@ -293,7 +293,7 @@ std::int32_t CPeMkTable::CollectSuitCards(CardId* out, const CardId* cards, std:
   for (std::int32_t i = 0; i < n; ++i) {
     if (!IsValidCardId(cards[i])) continue;
     const bool trump = GetCardStrength(cards[i]) > PEMK_TRUMP_STRENGTH;
-    if (trumps ? trump : !trump && CardSuit(cards[i], 0) == suit) out[count++] = cards[i];
+    if (trumps ? trump : !trump && SuitOfCard(cards[i]) == suit) out[count++] = cards[i];
   }
   return count;
 }
@@ -417,7 +417,7 @@ std::int32_t CPeMkTable::GetThrowSuit(const CardId* cards, std::int32_t n, std::
   for (std::int32_t i = 0; i < n; ++i) {
     if (!IsValidCardId(cards[i])) continue;
     const std::int32_t effective =
-        GetCardStrength(cards[i]) > PEMK_TRUMP_STRENGTH ? trumpSuit : CardSuit(cards[i], 0);
+        GetCardStrength(cards[i]) > PEMK_TRUMP_STRENGTH ? trumpSuit : SuitOfCard(cards[i]);
     if (first) {
       suit = effective;
       first = false;

@@ -152,9 +152,14 @@ std::int32_t FirstNonZeroIndex(const std::int32_t* values, std::int32_t n) {
 }
 
 std::int32_t SumArray(const std::int32_t* values, std::int32_t n) {
-  // Summed as a 32-bit word that wraps, never as an overflowing signed value.
-  std::uint32_t sum = 0;
-  for (std::int32_t i = 0; i < n; ++i) sum += static_cast<std::uint32_t>(values[i]);
+  // Summed as 32-bit words that wrap, never as an overflowing signed value;
+  // four at a time (a wrapping sum is the same in any order).
+  std::uint32_t lanes[4] = {};
+  std::int32_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (std::int32_t k = 0; k < 4; ++k) lanes[k] += static_cast<std::uint32_t>(values[i + k]);
+  std::uint32_t sum = lanes[0] + lanes[1] + lanes[2] + lanes[3];
+  for (; i < n; ++i) sum += static_cast<std::uint32_t>(values[i]);
   return static_cast<std::int32_t>(sum);
 }
 

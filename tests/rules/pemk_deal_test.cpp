@@ -45,6 +45,21 @@ class GameDeal : public LoggedGameTableTest {
     t.SetCurrentChair(banker, 30);
   }
 
+  // The deck of a seed worked out by hand: a key per card, the exchange sort
+  // by key, largest key first; the number of neighbouring equal keys into *equal.
+  static std::vector<CardId> SeededDeck(std::uint32_t seed, std::int32_t* equal = nullptr) {
+    SeedTableRandom(seed);
+    std::array<CardId, 108> deck;
+    std::array<std::int32_t, 108> keys;
+    for (std::int32_t i = 0; i < 108; ++i) {
+      deck[i] = i;
+      keys[i] = NextTableRandom() % 108000;
+    }
+    SortCardsByKeyDesc(deck.data(), keys.data(), 108);
+    for (std::size_t i = 1; equal && i < keys.size(); ++i) *equal += keys[i] == keys[i - 1] ? 1 : 0;
+    return std::vector<CardId>(deck.begin(), deck.end());
+  }
+
   BuryRequest Bury(std::int32_t chair, std::array<CardId, 4> cards) {
     BuryRequest request{{101 + chair, -1, -1, chair}, {}};
     std::copy(cards.begin(), cards.end(), request.nCards);
@@ -97,15 +112,7 @@ TEST_F(GameDeal, TheShuffleIsSeededByTheTickAndTheFirstChairsSeedWords) {
   const std::vector<CardId> seeded = Deck();
 
   // The same deck by hand: a key per card, largest key first.
-  SeedTableRandom(1025);
-  std::array<CardId, 108> deck;
-  std::array<std::int32_t, 108> keys;
-  for (std::int32_t i = 0; i < 108; ++i) {
-    deck[i] = i;
-    keys[i] = NextTableRandom() % 108000;
-  }
-  SortCardsByKeyDesc(deck.data(), keys.data(), 108);
-  EXPECT_EQ(seeded, std::vector<CardId>(deck.begin(), deck.end()));
+  EXPECT_EQ(seeded, SeededDeck(1025));
 
   // The same seed from the tick alone deals the same; another tick does not.
   auto other = MakeGameTable();
@@ -122,6 +129,21 @@ TEST_F(GameDeal, TheShuffleIsSeededByTheTickAndTheFirstChairsSeedWords) {
   std::vector<CardId> moved;
   for (const CardRecord& record : other->GetBoutState()->cards) moved.push_back(record.nCardID);
   EXPECT_NE(moved, seeded);
+}
+
+TEST_F(GameDeal, EveryShuffleOrdersTheDeckAsTheExchangeSortDoes) {
+  // Over many seeds, some with two cards of one key (whose order is the
+  // exchange sort's own).
+  CPeMkTable& t = table();
+  std::int32_t withEqualKeys = 0;
+  for (std::uint32_t tick = 0; tick < 400; ++tick) {
+    clock_.SetTickCount(tick);
+    t.m_nBoutCount = 1;
+    t.Reset(0);
+    t.PrepareGame();
+    ASSERT_EQ(Deck(), SeededDeck(tick, &withEqualKeys)) << "tick " << tick;
+  }
+  EXPECT_GT(withEqualKeys, 0);
 }
 
 TEST_F(GameDeal, TheServerIniSetsTheTimesAndTheMatchOfTheRoom) {
