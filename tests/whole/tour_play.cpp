@@ -15,6 +15,7 @@
 #include "port/text.h"
 #include "rules/pemk_cards.h"
 #include "tests/support/display_loop.h"
+#include "tests/whole/frame_checks.h"
 #include "tests/whole/hand_reader.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/raster.h"
@@ -307,10 +308,14 @@ class Tourist {
 
   // ---- the stages shared by the tours ----
 
-  bool TableAndStart(const TourOptions& options) {
+  // The table as the client first draws it; with `chat`, a line typed into
+  // the chat input before the start.
+  bool TableAndStart(const TourOptions& options, bool chat = false) {
     ScreenImage image = Settled();
     if (!Record("table", image, Table(image))) return false;
+    fresh_ = image;
     if (options.maximise && !Maximise()) return false;
+    if (chat && !ChatTyped()) return false;
     int x = 0, y = 0;
     image = Settled();
     if (!Record("start", image, checks_.StartButton(image, x, y))) return false;
@@ -329,7 +334,9 @@ class Tourist {
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
       return Record("restore", image, "the window was not restored");
     image = Settled();
-    if (!Record("restore", image, ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y) ? "" : "no maximise button in the restored frame"))
+    const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
+    if (!Record("restore", image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)})) &&
+        !button)
       return false;
     Click(x, y);
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
@@ -339,12 +346,105 @@ class Tourist {
       return Record("maximise", image, "the window did not fill the work area again");
     checks_ = TableChecks(run_.window());
     image = Settled();
-    return Record("maximise", image, Table(image));
+    const std::string table = Table(image);
+    // The side panel as the client drew it when it started at this size.
+    return Record("maximise", image, Joined({table, table.empty() ? SamePanel(fresh_, image, Panel()) : ""}));
   }
+
+  // ---- the side panel ----
+
+  ScreenRect Panel() const { return SidePanel(run_.window(), checks_.table()); }
+
+  // The splitter's arrow at the window's right edge: the side panel is
+  // folded (a seat's figure may stand over part of the arrow).
+  bool Folded(const ScreenImage& image, int* x = nullptr, int* y = nullptr) {
+    const ScreenRect edge{run_.window().right - kFoldedPanel, run_.window().top, run_.window().right, run_.window().bottom};
+    int ax = 0, ay = 0;
+    const bool folded = ShowsIn(image, edge, "箭头左", 0, ax, ay, 0.6);
+    if (x) *x = ax;
+    if (y) *y = ay;
+    return folded;
+  }
+
+  // The chat input wholly inside the window, unless the side panel is
+  // folded (a restored window narrower than the wide work areas' folds it).
+  std::string InputInside(const ScreenImage& image) {
+    if (Folded(image)) return {};
+    const ScreenRect panel{std::max(run_.window().left, run_.window().right - kWidestPanel), run_.window().top,
+                           run_.window().right, run_.window().bottom};
+    ChatInput input;
+    return FindChatInput(image, run_.window(), panel, input);
+  }
+
+  // The chat input lies wholly in the window; text typed into its field
+  // and sent with Enter leaves the field and comes back from the server as
+  // a line of the chat box.
+  bool ChatTyped() {
+    ScreenImage image = Settled();
+    ChatInput input;
+    const std::string found = FindChatInput(image, run_.window(), Panel(), input);
+    if (!found.empty()) return Record("chat-typed", image, found);
+    const int empty = FieldInkEnd(image, input);
+    Click(input.quick.left - kFieldClickIn, (input.send.top + input.send.bottom) / 2);
+    run_.desktop().Type(kTypedChat);
+    ScreenImage typed;
+    const bool shown = Poll(kClickLimitMs, typed, [&](const ScreenImage& s) { return FieldInkEnd(s, input) > empty + kTypedInk; });
+    run_.desktop().PressKey("Return");
+    ScreenImage sent;
+    const bool echoed = Poll(kClickLimitMs, sent, [&](const ScreenImage& s) {
+      return FieldInkEnd(s, input) <= empty + kCaretSlack && s.Differs(image, input.above, kInkTolerance) > 0;
+    });
+    sent = Settled();
+    return Note("chat-typed", sent,
+                Joined({shown ? "" : "the typed text did not show in the chat field",
+                        echoed ? "" : "Enter did not send the typed line into the chat box (the field " +
+                                          std::string(FieldInkEnd(sent, input) <= empty + kCaretSlack ? "emptied" : "kept its text") + ")"}));
+  }
+
+  // The window restored with the frame's button and maximised again while
+  // the table shows `stage`: the chat input inside the restored window, and
+  // the side panel maximised again as it was before (a folded panel is
+  // unfolded with the splitter's arrow first, as its user would).
+  bool ResizedMidRound(const std::string& stage) {
+    const ScreenRect maximised = run_.window();
+    ScreenImage before = Settled();
+    int x = 0, y = 0;
+    if (!ShowsIn(before, run_.window(), "btnFrameFit", 0, x, y)) return Note(stage + "-restored", before, "no restore button in the frame");
+    Click(x, y);
+    ScreenImage image;
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
+      return Note(stage + "-restored", image, "the window was not restored");
+    image = Settled();
+    const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
+    Note(stage + "-restored", image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)}));
+    if (!button) return false;
+    Click(x, y);
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
+          return run_.RefreshWindow() && run_.window().Width() == maximised.Width() &&
+                 run_.window().Height() == maximised.Height();
+        }))
+      return Record(stage + "-maximised", image, "the window did not fill the work area again");
+    image = Settled();
+    if (Folded(image, &x, &y)) {
+      Click(x, y);
+      Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return !Folded(s); });
+      image = Settled();
+    }
+    return Note(stage + "-maximised", image, SamePanel(before, image, Panel()));
+  }
+
+  static constexpr int kFoldedPanel = 40;     // the folded panel's arrow lies this near the window's edge
+  static constexpr int kWidestPanel = 320;    // the side panel's width at most
+  static constexpr int kFieldClickIn = 30;    // the field's click, left of the quick-chat button
+  static constexpr int kTypedInk = 20;        // the typed text's width in the field, at least
+  static constexpr int kCaretSlack = 14;      // the caret of an empty field, right of the plate's rim
+  static constexpr int kInkTolerance = 60;
+  static constexpr const char* kTypedChat = "hello from the tour";
 
   TableRun& run_;
   TableChecks checks_;
   HandReader reader_;
+  ScreenImage fresh_;  // the table as the client first drew it
   const Clock::time_point started_ = Clock::now();
 };
 
@@ -355,7 +455,7 @@ class BankerTour : public Tourist {
   using Tourist::Tourist;
 
   bool Play(const TourOptions& options) {
-    return TableAndStart(options) && SuitButtons() && Shown() && Bottom() && BuryByHand() && LeadLostToTheClock() &&
+    return TableAndStart(options, true) && SuitButtons() && Shown() && Bottom() && ResizedInTheBury() && BuryByHand() && LeadLostToTheClock() &&
            FollowRaised() && UserMenu() && Leave();
   }
 
@@ -443,6 +543,15 @@ class BankerTour : public Tourist {
                           ", not the bottom's " + Names(bottomFrames),
                 order.empty() ? "" : "the hand with the bottom is not re-sorted: " + order,
                 LevelFrames(image, banker_.levels[banker_.chair], banker_.OtherSideLevel())}));
+  }
+
+  // The window restored and maximised again while the bury's clock runs;
+  // the hand read again where it stands now.
+  bool ResizedInTheBury() {
+    if (!ResizedMidRound("bury")) return false;
+    ScreenImage image;
+    if (!HandOf(30, kPhaseLimitMs, image, hand_)) return Record("bury", image, "no hand of 30 cards after the resize");
+    return true;
   }
 
   // The four bottom cards raised by hand, each over its own slot, and
@@ -666,7 +775,6 @@ class BankerTour : public Tourist {
   static constexpr int kNear = 8;
   static constexpr int kCrossIn = 10, kCrossDown = 19;
   static constexpr double kPlateShare = 0.5;
-  static constexpr int kInkTolerance = 60;
   static constexpr int kDetailsTextX = 145, kDetailsScoreY = 70, kDetailsLevelY = 88, kDetailsLine = 14;
 
   // Closing the window mid-round: the force-quit request's box twice
