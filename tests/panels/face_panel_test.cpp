@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/canvas_object.h"
@@ -129,6 +130,20 @@ TEST_F(FacePanelTest, HoveringFramesAndPreviewsTheFaceInTheFarCorner) {
   MoveTo(600, 470);
   EXPECT_EQ(highlight->IsShown(), 0u);
   EXPECT_EQ(frame->IsShown(), 1u);
+}
+
+// The grid hides what lies under the panel: an empty cell, the space round
+// a face and the preview's frame are opaque.
+TEST_F(FacePanelTest, TheGridAndThePreviewDrawTheirOwnOpaqueBackground) {
+  CFacePanel* panel = Make(3);
+  CanvasObject* grid = panel->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  for (auto [x, y] : {std::pair{5 * 36 + 18, 5 * 36 + 18}, {1, 1 + 36}, {36 + 1, 1}})
+    EXPECT_EQ(grid->GetPixelAlpha(x, y), 255) << x << "," << y;
+  MoveTo(CellX(1), CellY(0));
+  CanvasObject* frame = panel->GetPreviewFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetPixelAlpha(40, 40), 255);
 }
 
 TEST_F(FacePanelTest, AChoiceGoesToTheSidePanelAndHidesTheGrid) {

@@ -11,6 +11,7 @@ namespace whole {
 namespace {
 
 constexpr int kFrameBottom = 4;     // the frame's border under the panel
+constexpr int kPanelEdge = 4;       // the panel's edge left of where the table's pattern is told ending
 constexpr int kButtonTolerance = 16;
 constexpr double kButtonShare = 0.85;
 constexpr std::uint32_t kFieldPlate = 0xFFFFFF;
@@ -37,7 +38,8 @@ bool FindPicture(const ScreenImage& screen, const char* name, const ScreenRect& 
 }  // namespace
 
 ScreenRect SidePanel(const ScreenRect& window, const ScreenRect& table) {
-  return {std::min(table.right, window.right), window.top, window.right, window.bottom};
+  // (The table's pattern is told ending a pixel or two into the panel's edge.)
+  return {std::max(window.left, std::min(table.right, window.right) - kPanelEdge), window.top, window.right, window.bottom};
 }
 
 std::string FindChatInput(const ScreenImage& screen, const ScreenRect& window, const ScreenRect& panel,

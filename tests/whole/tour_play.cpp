@@ -315,7 +315,7 @@ class Tourist {
     if (!Record("table", image, Table(image))) return false;
     fresh_ = image;
     if (options.maximise && !Maximise()) return false;
-    if (chat && !ChatTyped()) return false;
+    if (chat && !(ChatTyped() && FacePicked())) return false;
     int x = 0, y = 0;
     image = Settled();
     if (!Record("start", image, checks_.StartButton(image, x, y))) return false;
@@ -394,11 +394,75 @@ class Tourist {
     const bool echoed = Poll(kClickLimitMs, sent, [&](const ScreenImage& s) {
       return FieldInkEnd(s, input) <= empty + kCaretSlack && s.Differs(image, input.above, kInkTolerance) > 0;
     });
+    chatSent_ = Clock::now();
     sent = Settled();
     return Note("chat-typed", sent,
                 Joined({shown ? "" : "the typed text did not show in the chat field",
                         echoed ? "" : "Enter did not send the typed line into the chat box (the field " +
                                           std::string(FieldInkEnd(sent, input) <= empty + kCaretSlack ? "emptied" : "kept its text") + ")"}));
+  }
+
+  // A side-panel button found by its picture and clicked; false when the
+  // panel shows none.
+  bool ClickPanelButton(const ScreenImage& image, const char* name) {
+    int x = 0, y = 0;
+    if (!ShowsIn(image, Panel(), name, 0, x, y)) return false;
+    Click(x, y);
+    return true;
+  }
+
+  // The system bar's face button opens the face panel over the chat, on a
+  // plate of its own (its empty cell shows the plate, not what lies under
+  // it); a face picked from it goes out as a chat line, and once the panel
+  // has closed its place shows what it showed before it opened (the chat
+  // cleared before and after).
+  bool FacePicked() {
+    ScreenImage image = Settled();
+    ChatInput input;
+    const std::string found = FindChatInput(image, run_.window(), Panel(), input);
+    if (!found.empty()) return Record("face-panel", image, found);
+    if (!ClickPanelButton(image, "zv清屏按钮")) return Record("face-panel", image, "no clear button on the system bar");
+    Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return s.Differs(image, input.above, kInkTolerance) > 0; });
+    const ScreenImage before = Settled();
+    if (!ClickPanelButton(before, "btnFace")) return Record("face-panel", before, "no face button on the system bar");
+    // (One page of faces: both page buttons take no input and show so.)
+    const skin::Bitmap next = SkinPicture("qmf向后翻页", kDisabledFrame);
+    int nx = 0, ny = 0;
+    const auto open = [&](const ScreenImage& s) { return s.Find(next, run_.window(), 12, 0.9, nx, ny); };
+    if (!Poll(kClickLimitMs, image, open)) return Record("face-panel", image, "the face button opened no face panel");
+    image = Settled();
+    open(image);
+    // The page's last face cell is empty (77 faces, 78 cells); the next-page
+    // button stands in the bottom row's last cell.
+    const ScreenRect panel{nx - kNextButtonAt.x, ny - kNextButtonAt.y, nx - kNextButtonAt.x + kFacePanel.x,
+                           ny - kNextButtonAt.y + kFacePanel.y};
+    const ScreenRect empty{panel.left + kEmptyCell.x + kCellInset, panel.top + kEmptyCell.y + kCellInset,
+                           panel.left + kEmptyCell.x + kFaceCell - kCellInset, panel.top + kEmptyCell.y + kFaceCell - kCellInset};
+    const double plate = image.Share(empty, kFacePlate, 2);
+    Record("face-panel", image,
+           Joined({panel.top >= run_.window().top && panel.right <= run_.window().right && panel.bottom <= input.send.top
+                       ? ""
+                       : "the face panel " + std::to_string(panel.left) + "," + std::to_string(panel.top) +
+                             " does not stand inside the window above the input bar",
+                   plate > 0.95 ? "" : "the face panel's empty cell shows what lies under it (" +
+                                           std::to_string(static_cast<int>(plate * 100)) + "% plate)"}));
+    // The chat guard lets one own line through in two seconds.
+    std::this_thread::sleep_until(chatSent_ + std::chrono::milliseconds(kChatGuardMs));
+    Click(panel.left + kFaceCell / 2 + 2, panel.top + kFaceCell / 2 + 2);
+    const bool picked = Poll(kClickLimitMs, image, [&](const ScreenImage& s) {
+      int x = 0, y = 0;
+      return !s.Find(next, run_.window(), 12, 0.9, x, y) && s.Differs(before, input.above, kInkTolerance) > 0;
+    });
+    chatSent_ = Clock::now();
+    image = Settled();
+    Note("face-picked", image, picked ? "" : "the picked face sent no chat line, or the panel stayed");
+    // The focus to the chat (the face button comes up), the chat cleared.
+    Click((input.above.left + input.above.right) / 2, input.above.bottom - kFaceCell);
+    ClickPanelButton(Settled(), "zv清屏按钮");
+    const ScreenRect place{std::min(panel.left, Panel().left), panel.top, Panel().right, input.send.bottom};
+    Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return SamePanel(before, s, place).empty(); });
+    image = Settled();
+    return Note("face-closed", image, SamePanel(before, image, place));
   }
 
   // The window restored with the frame's button and maximised again while
@@ -433,6 +497,7 @@ class Tourist {
     return Note(stage + "-maximised", image, SamePanel(before, image, Panel()));
   }
 
+  static constexpr int kDisabledFrame = 3;    // a button's frames: normal, hover, pressed, disabled
   static constexpr int kFoldedPanel = 40;     // the folded panel's arrow lies this near the window's edge
   static constexpr int kWidestPanel = 320;    // the side panel's width at most
   static constexpr int kFieldClickIn = 30;    // the field's click, left of the quick-chat button
@@ -440,6 +505,16 @@ class Tourist {
   static constexpr int kCaretSlack = 14;      // the caret of an empty field, right of the plate's rim
   static constexpr int kInkTolerance = 60;
   static constexpr const char* kTypedChat = "hello from the tour";
+  // The face panel: 10 x 8 cells of 36 pixels; where its next-page button
+  // (24 pixels) and its page's empty cell stand in it.
+  struct Offset {
+    int x, y;
+  };
+  static constexpr int kFaceCell = 36, kCellInset = 4;
+  static constexpr Offset kFacePanel{360, 288}, kNextButtonAt{9 * 36 + 2 + 6, 7 * 36 + 2 + 6}, kEmptyCell{7 * 36, 7 * 36};
+  static constexpr std::uint32_t kFacePlate = 0xFEFEFE;
+  static constexpr unsigned kChatGuardMs = 2100;
+  Clock::time_point chatSent_{};
 
   TableRun& run_;
   TableChecks checks_;
