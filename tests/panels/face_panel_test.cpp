@@ -174,7 +174,7 @@ TEST_F(FacePanelTest, AChoiceGoesToTheSidePanelAndHidesTheGrid) {
   side_->faces.clear();
   MoveTo(600, 470);
   CFacePanel* panel = Make(3);
-  MoveTo(CellX(0), CellY(0));  // onto the grid: an empty cell's pixels are see-through
+  MoveTo(CellX(0), CellY(0));  // onto the grid first (its cells are opaque, empty ones too)
   Run({Down(CellX(5), CellY(5))});
   EXPECT_TRUE(side_->faces.empty());
   EXPECT_EQ(panel->IsShown(), 1u);

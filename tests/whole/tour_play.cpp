@@ -422,7 +422,8 @@ class Tourist {
     const std::string found = FindChatInput(image, run_.window(), Panel(), input);
     if (!found.empty()) return Record("face-panel", image, found);
     if (!ClickPanelButton(image, "zv清屏按钮")) return Record("face-panel", image, "no clear button on the system bar");
-    Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return s.Differs(image, input.above, kInkTolerance) > 0; });
+    const ScreenImage chatting = image;
+    Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return s.Differs(chatting, input.above, kInkTolerance) > 0; });
     const ScreenImage before = Settled();
     if (!ClickPanelButton(before, "btnFace")) return Record("face-panel", before, "no face button on the system bar");
     // (One page of faces: both page buttons take no input and show so.)
