@@ -57,6 +57,22 @@ void CChatBox::OnCreated() {
   ArrangeView();
 }
 
+void CChatBox::Show() {
+  ContentWidget::Show();
+  if (CChatTextView* view = GetView()) {
+    view->Show();
+    view->NotifyChanged();
+  }
+}
+
+void CChatBox::Hide() {
+  ContentWidget::Hide();
+  if (CChatTextView* view = GetView()) {
+    view->Hide();
+    view->NotifyChanged();
+  }
+}
+
 void CChatBox::ArrangeView() {
   PlaceFacePanel();
   CChatTextView* view = GetView();

@@ -29,6 +29,10 @@ class CChatBox : public ContentWidget {
 
   // Names the box "ChatBox" and sets up its view.
   void OnCreated() override;
+  // The view (with its scroll bar) shows and hides with the box: a panel
+  // too low for a chat box shows no part of one.
+  void Show() override;
+  void Hide() override;
   // The face panel's focus loss; the rest goes to the base.
   std::uint32_t OnEvent(const EventRecord& record) override;
 
