@@ -59,7 +59,8 @@ class ChatBoxTest : public PanelTest {
 };
 
 // A side panel too low for a chat box hides the box: its view and the
-// view's scroll bar go with it, and come back with it.
+// view's scroll bar go with it, and come back with it; a box too low for a
+// line shows no view.
 TEST_F(ChatBoxTest, TheViewShowsAndHidesWithTheBox) {
   CChatBox* box = Make(150);
   for (int i = 0; i < 40; ++i) box->AppendLine("a line\r\n");
@@ -77,6 +78,15 @@ TEST_F(ChatBoxTest, TheViewShowsAndHidesWithTheBox) {
   box->Show();
   EXPECT_EQ(view->IsShown(), 1u);
   for (SceneObject* part : parts) EXPECT_EQ(part->IsShown(), 1u);
+  // A box too low for a line of text shows no view, until it grows.
+  box->SetSize(200, 5);
+  box->ArrangeView();
+  EXPECT_EQ(view->IsShown(), 0u);
+  box->Show();
+  EXPECT_EQ(view->IsShown(), 0u);
+  box->SetSize(200, 150);
+  box->ArrangeView();
+  EXPECT_EQ(view->IsShown(), 1u);
 }
 
 TEST_F(ChatBoxTest, TheViewFillsTheBoxOverTheSkinStrips) {
