@@ -346,11 +346,17 @@ class Tourist {
         }))
       return Record("maximise", image, "the window did not fill the work area again");
     checks_ = TableChecks(run_.window());
+    // A loaded machine may show the new size before the client painted it.
+    Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
     image = Settled();
     const std::string table = Table(image);
     // The side panel as the client drew it when it started at this size.
     return Record("maximise", image, Joined({table, table.empty() ? SamePanel(fresh_, image, Panel()) : ""}));
   }
+
+  // The window's whole rectangle drawn by the client (not the screen's
+  // black behind a window that grew and is not painted yet).
+  bool Painted(const ScreenImage& image) const { return image.Share(run_.window(), 0x000000, 0) < kUnpainted; }
 
   // ---- the side panel ----
 
@@ -490,6 +496,7 @@ class Tourist {
                  run_.window().Height() == maximised.Height();
         }))
       return Record(stage + "-maximised", image, "the window did not fill the work area again");
+    Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
     image = Settled();
     if (Folded(image, &x, &y)) {
       Click(x, y);
@@ -500,6 +507,7 @@ class Tourist {
   }
 
   static constexpr int kDisabledFrame = 3;    // a button's frames: normal, hover, pressed, disabled
+  static constexpr double kUnpainted = 0.05;  // of the window black: not yet painted
   static constexpr int kFoldedPanel = 40;     // the folded panel's arrow lies this near the window's edge
   static constexpr int kWidestPanel = 320;    // the side panel's width at most
   static constexpr int kFieldClickIn = 30;    // the field's click, left of the quick-chat button
