@@ -189,5 +189,5 @@ void CPeMkChatBox::ArrangeView() {
   const auto h = static_cast<std::int32_t>(std::lround(GetHeight()));
   view->SetMargins(0, 1);
   view->SetBoxSize(w - 12, h - 17);
-  view->NotifyChanged();
+  FitViewShown(h - 17);
 }

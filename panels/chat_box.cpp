@@ -57,6 +57,34 @@ void CChatBox::OnCreated() {
   ArrangeView();
 }
 
+void CChatBox::Show() {
+  ContentWidget::Show();
+  CChatTextView* view = GetView();
+  if (view && viewFits_) {
+    view->Show();
+    view->NotifyChanged();
+  }
+}
+
+void CChatBox::FitViewShown(std::int32_t textHeight) {
+  viewFits_ = textHeight > 0;
+  CChatTextView* view = GetView();
+  if (!view) return;
+  if (viewFits_ && IsShown())
+    view->Show();
+  else
+    view->Hide();
+  view->NotifyChanged();
+}
+
+void CChatBox::Hide() {
+  ContentWidget::Hide();
+  if (CChatTextView* view = GetView()) {
+    view->Hide();
+    view->NotifyChanged();
+  }
+}
+
 void CChatBox::ArrangeView() {
   PlaceFacePanel();
   CChatTextView* view = GetView();
@@ -74,7 +102,7 @@ void CChatBox::ArrangeView() {
     view->DrawOnBackground(piece, 0, y, w, piece.height);
   view->SetMargins(0, 3);
   view->SetBoxSize(w - 12, h - 7);
-  view->NotifyChanged();
+  FitViewShown(h - 7);
 }
 
 // ---- text --------------------------------------------------------------------------------------

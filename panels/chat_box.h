@@ -29,6 +29,11 @@ class CChatBox : public ContentWidget {
 
   // Names the box "ChatBox" and sets up its view.
   void OnCreated() override;
+  // The view (with its scroll bar) shows and hides with the box: a panel
+  // too low for a chat box shows no part of one. A box too low for a line
+  // of text shows no view either.
+  void Show() override;
+  void Hide() override;
   // The face panel's focus loss; the rest goes to the base.
   std::uint32_t OnEvent(const EventRecord& record) override;
 
@@ -53,7 +58,14 @@ class CChatBox : public ContentWidget {
   CChatTextView* GetView() const;
   CFacePanel* GetFacePanel() const;
 
+ protected:
+  // After the view's text area was set `textHeight` high: the view shows
+  // only when that holds a line's room (its scroll bar would otherwise
+  // stand where an earlier size left it).
+  void FitViewShown(std::int32_t textHeight);
+
  private:
+  bool viewFits_ = true;
   CPanelHost* host_ = nullptr;
   ObjectId viewId_ = 0;
   ObjectId facePanelId_ = 0;

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr std::uint32_t kGridKey = 0xFFFFFF;
+// The grid's and the preview's own background: opaque (not the colour
+// key), so that nothing under the panel shows through its cells.
+constexpr std::uint32_t kPanelBackground = 0xFEFEFE;
 constexpr std::uint32_t kHighlightKey = 0xFF00FF;
 constexpr std::uint32_t kHighlightBorder = 0xFF0000;
 constexpr std::uint32_t kGridLine = 0xE1E1E1;
@@ -21,11 +24,13 @@ constexpr std::uint32_t kPreviewText = 0xFF0000;
 // What follows the grid: the highlight is shown and hidden on its own, the
 // page buttons show and hide with the grid, the preview frame hides with it.
 // None follows the grid's size (a sized link gives the child the grid's).
-constexpr std::uint32_t kFollowGrid = LINK_OWNED | LINK_MOVE | LINK_Z;
+// Each is repainted with the grid, so that a part hidden with it leaves
+// nothing on the screen.
+constexpr std::uint32_t kFollowGrid = LINK_OWNED | LINK_MOVE | LINK_Z | LINK_NOTIFY;
 constexpr std::uint32_t kHighlightLink = kFollowGrid | LINK_CLIP | LINK_ALPHA | LINK_ROTATE;
 constexpr std::uint32_t kButtonLink = kFollowGrid | LINK_ALWAYS_SHOW | LINK_ALWAYS_HIDE;
 constexpr std::uint32_t kPreviewFrameLink = kFollowGrid | LINK_ALWAYS_HIDE;
-constexpr std::uint32_t kPreviewLink = LINK_OWNED | LINK_MOVE | LINK_Z | LINK_ALWAYS_SHOW | LINK_ALWAYS_HIDE;
+constexpr std::uint32_t kPreviewLink = LINK_OWNED | LINK_MOVE | LINK_Z | LINK_NOTIFY | LINK_ALWAYS_SHOW | LINK_ALWAYS_HIDE;
 
 }  // namespace
 
@@ -52,6 +57,7 @@ void CFacePanel::Create(std::int32_t columns, std::int32_t rows, std::int32_t ce
   CanvasObject* grid = CreateCanvas(columns * pitch, rows * pitch, kGridKey);
   if (!grid) return;
   grid->SetColorKey(kGridKey);
+  grid->SetClearColor(kPanelBackground);
   gridId_ = grid->GetId();
   if (CanvasObject* highlight = CreateCanvas(pitch, pitch, kHighlightKey)) {
     highlight->SetColorKey(kHighlightKey);
@@ -229,6 +235,7 @@ void CFacePanel::ShowPreview(const Cell& cell, const FaceItem& face) {
     frame = CreateCanvas(kPreviewFrame, kPreviewFrame, kGridKey);
     if (!frame) return;
     frame->SetColorKey(kGridKey);
+    frame->SetClearColor(kPanelBackground);
     frame->SetZ(grid->GetZ() + 0.25);
     grid->AddChild(frame, kPreviewFrameLink);
     previewFrameId_ = frame->GetId();
@@ -278,6 +285,7 @@ void CFacePanel::Choose(std::int32_t x, std::int32_t y, EventType message) {
     highlight->Hide();
     highlight->NotifyChanged();
   }
+  if (SpriteObject* preview = GetPreview()) CancelObjectEffects(preview->GetId());
   if (CanvasObject* grid = GetGrid()) {
     grid->Hide();
     grid->NotifyChanged();
@@ -292,6 +300,7 @@ void CFacePanel::RightClickAt(std::int32_t x, std::int32_t y) { Choose(x, y, FMS
 void CFacePanel::Hide() {
   if (SpriteObject* preview = GetPreview()) CancelObjectEffects(preview->GetId());
   ContentWidget::Hide();
+  if (CanvasObject* grid = GetGrid()) grid->NotifyChanged();
 }
 
 void CFacePanel::PointOf(const EventRecord& record, std::int32_t& x, std::int32_t& y) const {

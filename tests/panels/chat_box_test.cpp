@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/canvas_object.h"
 #include "engine/widgets/button.h"
@@ -56,6 +57,37 @@ class ChatBoxTest : public PanelTest {
     Run({Move(x, y), Down(x, y), Up(x, y)});
   }
 };
+
+// A side panel too low for a chat box hides the box: its view and the
+// view's scroll bar go with it, and come back with it; a box too low for a
+// line shows no view.
+TEST_F(ChatBoxTest, TheViewShowsAndHidesWithTheBox) {
+  CChatBox* box = Make(150);
+  for (int i = 0; i < 40; ++i) box->AppendLine("a line\r\n");
+  CChatTextView* view = box->GetView();
+  ASSERT_NE(view, nullptr);
+  // The parts over the view's background (its text; a scroll bar once the
+  // skin gives one).
+  std::vector<SceneObject*> parts;
+  for (const ChildLink& link : view->GetBackgroundCanvas()->Children())
+    if (link.child->IsShown()) parts.push_back(link.child);
+  ASSERT_FALSE(parts.empty());
+  box->Hide();
+  EXPECT_EQ(view->IsShown(), 0u);
+  for (SceneObject* part : parts) EXPECT_EQ(part->IsShown(), 0u);
+  box->Show();
+  EXPECT_EQ(view->IsShown(), 1u);
+  for (SceneObject* part : parts) EXPECT_EQ(part->IsShown(), 1u);
+  // A box too low for a line of text shows no view, until it grows.
+  box->SetSize(200, 5);
+  box->ArrangeView();
+  EXPECT_EQ(view->IsShown(), 0u);
+  box->Show();
+  EXPECT_EQ(view->IsShown(), 0u);
+  box->SetSize(200, 150);
+  box->ArrangeView();
+  EXPECT_EQ(view->IsShown(), 1u);
+}
 
 TEST_F(ChatBoxTest, TheViewFillsTheBoxOverTheSkinStrips) {
   AddImage("SystemChatBox1", 200, 20, 1, 100, 0xFFFF0000);  // red

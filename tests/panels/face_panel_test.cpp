@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/canvas_object.h"
@@ -131,6 +132,20 @@ TEST_F(FacePanelTest, HoveringFramesAndPreviewsTheFaceInTheFarCorner) {
   EXPECT_EQ(frame->IsShown(), 1u);
 }
 
+// The grid hides what lies under the panel: an empty cell, the space round
+// a face and the preview's frame are opaque.
+TEST_F(FacePanelTest, TheGridAndThePreviewDrawTheirOwnOpaqueBackground) {
+  CFacePanel* panel = Make(3);
+  CanvasObject* grid = panel->GetGrid();
+  ASSERT_NE(grid, nullptr);
+  for (auto [x, y] : {std::pair{5 * 36 + 18, 5 * 36 + 18}, {1, 1 + 36}, {36 + 1, 1}})
+    EXPECT_EQ(grid->GetPixelAlpha(x, y), 255) << x << "," << y;
+  MoveTo(CellX(1), CellY(0));
+  CanvasObject* frame = panel->GetPreviewFrame();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->GetPixelAlpha(40, 40), 255);
+}
+
 TEST_F(FacePanelTest, AChoiceGoesToTheSidePanelAndHidesTheGrid) {
   struct Case {
     bool right;
@@ -159,7 +174,7 @@ TEST_F(FacePanelTest, AChoiceGoesToTheSidePanelAndHidesTheGrid) {
   side_->faces.clear();
   MoveTo(600, 470);
   CFacePanel* panel = Make(3);
-  MoveTo(CellX(0), CellY(0));  // onto the grid: an empty cell's pixels are see-through
+  MoveTo(CellX(0), CellY(0));  // onto the grid first (its cells are opaque, empty ones too)
   Run({Down(CellX(5), CellY(5))});
   EXPECT_TRUE(side_->faces.empty());
   EXPECT_EQ(panel->IsShown(), 1u);

@@ -15,6 +15,7 @@
 #include "port/text.h"
 #include "rules/pemk_cards.h"
 #include "tests/support/display_loop.h"
+#include "tests/whole/frame_checks.h"
 #include "tests/whole/hand_reader.h"
 #include "tests/whole/skin_checks.h"
 #include "tests/whole/table_checks.h"
@@ -308,10 +309,14 @@ class Tourist {
 
   // ---- the stages shared by the tours ----
 
-  bool TableAndStart(const TourOptions& options) {
+  // The table as the client first draws it; with `chat`, a line typed into
+  // the chat input before the start.
+  bool TableAndStart(const TourOptions& options, bool chat = false) {
     ScreenImage image = Settled();
     if (!Record("table", image, Joined({Table(image), SkinAtTable(image, run_.window(), checks_.table())}))) return false;
+    fresh_ = image;
     if (options.maximise && !Maximise()) return false;
+    if (chat && !(ChatTyped() && FacePicked())) return false;
     int x = 0, y = 0;
     image = Settled();
     if (!Record("start", image, checks_.StartButton(image, x, y))) return false;
@@ -330,7 +335,9 @@ class Tourist {
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
       return Record("restore", image, "the window was not restored");
     image = Settled();
-    if (!Record("restore", image, ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y) ? "" : "no maximise button in the restored frame"))
+    const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
+    if (!Record("restore", image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)})) &&
+        !button)
       return false;
     Click(x, y);
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
@@ -339,13 +346,190 @@ class Tourist {
         }))
       return Record("maximise", image, "the window did not fill the work area again");
     checks_ = TableChecks(run_.window());
+    // A loaded machine may show the new size before the client painted it.
+    Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
     image = Settled();
-    return Record("maximise", image, Table(image));
+    const std::string table = Table(image);
+    // The side panel as the client drew it when it started at this size.
+    return Record("maximise", image, Joined({table, table.empty() ? SamePanel(fresh_, image, Panel()) : ""}));
   }
+
+  // The window's whole rectangle drawn by the client (not the screen's
+  // black behind a window that grew and is not painted yet).
+  bool Painted(const ScreenImage& image) const { return image.Share(run_.window(), 0x000000, 0) < kUnpainted; }
+
+  // ---- the side panel ----
+
+  ScreenRect Panel() const { return SidePanel(run_.window(), checks_.table()); }
+
+  // The splitter's arrow at the window's right edge: the side panel is
+  // folded (a seat's figure may stand over part of the arrow).
+  bool Folded(const ScreenImage& image, int* x = nullptr, int* y = nullptr) {
+    const ScreenRect edge{run_.window().right - kFoldedPanel, run_.window().top, run_.window().right, run_.window().bottom};
+    int ax = 0, ay = 0;
+    const bool folded = ShowsIn(image, edge, "箭头左", 0, ax, ay, 0.6);
+    if (x) *x = ax;
+    if (y) *y = ay;
+    return folded;
+  }
+
+  // The chat input wholly inside the window, unless the side panel is
+  // folded (a restored window narrower than the wide work areas' folds it).
+  std::string InputInside(const ScreenImage& image) {
+    if (Folded(image)) return {};
+    const ScreenRect panel{std::max(run_.window().left, run_.window().right - kWidestPanel), run_.window().top,
+                           run_.window().right, run_.window().bottom};
+    ChatInput input;
+    return FindChatInput(image, run_.window(), panel, input);
+  }
+
+  // The chat input lies wholly in the window; text typed into its field
+  // and sent with Enter leaves the field and comes back from the server as
+  // a line of the chat box.
+  bool ChatTyped() {
+    ScreenImage image = Settled();
+    ChatInput input;
+    const std::string found = FindChatInput(image, run_.window(), Panel(), input);
+    if (!found.empty()) return Record("chat-typed", image, found);
+    const int empty = FieldInkEnd(image, input);
+    Click(input.quick.left - kFieldClickIn, (input.send.top + input.send.bottom) / 2);
+    run_.desktop().Type(kTypedChat);
+    ScreenImage typed;
+    const bool shown = Poll(kClickLimitMs, typed, [&](const ScreenImage& s) { return FieldInkEnd(s, input) > empty + kTypedInk; });
+    run_.desktop().PressKey("Return");
+    ScreenImage sent;
+    const bool echoed = Poll(kClickLimitMs, sent, [&](const ScreenImage& s) {
+      return FieldInkEnd(s, input) <= empty + kCaretSlack && s.Differs(image, input.above, kInkTolerance) > 0;
+    });
+    chatSent_ = Clock::now();
+    sent = Settled();
+    return Note("chat-typed", sent,
+                Joined({shown ? "" : "the typed text did not show in the chat field",
+                        echoed ? "" : "Enter did not send the typed line into the chat box (the field " +
+                                          std::string(FieldInkEnd(sent, input) <= empty + kCaretSlack ? "emptied" : "kept its text") + ")"}));
+  }
+
+  // A side-panel button found by its picture and clicked; false when the
+  // panel shows none.
+  bool ClickPanelButton(const ScreenImage& image, const char* name) {
+    int x = 0, y = 0;
+    if (!ShowsIn(image, Panel(), name, 0, x, y)) return false;
+    Click(x, y);
+    return true;
+  }
+
+  // The system bar's face button opens the face panel over the chat, on a
+  // plate of its own (its empty cell shows the plate, not what lies under
+  // it); a face picked from it goes out as a chat line, and once the panel
+  // has closed its place shows what it showed before it opened (the chat
+  // cleared before and after).
+  bool FacePicked() {
+    ScreenImage image = Settled();
+    ChatInput input;
+    const std::string found = FindChatInput(image, run_.window(), Panel(), input);
+    if (!found.empty()) return Record("face-panel", image, found);
+    if (!ClickPanelButton(image, "zv清屏按钮")) return Record("face-panel", image, "no clear button on the system bar");
+    const ScreenImage chatting = image;
+    Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return s.Differs(chatting, input.above, kInkTolerance) > 0; });
+    const ScreenImage before = Settled();
+    if (!ClickPanelButton(before, "btnFace")) return Record("face-panel", before, "no face button on the system bar");
+    // (One page of faces: both page buttons take no input and show so.)
+    const skin::Bitmap next = SkinPicture("qmf向后翻页", kDisabledFrame);
+    int nx = 0, ny = 0;
+    const auto open = [&](const ScreenImage& s) { return s.Find(next, run_.window(), 12, 0.9, nx, ny); };
+    if (!Poll(kClickLimitMs, image, open)) return Record("face-panel", image, "the face button opened no face panel");
+    image = Settled();
+    open(image);
+    // The page's last face cell is empty (77 faces, 78 cells); the next-page
+    // button stands in the bottom row's last cell.
+    const ScreenRect panel{nx - kNextButtonAt.x, ny - kNextButtonAt.y, nx - kNextButtonAt.x + kFacePanel.x,
+                           ny - kNextButtonAt.y + kFacePanel.y};
+    const ScreenRect empty{panel.left + kEmptyCell.x + kCellInset, panel.top + kEmptyCell.y + kCellInset,
+                           panel.left + kEmptyCell.x + kFaceCell - kCellInset, panel.top + kEmptyCell.y + kFaceCell - kCellInset};
+    const double plate = image.Share(empty, kFacePlate, 2);
+    Record("face-panel", image,
+           Joined({panel.top >= run_.window().top && panel.right <= run_.window().right && panel.bottom <= input.send.top
+                       ? ""
+                       : "the face panel " + std::to_string(panel.left) + "," + std::to_string(panel.top) +
+                             " does not stand inside the window above the input bar",
+                   plate > 0.95 ? "" : "the face panel's empty cell shows what lies under it (" +
+                                           std::to_string(static_cast<int>(plate * 100)) + "% plate)"}));
+    // The chat guard lets one own line through in two seconds.
+    std::this_thread::sleep_until(chatSent_ + std::chrono::milliseconds(kChatGuardMs));
+    Click(panel.left + kFaceCell / 2 + 2, panel.top + kFaceCell / 2 + 2);
+    const bool picked = Poll(kClickLimitMs, image, [&](const ScreenImage& s) {
+      int x = 0, y = 0;
+      return !s.Find(next, run_.window(), 12, 0.9, x, y) && s.Differs(before, input.above, kInkTolerance) > 0;
+    });
+    chatSent_ = Clock::now();
+    image = Settled();
+    Note("face-picked", image, picked ? "" : "the picked face sent no chat line, or the panel stayed");
+    // The focus to the chat (the face button comes up), the chat cleared.
+    Click((input.above.left + input.above.right) / 2, input.above.bottom - kFaceCell);
+    ClickPanelButton(Settled(), "zv清屏按钮");
+    const ScreenRect place{std::min(panel.left, Panel().left), panel.top, Panel().right, input.send.bottom};
+    Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return SamePanel(before, s, place).empty(); });
+    image = Settled();
+    return Note("face-closed", image, SamePanel(before, image, place));
+  }
+
+  // The window restored with the frame's button and maximised again while
+  // the table shows `stage`: the chat input inside the restored window, and
+  // the side panel maximised again as it was before (a folded panel is
+  // unfolded with the splitter's arrow first, as its user would).
+  bool ResizedMidRound(const std::string& stage) {
+    const ScreenRect maximised = run_.window();
+    ScreenImage before = Settled();
+    int x = 0, y = 0;
+    if (!ShowsIn(before, run_.window(), "btnFrameFit", 0, x, y)) return Note(stage + "-restored", before, "no restore button in the frame");
+    Click(x, y);
+    ScreenImage image;
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
+      return Note(stage + "-restored", image, "the window was not restored");
+    image = Settled();
+    const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
+    Note(stage + "-restored", image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)}));
+    if (!button) return false;
+    Click(x, y);
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
+          return run_.RefreshWindow() && run_.window().Width() == maximised.Width() &&
+                 run_.window().Height() == maximised.Height();
+        }))
+      return Record(stage + "-maximised", image, "the window did not fill the work area again");
+    Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
+    image = Settled();
+    if (Folded(image, &x, &y)) {
+      Click(x, y);
+      Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return !Folded(s); });
+      image = Settled();
+    }
+    return Note(stage + "-maximised", image, SamePanel(before, image, Panel()));
+  }
+
+  static constexpr int kDisabledFrame = 3;    // a button's frames: normal, hover, pressed, disabled
+  static constexpr double kUnpainted = 0.05;  // of the window black: not yet painted
+  static constexpr int kFoldedPanel = 40;     // the folded panel's arrow lies this near the window's edge
+  static constexpr int kWidestPanel = 320;    // the side panel's width at most
+  static constexpr int kFieldClickIn = 30;    // the field's click, left of the quick-chat button
+  static constexpr int kTypedInk = 20;        // the typed text's width in the field, at least
+  static constexpr int kCaretSlack = 14;      // the caret of an empty field, right of the plate's rim
+  static constexpr int kInkTolerance = 60;
+  static constexpr const char* kTypedChat = "hello from the tour";
+  // The face panel: 10 x 8 cells of 36 pixels; where its next-page button
+  // (24 pixels) and its page's empty cell stand in it.
+  struct Offset {
+    int x, y;
+  };
+  static constexpr int kFaceCell = 36, kCellInset = 4;
+  static constexpr Offset kFacePanel{360, 288}, kNextButtonAt{9 * 36 + 2 + 6, 7 * 36 + 2 + 6}, kEmptyCell{7 * 36, 7 * 36};
+  static constexpr std::uint32_t kFacePlate = 0xFEFEFE;
+  static constexpr unsigned kChatGuardMs = 2100;
+  Clock::time_point chatSent_{};
 
   TableRun& run_;
   TableChecks checks_;
   HandReader reader_;
+  ScreenImage fresh_;  // the table as the client first drew it
   const Clock::time_point started_ = Clock::now();
 };
 
@@ -356,7 +540,7 @@ class BankerTour : public Tourist {
   using Tourist::Tourist;
 
   bool Play(const TourOptions& options) {
-    return TableAndStart(options) && SuitButtons() && Shown() && Bottom() && BuryByHand() && LeadLostToTheClock() &&
+    return TableAndStart(options, true) && SuitButtons() && Shown() && Bottom() && ResizedInTheBury() && BuryByHand() && LeadLostToTheClock() &&
            FollowRaised() && UserMenu() && Leave();
   }
 
@@ -444,6 +628,15 @@ class BankerTour : public Tourist {
                           ", not the bottom's " + Names(bottomFrames),
                 order.empty() ? "" : "the hand with the bottom is not re-sorted: " + order,
                 LevelFrames(image, banker_.levels[banker_.chair], banker_.OtherSideLevel())}));
+  }
+
+  // The window restored and maximised again while the bury's clock runs;
+  // the hand read again where it stands now.
+  bool ResizedInTheBury() {
+    if (!ResizedMidRound("bury")) return false;
+    ScreenImage image;
+    if (!HandOf(30, kPhaseLimitMs, image, hand_)) return Record("bury", image, "no hand of 30 cards after the resize");
+    return true;
   }
 
   // The four bottom cards raised by hand, each over its own slot, and
@@ -668,7 +861,6 @@ class BankerTour : public Tourist {
   static constexpr int kNear = 8;
   static constexpr int kCrossIn = 10, kCrossDown = 19;
   static constexpr double kPlateShare = 0.5;
-  static constexpr int kInkTolerance = 60;
   static constexpr int kDetailsTextX = 145, kDetailsScoreY = 70, kDetailsLevelY = 88, kDetailsLine = 14;
 
   // Closing the window mid-round: the force-quit request's box twice

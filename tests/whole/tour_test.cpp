@@ -22,6 +22,9 @@ using whole::RunOptions;
 using whole::TableRun;
 
 constexpr unsigned kEndLimitMs = 20000;
+// The advert bar keeps the tab it shows (it would turn to the advert page
+// by itself now and then): the side panel of two moments compares.
+constexpr const char* kSteadyAdvertBar = "[GAMESET]\r\nAdvertACMaxCount=0\r\n";
 
 class Tour : public ::testing::Test {
  protected:
@@ -78,6 +81,7 @@ TEST_F(Tour, AsTheBanker) {
   // Clocks that leave a slow machine time to raise cards before they run out.
   options.throwSeconds = 8;
   options.burySeconds = 20;
+  options.clientIni = kSteadyAdvertBar;
   ASSERT_TRUE(Start(options));
   const PlayReport played = whole::TourAsBanker(*run_, options_);
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();
@@ -93,6 +97,7 @@ TEST_F(Tour, BiddingRounds) {
   options.rounds = 2;
   options.pairsDeal = true;
   options.trickPauseMs = options.firstTrickPauseMs = 0;
+  options.clientIni = kSteadyAdvertBar;
   ASSERT_TRUE(Start(options));
   const PlayReport played = whole::TourBiddingRounds(*run_, options_);
   EXPECT_TRUE(played.Passed()) << played.Describe() << run_->Transcript();

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -122,6 +123,31 @@ void XDesktop::Click(int px, int py, unsigned button) {
   XTestFakeButtonEvent(display_->x, button, True, CurrentTime);
   XTestFakeButtonEvent(display_->x, button, False, 30);  // a short press, as a hand makes
   XSync(display_->x, False);
+}
+
+namespace {
+
+void Stroke(::Display* x, KeySym symbol) {
+  const KeyCode code = XKeysymToKeycode(x, symbol);
+  if (code == 0) return;
+  XTestFakeKeyEvent(x, code, True, CurrentTime);
+  XTestFakeKeyEvent(x, code, False, 20);
+}
+
+}  // namespace
+
+void XDesktop::Type(const std::string& text) {
+  ::Display* x = display_->x;
+  if (!x) return;
+  for (char c : text) Stroke(x, c == ' ' ? XK_space : static_cast<KeySym>(static_cast<unsigned char>(c)));
+  XSync(x, False);
+}
+
+void XDesktop::PressKey(const char* name) {
+  ::Display* x = display_->x;
+  if (!x || !name) return;
+  Stroke(x, XStringToKeysym(name));
+  XSync(x, False);
 }
 
 bool XDesktop::RequestClose(unsigned long window) {

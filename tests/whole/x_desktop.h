@@ -31,6 +31,11 @@ class XDesktop {
   void Click(int x, int y, unsigned button = 1);
   // Moves the pointer there.
   void Move(int x, int y);
+  // Types plain text (lower-case ASCII letters, digits and spaces) into the
+  // window that has the keyboard, key by key.
+  void Type(const std::string& text);
+  // Presses and releases one key by its X name ("Return", "Escape").
+  void PressKey(const char* name);
   // Asks the window to close, as a window manager's close button does.
   bool RequestClose(unsigned long window);
 

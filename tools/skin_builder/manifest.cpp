@@ -361,9 +361,13 @@ std::vector<SkinRow> FixedRows() {
       {kTally, Item("牌角", ItemKind::CardCorners, 24, 32, 54)},
 
       // ---- 聊天框资源包.qmr: the chat box, its input bar, buttons and the pictures of chat markup ----
-      {kChat, Pic("SystemChatBox1", 250, 24, "聊天", kGreen)},
-      {kChat, Pic("SystemChatBox2", 250, 16, "", 0xF4F8F2)},
-      {kChat, Pic("SystemInputBar", 250, 32, "", kGreen)},
+      // The chat box's top edge stays within the 9 pixels above its first
+      // line; its body is a plain fill, repeated down the box (no row lines:
+      // a line's height varies with its text). The input bar holds its
+      // button row (from 6) and the chat field (from 32, 22 high).
+      {kChat, Pic("SystemChatBox1", 250, 8, "", kGreen)},
+      {kChat, Plain("SystemChatBox2", 250, 16, 0xF4F8F2)},
+      {kChat, Pic("SystemInputBar", 250, 58, "", kGreen)},
       {kChat, Pic("InputBoxBkg", 160, 22, "", 0xFFFFFF)},
       {kChat, Btn("btnQuickChat", "快捷", 40, 22)},
       {kChat, Btn("btnSendChat", "发送", 40, 22)},
