@@ -25,7 +25,10 @@ void CFixHtmlView::Navigate2(const std::string& url, std::uint32_t /*flags*/, co
 }
 
 bool CFixHtmlView::OnBeforeNavigate2(const std::string& url) {
-  if (!PassesFilter(url)) return true;
+  if (!PassesFilter(url)) {
+    KslLog("the advert browser does not load a page of host %s: it is not allowed", FilterHost(url).c_str());
+    return true;
+  }
   if (IsScriptAddress(url)) {
     KslLog("a script address in the advert browser is not run");
     return true;

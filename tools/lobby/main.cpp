@@ -24,8 +24,9 @@
 //            the platform does for a game that died mid-round
 // --advert-root serve the folder's pages (the local advert page) with
 //            lighttpd on a free loopback port and give the client
-//            "127.0.0.1:<port>" as the advert host; it is stopped when the
-//            lobby ends
+//            "127.0.0.1:<port>" as the advert host (in the room record and
+//            as [Links] ServiceHost of the --client-ini, where the client
+//            builds the advert address); it is stopped when the lobby ends
 // --host-list write the advert browser's allowed-host file there, listing
 //            127.0.0.1, with the key the client reads ([Advert] HostListKey
 //            of the --client-ini, else of the --ini, else the built-in one)
@@ -280,6 +281,11 @@ int main(int argc, char** argv) {
       return 1;
     }
     seating.advertHost = "127.0.0.1:" + std::to_string(adverts.port());
+    // The client builds the advert address from its ini's service host.
+    if (!clientIni.empty() && !port::WriteProfileString("Links", "ServiceHost", seating.advertHost.c_str(), clientIni)) {
+      std::fprintf(stderr, "lobby: cannot write %s\n", clientIni.c_str());
+      return 1;
+    }
   }
   StandInServer server;
   if (!serverProgram.empty()) {
