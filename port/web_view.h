@@ -94,12 +94,11 @@ class WebView {
 
   // The view exists from Create until Destroy; before, every operation but
   // these two does nothing. `parent` is the window the page lies over (0:
-  // none, so no engine page); the engine's page is made with the first
-  // navigation, so that a window shows before the engine starts.
+  // none, so no engine page).
   void Create(const Rect& rect, WindowHandle parent = 0);
   void Destroy();
   bool Exists() const { return exists_; }
-  // A web engine draws the page (from the first navigation on).
+  // A web engine draws the page.
   bool HasEnginePage() const { return page_ != nullptr; }
 
   void SetBeforeNavigate(BeforeNavigate hook) { beforeNavigate_ = std::move(hook); }
@@ -131,8 +130,6 @@ class WebView {
  private:
   // The hook's answer for an address, recorded.
   bool Offer(const std::string& url);
-  // The engine's page, made on first use; false when there is none.
-  bool MakePage();
 
   bool exists_ = false;
   bool shown_ = false;
@@ -142,7 +139,6 @@ class WebView {
   BeforeNavigate beforeNavigate_;
   NavigateError navigateError_;
   DocumentComplete documentComplete_;
-  WindowHandle parent_ = 0;  // until the page is made
   std::unique_ptr<WebPage> page_;
 };
 

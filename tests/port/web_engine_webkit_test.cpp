@@ -86,6 +86,7 @@ class WebKitEngineTest : public ::testing::Test {
     view_.SetNavigateError([this](const std::string& url, std::int32_t status) { errors_.push_back({url, status}); });
     view_.SetDocumentComplete([this](const std::string& url) { completed_.push_back(url); });
     view_.Create(kPage, window_.handle());
+    ASSERT_TRUE(view_.HasEnginePage()) << "WebKitGTK made no page in an X11 window";
     view_.Show(true);
   }
 
@@ -95,9 +96,7 @@ class WebKitEngineTest : public ::testing::Test {
   }
   bool LoadAndWait(const std::string& path) {
     completed_.clear();
-    if (!view_.Navigate(Url(path))) return false;
-    EXPECT_TRUE(view_.HasEnginePage()) << "WebKitGTK made no page in an X11 window";
-    return Wait([&] { return Completed(path); });
+    return view_.Navigate(Url(path)) && Wait([&] { return Completed(path); });
   }
   static bool Wait(const std::function<bool()>& condition) {
     return testing_support::LoopUntil(condition, std::chrono::seconds(20));
