@@ -14,12 +14,21 @@
 //   BM_ScreenPack      a whole frame converted for a 24- or 16-bit screen
 //
 // The presenter copies the presented rectangles into a screen buffer, as
-// the window surface copy does. Before timing, the moving benchmarks check
-// over a number of frames that the screen they keep equals a fresh redraw
-// of the whole view; a difference fails the run. The program ends with the
-// ratios of the times, each from the fastest repetition (the median with
-// --benchmark_report_aggregates_only); --benchmark_repetitions=10 steadies
-// a busy machine.
+// the window surface copy does. Before anything is timed, every timed case
+// is checked: each table frame case runs its frames (100 of a motion, a few
+// of a still table) beside a second table that only ever redraws the whole
+// view after the same motion, and the screens must be equal after every
+// frame; the frame copy must give the frame and the screen packing the
+// bytes of each pixel's own packing. A difference prints the case, the
+// frame and the first pixel and ends the program with status 1.
+//
+// The program ends with the ratios of the times against their aims, each
+// from the fastest repetition (the median with
+// --benchmark_report_aggregates_only), in processor time (a shared core's
+// time given to other work is not the frame's); --benchmark_repetitions=10
+// steadies a busy machine. Aims: a full redraw under 8 frame copies, one
+// card moving under half a frame copy, every card moving under a full
+// redraw.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -158,109 +167,164 @@ struct Table {
     sprite->NotifyChanged();
   }
 
-  // Frame n of a motion: the travelling card (card 0, in the bottom hand)
-  // goes 40 steps toward the table and 40 back; with every card, all go a
-  // step one way on even frames and back on odd ones.
-  void OneCardFrame(std::uint64_t n) {
+  // The motions, frame n of each: the travelling card (card 0, in the
+  // bottom hand) goes 40 steps toward the table and 40 back; with every
+  // card, all go a step one way on even frames and back on odd ones.
+  void OneCardStep(std::uint64_t n) {
     const double sign = n % 80 < 40 ? 1.0 : -1.0;
     Move(cards[0], 6.0 * sign, -4.0 * sign);
-    objects->RenderPass();
   }
-  void AllCardsFrame(std::uint64_t n) {
+  void AllCardsStep(std::uint64_t n) {
     const double sign = n % 2 == 0 ? 1.0 : -1.0;
     for (SpriteObject* c : cards) Move(c, 3.0 * sign, 2.0 * sign);
-    objects->RenderPass();
   }
 
-  // Whether the screen kept from frame to frame is what a redraw of the
-  // whole view shows (which then stands).
-  bool ScreenIsWhole() {
-    const std::vector<std::uint32_t> kept = screen.Screen();
-    objects->RedrawAll();
-    return kept == screen.Screen();
+  // The ways a frame is drawn.
+  void RedrawAll() { objects->RedrawAll(); }
+  void RenderPass() { objects->RenderPass(); }
+  void TenPercentDirty() {
+    for (const port::Rect& r : tenPercent) objects->AddDirtyRect(r);
+    objects->RenderPass();
   }
 
   std::vector<SpriteObject*> cards;
+  const std::vector<port::Rect> tenPercent = DirtyAreas(10);
 };
 
-// Runs frames of a motion, comparing the screen with a whole redraw after
-// each; reports a difference and fails the benchmark.
-template <typename Frame>
-bool CheckedFrames(benchmark::State& state, const char* name, Table& table, Frame frame) {
-  for (std::uint64_t n = 0; n < 100; ++n) {
-    frame(n);
-    if (!table.ScreenIsWhole()) {
-      std::fprintf(stderr, "%s: frame %llu differs from a whole redraw\n", name,
-                   static_cast<unsigned long long>(n));
-      state.SkipWithError("the screen differs from a whole redraw");
-      return false;
+// ---- the timed table frames -------------------------------------------------
+
+// One timed case: the motion of frame n (none for a still table) and how
+// the frame is drawn.
+struct FrameCase {
+  const char* name;
+  void (Table::*motion)(std::uint64_t);
+  void (Table::*draw)();
+  int checkedFrames;
+};
+const FrameCase kFullRedraw{"full redraw", nullptr, &Table::RedrawAll, 3};
+const FrameCase kOneCard{"one-card move", &Table::OneCardStep, &Table::RenderPass, 100};
+const FrameCase kAllCards{"all cards moved", &Table::AllCardsStep, &Table::RenderPass, 100};
+const FrameCase kTenPercent{"10% of the view dirty", nullptr, &Table::TenPercentDirty, 3};
+const FrameCase* const kFrameCases[] = {&kFullRedraw, &kOneCard, &kAllCards, &kTenPercent};
+
+void Frame(Table& table, const FrameCase& c, std::uint64_t n) {
+  if (c.motion) (table.*c.motion)(n);
+  (table.*c.draw)();
+}
+
+// The case's frames against a second table that makes the same motion and
+// always redraws the whole view; false (and a line on stderr) at the first
+// frame whose screen differs.
+bool CheckFrames(const FrameCase& c) {
+  Table checked;
+  Table whole;
+  for (std::uint64_t n = 0; n < static_cast<std::uint64_t>(c.checkedFrames); ++n) {
+    Frame(checked, c, n);
+    if (c.motion) (whole.*c.motion)(n);
+    whole.RedrawAll();
+    const std::vector<std::uint32_t>& got = checked.screen.Screen();
+    const std::vector<std::uint32_t>& want = whole.screen.Screen();
+    if (got == want) continue;
+    std::size_t at = 0;
+    while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+    std::fprintf(stderr, "FAILED %s: frame %llu differs from a fresh full redraw", c.name,
+                 static_cast<unsigned long long>(n));
+    if (at < got.size() && at < want.size())
+      std::fprintf(stderr, " first at (%zu, %zu): %08X, the whole redraw has %08X", at % kViewWidth,
+                   at / kViewWidth, got[at], want[at]);
+    std::fprintf(stderr, "\n");
+    return false;
+  }
+  return true;
+}
+
+void TimeFrames(benchmark::State& state, const FrameCase* c) {
+  Table table;
+  table.screen.pixels = 0;
+  std::uint64_t n = 0;
+  for (auto _ : state) Frame(table, *c, n++);
+  state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
+}
+BENCHMARK_CAPTURE(TimeFrames, BM_FullRedraw, &kFullRedraw)->Name("BM_FullRedraw")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeFrames, BM_OneCardMove, &kOneCard)->Name("BM_OneCardMove")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeFrames, BM_AllCardsMoved, &kAllCards)->Name("BM_AllCardsMoved")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(TimeFrames, BM_RenderPass, &kTenPercent)->Name("BM_RenderPass")->Unit(benchmark::kMicrosecond);
+
+// ---- the frame copy and the screen packing ----------------------------------
+
+constexpr std::size_t kFrameWords = std::size_t{kViewWidth} * kViewHeight;
+
+// A frame whose words differ in every byte from place to place.
+std::vector<std::uint32_t> PatternFrame() {
+  std::vector<std::uint32_t> frame(kFrameWords);
+  for (std::size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  return frame;
+}
+
+void CopyFrame(const std::vector<std::uint32_t>& from, std::vector<std::uint32_t>& to) {
+  std::memcpy(to.data(), from.data(), kFrameWords * 4);
+}
+
+void PackFrame(const std::vector<std::uint32_t>& frame, int depth, std::vector<std::uint8_t>& screen) {
+  for (std::int32_t y = 0; y < kViewHeight; ++y) {
+    const std::size_t first = static_cast<std::size_t>(y) * kViewWidth;
+    if (depth == 24)
+      PackRow24(frame.data() + first, kViewWidth, screen.data() + first * 3);
+    else
+      PackRow565(frame.data() + first, kViewWidth, screen.data() + first * 2);
+  }
+}
+
+bool CheckCopyAndPacking() {
+  const std::vector<std::uint32_t> frame = PatternFrame();
+  std::vector<std::uint32_t> copy(kFrameWords);
+  CopyFrame(frame, copy);
+  if (copy != frame) {
+    std::fprintf(stderr, "FAILED frame memcpy: the copy differs from the frame\n");
+    return false;
+  }
+  for (int depth : {24, 16}) {
+    std::vector<std::uint8_t> screen(kFrameWords * depth / 8);
+    PackFrame(frame, depth, screen);
+    for (std::size_t i = 0; i < kFrameWords; ++i) {
+      const std::uint32_t p = frame[i];
+      const bool ok = depth == 24 ? screen[3 * i] == (p & 255) && screen[3 * i + 1] == ((p >> 8) & 255) &&
+                                        screen[3 * i + 2] == ((p >> 16) & 255)
+                                  : (screen[2 * i] | screen[2 * i + 1] << 8) == PackPixel565(p);
+      if (!ok) {
+        std::fprintf(stderr, "FAILED screen packing at depth %d: pixel (%zu, %zu) %08X packed wrong\n", depth,
+                     i % kViewWidth, i / kViewWidth, p);
+        return false;
+      }
     }
   }
   return true;
 }
 
-void BM_FullRedraw(benchmark::State& state) {
-  Table table;
-  for (auto _ : state) table.objects->RedrawAll();
-}
-BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMicrosecond);
-
-// Frames of one motion, checked first, then timed.
-void MovingFrames(benchmark::State& state, const char* name, void (Table::*frame)(std::uint64_t)) {
-  Table table;
-  if (!CheckedFrames(state, name, table, [&](std::uint64_t n) { (table.*frame)(n); })) return;
-  table.screen.pixels = 0;
-  std::uint64_t n = 0;
-  for (auto _ : state) (table.*frame)(n++);
-  state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
-}
-
-void BM_OneCardMove(benchmark::State& state) { MovingFrames(state, "one-card move", &Table::OneCardFrame); }
-BENCHMARK(BM_OneCardMove)->Unit(benchmark::kMicrosecond);
-
-void BM_AllCardsMoved(benchmark::State& state) { MovingFrames(state, "all cards moved", &Table::AllCardsFrame); }
-BENCHMARK(BM_AllCardsMoved)->Unit(benchmark::kMicrosecond);
-
-void BM_RenderPass(benchmark::State& state) {
-  Table table;
-  const std::vector<port::Rect> areas = DirtyAreas(10);
-  table.screen.pixels = 0;
-  for (auto _ : state) {
-    for (const port::Rect& r : areas) table.objects->AddDirtyRect(r);
-    table.objects->RenderPass();
-  }
-  state.counters["presented_px"] = static_cast<double>(table.screen.pixels) / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_RenderPass)->Unit(benchmark::kMicrosecond);
-
 void BM_FrameMemcpy(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{kViewWidth} * kViewHeight * 4;
-  std::vector<std::uint8_t> from(bytes, 1), to(bytes);
+  const std::vector<std::uint32_t> from = PatternFrame();
+  std::vector<std::uint32_t> to(kFrameWords);
   for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
+    CopyFrame(from, to);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFrameWords * 4));
 }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 
 void BM_ScreenPack(benchmark::State& state) {
   const int depth = static_cast<int>(state.range(0));
-  std::vector<std::uint32_t> frame(std::size_t{kViewWidth} * kViewHeight, 0xFF804020u);
-  std::vector<std::uint8_t> screen(frame.size() * depth / 8);
+  const std::vector<std::uint32_t> frame = PatternFrame();
+  std::vector<std::uint8_t> screen(kFrameWords * depth / 8);
   for (auto _ : state) {
-    for (std::int32_t y = 0; y < kViewHeight; ++y) {
-      const std::size_t first = static_cast<std::size_t>(y) * kViewWidth;
-      if (depth == 24)
-        PackRow24(frame.data() + first, kViewWidth, screen.data() + first * 3);
-      else
-        PackRow565(frame.data() + first, kViewWidth, screen.data() + first * 2);
-    }
+    PackFrame(frame, depth, screen);
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(frame.size() * 4));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(kFrameWords * 4));
 }
 BENCHMARK(BM_ScreenPack)->ArgName("depth")->Arg(24)->Arg(16)->Unit(benchmark::kMicrosecond);
+
+// ---- report -----------------------------------------------------------------
 
 // The fastest repetition of each benchmark (other work on the machine only
 // ever slows a run down), or the median of the repetitions when only the
@@ -272,7 +336,7 @@ class FastestReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const std::string name = run.run_name.str();
-      const double t = run.GetAdjustedRealTime();
+      const double t = run.GetAdjustedCPUTime();
       if (run.run_type == Run::RT_Iteration) {
         const auto it = fastest_.find(name);
         if (it == fastest_.end() || t < it->second) fastest_[name] = t;
@@ -292,22 +356,39 @@ class FastestReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> median_;
 };
 
-void PrintRatio(const char* label, double numerator, double denominator) {
-  if (numerator > 0 && denominator > 0) std::printf("%s: %.2f\n", label, numerator / denominator);
+// The ratio against its aim (below `aim`); counts the verdict.
+void PrintRatio(const char* label, double numerator, double denominator, double aim, int& met, int& missed) {
+  if (numerator <= 0 || denominator <= 0) {
+    std::printf("%s: not measured\n", label);
+    return;
+  }
+  const double ratio = numerator / denominator;
+  const bool ok = ratio < aim;
+  (ok ? met : missed)++;
+  std::printf("%s: %.2f  (aim under %gx: %s)\n", label, ratio, aim, ok ? "met" : "missed");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  bool ok = CheckCopyAndPacking();
+  for (const FrameCase* c : kFrameCases) ok = CheckFrames(*c) && ok;
+  if (!ok) {
+    std::fprintf(stderr, "the frames differ from a fresh full redraw: nothing timed\n");
+    return 1;
+  }
+  std::printf("every timed case checked against a fresh full redraw: ok\n");
   FastestReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double memcpyTime = reporter.Time("BM_FrameMemcpy");
   const double full = reporter.Time("BM_FullRedraw");
+  int met = 0, missed = 0;
   std::printf("\n");
-  PrintRatio("full redraw / frame memcpy", full, memcpyTime);
-  PrintRatio("one-card move / frame memcpy", reporter.Time("BM_OneCardMove"), memcpyTime);
-  PrintRatio("all cards moved / full redraw", reporter.Time("BM_AllCardsMoved"), full);
+  PrintRatio("full redraw / frame memcpy", full, memcpyTime, 8.0, met, missed);
+  PrintRatio("one-card move / frame memcpy", reporter.Time("BM_OneCardMove"), memcpyTime, 0.5, met, missed);
+  PrintRatio("all cards moved / full redraw", reporter.Time("BM_AllCardsMoved"), full, 1.0, met, missed);
+  std::printf("aims met: %d of %d\n", met, met + missed);
   return 0;
 }

@@ -2,7 +2,19 @@
 // draws one sprite with DrawSprite and the equivalent composite with pixman
 // (single thread, same build flags), then the program prints how many times
 // pixman's time ours is (above 1.0: we are faster), from the fastest of the
-// repetitions of each (--benchmark_repetitions=10 steadies a busy machine).
+// repetitions of each, and whether the case meets its aim.
+//
+// On a machine shared with other work, each repetition is a short batch of
+// draws (about 2 million pixels) and each side gets 30 of them unless
+// --benchmark_repetitions says otherwise: the fastest batch is the one
+// that no other work slowed down, by taking the core or filling its caches
+// with its own lines. The times are processor time, for the same reason.
+// Run it pinned to one core with the batches of all cases interleaved:
+//   taskset -c 3 bench_sprite_draw --benchmark_enable_random_interleaving=true
+//
+// Aims: the opaque copy and the per-pixel alpha blend of a card at least
+// 1.5 times pixman's speed; every case at 1280 x 800 at least as fast as
+// pixman.
 //
 // Before timing, each case is drawn once both ways over the same opaque
 // background and compared channel by channel: the results must agree within
@@ -20,6 +32,7 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -114,19 +127,34 @@ enum class Kind { kCopy, kPixelAlpha, kOpacity, kNearestX2, kNearestHalf, kBilin
 struct Case {
   const char* name;
   Kind kind;
+  bool cardAim;  // held to the card-size aim
 };
 const Case kCases[] = {
-    {"OpaqueCopy", Kind::kCopy},         {"PixelAlphaOverOpaque", Kind::kPixelAlpha},
-    {"Opacity50", Kind::kOpacity},       {"NearestScaleX2", Kind::kNearestX2},
-    {"NearestScaleHalf", Kind::kNearestHalf}, {"BilinearScaleX2", Kind::kBilinearX2},
-    {"Rotate30", Kind::kRotate30},
+    {"OpaqueCopy", Kind::kCopy, true},
+    {"PixelAlphaOverOpaque", Kind::kPixelAlpha, true},
+    {"Opacity50", Kind::kOpacity, false},
+    {"NearestScaleX2", Kind::kNearestX2, false},
+    {"NearestScaleHalf", Kind::kNearestHalf, false},
+    {"BilinearScaleX2", Kind::kBilinearX2, false},
+    {"Rotate30", Kind::kRotate30, false},
 };
 struct Size {
   const char* name;
   int w, h;
-  bool inView;  // drawn inside a view-sized target
+  bool inView;       // drawn inside a view-sized target
+  double aim;        // the least ratio to pixman every case must reach; 0: none
+  double cardAim;    // the least ratio of the cases held to the card aim
 };
-const Size kSizes[] = {{"card", 71, 96, true}, {"1280x800", 1280, 800, false}};
+const Size kSizes[] = {{"card", 71, 96, true, 0.0, 1.5}, {"1280x800", 1280, 800, false, 1.0, 0.0}};
+
+// The aim of a case at a size; 0 when it has none.
+double AimOf(const Case& c, const Size& size) {
+  return c.cardAim && size.cardAim > size.aim ? size.cardAim : size.aim;
+}
+
+// The pixels of one timed batch, and the batches of each side.
+constexpr std::int64_t kBatchPixels = 2'000'000;
+constexpr int kBatches = 30;
 
 // The view a card is drawn into, and where its drawn area's top-left
 // corner goes: well inside, on no particular alignment.
@@ -297,8 +325,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // slows a run down.
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.run_name.str();
-      const double t = run.GetAdjustedRealTime();
+      const std::string& name = run.run_name.function_name;  // without the batch's size
+      const double t = run.GetAdjustedCPUTime();
       const auto it = times_.find(name);
       if (it == times_.end() || t < it->second) times_[name] = t;
     }
@@ -315,6 +343,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // 30 batches of each unless the command line gives a number.
+  int repetitions = kBatches;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0) repetitions = 0;
   benchmark::Initialize(&argc, argv);
   std::vector<std::unique_ptr<Work>> works;
   bool ok = true;
@@ -324,14 +356,23 @@ int main(int argc, char** argv) {
       works.push_back(std::make_unique<Work>(c.kind, size.w, size.h, size.inView));
       Work* w = works.back().get();
       ok = w->Check(base.c_str()) && ok;
-      benchmark::RegisterBenchmark((base + "/ours").c_str(), [w](benchmark::State& state) {
+      const benchmark::IterationCount batch = std::max<std::int64_t>(1, kBatchPixels / w->PixelsDrawn());
+      // Each batch starts with an untimed draw, which brings the sprite
+      // and the target back into the caches after the other cases' batches.
+      auto* ours = benchmark::RegisterBenchmark((base + "/ours").c_str(), [w](benchmark::State& state) {
+        w->DrawOurs();
         for (auto _ : state) w->DrawOurs();
         state.SetItemsProcessed(state.iterations() * w->PixelsDrawn());
       });
-      benchmark::RegisterBenchmark((base + "/pixman").c_str(), [w](benchmark::State& state) {
+      auto* theirs = benchmark::RegisterBenchmark((base + "/pixman").c_str(), [w](benchmark::State& state) {
+        w->DrawPixman();
         for (auto _ : state) w->DrawPixman();
         state.SetItemsProcessed(state.iterations() * w->PixelsDrawn());
       });
+      for (auto* b : {ours, theirs}) {
+        b->Iterations(batch);
+        if (repetitions > 0) b->Repetitions(repetitions);
+      }
     }
   std::printf("correctness check against pixman: %s\n", ok ? "ok" : "FAILED");
   if (!ok) return 1;
@@ -340,12 +381,23 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\n%-34s %12s %12s %8s\n", "case", "ours (ns)", "pixman (ns)", "ratio");
+  std::printf("\n%-34s %12s %12s %8s  %s\n", "case", "ours (ns)", "pixman (ns)", "ratio", "aim");
+  int met = 0, missed = 0;
   for (const Size& size : kSizes)
     for (const Case& c : kCases) {
       const std::string base = std::string(c.name) + "/" + size.name;
       const double ours = reporter.Time(base + "/ours"), theirs = reporter.Time(base + "/pixman");
-      if (ours > 0 && theirs > 0) std::printf("%-34s %12.0f %12.0f %8.2f\n", base.c_str(), ours, theirs, theirs / ours);
+      if (ours <= 0 || theirs <= 0) continue;
+      const double ratio = theirs / ours;
+      const double aim = AimOf(c, size);
+      char verdict[32] = "-";
+      if (aim > 0) {
+        const bool ok = ratio >= aim;
+        (ok ? met : missed)++;
+        std::snprintf(verdict, sizeof verdict, "aim %.1fx: %s", aim, ok ? "met" : "missed");
+      }
+      std::printf("%-34s %12.0f %12.0f %8.2f  %s\n", base.c_str(), ours, theirs, ratio, verdict);
     }
+  std::printf("aims met: %d of %d\n", met, met + missed);
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "rules/card_table.h"
@@ -50,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto fn = static_cast<std::int32_t>(followCount);
   const auto nn = static_cast<std::int32_t>(n);
 
-  auto owned = two_deck::MakeTable(options);
-  CCardTable& table = *owned;
+  // A table built afresh for every input, in the same place: a new block of
+  // the table's size for each input costs more than the checks.
+  static std::optional<CCardTable> slot;
+  CCardTable& table = slot.emplace(PeMkTableSetup(-1, -1, options));
   table.m_nTrumpSuit = ts;
   table.m_nTrumpRank = tr;
 

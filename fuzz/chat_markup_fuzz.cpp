@@ -2,27 +2,20 @@
 // bold-step, link and face extensions), in a small box with links and a
 // short line limit; and the same bytes typed by a peer, quoted in the chat
 // form, which must come out as characters only (no face images exist here).
+// The view is made once and emptied after every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/game_core.h"
-#include "engine/core/object_module.h"
 #include "engine/widgets/rich_text_quote.h"
+#include "fuzz/fuzz_fixture.h"
 #include "panels/chat_text_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
-  GameCore core;
-  auto* objects = new ObjectModule();
-  core.LoadModule(objects, true, false);
-  objects->SetViewCentre(160, 120);
-  objects->SetViewSize(320, 240);
-  auto* view = new CChatTextView;
-  objects->AddObject(view, nullptr);
-  view->MoveTo(160, 120);
-  view->Create(120, 60, 0x40F, 512);
+  CChatTextView* view = &fuzz_fixture::TextBoxInScene<CChatTextView>(0x40F);
+  view->SetBoxSize(120, 60);
   view->SetMaxFontHeight(30);
   view->SetMaxLines(3);
   const std::string text(reinterpret_cast<const char*>(data), size);  // the scan stops at the first zero
@@ -42,5 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (acted || e->height != 12) std::abort();  // quoted text acted as markup
   }
   view->Clear();
+  return 0;
+}
+
+// The fixture is made, and its fonts cached by a first text, before the
+// first input. Fonts of new sizes stay cached from input to input, so the
+// per-input leak check would scan the heap after most inputs.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_fixture::NoLeakCheckAfterEachInput(argc, argv);
+  static const char kWarmUp[] = "<c=255>x<size=16>y";
+  LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(kWarmUp), sizeof kWarmUp - 1);
   return 0;
 }

@@ -9,15 +9,18 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/object_module.h"
+#include "engine/core/scene_object.h"
 #include "frame/game_frame.h"
 #include "frame/game_frame_app.h"
 #include "frame/game_frame_wnd.h"
+#include "frame/system_info_box.h"
 #include "frame/table_notify.h"
+#include "fuzz/fuzz_fixture.h"
 #include "port/audio.h"
 #include "port/message_box.h"
 #include "port/message_loop.h"
 #include "port/glyphs.h"
-#include "testing/fake_glyph_rasterizer.h"
 #include "testing/null_audio.h"
 
 namespace frame_fuzz {
@@ -42,12 +45,12 @@ class QuietApp : public CGameFrameApp {
 
 // The services every fuzz client runs on, installed once per process: no
 // sound, fixed glyphs (the title needs no system fonts), boxes that show
-// nothing.
+// nothing, log lines not written.
 inline void InstallQuietServices() {
+  fuzz_fixture::InstallQuietLogs();
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
-  static ksl_testing::FakeGlyphRasterizer glyphs;
-  static port::ScopedGlyphRasterizer glyphScope(glyphs);
+  fuzz_fixture::InstallFixedGlyphs();
   static port::HeadlessMessageBox boxes([](const port::MessageBoxRequest&) {});
   static port::ScopedMessageBox boxScope(boxes);
 }
@@ -86,6 +89,36 @@ inline QuietApp& Client() {
   static QuietApp* app = StartQuietClient(new QuietApp, &Client);
   return *app;
 }
+
+// The id the scene's next object gets (a probe is made and removed).
+inline ObjectId NextObjectId(ObjectModule& objects) {
+  auto* probe = new SceneObject;
+  objects.AddObject(probe, nullptr);
+  const ObjectId id = probe->GetId();
+  objects.RemoveObject(id);
+  return id + 1;
+}
+
+// Closes, at its end, the system boxes one input's notices opened, as their
+// buttons would: a box stays until answered, and the scene would otherwise
+// grow by a box or more an input for the whole run.
+class BoxesOfOneInput {
+ public:
+  explicit BoxesOfOneInput(CGameFrameApp& app)
+      : objects_(app.GetGameFrame() ? app.GetGameFrame()->GetObjectModule() : nullptr),
+        first_(objects_ ? NextObjectId(*objects_) : 0) {}
+  ~BoxesOfOneInput() {
+    if (!objects_) return;
+    for (ObjectId id = first_, end = NextObjectId(*objects_); id < end; ++id)
+      if (dynamic_cast<CSystemInfoBox*>(objects_->FindById(id))) objects_->RemoveObject(id);
+  }
+  BoxesOfOneInput(const BoxesOfOneInput&) = delete;
+  BoxesOfOneInput& operator=(const BoxesOfOneInput&) = delete;
+
+ private:
+  ObjectModule* objects_;
+  ObjectId first_;
+};
 
 // Drops what the handlers posted (closes, enters) without running it.
 inline void DropPosted(CGameFrameApp& app) {

@@ -99,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                        19840351, 19840352, 19840353, 19840354, 211000,   211200,   201210,
                                        12345};
   FuzzApp& app = Client();
+  const frame_fuzz::BoxesOfOneInput boxes(app);
   CTableNotify* notify = app.GetNotifyHandler();
   // An odd first byte hands the notices to the game's own table view.
   app.UseTable(size > 0 && (data[0] & 1));
@@ -114,5 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   app.view().calls.clear();
   frame_fuzz::DropPosted(app);
+  return 0;
+}
+
+// The client is started before the first input. It keeps its state from
+// input to input (as a client does from notice to notice), so the per-input
+// leak check would scan its whole heap after most inputs.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  fuzz_fixture::NoLeakCheckAfterEachInput(argc, argv);
+  Client();
   return 0;
 }

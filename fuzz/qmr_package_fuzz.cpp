@@ -16,11 +16,16 @@
 namespace {
 
 // The file the input is written to, removed at exit (with std::filesystem:
-// port/'s file system may already be gone then).
+// port/'s file system may already be gone then). It lies in memory
+// (/dev/shm) where the system has such a folder: every input is written.
 struct TempPackage {
   TempPackage() {
     std::random_device random;
-    path = (std::filesystem::temp_directory_path() / ("qmr_fuzz_" + std::to_string(random()) + ".qmr")).string();
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::is_directory("/dev/shm", ignored)
+                                             ? std::filesystem::path("/dev/shm")
+                                             : std::filesystem::temp_directory_path();
+    path = (folder / ("qmr_fuzz_" + std::to_string(random()) + ".qmr")).string();
   }
   ~TempPackage() {
     std::error_code ignored;

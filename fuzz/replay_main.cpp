@@ -1,5 +1,6 @@
 // Runs a fuzz target's entry point once over every file of the folders (or
-// files) given on the command line. Used where libFuzzer is not built, so
+// files) given on the command line (libFuzzer's "-flag" arguments are
+// skipped), after its LLVMFuzzerInitialize when it has one. Used where libFuzzer is not built, so
 // that the seed corpora are exercised on every test run.
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target that builds its fixture before the first input defines it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -22,8 +25,10 @@ int RunFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   int count = 0;
   for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-') continue;  // a libFuzzer flag
     std::filesystem::path p(argv[i]);
     if (std::filesystem::is_directory(p)) {
       for (const auto& entry : std::filesystem::recursive_directory_iterator(p))

@@ -18,11 +18,13 @@
 //   4 the sender leaves (with the step's bit 5: its connection is lost)
 //   5 the sender enters   6 the sender presses start
 //   7 a throw of the sender's chair: a count byte, then card places of its hand
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <set>
 
+#include "fuzz/fuzz_fixture.h"
 #include "tests/tools/round_driver.h"
 
 namespace {
@@ -53,9 +55,11 @@ const std::uint32_t kInner[] = {GM_HEARTBEAT,   GM_OFFLINE_REPLY, GM_AUTOPLAY_ON
 
 // Every card in one place: a hand, the bottom, the trick or out.
 void CheckCards(CPeMkTable& t) {
-  std::set<CardId> ids;
-  for (const CardRecord& r : t.GetBoutState()->cards)
-    if (!ids.insert(r.nCardID).second) std::abort();
+  std::array<CardId, PEMK_CARDS> ids;
+  const BoutState* bout = t.GetBoutState();
+  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = bout->cards[i].nCardID;
+  std::sort(ids.begin(), ids.end());
+  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) std::abort();
   std::int32_t held = 0;
   for (std::int32_t c = 0; c < 4; ++c) {
     if (t.CountHandCards(c) > PEMK_HAND_PLACES) std::abort();
@@ -140,6 +144,7 @@ void Run(const std::uint8_t* data, std::size_t size, RoomKind kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fuzz_fixture::InstallQuietLogs();  // the table logs every refused request
   Run(data, size, RoomKind::kNormal);
   Run(data, size, RoomKind::kMatch);
   return 0;

@@ -5,6 +5,12 @@
 #
 #   fuzz/run.sh BUILD_DIR SECONDS [JOBS]
 #
+# Each target's line gives its runs and its rate, libFuzzer's own
+# stat::average_exec_per_sec (runs over the whole run time, start-up and
+# corpus loading included). A rate under FUZZ_MIN_RATE (default 1000 runs a
+# second) is marked "below 1000/s" and counted at the end; it does not fail
+# the run, since the rate depends on the machine and its load.
+#
 # Each target starts from its seed corpus (fuzz/corpus/<name>/, read only)
 # and from what earlier runs found (BUILD_DIR/fuzz-corpus/<name>/, where new
 # inputs go). A failing input is written to BUILD_DIR/fuzz-artifacts/; once
@@ -14,6 +20,7 @@ set -euo pipefail
 build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS [JOBS]}
 seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS [JOBS]}
 jobs=${3:-$(nproc 2>/dev/null || echo 2)}
+min_rate=${FUZZ_MIN_RATE:-1000}
 seeds="$(cd "$(dirname "$0")" && pwd)/corpus"
 
 work="$build/fuzz-corpus"
@@ -41,7 +48,11 @@ run_one() {
   [[ -d "$seeds/$name" ]] && corpora+=("$seeds/$name")
   if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$artifacts/$name-" "${corpora[@]}" >"$log" 2>&1; then
-    echo "fuzz $name: passed, $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?') runs"
+    local runs rate mark=""
+    runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+    [[ $rate =~ ^[0-9]+$ && $rate -ge $min_rate ]] || mark=" (below ${min_rate}/s)"
+    echo "fuzz $name: passed, $runs runs, $rate/s$mark"
   else
     echo "fuzz $name: FAILED (log: $log)"
     tail -n 40 "$log"
@@ -49,18 +60,25 @@ run_one() {
   fi
 }
 export -f run_one
-export seconds work artifacts logs seeds
+export seconds work artifacts logs seeds min_rate
 
 echo "Fuzzing ${#targets[@]} targets for ${seconds} s each, $jobs at a time"
 passed=0
 failed=0
+slow=0
 while read -r line; do
   echo "$line"
   case "$line" in
+    "fuzz "*": passed"*"(below "*) passed=$((passed + 1)) slow=$((slow + 1)) ;;
     "fuzz "*": passed"*) passed=$((passed + 1)) ;;
     "fuzz "*": FAILED"*) failed=$((failed + 1)) ;;
   esac
 done < <(printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one "$1" || true' _ {})
+if [[ $slow -gt 0 ]]; then
+  echo "fuzz: $slow of ${#targets[@]} targets ran below ${min_rate}/s"
+else
+  echo "fuzz: every target ran at ${min_rate}/s or more"
+fi
 if [[ $failed -eq 0 && $passed -eq ${#targets[@]} ]]; then
   echo "fuzz: all ${#targets[@]} targets ran clean"
 else

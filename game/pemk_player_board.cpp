@@ -236,6 +236,16 @@ void CPeMkPlayerBoard::ShowOffline(std::int32_t on) {
   else HideIcon(m_pStatusSprite);
 }
 
+void CPeMkPlayerBoard::SetCardsLeft(std::int32_t) { HideCardsLeft(); }
+
+void CPeMkPlayerBoard::ShowCardsLeftAt(std::int32_t, std::int32_t) { HideCardsLeft(); }
+
+void CPeMkPlayerBoard::HideCardsLeft() {
+  if (!m_pCardsLeft || !m_pCardsLeft->IsShown()) return;
+  m_pCardsLeft->Hide();
+  m_pCardsLeft->NotifyChanged();
+}
+
 // ---- points -------------------------------------------------------------------------------------
 
 void CPeMkPlayerBoard::AddScore(std::int32_t points) {

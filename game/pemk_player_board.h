@@ -63,6 +63,10 @@ class CPeMkPlayerBoard : public CPlayerBoard {
   void ShowBanker(std::int32_t on) override;
   void ShowAutoPlay(std::int32_t on) override;
   void ShowOffline(std::int32_t on) override;
+  // The game shows no remaining-card number: the side rows show their
+  // cards, and the number stays hidden whatever the view asks.
+  void SetCardsLeft(std::int32_t count) override;
+  void ShowCardsLeftAt(std::int32_t x, std::int32_t y) override;
   virtual void SetPartner(std::int32_t flag);
   virtual void ShowMarkIcon(std::int32_t on);
 
@@ -99,6 +103,8 @@ class CPeMkPlayerBoard : public CPlayerBoard {
   const TableData* Table() const;
   // The chair's points of the round in the table data (0 without it).
   std::int32_t ChairPoints() const;
+  // Hides the remaining-card number the card table made.
+  void HideCardsLeft();
 
   // ---- speech bubble: its parts (pemk_player_board_bubble.cpp) ----
  public:

@@ -174,6 +174,7 @@ void CPeMkTableView::Build() {
   PlaceAt(m_pReadyBanner, cx, T + H / 2 + 60);
   PlaceAt(m_pTrumpCallBox, L + W - W / 6 - hs - hb, T + H - hb - hc - 50);
   PlaceAt(m_pBackground, cx, T + H / 2);
+  PlaceStatusTip();  // the tip by the status, in the new area
 
   // Every card redrawn for the new size.
   const port::Rect table{a.left, a.top, a.right, a.bottom};

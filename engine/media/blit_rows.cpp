@@ -3,12 +3,17 @@
 #include <array>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
+
 #include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"
 
 // Defined by the vector translation units (none on other processors).
 RowFunction GetRowFunctionSse2(RowOp op);
 RowFunction GetRowFunctionAvx2(RowOp op);
+RowFunction GetRowFunctionAvx512(RowOp op);
 BilinearRunFunction GetBilinearRunFunctionSse2();
 BilinearRunFunction GetBilinearRunFunctionAvx2();
 NearestRowsFunction GetNearestRowsFunctionAvx2();
@@ -106,17 +111,34 @@ RowFunction GetPlainRowFunction(RowOp op) {
 
 SimdLevel BestSimdLevel() {
 #if defined(__x86_64__)
-  static const SimdLevel level =
-      __builtin_cpu_supports("avx2") ? SimdLevel::kAvx2 : SimdLevel::kSse2;
+  static const SimdLevel level = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
+                                     ? SimdLevel::kAvx512
+                                 : __builtin_cpu_supports("avx2") ? SimdLevel::kAvx2
+                                                                  : SimdLevel::kSse2;
   return level;
 #else
   return SimdLevel::kPlain;
 #endif
 }
 
+bool FastStringCopy() {
+#if defined(__x86_64__)
+  // Leaf 7, EBX bit 9: enhanced REP MOVSB/STOSB.
+  static const bool fast = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & (1u << 9)) != 0;
+  }();
+  return fast;
+#else
+  return false;
+#endif
+}
+
 namespace {
 
-bool Avx2Runs(SimdLevel level) { return level == SimdLevel::kAvx2 && BestSimdLevel() == SimdLevel::kAvx2; }
+// Whether the level asked for, and this processor, reach AVX2 (or AVX-512).
+bool Avx2Runs(SimdLevel level) { return level >= SimdLevel::kAvx2 && BestSimdLevel() >= SimdLevel::kAvx2; }
+bool Avx512Runs(SimdLevel level) { return level == SimdLevel::kAvx512 && BestSimdLevel() == SimdLevel::kAvx512; }
 
 }  // namespace
 
@@ -197,11 +219,12 @@ NearestRowsFunction GetNearestRowsFunction(SimdLevel level) {
 namespace {
 
 constexpr std::size_t kRowOpCount = static_cast<std::size_t>(RowOp::kOpaqueTintScaled) + 1;
-constexpr std::size_t kSimdLevelCount = static_cast<std::size_t>(SimdLevel::kAvx2) + 1;
+constexpr std::size_t kSimdLevelCount = static_cast<std::size_t>(SimdLevel::kAvx512) + 1;
 
 RowFunction ChooseRowFunction(RowOp op, SimdLevel level) {
   if (op == RowOp::kNone) return nullptr;
 #if defined(__x86_64__)
+  if (Avx512Runs(level)) return GetRowFunctionAvx512(op);
   if (Avx2Runs(level)) return GetRowFunctionAvx2(op);
   if (level != SimdLevel::kPlain) return GetRowFunctionSse2(op);
 #else

@@ -4,8 +4,9 @@
 // (what happens to a target pixel under a source pixel) and its parameters
 // (opacity byte, tint, threshold), chosen once per call from the opacity and
 // the tint. The unrotated ones then run a row kernel over each clipped row;
-// row kernels exist in a plain form and, on x86-64, in SSE2 and AVX2 forms
-// that give the same bytes (AVX2 only where the processor has it).
+// row kernels exist in a plain form and, on x86-64, in SSE2, AVX2 and
+// AVX-512 forms that give the same bytes (the wider ones only where the
+// processor has them).
 //
 // Section index:
 //   modes and parameters     OpMode, RowOp, RowParams, BlitOp
@@ -101,7 +102,7 @@ BlitOp PixelAlphaOp(double opacity, std::uint32_t tint, bool overOpaque, bool ro
 
 // ---- row kernels ------------------------------------------------------------
 
-enum class SimdLevel : std::uint8_t { kPlain, kSse2, kAvx2 };
+enum class SimdLevel : std::uint8_t { kPlain, kSse2, kAvx2, kAvx512 };
 
 // The widest level this processor runs.
 SimdLevel BestSimdLevel();
@@ -114,7 +115,8 @@ using RowFunction = void (*)(std::uint32_t* target, std::ptrdiff_t targetStride,
                              const RowParams& params);
 
 // The kernel of op at the given level (a lower level where the wider one
-// is not built or not supported); none for RowOp::kNone.
+// is not built or not supported); none for RowOp::kNone. The scaled runs
+// below have no AVX-512 form: that level gives their AVX2 one.
 RowFunction GetRowFunction(RowOp op, SimdLevel level);
 
 // The inside pixels of one bilinear row: for each i < count, the mix of

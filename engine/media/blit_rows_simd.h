@@ -3,39 +3,69 @@
 // (256-bit) supply. Each translation unit includes this after its own
 // instruction-set operations; everything has internal linkage.
 //
-// The arithmetic is that of ApplyPixel, lane for lane: colour bytes are
-// widened to 16 bits, x * k + y * (255 - k) fits in 16 unsigned bits, the
-// sum is shifted right by 8 and packed back.
+// The arithmetic is that of ApplyPixel, lane for lane: two colour bytes
+// of each word in its two 16-bit halves, where x * k + y * (255 - k) fits
+// in 16 unsigned bits, shifted right by 8.
 #pragma once
 
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <type_traits>
 
 #include "engine/media/image_scale.h"
 #include "engine/media/pixel_ops.h"
 
+// Whether this processor runs the string copy (`rep movsb`) at full speed
+// (blit_rows.cpp).
+bool FastStringCopy();
+
 namespace {
 
-// Whether every lane of a vector is drawn, as a type.
-template <bool kAllLanes>
-struct AllLanes {
-  static constexpr bool kAll = kAllLanes;
-};
+// Which lanes of a vector a kernel's step draws, as a type: every one; the
+// `live` ones of a whole vector (the others keep the target's word); or
+// the first `count`, through masked moves that touch no word beyond them.
+struct WholeVector {};
+struct LiveLanes {};
+struct FirstLanes {};
+
+// The loads and stores of a step that draws `Lanes`: masked ones for
+// FirstLanes, which only a V with kMaskedTail is given.
+template <class V, class Lanes>
+inline typename V::T LoadLanes(const std::uint32_t* p, [[maybe_unused]] std::int32_t count) {
+  if constexpr (std::is_same_v<Lanes, FirstLanes>)
+    return V::LoadFirst(p, count);
+  else
+    return V::Load(p);
+}
+template <class V, class Lanes>
+inline void StoreLanes(std::uint32_t* p, typename V::T v, [[maybe_unused]] std::int32_t count) {
+  if constexpr (std::is_same_v<Lanes, FirstLanes>)
+    V::StoreFirst(p, v, count);
+  else
+    V::Store(p, v);
+}
 
 // Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
-// AndNot (~a & b), Select (mask ? a : b), Srl32, Sll32, Srl16, GtI32, Eq32,
-// Lo8, Hi8 (bytes to 16-bit against zero), Lo32, Hi32 (interleave 32-bit
-// lanes of a with themselves), Mul16, Add16, Sub16, Pack16 (unsigned
-// saturating), MaxU8, SubSatU8, AnySet (on 32-bit lane masks), AllOpaque
-// (every word's alpha byte 255, given the alpha mask), LaneIndex (0, 1, 2
-// ... in 32-bit lanes), LoadPartial and StorePartial (the first n < kLanes
-// words between a buffer and memory, touching no word beyond them).
+// AndNot (~a & b), Srl32, Sll32, Srl16, Mul16, Add16, Sub16, MaxU8,
+// SubSatU8; lane masks of type Mask from GtI32 and Eq32 (on 32-bit lanes)
+// and EveryLane, combined by Both, used by Select (mask ? a : b) and AnySet;
+// AllOpaque (every word's alpha byte 255, given the alpha mask), LaneIndex
+// (0, 1, 2 ... in 32-bit lanes) and kMaskedTail: whether it moves the first n words
+// of a vector itself (LoadFirst, StoreFirst), so that a row's tail is one
+// masked step instead of a whole vector overlapping the step before it;
+// without, LoadPartial and StorePartial (the first n < kLanes words
+// between a buffer and memory, touching no word beyond them). A V may
+// name a Narrow one that takes rows of up to its kLanes pixels.
 template <class V, OpMode M>
 void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
   using T = typename V::T;
   constexpr std::int32_t kLanes = V::kLanes;
+  if constexpr (requires { typename V::Narrow; }) {
+    if (n <= V::Narrow::kLanes)
+      return VectorRows<typename V::Narrow, M>(target, targetStride, source, sourceStride, n, rows, p);
+  }
   const T threshold = V::Set32(p.threshold);
   const T colourMask = V::Set32(0x00FFFFFF);
   const T alphaMask = V::Set32(static_cast<std::int32_t>(0xFF000000u));
@@ -43,9 +73,12 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   const T zero = V::Zero();
   const T w255 = V::Set16(255);
   const T a8 = V::Set32(static_cast<std::int32_t>(p.a8));
-  const T a8x16 = V::Set16(static_cast<std::int16_t>(p.a8));
+  const T a8Pair = V::Set32(static_cast<std::int32_t>(p.a8 | p.a8 << 16));
+  const T pairs = V::Set32(0x00FF00FF);
+  const T greenMask = V::Set32(0x0000FF00);
   const T tint = V::Set32(static_cast<std::int32_t>(p.tint));
-  const T tintLo = V::Lo8(tint, zero);
+  const T tintRb = V::And(tint, pairs);
+  const T tintG = V::Srl16(tint, 8);
   const T ones = V::Set32(0x00010101);
 
   // Source alpha 255 everywhere makes k = 255, and mix(x, y, 255) =
@@ -53,33 +86,35 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   // is: the common opaque body of a sprite needs no multiplication.
   const bool opaqueDrawn = p.threshold < 255;
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
-  // source words s[0 .. kLanes - 1]; lanes outside `live` keep their word.
-  // AllLanes<true> when every lane is live, which then needs no choosing.
-  auto block = [&](std::uint32_t* d, const std::uint32_t* s, T live, auto whole) {
-    constexpr bool kWhole = decltype(whole)::kAll;
-    const T sv = V::Load(s);
-    const T dv = V::Load(d);
+  // source words s[0 .. kLanes - 1], the lanes drawn as `lanes` says
+  // (WholeVector, LiveLanes, or FirstLanes with count).
+  using Mask = typename V::Mask;
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, Mask live, auto lanes, std::int32_t count) {
+    using Lanes = decltype(lanes);
+    // No lane to keep: the masked move leaves the words past count alone.
+    constexpr bool kWhole = !std::is_same_v<Lanes, LiveLanes>;
+    const T sv = LoadLanes<V, Lanes>(s, count);
+    const T dv = LoadLanes<V, Lanes>(d, count);
+    auto put = [&](T v) { StoreLanes<V, Lanes>(d, v, count); };
     const T sa = V::Srl32(sv, 24);
     if constexpr (M.k == KSource::kAlpha && !M.copy) {
       if (opaqueDrawn && V::AllOpaque(sv, alphaMask)) {
         // s - 1 per colour byte (0 stays 0) keeps s's alpha of 255, which is
         // also every mode's alpha here: 255, max(255, d.a), or d.a where
         // only d.a = 255 is drawn.
-        T result;
+        T result = V::SubSatU8(sv, ones);
         if constexpr (M.emptyCopy) {
-          // Over an empty target pixel the source word itself: subtract 0
-          // there instead of 1.
-          result = V::SubSatU8(sv, V::AndNot(V::Eq32(V::And(dv, alphaMask), zero), ones));
-        } else {
-          result = V::SubSatU8(sv, ones);
+          // Over an empty target pixel the source word itself (no test
+          // needed over an opaque target, the common case).
+          if (!V::AllOpaque(dv, alphaMask)) result = V::Select(V::Eq32(V::And(dv, alphaMask), zero), sv, result);
         }
         if constexpr (M.needOpaque) result = V::Select(V::Eq32(V::And(dv, alphaMask), alphaMask), result, dv);
-        V::Store(d, kWhole ? result : V::Select(live, result, dv));
+        put(kWhole ? result : V::Select(live, result, dv));
         return;
       }
     }
-    T drawn = V::GtI32(sa, threshold);
-    if constexpr (M.needOpaque) drawn = V::And(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
+    Mask drawn = V::GtI32(sa, threshold);
+    if constexpr (M.needOpaque) drawn = V::Both(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
     if (!V::AnySet(drawn)) return;
 
     T result;
@@ -97,37 +132,34 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       else
         k = V::Srl32(V::Mul16(sa, a8), 8);
 
-      T colour;
-      {
-        T kLo, kHi;
-        if constexpr (M.k == KSource::kConst) {
-          kLo = kHi = a8x16;
-        } else {
-          const T kPair = V::Or(k, V::Sll32(k, 16));
-          kLo = V::Lo32(kPair);
-          kHi = V::Hi32(kPair);
-        }
-        const T ikLo = V::Sub16(w255, kLo);
-        const T ikHi = V::Sub16(w255, kHi);
-        T oLo, oHi;
-        if constexpr (M.tint) {
-          oLo = tintLo;
-          oHi = tintLo;
-        } else {
-          oLo = V::Lo8(dv, zero);
-          oHi = V::Hi8(dv, zero);
-        }
-        const T lo = V::Srl16(V::Add16(V::Mul16(V::Lo8(sv, zero), kLo), V::Mul16(oLo, ikLo)), 8);
-        const T hi = V::Srl16(V::Add16(V::Mul16(V::Hi8(sv, zero), kHi), V::Mul16(oHi, ikHi)), 8);
-        colour = V::Pack16(lo, hi);
+      // Two channels per 32-bit lane, as MixColour: blue and red are the
+      // low bytes of its 16-bit halves, green (beside the alpha, dropped)
+      // comes down by a 16-bit shift. Each x * k + y * (255 - k) stays
+      // below 65536, so no half carries into the other and no byte needs
+      // unpacking; the colour's alpha byte is 0.
+      T kPair;
+      if constexpr (M.k == KSource::kConst)
+        kPair = a8Pair;
+      else
+        kPair = V::Or(k, V::Sll32(k, 16));
+      const T ikPair = V::Sub16(w255, kPair);
+      T oRb, oG;
+      if constexpr (M.tint) {
+        oRb = tintRb;
+        oG = tintG;
+      } else {
+        oRb = V::And(dv, pairs);
+        oG = V::Srl16(dv, 8);
       }
-      colour = V::And(colour, colourMask);
+      const T rb = V::Srl16(V::Add16(V::Mul16(V::And(sv, pairs), kPair), V::Mul16(oRb, ikPair)), 8);
+      const T g = V::Add16(V::Mul16(V::Srl16(sv, 8), kPair), V::Mul16(oG, ikPair));
+      const T colour = V::Or(rb, V::And(g, greenMask));
 
       if constexpr (M.alpha == AlphaOut::kMax && M.emptyCopy) {
         // Over an opaque target (the common case) the alpha is 255 and no
         // pixel is empty.
         if (V::AllOpaque(dv, alphaMask)) {
-          V::Store(d, V::Select(kWhole ? drawn : V::And(drawn, live), V::Or(colour, alphaMask), dv));
+          put(V::Select(kWhole ? drawn : V::Both(drawn, live), V::Or(colour, alphaMask), dv));
           return;
         }
       }
@@ -141,16 +173,17 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
       result = V::Or(colour, alpha);
 
       if constexpr (M.emptyCopy) {
-        const T empty = V::Eq32(da, zero);
+        const Mask empty = V::Eq32(da, zero);
         const T copied = V::Or(V::And(sv, colourMask), V::Sll32(k, 24));
         result = V::Select(empty, copied, result);
       }
     }
-    V::Store(d, V::Select(kWhole ? drawn : V::And(drawn, live), result, dv));
+    put(V::Select(kWhole ? drawn : V::Both(drawn, live), result, dv));
   };
 
-  const T all = V::Eq32(zero, zero);
-  const T tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
+  const Mask all = V::EveryLane();
+  const Mask tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
+  const std::int32_t rest = n % kLanes;
   std::int32_t r = 0;
   if (n >= kLanes) {
     // Two rows at a time, as in VectorCopy: a sprite's rows lie a view's
@@ -158,13 +191,22 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     for (; r + 2 <= rows; r += 2, target += 2 * targetStride, source += 2 * sourceStride) {
       std::uint32_t* const d1 = target + targetStride;
       const std::uint32_t* const s1 = source + sourceStride;
-      if (n % kLanes != 0) {  // the tails first, as below
-        block(target + n - kLanes, source + n - kLanes, tailLive, AllLanes<false>{});
-        block(d1 + n - kLanes, s1 + n - kLanes, tailLive, AllLanes<false>{});
+      if constexpr (!V::kMaskedTail) {
+        if (rest != 0) {  // the tails first, as below
+          block(target + n - kLanes, source + n - kLanes, tailLive, LiveLanes{}, kLanes);
+          block(d1 + n - kLanes, s1 + n - kLanes, tailLive, LiveLanes{}, kLanes);
+        }
       }
-      for (std::int32_t i = 0; i + kLanes <= n; i += kLanes) {
-        block(target + i, source + i, all, AllLanes<true>{});
-        block(d1 + i, s1 + i, all, AllLanes<true>{});
+      std::int32_t i = 0;
+      for (; i + kLanes <= n; i += kLanes) {
+        block(target + i, source + i, all, WholeVector{}, kLanes);
+        block(d1 + i, s1 + i, all, WholeVector{}, kLanes);
+      }
+      if constexpr (V::kMaskedTail) {
+        if (rest != 0) {
+          block(target + i, source + i, all, FirstLanes{}, rest);
+          block(d1 + i, s1 + i, all, FirstLanes{}, rest);
+        }
       }
     }
   }
@@ -172,23 +214,28 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     std::uint32_t* d = target;
     const std::uint32_t* s = source;
     std::int32_t i = 0;
-    if (n >= kLanes && n % kLanes != 0) {
-      // The tail first, as the row's last whole vector changing only the
-      // lanes past the last whole step; done last, its load would wait on
-      // the store just before it, which overlaps it.
-      block(d + n - kLanes, s + n - kLanes, tailLive, AllLanes<false>{});
-    }
-    for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, AllLanes<true>{});
-    if (n < kLanes) {
-      // A row shorter than a vector: through a vector on the stack whose
-      // lanes past the row are neither read nor written.
-      const std::int32_t rest = n - i;
-      alignas(32) std::uint32_t tailSource[kLanes] = {};
-      alignas(32) std::uint32_t tailTarget[kLanes] = {};
-      V::LoadPartial(tailSource, s + i, rest);
-      V::LoadPartial(tailTarget, d + i, rest);
-      block(tailTarget, tailSource, all, AllLanes<true>{});
-      V::StorePartial(d + i, tailTarget, rest);
+    if constexpr (V::kMaskedTail) {
+      for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, WholeVector{}, kLanes);
+      if (i < n) block(d + i, s + i, all, FirstLanes{}, n - i);
+      continue;
+    } else {
+      if (n >= kLanes && rest != 0) {
+        // The tail first, as the row's last whole vector changing only the
+        // lanes past the last whole step; done last, its load would wait on
+        // the store just before it, which overlaps it.
+        block(d + n - kLanes, s + n - kLanes, tailLive, LiveLanes{}, kLanes);
+      }
+      for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, WholeVector{}, kLanes);
+      if (n < kLanes) {
+        // A row shorter than a vector: through a vector on the stack whose
+        // lanes past the row are neither read nor written.
+        alignas(32) std::uint32_t tailSource[kLanes] = {};
+        alignas(32) std::uint32_t tailTarget[kLanes] = {};
+        V::LoadPartial(tailSource, s, n);
+        V::LoadPartial(tailTarget, d, n);
+        block(tailTarget, tailSource, all, WholeVector{}, kLanes);
+        V::StorePartial(d, tailTarget, n);
+      }
     }
   }
 }
@@ -246,14 +293,26 @@ void VectorCopyRow(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
 // together), where 16-byte stores on 16-byte boundaries beat wider ones and
 // the C library's copy; below it the vector form is faster (measured).
 inline constexpr std::int64_t kLargeCopyPixels = 64 * 1024;
+// In such a copy, rows of at least this many pixels go fastest by the
+// processor's string copy, where it runs at full speed: it takes whole
+// lines of the target without reading them first (measured: a 1280 x 800
+// frame in four fifths of the time of the 16-byte stores; even at 256).
+inline constexpr std::int32_t kStringCopyPixels = 256;
+
+inline void CopyByString(std::uint32_t* d, const std::uint32_t* s, std::int32_t n) {
+  std::size_t bytes = static_cast<std::size_t>(n) * 4;
+  asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(bytes) : : "memory");
+}
 
 // One row of a copy of `total` pixels, in the body that suits the size.
 template <class V>
 void CopyRowOfBlock(std::uint32_t* d, const std::uint32_t* s, std::int32_t n, std::int64_t total) {
-  if (total >= kLargeCopyPixels)
-    CopyRowAligned16(d, s, n);
-  else
+  if (total < kLargeCopyPixels)
     VectorCopyRow<V>(d, s, n);
+  else if (n >= kStringCopyPixels && FastStringCopy())
+    CopyByString(d, s, n);
+  else
+    CopyRowAligned16(d, s, n);
 }
 
 template <class V>

@@ -12,6 +12,11 @@ namespace {
 struct Sse2 {
   using T = __m128i;
   static constexpr std::int32_t kLanes = 4;
+  static constexpr bool kMaskedTail = false;
+  // Lane masks are vectors of all-ones or all-zero lanes.
+  using Mask = T;
+  static Mask EveryLane() { return _mm_set1_epi32(-1); }
+  static Mask Both(Mask a, Mask b) { return _mm_and_si128(a, b); }
   static T Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
   static void Store(std::uint32_t* p, T v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
   static T Set32(std::int32_t v) { return _mm_set1_epi32(v); }
@@ -26,14 +31,9 @@ struct Sse2 {
   static T Srl16(T a, int n) { return _mm_srli_epi16(a, n); }
   static T GtI32(T a, T b) { return _mm_cmpgt_epi32(a, b); }
   static T Eq32(T a, T b) { return _mm_cmpeq_epi32(a, b); }
-  static T Lo8(T a, T z) { return _mm_unpacklo_epi8(a, z); }
-  static T Hi8(T a, T z) { return _mm_unpackhi_epi8(a, z); }
-  static T Lo32(T a) { return _mm_unpacklo_epi32(a, a); }
-  static T Hi32(T a) { return _mm_unpackhi_epi32(a, a); }
   static T Mul16(T a, T b) { return _mm_mullo_epi16(a, b); }
   static T Add16(T a, T b) { return _mm_add_epi16(a, b); }
   static T Sub16(T a, T b) { return _mm_sub_epi16(a, b); }
-  static T Pack16(T a, T b) { return _mm_packus_epi16(a, b); }
   static T MaxU8(T a, T b) { return _mm_max_epu8(a, b); }
   static T SubSatU8(T a, T b) { return _mm_subs_epu8(a, b); }
   static void LoadPartial(std::uint32_t* to, const std::uint32_t* from, std::int32_t n) {

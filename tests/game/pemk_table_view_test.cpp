@@ -209,6 +209,9 @@ TEST_F(PeMkTableViewTest, ASecondBuildMovesAndCreatesNothing) {
   view->SetArea({100, 50, 1300, 650});
   EXPECT_EQ(objects_->GetObjectCount(), objects);
   ExpectAt(view->m_pBackground, 700, 350);
+  // The status tip moves with the area too (a restored window keeps it off the hand).
+  ASSERT_NE(view->m_pTrumpChoiceTip, nullptr);
+  ExpectAt(view->m_pTrumpChoiceTip, 700, 350);
   EXPECT_EQ(view->m_pCards[0]->m_nSizeClass, 2);  // 1200 x 600
   view->Build();
   EXPECT_EQ(objects_->GetObjectCount(), objects);

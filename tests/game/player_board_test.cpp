@@ -317,6 +317,19 @@ TEST_F(PlayerBoardTest, RefreshedPointsCountFromZeroAndTheMarkStaysUntilTheRound
   EXPECT_EQ(board->m_bBanker, 0);
 }
 
+TEST_F(PlayerBoardTest, TheRemainingCardNumberNeverShows) {
+  NewSceneView();
+  for (std::int32_t chair = 0; chair < 4; ++chair) {
+    CPeMkPlayerBoard* board = Board(chair);
+    board->SetPlayer(chair);
+    ASSERT_NE(board->m_pCardsLeft, nullptr);
+    board->SetCardsLeft(15);
+    EXPECT_FALSE(Shown(board->m_pCardsLeft));
+    board->ShowCardsLeftAt(100, 100);
+    EXPECT_FALSE(Shown(board->m_pCardsLeft));
+  }
+}
+
 TEST_F(PlayerBoardTest, ResetEmptiesTheBoard) {
   NewSceneView();
   CPeMkPlayerBoard* board = Board(3);

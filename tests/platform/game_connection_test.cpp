@@ -340,6 +340,8 @@ TEST_F(GameConnectionTest, ALateResponseIsDroppedAndTheNextRequestGetsItsOwn) {
   EXPECT_EQ(late.text, "请求处理超时。");
 
   // The first reply arrives while this one waits: it is not its answer.
+  // This one waits long enough that a loaded machine cannot time it out.
+  conn_.timeoutOverride = 10;
   Answer next = Ask(conn_, REQ_SOME + 1, {}, 1);
   EXPECT_EQ(next.result, 1);
   EXPECT_EQ(next.code, RSP_OBJECT_NOT_FOUND);

@@ -16,6 +16,7 @@
 #include "rules/pemk_cards.h"
 #include "tests/support/display_loop.h"
 #include "tests/whole/hand_reader.h"
+#include "tests/whole/skin_checks.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/raster.h"
 
@@ -309,7 +310,7 @@ class Tourist {
 
   bool TableAndStart(const TourOptions& options) {
     ScreenImage image = Settled();
-    if (!Record("table", image, Table(image))) return false;
+    if (!Record("table", image, Joined({Table(image), SkinAtTable(image, run_.window(), checks_.table())}))) return false;
     if (options.maximise && !Maximise()) return false;
     int x = 0, y = 0;
     image = Settled();
@@ -529,7 +530,8 @@ class BankerTour : public Tourist {
     });
     return Note("timed-out", image,
                   Joined({led ? "" : "the clock ran out without a lead and auto-play (" + after.Describe() + ")",
-                          after.RaisedCount() ? "cards stay raised after the lead: " + after.Describe() : ""}));
+                          after.RaisedCount() ? "cards stay raised after the lead: " + after.Describe() : "",
+                          SkinInRound(image, run_.window(), checks_.table())}));
   }
 
   // A follow the client raises for its user (auto-play is on): each raised
@@ -705,7 +707,7 @@ class BankerTour : public Tourist {
     ScreenImage image;
     Poll(kBoxLimitMs, image, [&](const ScreenImage& s) { return checks_.MessageBox(s, x, y).empty(); });
     image = Settled();
-    return Record(stage, image, checks_.MessageBox(image, x, y));
+    return Record(stage, image, Joined({checks_.MessageBox(image, x, y), SkinOfBox(image, run_.window())}));
   }
 
   static constexpr int kDisabledFrame = 3;  // a button's frames: normal, hover, pressed, disabled
@@ -880,7 +882,8 @@ class BiddingTour : public Tourist {
     nextLevel = frames.size() == 1 ? frames[0] : 0;
     if (!Record("result-" + std::to_string(round), image,
                 Joined({result, frames.size() == 1 ? "" : "the result box shows " + std::to_string(frames.size()) +
-                                                              " level frames for the next round"})) &&
+                                                              " level frames for the next round",
+                        SkinOfResult(image, run_.window(), box)})) &&
         !result.empty())
       return false;
     if (round < kRounds) Click(x, y);

@@ -28,6 +28,9 @@ SkinItem Dialog(std::string name, int w, int h, std::uint32_t colour) {
 SkinItem Tile(std::string name, int w, int h, std::uint32_t colour) {
   return {std::move(name), ItemKind::Pattern, w, h, 1, "", colour, ""};
 }
+SkinItem Plain(std::string name, int w, int h, std::uint32_t colour) {
+  return {std::move(name), ItemKind::Fill, w, h, 1, "", colour, ""};
+}
 SkinItem Anim(std::string name, int w, int h, std::string caption = "", int frames = 8, std::uint32_t colour = kGold) {
   return {std::move(name), ItemKind::Animation, w, h, frames, std::move(caption), colour, ""};
 }
@@ -63,7 +66,7 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Pic("Frame_Left", 6, 64, "", kGreen)},
       {kFrame, Pic("Frame_Right", 6, 64, "", kGreen)},
       {kFrame, Pic("FramePatternLeft", 120, 28, "", 0x24603D)},
-      {kFrame, Tile("FramePatternMiddle", 32, 28, 0x2A6B45)},
+      {kFrame, Pic("FramePatternMiddle", 32, 28, "", 0x24603D)},  // drawn once, centred
       {kFrame, Pic("FramePatternRight", 120, 28, "", 0x24603D)},
       {kFrame, Btn("btnFrameClose", "×", 26, 22, kRed)},
       {kFrame, Btn("btnFrameMax", "□", 26, 22)},
@@ -140,21 +143,21 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Pic("MatchListBlock", 250, 22, "", 0xDDEFE3, 6)},
       {kFrame, Pic("SystemDivide", 2, 18, "", kGrey)},
       {kFrame, Pic("bitDivision", 250, 4, "", kGrey)},
-      {kFrame, Pic("bitHistoryTitle", 250, 22, "", kGreen)},  // the header texts go over it
-      {kFrame, Pic("jf_line", 250, 2, "", kGrey)},
+      {kFrame, Plain("bitHistoryTitle", 250, 22, 0xB9D9C1)},  // stretched; the dark header texts go over it
+      {kFrame, Plain("jf_line", 2, 16, 0x9DB8A4)},  // the header's column separator, upright
       {kFrame, Pic("bit_LookOn", 20, 20, "看", kBlue)},
       {kFrame, Pic("帅哥", 16, 16, "男", kBlue)},
       {kFrame, Pic("美女", 16, 16, "女", kRed)},
       {kFrame, Pic("滚动角", 16, 16, "", kGrey)},
       {kFrame, Dig("digitUserRank", 12, 0x203040)},
       {kFrame, Dig("digitUserRest", 12, 0x203040)},
-      {kFrame, Btn("btnAdvertTab", "", 82, 24, kGreen)},
-      {kFrame, Btn("btnDepositTab", "", 82, 24, kGreen)},
-      {kFrame, Btn("btnScoreTab", "", 82, 24, kGreen)},
+      {kFrame, Btn("btnAdvertTab", "广告", 82, 24, kGreen)},
+      {kFrame, Btn("btnDepositTab", "银子记录", 82, 24, kGreen)},
+      {kFrame, Btn("btnScoreTab", "积分记录", 82, 24, kGreen)},
       {kFrame, Pic("ScrollBar_HorzBack", 16, 16, "", 0xC8D8CC)},
       {kFrame, Pic("ScrollBar_VertBack", 16, 16, "", 0xC8D8CC)},
-      {kFrame, Tile("ScrollBar_HorzPattern", 16, 16, 0xB8CCBE)},
-      {kFrame, Tile("ScrollBar_VertPattern", 16, 16, 0xB8CCBE)},
+      {kFrame, Pic("ScrollBar_HorzPattern", 16, 16, "", 0x9DB8A4)},  // the thumb's grip, drawn once
+      {kFrame, Pic("ScrollBar_VertPattern", 16, 16, "", 0x9DB8A4)},  // the thumb's grip, drawn once
       {kFrame, Btn("ScrollBar_HorzBtn", "", 24, 16, kGrey)},
       {kFrame, Btn("ScrollBar_VertBtn", "", 16, 24, kGrey)},
       {kFrame, Btn("ScrollBar_HorzLeftBtn", "<", 16, 16, kGrey)},
@@ -170,7 +173,7 @@ std::vector<SkinRow> FixedRows() {
       {kFrame, Pic("保险箱图标", 16, 16, "箱", kGold)},
       {kFrame, Pic("快速设银图标", 16, 16, "银", kGold)},
       {kFrame, Pic("保险箱广告", 200, 60, "保险箱", kGold)},
-      {kFrame, Btn("保险箱按钮", "保险箱", 72, 26, kGold)},
+      {kFrame, Btn("保险箱按钮", "", 72, 26, kGold)},  // the safe box writes its own captions
       {kFrame, Pic("保险箱框线", 200, 2, "", kGrey)},
       // Frame sounds.
       {kFrame, Snd("SndTouchButton")},
@@ -202,7 +205,7 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Pic("TableCornerRT", 48, 48, "", 0x17552D)},
       {kCommon, Pic("TableCornerLB", 48, 48, "", 0x17552D)},
       {kCommon, Pic("TableCornerRB", 48, 48, "", 0x17552D)},
-      {kCommon, Tile("bit_BkgPattern", 64, 64, 0x1F6B3A)},
+      {kCommon, Plain("bit_BkgPattern", 64, 64, 0x2D894D)},  // one sprite in the middle of the table, the halo's own green
       {kCommon, Pic("slogan", 260, 26, "升级 · 快乐每一局", 0x17552D)},
       {kCommon, Anim("waitsolo", 220, 40, "正在为您寻找对手", 8, 0xFFE080)},
       {kCommon, Pic("PlayerBoardSmall", 190, 60, "", kBrown, 6)},
@@ -281,8 +284,8 @@ std::vector<SkinRow> FixedRows() {
       {kCommon, Item("左上角_庄_数字_黄", ItemKind::Levels, 0, 20, 14, "", 0xF5C400)},
       {kCommon, Item("左上角_庄_数字_绿", ItemKind::Levels, 0, 20, 14, "", 0x40D060)},
       {kCommon, Pic("bit_gamesetboard", 300, 240, "", kBrown)},
-      {kCommon, Pic("scorebar_bk", 248, 120, "", 0x2A5E3C)},
-      {kCommon, Tile("scorebar_pattern", 32, 32, 0x2F6A44)},
+      {kCommon, Plain("scorebar_bk", 248, 120, 0x2A5E3C)},  // tiled over the bar
+      {kCommon, Pic("scorebar_pattern", 32, 32, "", 0x2F6A44)},  // drawn once, centred
       {kCommon, Pic("抓分", 40, 20, "抓分", kRed)},
       {kCommon, Pic("余分", 40, 20, "余分", kBlue)},
       // Digits and unit glyphs.

@@ -23,6 +23,7 @@ enum class ItemKind {
   Panel,        // `frames` shaded plates with `caption`
   DialogFrame,  // a dialog template: the frame around a transparent hole, then the body
   Pattern,      // a repeating tile
+  Fill,         // one plain colour edge to edge, for backgrounds laid side by side
   Animation,    // `frames` frames with `caption`
   ChatFace,     // a chat face of `frames` frames (w the size, h the face index)
   Effect,       // a short WAV effect

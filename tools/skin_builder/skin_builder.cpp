@@ -61,6 +61,7 @@ std::vector<Bitmap> ItemFrames(const SkinItem& item, std::vector<std::uint32_t>&
     case ItemKind::Pattern:
       frames.push_back(Pattern(item.w, item.h, colour, MakeRgb(0xFFFFFF)));
       break;
+    case ItemKind::Fill: frames.emplace_back(item.w, item.h, colour); break;
     case ItemKind::Animation:
       frames = Spinner(item.w, item.h, item.caption, colour, item.frames);
       delays.assign(frames.size(), 100);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -17,7 +19,7 @@ using blit_test::Surface;
 
 constexpr double kOpacities[] = {1.0, 1.5, 0.5, 0.25, 0.999, 0.004, 0.0, -0.5};
 constexpr std::uint32_t kTints[] = {kNoTint, 0x80FFFFFF, 0x00123456, 0xFF0000FF, 0x7F808080};
-constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2};
+constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512};
 
 // The blitter families that share row kernels, with their reference rule.
 struct Family {
@@ -154,6 +156,99 @@ TEST(BlitUnrotated32, RowsBackToBackMatchTheRules) {
             }
           }
         }
+}
+
+// The kernels change form with the row's width: rows of up to eight pixels
+// take the 256-bit form at the widest level, rows past each vector width
+// a tail, and copies keep their stores on whole lines of the target. At
+// widths around each switch, at every start within a 64-byte line of the
+// target, with a target stride that keeps that start from row to row and
+// one that moves it, five rows (taken two at a time, then one) cut by a
+// clip rectangle at every side: exactly the pixels inside the clip
+// change, to the rules' bytes, at every level.
+TEST(BlitUnrotated32, WidthSwitchesStartsAndClipsMatchTheRules) {
+  std::mt19937 rng(29);
+  constexpr int kWidths[] = {1, 2, 3, 7, 8, 9, 12, 15, 16, 17, 23, 24, 25, 31, 33, 47, 71};
+  constexpr int kRows = 5;
+  struct Cut {
+    int left, top, right, bottom;  // pixels left out on each side of the drawn rectangle
+  };
+  constexpr Cut kCuts[] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {3, 0, 2, 1}};
+  for (const Family& family : kFamilies)
+    for (double o : {1.0, 0.5})
+      for (std::uint32_t tint : {kNoTint, 0x80FFFFFFu}) {
+        const BlitOp familyOp = family.select(o, tint);
+        const BlitOp ops[] = {familyOp, BlitOp{RowOp::kCopy, RowParams{}}};
+        for (const BlitOp& op : ops)
+          for (int w : kWidths)
+            for (int start = 0; start < 16; start += (w < 20 ? 1 : 5))
+              for (int strideExtra : {16, 21})
+                for (const Cut& cut : kCuts) {
+                  // The target row's words before the drawn ones put its
+                  // first pixel `start` words into a 64-byte line (rows a
+                  // multiple of 16 words apart keep it there).
+                  const int stride = (start + w + 15) / 16 * 16 + (strideExtra == 16 ? 0 : strideExtra);
+                  const int h = kRows + 2;
+                  std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * kRows);
+                  for (auto& p : src) p = InterestingWord(rng);
+                  Surface start0(stride, h);
+                  for (auto& p : start0.pixels) p = InterestingWord(rng);
+                  // Line up the block's first word on 64 bytes by offsetting
+                  // the view into an over-allocated block.
+                  std::vector<std::uint32_t> block(start0.pixels.size() + 16);
+                  const auto misalign = (reinterpret_cast<std::uintptr_t>(block.data()) / 4) % 16;
+                  std::uint32_t* base = block.data() + (16 - misalign) % 16;
+                  const int x = start, y = 1;
+                  const BlitRect clip{x + cut.left, y + cut.top, x + w - cut.right, y + kRows - cut.bottom};
+                  std::vector<std::uint32_t> expected = start0.pixels;
+                  for (int j = 0; j < kRows; ++j)
+                    for (int i = 0; i < w; ++i) {
+                      const int tx = x + i, ty = y + j;
+                      if (tx < clip.left || tx >= clip.right || ty < clip.top || ty >= clip.bottom) continue;
+                      std::uint32_t& d = expected[static_cast<std::size_t>(ty) * stride + tx];
+                      const std::uint32_t s = src[static_cast<std::size_t>(j) * w + i];
+                      d = op.op == RowOp::kCopy ? s : family.reference(o, tint, s, d);
+                    }
+                  for (SimdLevel level : kLevels) {
+                    std::copy(start0.pixels.begin(), start0.pixels.end(), base);
+                    PaintSurface target;
+                    target.pixels = base;
+                    target.width = stride;
+                    target.height = h;
+                    BlitUnrotated32(target, x, y, clip, w, kRows, op, src.data(), w, level);
+                    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), base))
+                        << family.name << " o=" << o << " tint=" << std::hex << tint << std::dec << " copy "
+                        << (op.op == RowOp::kCopy) << " w=" << w << " start=" << start << " stride=" << stride
+                        << " cut=" << cut.left << "," << cut.top << "," << cut.right << "," << cut.bottom
+                        << " level " << static_cast<int>(level);
+                  }
+                }
+      }
+}
+
+// Large copies take the string copy for rows of 256 pixels or more: rows
+// just under, at and over that width, starting at unaligned words of both
+// blocks, copied exactly at every level with nothing around them touched.
+TEST(Blit32Rows, LargeCopyAroundTheStringCopyWidth) {
+  std::mt19937 rng(31);
+  for (int n : {255, 256, 257}) {
+    const int rows = 65536 / n + 2, stride = n + 7;
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(stride) * rows + 4);
+    for (auto& p : src) p = rng();
+    for (int offset : {0, 3})
+      for (SimdLevel level : kLevels) {
+        std::vector<std::uint32_t> dst(src.size() + 4, 0xDEADBEEF);
+        GetRowFunction(RowOp::kCopy, level)(dst.data() + offset, stride, src.data() + 1, stride, n, rows,
+                                            RowParams{});
+        for (int r = 0; r < rows; ++r)
+          for (int i = -offset; i < stride - offset; ++i) {
+            const std::size_t at = static_cast<std::size_t>(r) * stride;
+            const std::uint32_t want = (i >= 0 && i < n) ? src[at + 1 + i] : 0xDEADBEEFu;
+            ASSERT_EQ(dst[at + offset + i], want) << "n " << n << " level " << static_cast<int>(level) << " row " << r
+                                                  << " column " << i;
+          }
+      }
+  }
 }
 
 TEST(Blit32Rows, OpacityByteTruncatesAndWraps) {

@@ -180,7 +180,7 @@ TEST(ScaledRows, MatchTheWholeBlock) {
 
 namespace {
 
-constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2};
+constexpr SimdLevel kLevels[] = {SimdLevel::kPlain, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512};
 
 // The vector forms of a bilinear run give BilinearMix's words at every
 // level, for runs with and without a tail.
