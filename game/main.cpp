@@ -25,6 +25,9 @@
 #include "port/message_loop.h"
 #include "port/process.h"
 #include "port/sdl_desktop.h"
+#if !KSL_PLAIN_WEB_VIEW
+#include "port/web_engine_webkit.h"
+#endif
 
 namespace {
 
@@ -86,6 +89,12 @@ int main(int argc, char** argv) {
   // answer it takes (while the engine runs, its own box shows it instead).
   port::TerminalMessageBox terminalBox([](const std::string& line) { KslLog("%s", line.c_str()); });
   port::ScopedTerminalMessageBox terminalScope(terminalBox);
+  // The advert page drawn by WebKit where SDL shows the window on X11 (it
+  // starts with the first page); elsewhere the bar draws its stand-in.
+#if !KSL_PLAIN_WEB_VIEW
+  port::WebKitEngine webEngine([](const std::string& line) { KslLog("%s", line.c_str()); });
+  port::ScopedWebEngine webEngineScope(webEngine);
+#endif
   StopSignalRelay relay;
 
   int status = 1;

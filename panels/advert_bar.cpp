@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/canvas_object.h"
+#include "engine/core/game_core.h"
 #include "engine/core/input_state.h"
 #include "engine/widgets/button.h"
 #include "panels/host_list.h"
@@ -110,7 +111,7 @@ CScrollBarCtrl* CAdvertBar::MakeScrollBar() {
 
 void CAdvertBar::OnCreated() {
   SetName(kName);
-  browser_.Create({0, 0, 10, 10});
+  browser_.Create({0, 0, 10, 10}, GetCore() ? GetCore()->GetHwnd() : 0);
   browser_.SetFilterEnabled(true);
   browser_.SetHostListPath(host_.GetHostListPath());
   browser_.SetHostListKey(LoadHostListKey(host_.GetIniPath()));
@@ -214,7 +215,7 @@ void CAdvertBar::DrawPage() {
   page->SetPenColor(colours.text, 1.0);
   const std::string host = PlainCanvasText(port::DisplayHost(browser_.View().CurrentPage()));
   if (!host.empty()) page->DrawTextCentered(w / 2, h / 2, host.c_str());
-  if (browser_.View().IsShown())
+  if (browser_.View().IsShown() && !browser_.View().HasEnginePage())
     page->Show();
   else
     page->Hide();

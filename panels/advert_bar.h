@@ -1,7 +1,9 @@
 // CAdvertBar: the side panel's bar with two tabs ("AdvertBar"). The advert
-// tab shows the advert page in the embedded browser (html_ctrl.h), which
-// has no HTML engine here: in the browser's rectangle a canvas names the
-// page's host, and a click on it opens the page in the desktop's browser.
+// tab shows the advert page in the embedded browser (html_ctrl.h): a web
+// engine's window over the scene where the desktop has one (WebKitGTK on
+// X11, port/web_view.h); without one, in the browser's rectangle a canvas
+// names the page's host, and a click on it opens the page in the desktop's
+// browser.
 // The history tab shows the score history: one row per seated player with
 // the total and the last rounds' results, newest first, scrolled sideways.
 // The bar starts on the history tab and returns to the advert tab by itself

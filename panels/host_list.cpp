@@ -108,7 +108,12 @@ std::string FilterHost(const std::string& url) {
   std::string host = url.substr(HostStart(url));
   host.erase(std::min(host.size(), host.find_first_of("/?#\\")));
   if (const std::size_t at = host.rfind('@'); at != std::string::npos) host.erase(0, at + 1);
-  if (host.find(':') != std::string::npos) return {};
+  // A port (1 to 5 digits) does not change the host; any other ':' is refused.
+  if (const std::size_t colon = host.find(':'); colon != std::string::npos) {
+    const std::string port = host.substr(colon + 1);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return {};
+    host.erase(colon);
+  }
   return Lower(host);
 }
 

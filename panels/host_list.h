@@ -7,8 +7,9 @@
 //
 // The filter allows an address when its host, the host's parent domain or
 // its last two labels are listed. The host is what follows "http://" up to
-// the first '/', '?', '#' or '\\', without a "user@" part; a host with a
-// ':' (a port, or another scheme kept in the text) is refused. Addresses
+// the first '/', '?', '#' or '\\', without a "user@" part and without a
+// port (':' and 1 to 5 digits); a host with any other ':' (another scheme
+// kept in the text) is refused. Addresses
 // beginning with "javascript:" pass (the browser never runs them).
 //
 // This file needs only port/ and platform/: the host-list writer of tools/
@@ -48,8 +49,8 @@ int LoadHostList(const std::string& path, const HostListKey& key, std::vector<st
 // than 63 characters or holds a NUL.
 bool EncodeHostList(const std::vector<std::string>& hosts, const HostListKey& key, std::string& out);
 
-// The host the filter checks, lower case; empty when the address has none
-// or its host carries a ':'.
+// The host the filter checks, lower case, its port dropped; empty when the
+// address has none or its host carries another ':'.
 std::string FilterHost(const std::string& url);
 // The address begins with "javascript:" (after an "http://"), any case.
 bool IsScriptAddress(const std::string& url);

@@ -1,5 +1,7 @@
 #include "panels/html_ctrl.h"
 
+#include <cstring>
+
 #include "platform/ksl_log.h"
 
 namespace {
@@ -15,8 +17,18 @@ CFixHtmlView::CFixHtmlView() : key_(DefaultHostListKey()) {
   view_.SetBeforeNavigate([this](const std::string& url) { return OnBeforeNavigate2(url); });
 }
 
+void CFixHtmlView::Navigate2(const std::string& url, std::uint32_t /*flags*/, const char* /*targetFrame*/,
+                             const char* headers, const char* postData, std::size_t postLength) {
+  port::WebRequest request{url, headers ? headers : "", {}};
+  if (postData) request.postData.assign(postData, postLength ? postLength : std::strlen(postData));
+  view_.Navigate(request);
+}
+
 bool CFixHtmlView::OnBeforeNavigate2(const std::string& url) {
-  if (!PassesFilter(url)) return true;
+  if (!PassesFilter(url)) {
+    KslLog("the advert browser does not load a page of host %s: it is not allowed", FilterHost(url).c_str());
+    return true;
+  }
   if (IsScriptAddress(url)) {
     KslLog("a script address in the advert browser is not run");
     return true;
@@ -30,7 +42,15 @@ bool CFixHtmlView::PassesFilter(const std::string& url) { return !filterEnabled_
 
 // ---- CGameHtmlCtrl --------------------------------------------------------------------
 
-CGameHtmlCtrl::CGameHtmlCtrl(CUrlHookHost& host, std::function<void()> post) : host_(host), post_(std::move(post)) {}
+CGameHtmlCtrl::CGameHtmlCtrl(CUrlHookHost& host, std::function<void()> post) : host_(host), post_(std::move(post)) {
+  View().SetNavigateError(
+      [this](const std::string& url, std::int32_t status) { OnNavigateError(url, std::string(), status); });
+  View().SetDocumentComplete([this](const std::string& url) { OnDocumentComplete(url); });
+}
+
+void CGameHtmlCtrl::OnNavigateError(const std::string& url, const std::string& /*frame*/, std::int32_t status) {
+  KslLog("the advert page %s did not load (status %d)", port::DisplayHost(url).c_str(), status);
+}
 
 bool CGameHtmlCtrl::OnBeforeNavigate2(const std::string& url) {
   auto hook = std::make_unique<CUrlHook>(this, url);

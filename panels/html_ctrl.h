@@ -3,6 +3,11 @@
 // control with the URL hooks (url_hook.h). Hooks that run later are queued
 // and run when the owner calls RunPostedHooks (the advert bar does on the
 // engine's next tick); a queued hook goes with the control.
+//
+// Where a desktop web engine draws the page (port/web_view.h) every
+// navigation of the page, a link, a redirect, a frame or a form, comes
+// through OnBeforeNavigate2 as the program's own do; failed loads and error
+// answers come to OnNavigateError, finished pages to OnDocumentComplete.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +27,14 @@ class CFixHtmlView {
   CFixHtmlView(const CFixHtmlView&) = delete;
   CFixHtmlView& operator=(const CFixHtmlView&) = delete;
 
-  void Create(const port::Rect& rect) { view_.Create(rect); }
+  // The view over the parent window (0: no engine page).
+  void Create(const port::Rect& rect, port::WindowHandle parent = 0) { view_.Create(rect, parent); }
   bool Exists() const { return view_.Exists(); }
-  // Navigation through the hooks and the filter.
-  void Navigate2(const std::string& url) { view_.Navigate(url); }
+  // Navigation through the hooks and the filter. Flags and the target frame
+  // have no meaning in one view and are ignored; `headers` are "\r\n"
+  // separated lines; post data of length 0 is taken up to its NUL.
+  void Navigate2(const std::string& url, std::uint32_t flags = 0, const char* targetFrame = nullptr,
+                 const char* headers = nullptr, const char* postData = nullptr, std::size_t postLength = 0);
   void Refresh2(std::int32_t level) { view_.Refresh(level); }
   void SetFilterEnabled(bool enabled) { filterEnabled_ = enabled; }
   void SetHostListPath(std::string path) { hostListPath_ = std::move(path); }
@@ -55,6 +64,9 @@ class CGameHtmlCtrl : public CFixHtmlView {
 
   bool OnBeforeNavigate2(const std::string& url) override;
   virtual void OnDocumentComplete(const std::string& /*url*/) {}
+  // A failed load or an error answer (status 0 or the HTTP status): logged;
+  // the engine shows its own error page.
+  virtual void OnNavigateError(const std::string& url, const std::string& frame, std::int32_t status);
   // Clicks every link with that text: none without a document.
   virtual void ClickLinkByText(const std::string& text);
   // Runs and frees the hooks queued so far.

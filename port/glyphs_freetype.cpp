@@ -104,8 +104,10 @@ class FreeTypeRasterizer : public GlyphRasterizer {
   ~FreeTypeRasterizer() override {
     byFile_.clear();
     if (library_) FT_Done_FreeType(library_);
+    // Only our own configuration goes: fontconfig's library state is the
+    // process's, shared with the web engine's toolkit (FcFini would pull it
+    // from under that).
     if (config_) FcConfigDestroy(config_);
-    FcFini();
   }
 
   bool LoadFace(const GlyphStyle& style, std::string& error) override {

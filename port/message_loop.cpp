@@ -77,6 +77,7 @@ bool TakeFairTurn(ThreadState& thread, QueuedMessage& out) {
 
 // The next message in the loop's order; false when none is ready.
 bool TakeNext(ThreadState& thread, QueuedMessage& out, Pass* pass) {
+  if (thread.foreignPump && !pass) thread.foreignPump->Pump();
   if (thread.attachedBackend && !pass) thread.attachedBackend->PumpEvents();
   detail::HandleIncomingSends(thread);
   if (!pass && TakeFairTurn(thread, out)) return true;
@@ -110,6 +111,8 @@ std::uint32_t TimeToNextTimer(const ThreadState& thread, std::uint32_t limit) {
 
 }  // namespace
 
+void SetForeignEventPump(ForeignEventPump* pump) { detail::ThisThread().foreignPump = pump; }
+
 MessageTarget CurrentThreadTarget() { return detail::ThisThread().queue.handle(); }
 
 bool PeekMessage(QueuedMessage& out) { return TakeNext(detail::ThisThread(), out, nullptr); }
@@ -126,7 +129,8 @@ void WaitMessage(std::uint32_t timeoutMs) {
   if (thread.queue.Pending() > 0 || thread.quitPosted) return;
   for (Window* window : thread.windows)
     if (window->NeedsPaint()) return;
-  const std::uint32_t wait = TimeToNextTimer(thread, timeoutMs);
+  const std::uint32_t wait =
+      TimeToNextTimer(thread, thread.foreignPump ? std::min(timeoutMs, kForeignPumpSliceMs) : timeoutMs);
   if (wait == 0) return;
   if (thread.attachedBackend)
     thread.attachedBackend->Wait(thread.queue, wait);
@@ -189,6 +193,7 @@ bool RunModalLoop(const std::function<bool()>& done) {
 
 std::size_t PumpMessages() {
   ThreadState& thread = detail::ThisThread();
+  if (thread.foreignPump) thread.foreignPump->Pump();
   if (thread.attachedBackend) thread.attachedBackend->PumpEvents();
   Pass pass;
   pass.posted = thread.queue.Pending();

@@ -31,6 +31,18 @@ inline bool PostThreadMessage(MessageTarget thread, std::uint32_t message, std::
 // thread; false when the thread's queue is gone.
 inline bool WakeThread(MessageTarget thread) { return WakeTarget(thread); }
 
+// Work of another event system that shares the calling thread (a web
+// engine's toolkit): pumped once per turn of the thread's loop (each pump
+// bounds its own work), and while one is set the loop sleeps at most
+// kForeignPumpSliceMs at a time. Null removes it.
+class ForeignEventPump {
+ public:
+  virtual ~ForeignEventPump() = default;
+  virtual void Pump() = 0;
+};
+constexpr std::uint32_t kForeignPumpSliceMs = 10;
+void SetForeignEventPump(ForeignEventPump* pump);
+
 // Takes the next message without waiting; false when none is ready.
 bool PeekMessage(QueuedMessage& out);
 // Waits for the next message; false when it is WM_QUIT (out holds it, its

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include <chrono>
@@ -110,24 +111,52 @@ sigset_t StopSignals() {
   return set;
 }
 
+// A stop signal that reached a thread which had not blocked it: one a
+// library started before BlockStopSignals (JavaScriptCore starts one as it
+// loads). The handler notes it instead of the default end of the process.
+std::atomic<int> strayStopSignals{0};
+
+void NoteStrayStopSignal(int) { strayStopSignals.fetch_add(1); }
+
+bool TakeStrayStopSignal() {
+  int seen = strayStopSignals.load();
+  while (seen > 0)
+    if (strayStopSignals.compare_exchange_weak(seen, seen - 1)) return true;
+  return false;
+}
+
+// How often a wait for a stop signal looks at the stray ones.
+constexpr unsigned kStraySliceMs = 50;
+
 }  // namespace
 
 void BlockStopSignals() {
   sigset_t set = StopSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  struct sigaction action {};
+  action.sa_handler = &NoteStrayStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
 }
 
 void WaitForStopSignal() {
-  sigset_t set = StopSignals();
-  int signal = 0;
-  while (sigwait(&set, &signal) != 0) {
+  while (!StopSignalArrived(kStraySliceMs)) {
   }
 }
 
 bool StopSignalArrived(unsigned timeoutMs) {
   sigset_t set = StopSignals();
-  timespec wait{static_cast<time_t>(timeoutMs / 1000), static_cast<long>(timeoutMs % 1000) * 1000000L};
-  return sigtimedwait(&set, nullptr, &wait) > 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (TakeStrayStopSignal()) return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const unsigned slice = static_cast<unsigned>(std::clamp<long long>(left.count(), 0, kStraySliceMs));
+    timespec wait{0, static_cast<long>(slice) * 1000000L};
+    if (sigtimedwait(&set, nullptr, &wait) > 0) return true;
+    if (slice == 0 || std::chrono::steady_clock::now() >= deadline) return TakeStrayStopSignal();
+  }
 }
 
 int WaitProcessFor(int pid, unsigned timeoutMs) {

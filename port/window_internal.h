@@ -12,6 +12,8 @@
 
 namespace port {
 
+class ForeignEventPump;
+
 class WindowBackend;
 
 namespace detail {
@@ -35,6 +37,7 @@ struct ThreadState {
   WindowHandle capture = 0;
   std::function<void(const QueuedMessage&)> threadHandler;
   WindowBackend* attachedBackend = nullptr;  // sleeps and pumps for this thread's loop
+  ForeignEventPump* foreignPump = nullptr;   // another event system on this thread
   // The loop's fairness: posted messages taken one after another since
   // postedRunStart (tick), and what is left of a turn of paints and timers.
   bool postedRun = false;

@@ -39,6 +39,7 @@ packages=(
   xauth
   x11-utils
   libxtst-dev
+  libwebkit2gtk-4.1-dev
 )
 
 missing=()

@@ -68,6 +68,13 @@ bool FileServer::Launch(const std::string& program, std::string* why) {
     c += "server.errorlog = \"" + dir + "server.log\"\n";
     c += "mimetype.assign = (\".txt\" => \"text/plain\")\n";
     c += "server.stat-cache-engine = \"disable\"\n";  // files change between requests
+    if (accessLogAndCgi_) {
+      c += "server.modules += (\"mod_accesslog\", \"mod_cgi\")\n";
+      c += "accesslog.filename = \"" + dir + "access.log\"\n";
+      c += "accesslog.format = \"%m %U%q %s\"\n";
+      c += "cgi.assign = (\".sh\" => \"/bin/sh\")\n";
+      c += "mimetype.assign += (\".html\" => \"text/html\")\n";
+    }
     port::WriteWholeFile(dir + "lighttpd.conf", c);
     args = {"-D", "-f", dir + "lighttpd.conf"};
   } else {
@@ -91,6 +98,12 @@ bool FileServer::Launch(const std::string& program, std::string* why) {
 void FileServer::Stop() {
   if (pid_ > 0) port::StopProcess(pid_);
   pid_ = -1;
+}
+
+std::string FileServer::AccessLog() const {
+  std::string text;
+  port::ReadWholeFile(dir_.path() + "access.log", text);
+  return text;
 }
 
 std::string FileServer::Log() const {

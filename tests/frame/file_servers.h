@@ -37,6 +37,13 @@ class FileServer {
   // Writes a file under the root (folders made as needed).
   void Put(const std::string& relative, const std::string& bytes) const;
   std::string Log() const;
+  // HTTP: before Start, asks for the access log (one "METHOD /path?query
+  // STATUS" line a request, written within about a second), runs "*.sh" files under the root as CGI
+  // scripts with /bin/sh and serves "*.html" files as HTML.
+  void EnableAccessLogAndCgi() { accessLogAndCgi_ = true; }
+  std::string AccessLog() const;
+  // The temporary folder (ends in a separator), outside the root.
+  std::string Folder() const { return dir_.path(); }
 
  private:
   bool Launch(const std::string& program, std::string* why);
@@ -45,6 +52,7 @@ class FileServer {
   testing_support::TempDir dir_;
   int pid_ = -1;
   std::uint16_t port_ = 0;
+  bool accessLogAndCgi_ = false;
 };
 
 }  // namespace frame_test

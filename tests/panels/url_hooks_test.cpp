@@ -111,13 +111,18 @@ TEST(HostFilterTest, AllowsTheListedHostsAtThreeLevels) {
       {"JavaScript:alert(1)", true},
       {"http://javascript:x", true},
       // Tricks: the host ends at '?', '#' and '\\'; a user part is dropped;
-      // a port is refused.
+      // a port is no part of the host; any other ':' is refused.
       {"http://evil.net?.example.com/", false},
       {"http://evil.net#.example.com", false},
       {"http://evil.net\\.example.com/", false},
       {"http://example.com@evil.net/", false},
       {"http://evil.net@example.com/", true},
-      {"http://example.com:8080/", false},
+      {"http://example.com:8080/", true},
+      {"http://127.0.0.1:65535/x", false},
+      {"http://example.com:80x/", false},
+      {"http://example.com:/", false},
+      {"http://example.com:123456/", false},
+      {"http://evil.net:80:example.com/", false},
       {"http://example.com.evil.net/", false},
       {"zvnapp://changeclothing", false},
   };

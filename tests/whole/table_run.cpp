@@ -219,6 +219,11 @@ bool TableRun::Launch(std::string* why) {
   std::vector<std::string> args = {"--table-ini", f + "table.ini", "--client", programs_.client,
                                    "--client-ini", f + "pemk.ini", "--log", f + "lobby.log",
                                    "--relaunch", std::to_string(options_.relaunches)};
+  // The local advert page, served on a loopback port, and the allowed-host
+  // file of the platform folder that lets the client's browser load it.
+  const std::filesystem::path platform = std::filesystem::absolute(programs_.programDir + "/platform");
+  args.insert(args.end(), {"--advert-root", KSL_ADVERT_ROOT, "--host-list",
+                           (platform / "Share" / "advert" / "domain.dat").string()});
   if (options_.joinPort <= 0) {
     // The lobby runs the table's server too.
     args.insert(args.end(), {"--game-server", programs_.gameServer});

@@ -4,6 +4,7 @@
 //         [--port N] [--user N] [--table N] [--chair N] [--look-on] [--title TEXT]
 //         [--fields N] [--sign TEXT] [--table-ini FILE] [--game-server PROGRAM]
 //         [--server-option ARG]... [--client-ini FILE] [--relaunch N]
+//         [--advert-root DIR] [--host-list FILE]
 //
 // --client   the game client to start with the lobby's command line; the
 //            stand-in ends when the client ends, with its exit status
@@ -21,6 +22,14 @@
 // --relaunch at most this many times, a client that ended by a signal (a
 //            crash, a kill) is started again with the same command line, as
 //            the platform does for a game that died mid-round
+// --advert-root serve the folder's pages (the local advert page) with
+//            lighttpd on a free loopback port and give the client
+//            "127.0.0.1:<port>" as the advert host (in the room record and
+//            as [Links] ServiceHost of the --client-ini, where the client
+//            builds the advert address); it is stopped when the lobby ends
+// --host-list write the advert browser's allowed-host file there, listing
+//            127.0.0.1, with the key the client reads ([Advert] HostListKey
+//            of the --client-ini, else of the --ini, else the built-in one)
 //
 // --game-server  first start this game-server stand-in on a free loopback
 //            port with the same table (and the --ini), and seat the client
@@ -38,9 +47,13 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 #include <vector>
 
+#include "panels/host_list.h"
 #include "platform/framework_utils.h"
+#include "port/socket.h"
 #include "port/files.h"
 #include "port/process.h"
 #include "port/profile.h"
@@ -115,12 +128,97 @@ class StandInServer {
   std::string folder_;
 };
 
+// The local advert pages: lighttpd in the foreground on a free loopback
+// port, its configuration in a folder of its own.
+class AdvertServer {
+ public:
+  ~AdvertServer() { Stop(); }
+
+  bool Start(const std::string& root) {
+    std::error_code failed;
+    std::string pattern = (std::filesystem::temp_directory_path(failed) / "advert-XXXXXX").string();
+    if (failed || !mkdtemp(pattern.data())) return false;
+    folder_ = pattern;
+    port_ = FreePort();
+    const std::string absolute = std::filesystem::absolute(root, failed).string();
+    if (port_ <= 0 || failed) return false;
+    const std::string config = folder_ + "/lighttpd.conf";
+    std::string c;
+    c += "server.document-root = \"" + absolute + "\"\n";
+    c += "server.bind = \"127.0.0.1\"\n";
+    c += "server.port = " + std::to_string(port_) + "\n";
+    c += "server.errorlog = \"" + folder_ + "/server.log\"\n";
+    c += "mimetype.assign = (\".htm\" => \"text/html; charset=utf-8\", \".html\" => \"text/html; charset=utf-8\")\n";
+    if (!port::WriteWholeFile(config, c)) return false;
+    pid_ = port::StartProcess("/usr/sbin/lighttpd", {"-D", "-f", config}, false);
+    if (pid_ <= 0) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (port::WaitProcessFor(pid_, 0) != port::kProcessRunning) {
+        pid_ = -1;
+        return false;
+      }
+      const port::SocketHandle probe = port::OpenTcpSocket();
+      const bool up =
+          probe != port::kInvalidSocket &&
+          port::ConnectSocket(probe, port::LoopbackAddress(static_cast<std::uint16_t>(port_)), 200);
+      if (probe != port::kInvalidSocket) port::CloseSocket(probe);
+      if (up) {
+        std::printf("advert pages on %d\n", port_);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  void Stop() {
+    if (pid_ > 0) port::StopProcess(pid_, 2000);
+    pid_ = -1;
+    if (!folder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+      folder_.clear();
+    }
+  }
+  std::int32_t port() const { return port_; }
+
+ private:
+  static std::int32_t FreePort();
+
+  int pid_ = -1;
+  std::int32_t port_ = 0;
+  std::string folder_;
+};
+
+std::int32_t AdvertServer::FreePort() {
+  const port::SocketHandle s = port::OpenTcpSocket();
+  if (s == port::kInvalidSocket) return 0;
+  const std::int32_t port =
+      port::BindSocket(s, port::LoopbackAddress(0)) ? static_cast<std::int32_t>(port::LocalPort(s)) : 0;
+  port::CloseSocket(s);
+  return port;
+}
+
+// The allowed-host file listing the local advert server, written whole
+// under another name first.
+bool WriteLocalHostList(const std::string& path, const std::string& keyIni) {
+  const HostListKey key = keyIni.empty() ? DefaultHostListKey() : LoadHostListKey(keyIni);
+  std::string bytes;
+  std::error_code failed;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failed);
+  const std::string partial = path + "." + std::to_string(getpid());
+  if (!EncodeHostList({"127.0.0.1"}, key, bytes) || !port::WriteWholeFile(partial, bytes)) return false;
+  std::filesystem::rename(partial, path, failed);
+  return !failed;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: lobby [--client PROGRAM] [--ini FILE] [--log FILE] [--game N] [--server HOST] [--port N]\n"
                "             [--user N] [--table N] [--chair N] [--look-on] [--title TEXT] [--fields N] [--sign TEXT]\n"
                "             [--table-ini FILE] [--game-server PROGRAM] [--server-option ARG]...\n"
-               "             [--client-ini FILE] [--relaunch N]\n");
+               "             [--client-ini FILE] [--relaunch N] [--advert-root DIR] [--host-list FILE]\n");
   return 2;
 }
 
@@ -128,7 +226,7 @@ int Usage() {
 
 int main(int argc, char** argv) {
   LobbySeating seating;
-  std::string client, ini, log, serverProgram, clientIni;
+  std::string client, ini, log, serverProgram, clientIni, advertRoot, hostList;
   int relaunches = 0;
   std::vector<std::string> serverOptions;
   for (int i = 1; i < argc; ++i) {
@@ -151,6 +249,8 @@ int main(int argc, char** argv) {
     else if (option == "--ini") ini = value;
     else if (option == "--client-ini") clientIni = value;
     else if (option == "--relaunch") relaunches = number;
+    else if (option == "--advert-root") advertRoot = value;
+    else if (option == "--host-list") hostList = value;
     else if (option == "--log") log = value;
     else if (option == "--game") seating.gameId = number;
     else if (option == "--server") seating.serverAddress = value;
@@ -170,6 +270,23 @@ int main(int argc, char** argv) {
   }
 
   port::BlockStopSignals();
+  if (!hostList.empty() && !WriteLocalHostList(hostList, !clientIni.empty() ? clientIni : ini)) {
+    std::fprintf(stderr, "lobby: cannot write the allowed-host file %s\n", hostList.c_str());
+    return 1;
+  }
+  AdvertServer adverts;
+  if (!advertRoot.empty()) {
+    if (!adverts.Start(advertRoot)) {
+      std::fprintf(stderr, "lobby: the advert pages of %s cannot be served\n", advertRoot.c_str());
+      return 1;
+    }
+    seating.advertHost = "127.0.0.1:" + std::to_string(adverts.port());
+    // The client builds the advert address from its ini's service host.
+    if (!clientIni.empty() && !port::WriteProfileString("Links", "ServiceHost", seating.advertHost.c_str(), clientIni)) {
+      std::fprintf(stderr, "lobby: cannot write %s\n", clientIni.c_str());
+      return 1;
+    }
+  }
   StandInServer server;
   if (!serverProgram.empty()) {
     if (!server.Start(serverProgram, seating, ini, serverOptions)) return 1;
@@ -235,5 +352,6 @@ int main(int argc, char** argv) {
   lobby.Close();
   server.Stop();
   say("game server stopped");
+  adverts.Stop();
   return status;
 }
