@@ -41,6 +41,13 @@ constexpr unsigned kClickLimitMs = 5000;     // a click to what it changes
 constexpr unsigned kBoxLimitMs = 10000;
 constexpr unsigned kEndLimitMs = 15000;      // the last OK to every process ended
 constexpr unsigned kPollMs = 50;
+constexpr unsigned kPageLimitMs = 30000;     // a tab's click to the web engine's page drawn or hidden
+
+// The local advert page's background (tools/advert), as the web engine draws it.
+constexpr std::uint32_t kAdvertPageColour = 0x1f6f8b;
+constexpr int kAdvertPageTolerance = 6;
+constexpr long kAdvertPagePixels = 4000;  // a page's worth inside the side panel
+constexpr long kAdvertStrayPixels = 40;   // what may match by chance elsewhere
 
 // ---- deals ---------------------------------------------------------------------------------------
 
@@ -312,10 +319,18 @@ class Tourist {
   // The table as the client first draws it; with `chat`, a line typed into
   // the chat input before the start.
   bool TableAndStart(const TourOptions& options, bool chat = false) {
-    ScreenImage image = Settled();
-    if (!Record("table", image, Joined({Table(image), SkinAtTable(image, run_.window(), checks_.table())}))) return false;
+    // The client may still be filling the table (players, portraits) when
+    // its screen first stands still: the table's checks are polled.
+    const auto tableChecks = [&](const ScreenImage& s) {
+      return Joined({Table(s), SkinAtTable(s, run_.window(), checks_.table())});
+    };
+    ScreenImage image;
+    Poll(kStartLimitMs, image, [&](const ScreenImage& s) { return tableChecks(s).empty(); });
+    image = Settled();
+    if (!Record("table", image, tableChecks(image))) return false;
     fresh_ = image;
     if (options.maximise && !Maximise()) return false;
+    if (!AdvertPage()) return false;
     if (chat && !(ChatTyped() && FacePicked())) return false;
     int x = 0, y = 0;
     image = Settled();
@@ -352,6 +367,43 @@ class Tourist {
     const std::string table = Table(image);
     // The side panel as the client drew it when it started at this size.
     return Record("maximise", image, Joined({table, table.empty() ? SamePanel(fresh_, image, Panel()) : ""}));
+  }
+
+  // ---- the advert bar's page ----
+
+  // The local advert page (its background colour) drawn by the web engine
+  // inside the side panel and nowhere else while the advert tab is pushed;
+  // gone while the history tab is pushed; back with the advert tab.
+  bool AdvertPage() {
+    ScreenImage image;
+    const auto pagePixels = [&](const ScreenImage& s, const ScreenRect& r) {
+      return static_cast<long>(s.Share(r, kAdvertPageColour, kAdvertPageTolerance) * r.Width() * r.Height());
+    };
+    const auto shown = [&](const ScreenImage& s) {
+      const long inPanel = pagePixels(s, Panel());
+      return inPanel >= kAdvertPagePixels && pagePixels(s, run_.window()) - inPanel < kAdvertStrayPixels;
+    };
+    const auto gone = [&](const ScreenImage& s) { return pagePixels(s, run_.window()) < kAdvertStrayPixels; };
+    if (!ClickTab(image, "btnAdvertTab") || !Poll(kPageLimitMs, image, shown))
+      return Record("advert-page", image, "the advert page is not drawn inside the side panel alone");
+    Record("advert-page", image, "");
+    if (!ClickTab(image, "btnScoreTab") || !Poll(kPageLimitMs, image, gone))
+      return Record("history-tab", image, "the advert page stays on the history tab");
+    Record("history-tab", image, "");
+    if (!ClickTab(image, "btnAdvertTab") || !Poll(kPageLimitMs, image, shown))
+      return Record("advert-again", image, "the advert page did not come back with its tab");
+    return Record("advert-again", image, "");
+  }
+  // Clicks the side panel's tab in whichever of its frames it shows.
+  bool ClickTab(ScreenImage& image, const char* name) {
+    run_.desktop().Capture(image);
+    int x = 0, y = 0;
+    for (int frame = 0; frame < 3; ++frame)
+      if (ShowsIn(image, Panel(), name, frame, x, y)) {
+        Click(x, y);
+        return true;
+      }
+    return false;
   }
 
   // The window's whole rectangle drawn by the client (not the screen's
