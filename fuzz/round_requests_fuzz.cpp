@@ -62,8 +62,9 @@ void CheckCards(CPeMkTable& t) {
   if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) std::abort();
   std::int32_t held = 0;
   for (std::int32_t c = 0; c < 4; ++c) {
-    if (t.CountHandCards(c) > PEMK_HAND_PLACES) std::abort();
-    held += t.CountHandCards(c);
+    const std::int32_t count = t.CountHandCards(c);
+    if (count > PEMK_HAND_PLACES) std::abort();
+    held += count;
   }
   if (held > PEMK_CARDS) std::abort();
 }

@@ -61,6 +61,10 @@ void KslLog(const char* format, ...) {
 void KslLogWrite(const char* text) {
   Logger& log = TheLogger();
   port::CriticalSectionLock guard(log.lock);
+  // Without the file the line goes nowhere, so it is not made: every refused
+  // record of a peer is logged, and the time and the prefix cost more than
+  // refusing it.
+  if (!(log.flags & KSL_LOG_FILE)) return;
   port::LocalTime t = port::LocalNow();
 
   char prefix[64];
@@ -75,7 +79,6 @@ void KslLogWrite(const char* text) {
   line += WholeChars(text ? text : "", room);
   line += ending;
 
-  if (!(log.flags & KSL_LOG_FILE)) return;
   char date[16];
   std::snprintf(date, sizeof date, "%04d%02d%02d", t.year, t.month, t.day);
   std::string path = port::ProgramFolder() + log.name + date + ".log";
