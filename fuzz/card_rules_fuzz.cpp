@@ -52,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto nn = static_cast<std::int32_t>(n);
 
   // A table built afresh for every input, in the same place: a new block of
-  // the table's size for each input costs more than the checks.
-  static std::optional<CCardTable> slot;
-  CCardTable& table = slot.emplace(PeMkTableSetup(-1, -1, options));
+  // the table's size for each input costs more than the checks. The slot
+  // outlives the program's statics (it is never destroyed): a table's end
+  // reads the clock, which may already be gone at exit.
+  static auto* const slot = new std::optional<CCardTable>;
+  CCardTable& table = slot->emplace(PeMkTableSetup(-1, -1, options));
   table.m_nTrumpSuit = ts;
   table.m_nTrumpRank = tr;
 
