@@ -12,7 +12,10 @@ std::int32_t DefaultCardIndex(std::int32_t card, std::int32_t options) {
 
 std::int32_t DefaultCardSuit(std::int32_t, std::int32_t) { return 0; }
 
-std::int32_t DefaultCardRank(std::int32_t card, std::int32_t) { return card + 1; }
+// Wraps at the top of the range (no card id is near it; a peer's id may be).
+std::int32_t DefaultCardRank(std::int32_t card, std::int32_t) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(card) + 1u);
+}
 
 std::int32_t DefaultCardPoints(std::int32_t card, std::int32_t options) {
   std::int32_t rank = CardRank(card, options);

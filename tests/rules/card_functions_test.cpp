@@ -55,6 +55,8 @@ TEST(CardFunctions, DefaultsAreInstalledFromProgramLoad) {
   EXPECT_EQ(CardPoints(8, 0), 10);
   EXPECT_EQ(CardPoints(11, 0), 10);
   EXPECT_EQ(CardPoints(12, 0), 0);
+  // A peer's id at the top of the range wraps instead of overflowing.
+  EXPECT_EQ(CardRank(INT32_MAX, 0), INT32_MIN);
 }
 
 TEST(CardFunctions, MapValuePutsTheTrumpRankAboveTheAceAndJokersOnTop) {
