@@ -227,6 +227,13 @@ void CCardTableView::ShowObject(SceneObject* object, bool show) {
   object->NotifyChanged();
 }
 
+void CCardTableView::EnableAndShow(Button* button, bool enable) {
+  if (!button) return;
+  button->EnableInput(enable ? 1 : 0);
+  button->Show();
+  button->NotifyChanged();
+}
+
 port::Rect CCardTableView::GetTableRect() const {
   const WidgetArea a = Area();
   return port::Rect{a.left, a.top, a.right, a.bottom};

@@ -237,19 +237,27 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // The call box's countdown (m_nBottomClock, never below 0) drawn in the box.
   virtual void CountDownBottom();
   virtual void ReleaseCallButtons();
-  virtual void OnOwnBuryTurn() {}
+  // The banker's own bury turn (UpdateBuryButton): btnSetBottom shown, and
+  // taking clicks once the raised cards make a whole bottom.
+  virtual void OnOwnBuryTurn();
   // Lays the ids, in card order, on the bottom-placed card objects.
   virtual void ShowBottomCards(std::int32_t* ids, std::int32_t count);
+  // The bury hint beside btnSetBottom: none in this layer (a game draws its
+  // own, with its own bury button).
   virtual void ShowBuryHint() {}
   virtual void UpdateBuryHint() {}
   virtual void OpenBidBox();
   virtual void ShowTrumpBox();
+  // The bury phase's event (80000111) and two hooks of the bottom phases:
+  // nothing in this layer; a game with a bottom to take replaces the event.
   virtual void OnBottomPhaseEvent() {}
   virtual void EmptyHookA() {}
   virtual void OnDecidePhase() {}
   // The response id of the bid request (10 accepted), 10100 without reply.
   virtual std::int32_t SendBid(std::int32_t passFlag, std::int32_t value);
   virtual void SendTrumpCall(std::int32_t card, std::int32_t count, std::int32_t suitCard);
+  // After the bottom is set or taken, and two more hooks: nothing in this
+  // layer.
   virtual void OnBottomSet() {}
   virtual void OnBottomCardsTaken() {}
   virtual void EmptyHookB() {}
@@ -542,6 +550,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   static void PlaceAt(SceneObject* object, double x, double y);
   // Shows or hides the object when it exists, and tells the engine.
   static void ShowObject(SceneObject* object, bool show);
+  // Shows the button when it exists, taking input only when `enable`.
+  static void EnableAndShow(Button* button, bool enable);
 
   // ==== throws, hands, selection and card rows ====
   // (card_table_view_throw.cpp, card_table_view_select.cpp, card_table_view_rows.cpp)

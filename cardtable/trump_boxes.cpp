@@ -133,6 +133,8 @@ void CCardTableView::UpdateBuryButton() {
   UpdateBuryHint();
 }
 
+void CCardTableView::OnOwnBuryTurn() { EnableAndShow(m_pBtnSetBottom, IsBottomSelectionComplete() != 0); }
+
 // ---- bottom reveal ------------------------------------------------------------------------------
 
 void CCardTableView::ShowBottomCards(std::int32_t* ids, std::int32_t count) {

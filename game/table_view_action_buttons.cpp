@@ -25,13 +25,6 @@ constexpr std::int32_t kStraightCards = 5;
 
 bool IsButtonShown(const Button* button) { return button && button->IsShown(); }
 
-void EnableAndShow(Button* button, bool enable) {
-  if (!button) return;
-  button->EnableInput(enable ? 1 : 0);
-  button->Show();
-  button->NotifyChanged();
-}
-
 }  // namespace
 
 // ---- action buttons -----------------------------------------------------------------------------

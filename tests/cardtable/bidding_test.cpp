@@ -476,6 +476,38 @@ TEST_F(BiddingTest, TheBottomRevealFillsTheBottomObjectsInOrderAndNoMore) {
   EXPECT_EQ(view_->m_pCards[41]->m_nCardId, -1);
 }
 
+// The banker's bury turn: btnSetBottom shows, and takes clicks only once the
+// raised cards make a whole bottom; nobody else gets it.
+TEST_F(BiddingTest, TheBuryButtonShowsOnTheOwnBuryTurnAndTakesAWholeBottom) {
+  struct Case {
+    const char* name;
+    std::int32_t banker;
+    bool lookOn;
+    std::uint32_t status;
+    std::size_t bottom;  // cards the bottom takes; none are raised
+    bool shown, enabled;
+  };
+  const Case cases[] = {
+      {"whole bottom", 0, false, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, 0, true, true},
+      {"cards still to raise", 0, false, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, 2, true, false},
+      {"another banker", 1, false, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, 0, false, false},
+      {"an onlooker", 0, true, TS_PLAYING_GAME | TS_WAITING_BURY_BOTTOM, 0, false, false},
+      {"not the bury phase", 0, false, TS_PLAYING_GAME, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    view_->m_pBtnSetBottom->Hide();
+    view_->m_pBtnSetBottom->EnableInput(0);
+    host_.ownChair = 0;
+    host_.data.banker = c.banker;
+    host_.lookOn = c.lookOn;
+    host_.data.status = c.status;
+    view_->bottom.assign(c.bottom, 7);
+    view_->UpdateBuryButton();
+    EXPECT_EQ(view_->m_pBtnSetBottom->IsShown(), c.shown) << c.name;
+    EXPECT_EQ(Enabled(view_->m_pBtnSetBottom), c.enabled) << c.name;
+  }
+}
+
 // ---- the own countdown and the score gain ----
 
 TEST_F(BiddingTest, TheOwnCountdownPassesOnceItRunsOut) {
