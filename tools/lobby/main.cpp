@@ -64,22 +64,62 @@ namespace {
 constexpr unsigned kClientGraceMs = 10000;
 constexpr unsigned kServerStartMs = 5000;
 
+// A server the lobby runs as a child, with a temporary folder of its own for
+// its files; Stop (or the end of the object) ends the child and removes the
+// folder.
+class ChildServer {
+ public:
+  ChildServer() = default;
+  ChildServer(const ChildServer&) = delete;
+  ChildServer& operator=(const ChildServer&) = delete;
+  ~ChildServer() { Stop(); }
+
+  // Makes the folder ("<prefix>-XXXXXX" in the temporary folder).
+  bool MakeFolder(const char* prefix) {
+    std::error_code failed;
+    std::string pattern = (std::filesystem::temp_directory_path(failed) / (std::string(prefix) + "-XXXXXX")).string();
+    if (failed || !mkdtemp(pattern.data())) return false;
+    folder_ = pattern;
+    return true;
+  }
+  bool Start(const std::string& program, const std::vector<std::string>& args) {
+    pid_ = port::StartProcess(program, args, false);
+    return pid_ > 0;
+  }
+  // False once the child ended (it is then reaped).
+  bool Running() {
+    if (pid_ > 0 && port::WaitProcessFor(pid_, 0) != port::kProcessRunning) pid_ = -1;
+    return pid_ > 0;
+  }
+  void Stop() {
+    if (pid_ > 0) port::StopProcess(pid_, kGraceMs);
+    pid_ = -1;
+    if (!folder_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(folder_, ignored);
+      folder_.clear();
+    }
+  }
+  const std::string& folder() const { return folder_; }
+
+ private:
+  static constexpr unsigned kGraceMs = 3000;
+  int pid_ = -1;
+  std::string folder_;
+};
+
 // The game-server stand-in as a child: a free loopback port it reports in a
 // file, the table in an ini both read, both in a folder of their own.
 class StandInServer {
  public:
-  ~StandInServer() { Stop(); }
-
   bool Start(const std::string& program, const LobbySeating& seating, const std::string& channelIni,
              const std::vector<std::string>& extra) {
-    std::error_code failed;
-    std::string pattern = (std::filesystem::temp_directory_path(failed) / "lobby-XXXXXX").string();
-    if (failed || !mkdtemp(pattern.data())) {
+    if (!child_.MakeFolder("lobby")) {
       std::fprintf(stderr, "lobby: no temporary folder\n");
       return false;
     }
-    folder_ = pattern;
-    std::string table = folder_ + "/table.ini", portFile = folder_ + "/port";
+    const std::string& folder = child_.folder();
+    std::string table = folder + "/table.ini", portFile = folder + "/port";
     if (!WriteTableSeating(table, seating)) {
       std::fprintf(stderr, "lobby: cannot write %s\n", table.c_str());
       return false;
@@ -87,17 +127,13 @@ class StandInServer {
     std::vector<std::string> args = {"--port", "0", "--port-file", portFile, "--table-ini", table};
     if (!channelIni.empty()) args.insert(args.end(), {"--ini", channelIni});
     args.insert(args.end(), extra.begin(), extra.end());
-    pid_ = port::StartProcess(program, args, false);
-    if (pid_ <= 0) {
+    if (!child_.Start(program, args)) {
       std::fprintf(stderr, "lobby: cannot start %s\n", program.c_str());
       return false;
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (port::WaitProcessFor(pid_, 0) != port::kProcessRunning) {
-        pid_ = -1;  // ended (and reaped)
-        break;
-      }
+      if (!child_.Running()) break;
       std::string text;
       if (port::ReadWholeFile(portFile, text) && !text.empty() && text.back() == '\n') {
         port_ = static_cast<std::int32_t>(ReadDecimal(text.c_str()));
@@ -110,54 +146,37 @@ class StandInServer {
     return false;
   }
 
-  void Stop() {
-    if (pid_ > 0) port::StopProcess(pid_, kServerGraceMs);
-    pid_ = -1;
-    if (!folder_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder_, ignored);
-      folder_.clear();
-    }
-  }
+  void Stop() { child_.Stop(); }
   std::int32_t port() const { return port_; }
 
  private:
-  static constexpr unsigned kServerGraceMs = 3000;
-  int pid_ = -1;
+  ChildServer child_;
   std::int32_t port_ = 0;
-  std::string folder_;
 };
 
 // The local advert pages: lighttpd in the foreground on a free loopback
 // port, its configuration in a folder of its own.
 class AdvertServer {
  public:
-  ~AdvertServer() { Stop(); }
-
   bool Start(const std::string& root) {
-    std::error_code failed;
-    std::string pattern = (std::filesystem::temp_directory_path(failed) / "advert-XXXXXX").string();
-    if (failed || !mkdtemp(pattern.data())) return false;
-    folder_ = pattern;
+    if (!child_.MakeFolder("advert")) return false;
+    const std::string& folder = child_.folder();
     port_ = FreePort();
+    std::error_code failed;
     const std::string absolute = std::filesystem::absolute(root, failed).string();
     if (port_ <= 0 || failed) return false;
-    const std::string config = folder_ + "/lighttpd.conf";
+    const std::string config = folder + "/lighttpd.conf";
     std::string c;
     c += "server.document-root = \"" + absolute + "\"\n";
     c += "server.bind = \"127.0.0.1\"\n";
     c += "server.port = " + std::to_string(port_) + "\n";
-    c += "server.errorlog = \"" + folder_ + "/server.log\"\n";
+    c += "server.errorlog = \"" + folder + "/server.log\"\n";
     c += "mimetype.assign = (\".htm\" => \"text/html; charset=utf-8\", \".html\" => \"text/html; charset=utf-8\")\n";
     if (!port::WriteWholeFile(config, c)) return false;
-    pid_ = port::StartProcess("/usr/sbin/lighttpd", {"-D", "-f", config}, false);
-    if (pid_ <= 0) return false;
+    if (!child_.Start("/usr/sbin/lighttpd", {"-D", "-f", config})) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kServerStartMs);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (port::WaitProcessFor(pid_, 0) != port::kProcessRunning) {
-        pid_ = -1;
-        return false;
-      }
+      if (!child_.Running()) return false;
       const port::SocketHandle probe = port::OpenTcpSocket();
       const bool up =
           probe != port::kInvalidSocket &&
@@ -172,23 +191,14 @@ class AdvertServer {
     return false;
   }
 
-  void Stop() {
-    if (pid_ > 0) port::StopProcess(pid_, 2000);
-    pid_ = -1;
-    if (!folder_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder_, ignored);
-      folder_.clear();
-    }
-  }
+  void Stop() { child_.Stop(); }
   std::int32_t port() const { return port_; }
 
  private:
   static std::int32_t FreePort();
 
-  int pid_ = -1;
+  ChildServer child_;
   std::int32_t port_ = 0;
-  std::string folder_;
 };
 
 std::int32_t AdvertServer::FreePort() {
