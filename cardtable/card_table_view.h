@@ -274,6 +274,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // The sound and board animation of a special throw (see IsSpecialThrow).
   virtual void PlaySpecialAnimation(std::int32_t seat, std::int32_t kind, const std::int32_t* ids, std::int32_t count,
                                     bool lead);
+  // After a score change: nothing in this layer.
   virtual void OnScoreHook() {}
   // "+points" rising and fading at the seat, with its sound; event
   // 80000119 (seat) follows 30 ms later whatever the points.
@@ -318,6 +319,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   // pressed is not needed (the sweep flags tell the cards).
   virtual void OnHandCardClicked(CCardGroup* card);
   virtual void LowerAllCards();
+  // After the hand changed: nothing in this layer.
   virtual void OnHandChanged() {}
   virtual std::int32_t RaiseCallCards(std::int32_t suit);
   virtual void AutoPickCards();
@@ -334,6 +336,7 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnTimeout();
   virtual void ShowBaseInfo();
   virtual void ShowMatchInfo();
+  // The trump-decided notice's last step: nothing in this layer.
   virtual void AfterTrumpDecided() {}
   virtual void AutoPlayStep();
   virtual void RaiseCards(const std::int32_t* ids, std::int32_t count);
@@ -343,6 +346,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual std::int32_t RaiseHintInHand(std::int32_t kind, std::int32_t raise);
   // The thrown cards of the chair (-1: of every chair) leave the table.
   virtual void ClearTrick(std::int32_t chair);
+  // The hint searches: the game's view gives them with its rules engine;
+  // this layer has no hint of its own and finds none.
   virtual std::int32_t RaiseMatchingHint() { return 0; }
   virtual void FindHint() {}
   virtual std::int32_t FindHintPairs(const std::int32_t*, std::int32_t, std::int32_t*, std::int32_t, std::int32_t*) {
@@ -362,6 +367,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual std::int32_t IsTrumpCard(std::int32_t) const { return 0; }
   virtual std::int32_t IsTrumpSuit(std::int32_t) const { return 0; }
   virtual std::int32_t GetCallSuit() const { return m_nCallSuit; }
+  // The calling checks of a game with trump calls: none in this layer (the
+  // game's trump frame lights its own suit buttons).
   virtual std::int32_t MakeTrumpCard(std::int32_t) const { return -1; }
   virtual std::int32_t IsCallableCard(std::int32_t) const { return 0; }
   virtual std::int32_t CanCallWith(std::int32_t) const { return 0; }
@@ -385,6 +392,8 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void PlaceStartButton();
   virtual void PlaceSlogan();
   virtual std::int32_t IsFigureShownAt(std::int32_t seat) const;
+  // Makes the chair current with its clock's seconds: the game's view gives
+  // it with its turn clock; a table without one has nothing to move here.
   virtual void SetCurrentChair(std::int32_t, std::int32_t) {}
 
   // The game's card object and board; the generic ones here.
