@@ -10,20 +10,6 @@ namespace {
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
-std::string XmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 // A plain token for file names and the MIME type: letters, digits, '.', '-', '_', '+', '/'.
 bool IsSafeToken(const std::string& text) {
   if (text.empty()) return false;
@@ -81,7 +67,7 @@ int XdgFileTypeStore::RegisterFileType(const FileTypeInfo& info) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"" + info.mimeType + "\">\n"
-      "    <comment>" + XmlEscape(description) + "</comment>\n"
+      "    <comment>" + EscapeMarkup(description) + "</comment>\n"
       "    <glob pattern=\"*." + info.extension + "\" case-sensitive=\"true\"/>\n"
       "  </mime-type>\n"
       "</mime-info>\n";

@@ -1,4 +1,5 @@
-// GBK text: walking, conversion to and from Unicode, path separators.
+// GBK text: walking, conversion to and from Unicode, path separators, markup
+// escapes.
 //
 // Text inside the program is GBK (code page 936). A byte 0x81..0xFE is the
 // lead byte of a two-byte character and takes the next byte with it, unless
@@ -56,5 +57,9 @@ std::size_t GbkCutLength(std::string_view text, std::size_t maxBytes);
 
 // ASCII-only case-insensitive comparison that never folds a trail byte.
 bool GbkEqualsNoCase(std::string_view a, std::string_view b);
+
+// The text with '&', '<', '>' and '"' written as entities, for XML or HTML
+// text and attribute values (none of them is a GBK trail byte).
+std::string EscapeMarkup(std::string_view text);
 
 }  // namespace port

@@ -61,5 +61,12 @@ TEST(GbkText, CutAndCaseFolding) {
   EXPECT_FALSE(GbkEqualsNoCase("\x81\x5a", "\x81\x7a"));
 }
 
+TEST(GbkText, MarkupEscapes) {
+  EXPECT_EQ(EscapeMarkup("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
+  EXPECT_EQ(EscapeMarkup("&amp;"), "&amp;amp;");
+  EXPECT_EQ(EscapeMarkup("\xd6\xd0\x81\x40"), "\xd6\xd0\x81\x40");  // GBK passes untouched
+  EXPECT_EQ(EscapeMarkup(""), "");
+}
+
 }  // namespace
 }  // namespace port
