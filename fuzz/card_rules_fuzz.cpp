@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "rules/card_table.h"
-#include "tests/rules/two_deck_model.h"
+#include "rules/pemk_table.h"
 
 namespace {
 

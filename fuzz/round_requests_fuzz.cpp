@@ -24,7 +24,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "fuzz/fuzz_fixture.h"
 #include "tests/tools/round_driver.h"
 
 namespace {
@@ -145,7 +144,6 @@ void Run(const std::uint8_t* data, std::size_t size, RoomKind kind) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzz_fixture::InstallQuietLogs();  // the table logs every refused request
   Run(data, size, RoomKind::kNormal);
   Run(data, size, RoomKind::kMatch);
   return 0;

@@ -48,6 +48,7 @@ void KslLogClose() {
 void KslLog(const char* format, ...) {
   Logger& log = TheLogger();
   port::CriticalSectionLock guard(log.lock);
+  if (!(log.flags & KSL_LOG_FILE)) return;  // the line would go nowhere (KslLogWrite)
   char text[KSL_LOG_BUFFER_SIZE];
   va_list args;
   va_start(args, format);
@@ -61,9 +62,9 @@ void KslLog(const char* format, ...) {
 void KslLogWrite(const char* text) {
   Logger& log = TheLogger();
   port::CriticalSectionLock guard(log.lock);
-  // Without the file the line goes nowhere, so it is not made: every refused
-  // record of a peer is logged, and the time and the prefix cost more than
-  // refusing it.
+  // Without the file the line goes nowhere, so it is not made (nor its text
+  // formatted, in KslLog): every refused record of a peer is logged, and
+  // the text, the time and the prefix cost more than refusing it.
   if (!(log.flags & KSL_LOG_FILE)) return;
   port::LocalTime t = port::LocalNow();
 
