@@ -954,7 +954,6 @@ class BankerTour : public Tourist {
     return Record(stage, image, Joined({checks_.MessageBox(image, x, y), SkinOfBox(image, run_.window())}));
   }
 
-  static constexpr int kDisabledFrame = 3;  // a button's frames: normal, hover, pressed, disabled
   static constexpr int kForceQuitRequests = 2;
 
   Banker banker_;
@@ -1143,7 +1142,6 @@ class BiddingTour : public Tourist {
   static constexpr int kBeyond = 6;
   port::Point bid_, pass_, raise_;
   ScreenRect score_;
-  static constexpr int kDisabledFrame = 3;
   static constexpr int kResultButtonDown = 283;  // the result box's button below its top
 };
 
