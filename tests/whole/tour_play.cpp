@@ -92,13 +92,6 @@ std::string TrumpFirst(const SeenHand& hand, int level, int trump) {
   return {};
 }
 
-std::string Joined(const std::vector<std::string>& failures) {
-  std::string text;
-  for (const std::string& f : failures)
-    if (!f.empty()) text += (text.empty() ? "" : "; ") + f;
-  return text;
-}
-
 // The words of a stage line after its name ("banker 2 1 13 ..." -> 2 1 13 ...).
 std::vector<int> Numbers(const std::string& line) {
   std::istringstream words(line);
