@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/display_loop.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/raster.h"
@@ -37,10 +38,7 @@ constexpr int kNameLeft = 4, kNameRight = 100, kTotalLeft = 112, kTotalRight = 1
 std::uint32_t Rgb(const skin::Rgba& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-      return false;
-  return true;
+  return testing_support::NearColour(a, b, static_cast<std::uint32_t>(tolerance));
 }
 
 // The part {left, top, right, bottom} of a picture.
