@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "tests/support/display_loop.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/raster.h"
 
@@ -16,7 +17,7 @@ constexpr int kButtonTolerance = 16;
 constexpr double kButtonShare = 0.85;
 constexpr std::uint32_t kFieldPlate = 0xFFFFFF;
 constexpr int kInkTolerance = 60;
-constexpr int kSameTolerance = 24;
+constexpr std::uint32_t kSameTolerance = 24;
 // Pixels of a panel that may differ between two screens of one moment (a
 // caret's blink, a cursor's trace), as a share of the panel.
 constexpr double kSameShare = 0.002;
@@ -77,11 +78,7 @@ std::string SamePanel(const ScreenImage& before, const ScreenImage& after, const
   long count = 0;
   for (int y = r.top; y < r.bottom; ++y)
     for (int x = r.left; x < r.right; ++x) {
-      const std::uint32_t a = before.At(x, y), b = after.At(x, y);
-      bool near = true;
-      for (int shift : {0, 8, 16})
-        near = near && std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) <= kSameTolerance;
-      if (near) continue;
+      if (testing_support::NearColour(before.At(x, y), after.At(x, y), kSameTolerance)) continue;
       ++count;
       changed = {std::min(changed.left, x), std::min(changed.top, y), std::max(changed.right, x + 1),
                  std::max(changed.bottom, y + 1)};

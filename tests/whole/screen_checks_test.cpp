@@ -4,6 +4,7 @@
 // table checks tell a blank screen from the table.
 #include <gtest/gtest.h>
 
+#include "tests/whole/drawn_screens.h"
 #include "tests/whole/screen_image.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/art.h"
@@ -13,6 +14,7 @@ namespace {
 
 using whole::ScreenImage;
 using whole::ScreenRect;
+using whole_test::Draw;
 
 std::uint32_t Rgb(const skin::Rgba& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
@@ -23,19 +25,6 @@ ScreenImage Cloth(int width, int height) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) image.Set(x, y, Rgb(tile.At(x % tile.Width(), y % tile.Height())));
   return image;
-}
-
-// The picture blended over the screen at (left, top).
-void Draw(ScreenImage& image, const skin::Bitmap& picture, int left, int top) {
-  for (int y = 0; y < picture.Height(); ++y)
-    for (int x = 0; x < picture.Width(); ++x) {
-      const skin::Rgba p = picture.At(x, y);
-      const std::uint32_t under = image.At(left + x, top + y);
-      auto mix = [&](int shift, std::uint8_t over) {
-        return static_cast<std::uint32_t>((over * p.a + ((under >> shift) & 0xFF) * (255 - p.a)) / 255) << shift;
-      };
-      image.Set(left + x, top + y, mix(16, p.r) | mix(8, p.g) | mix(0, p.b));
-    }
 }
 
 TEST(ScreenChecks, FindsTheStartButtonWhereItIsAndNowhereElse) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/display_loop.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/art.h"
 #include "tools/skin_builder/raster.h"
@@ -37,10 +38,7 @@ constexpr int kNameLeft = 4, kNameRight = 100, kTotalLeft = 112, kTotalRight = 1
 std::uint32_t Rgb(const skin::Rgba& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
-      return false;
-  return true;
+  return testing_support::NearColour(a, b, static_cast<std::uint32_t>(tolerance));
 }
 
 // The part {left, top, right, bottom} of a picture.
@@ -89,17 +87,6 @@ double InkShare(const ScreenImage& screen, const ScreenRect& region, std::uint32
   return screen.Share(region, ink, kInkTolerance);
 }
 
-// Adds a failure to the ones found so far ("; " between them).
-void Append(std::string& failures, const std::string& failure) {
-  if (!failure.empty()) failures += (failures.empty() ? "" : "; ") + failure;
-}
-
-std::string Both(const std::string& a, const std::string& b) {
-  std::string failures = a;
-  Append(failures, b);
-  return failures;
-}
-
 }  // namespace
 
 std::string SkinChecks::BoxFrameClosed(const ScreenImage& screen, const char* templateName) const {
@@ -134,9 +121,10 @@ std::string SkinChecks::BoxFrameClosed(const ScreenImage& screen, const char* te
   for (const Edge& e : edges) {
     const double share = LineShare(screen, e.row, e.at, e.from, e.to, e.colour);
     if (share < kEdgeShare)
-      Append(failures, std::string("the ") + e.name + " edge of the box at (" +
-                  std::to_string(left) + ", " + std::to_string(top) + ")-(" + std::to_string(right) + ", " +
-                  std::to_string(bottom) + ") shows its colour along " + std::to_string(int(share * 100)) + "%");
+      failures = Joined({failures, std::string("the ") + e.name + " edge of the box at (" + std::to_string(left) +
+                                       ", " + std::to_string(top) + ")-(" + std::to_string(right) + ", " +
+                                       std::to_string(bottom) + ") shows its colour along " +
+                                       std::to_string(int(share * 100)) + "%"});
   }
   return failures;
 }
@@ -153,9 +141,9 @@ std::string SkinChecks::TabsLabelled(const ScreenImage& screen, const char* hist
       found = true;
       const ScreenRect label{x + 4, y + 3, x + frames[f].Width() - 4, y + frames[f].Height() - 3};
       if (InkShare(screen, label, kLabelInk) < kInkShare)
-        Append(failures, std::string("the tab ") + name + " shows no label");
+        failures = Joined({failures, std::string("the tab ") + name + " shows no label"});
     }
-    if (!found) Append(failures, std::string("no tab ") + name + " in the side panel");
+    if (!found) failures = Joined({failures, std::string("no tab ") + name + " in the side panel"});
   }
   return failures;
 }
@@ -185,12 +173,12 @@ std::string SkinChecks::HistoryHeader(const ScreenImage& screen, const char* his
   const int mid = (top + bottom) / 2;
   int left = side.left;
   while (left < side.right && !Near(screen.At(left, mid), band, kPlainTolerance)) ++left;
-  std::string failures;
-  if (InkShare(screen, {left + kNameLeft, top, left + kNameRight, bottom}, kHeaderInk) < kInkShare)
-    failures = "the history header's name column shows no title";
-  if (InkShare(screen, {left + kTotalLeft, top, left + kTotalRight, bottom}, kHeaderInk) < kInkShare)
-    Append(failures, "the history header's total column shows no title");
-  return failures;
+  return Joined({InkShare(screen, {left + kNameLeft, top, left + kNameRight, bottom}, kHeaderInk) < kInkShare
+                     ? "the history header's name column shows no title"
+                     : "",
+                 InkShare(screen, {left + kTotalLeft, top, left + kTotalRight, bottom}, kHeaderInk) < kInkShare
+                     ? "the history header's total column shows no title"
+                     : ""});
 }
 
 std::string SkinChecks::Portraits(const ScreenImage& screen, const ScreenRect& region, int count,
@@ -241,8 +229,8 @@ constexpr int kSeats = 4;
 
 std::string SkinAtTable(const ScreenImage& screen, const ScreenRect& window, const ScreenRect& table) {
   const SkinChecks checks(window);
-  return Both(Both(checks.TabsLabelled(screen, "btnScoreTab"), checks.HistoryHeader(screen, "btnScoreTab")),
-              checks.Portraits(screen, table, kSeats, "on the boards"));
+  return Joined({checks.TabsLabelled(screen, "btnScoreTab"), checks.HistoryHeader(screen, "btnScoreTab"),
+                 checks.Portraits(screen, table, kSeats, "on the boards")});
 }
 
 std::string SkinOfBox(const ScreenImage& screen, const ScreenRect& window) {
@@ -251,7 +239,7 @@ std::string SkinOfBox(const ScreenImage& screen, const ScreenRect& window) {
 
 std::string SkinInRound(const ScreenImage& screen, const ScreenRect& window, const ScreenRect& table) {
   const SkinChecks checks(window);
-  return Both(checks.Portraits(screen, table, kSeats, "on the boards"), checks.NoCardCounts(screen, table));
+  return Joined({checks.Portraits(screen, table, kSeats, "on the boards"), checks.NoCardCounts(screen, table)});
 }
 
 std::string SkinOfResult(const ScreenImage& screen, const ScreenRect& window, const ScreenRect& box) {

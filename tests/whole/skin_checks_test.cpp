@@ -4,6 +4,7 @@
 // show, missing portraits, a remaining-card number on the table).
 #include <gtest/gtest.h>
 
+#include "tests/whole/drawn_screens.h"
 #include "tests/whole/skin_checks.h"
 #include "tests/whole/table_checks.h"
 #include "tools/skin_builder/art.h"
@@ -14,6 +15,8 @@ namespace {
 using whole::ScreenImage;
 using whole::ScreenRect;
 using whole::SkinChecks;
+using whole_test::Draw;
+using whole_test::Stretch;
 
 constexpr std::uint32_t kCloth = 0x1F6B3A;
 constexpr int kWidth = 800, kHeight = 600;
@@ -23,28 +26,6 @@ ScreenImage Plain(std::uint32_t colour) {
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) image.Set(x, y, colour);
   return image;
-}
-
-std::uint32_t Over(const skin::Rgba& p, std::uint32_t under) {
-  auto mix = [&](int shift, std::uint8_t over) {
-    return static_cast<std::uint32_t>((over * p.a + ((under >> shift) & 0xFF) * (255 - p.a)) / 255) << shift;
-  };
-  return mix(16, p.r) | mix(8, p.g) | mix(0, p.b);
-}
-
-// The picture's pixels {sx0, sy0, sx1, sy1} stretched (nearest) over the screen's {dx0, dy0, dx1, dy1}.
-void Stretch(ScreenImage& image, const skin::Bitmap& picture, ScreenRect from, ScreenRect to) {
-  for (int y = to.top; y < to.bottom; ++y)
-    for (int x = to.left; x < to.right; ++x) {
-      const int sx = from.left + (x - to.left) * from.Width() / to.Width();
-      const int sy = from.top + (y - to.top) * from.Height() / to.Height();
-      image.Set(x, y, Over(picture.At(sx, sy), image.At(x, y)));
-    }
-}
-
-void Draw(ScreenImage& image, const skin::Bitmap& picture, int left, int top) {
-  Stretch(image, picture, {0, 0, picture.Width(), picture.Height()},
-          {left, top, left + picture.Width(), top + picture.Height()});
 }
 
 // The template's frame laid as nine slices around a client of cw x ch at

@@ -1,7 +1,6 @@
 #include "tests/whole/table_checks.h"
 
 #include <cstdio>
-#include <initializer_list>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
@@ -27,14 +26,6 @@ std::string Percent(double share) {
   return text;
 }
 
-// The failures of several checks in one text ("" when all passed).
-std::string Joined(std::initializer_list<std::string> failures) {
-  std::string text;
-  for (const std::string& f : failures)
-    if (!f.empty()) text += (text.empty() ? "" : "; ") + f;
-  return text;
-}
-
 std::uint32_t Rgb(const skin::Rgba& c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 const skin::SkinItem* FindItem(const std::string& name) {
@@ -44,6 +35,13 @@ const skin::SkinItem* FindItem(const std::string& name) {
 }
 
 }  // namespace
+
+std::string Joined(const std::vector<std::string>& failures) {
+  std::string text;
+  for (const std::string& f : failures)
+    if (!f.empty()) text += (text.empty() ? "" : "; ") + f;
+  return text;
+}
 
 std::vector<skin::Bitmap> SkinFrames(const std::string& gbkName) {
   const skin::SkinItem* item = FindItem(gbkName);

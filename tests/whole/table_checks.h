@@ -25,6 +25,9 @@ namespace whole {
 skin::Bitmap SkinPicture(const std::string& gbkName, int frame = 0);
 // Every frame of a named skin picture (none when the skin has no such picture).
 std::vector<skin::Bitmap> SkinFrames(const std::string& gbkName);
+// The failures of several checks in one text, "; " between them ("" when
+// all passed).
+std::string Joined(const std::vector<std::string>& failures);
 
 class TableChecks {
  public:

@@ -92,13 +92,6 @@ std::string TrumpFirst(const SeenHand& hand, int level, int trump) {
   return {};
 }
 
-std::string Joined(const std::vector<std::string>& failures) {
-  std::string text;
-  for (const std::string& f : failures)
-    if (!f.empty()) text += (text.empty() ? "" : "; ") + f;
-  return text;
-}
-
 // The words of a stage line after its name ("banker 2 1 13 ..." -> 2 1 13 ...).
 std::vector<int> Numbers(const std::string& line) {
   std::istringstream words(line);
@@ -342,31 +335,40 @@ class Tourist {
   // The frame's own button restores the window to its fitting size, and
   // maximises it again over the work area.
   bool Maximise() {
-    const ScreenRect maximised = run_.window();
     ScreenImage image = Settled();
+    if (!RestoreAndMaximise("restore", "maximise", image)) return false;
+    checks_ = TableChecks(run_.window());
+    const std::string table = Table(image);
+    // The side panel as the client drew it when it started at this size.
+    return Record("maximise", image, Joined({table, table.empty() ? SamePanel(fresh_, image, Panel()) : ""}));
+  }
+
+  // From the settled screen `image` of the maximised window: the frame's
+  // restore button restores it, the restored frame recorded as `restored`
+  // (its maximise button, the chat input inside the window), and that
+  // button fills the work area with it again; `image` then shows it settled
+  // as the client painted it. False, the failure recorded, when a step fails.
+  bool RestoreAndMaximise(const std::string& restored, const std::string& maximised, ScreenImage& image) {
+    const ScreenRect full = run_.window();
     int x = 0, y = 0;
-    if (!ShowsIn(image, run_.window(), "btnFrameFit", 0, x, y)) return Record("restore", image, "no restore button in the frame");
+    if (!ShowsIn(image, run_.window(), "btnFrameFit", 0, x, y)) return Record(restored, image, "no restore button in the frame");
     Click(x, y);
-    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
-      return Record("restore", image, "the window was not restored");
+    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < full.Width(); }))
+      return Record(restored, image, "the window was not restored");
     image = Settled();
     const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
-    if (!Record("restore", image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)})) &&
+    if (!Record(restored, image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)})) &&
         !button)
       return false;
     Click(x, y);
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
-          return run_.RefreshWindow() && run_.window().Width() == maximised.Width() &&
-                 run_.window().Height() == maximised.Height();
+          return run_.RefreshWindow() && run_.window().Width() == full.Width() && run_.window().Height() == full.Height();
         }))
-      return Record("maximise", image, "the window did not fill the work area again");
-    checks_ = TableChecks(run_.window());
+      return Record(maximised, image, "the window did not fill the work area again");
     // A loaded machine may show the new size before the client painted it.
     Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
     image = Settled();
-    const std::string table = Table(image);
-    // The side panel as the client drew it when it started at this size.
-    return Record("maximise", image, Joined({table, table.empty() ? SamePanel(fresh_, image, Panel()) : ""}));
+    return true;
   }
 
   // ---- the advert bar's page ----
@@ -531,25 +533,12 @@ class Tourist {
   // unfolded with the splitter's arrow first, as its user would).
   bool ResizedMidRound(const std::string& stage) {
     const ScreenRect maximised = run_.window();
-    ScreenImage before = Settled();
+    const ScreenImage before = Settled();
+    ScreenImage image = before;
+    // A window left at its size (not restored) leaves the later stages their table.
+    if (!RestoreAndMaximise(stage + "-restored", stage + "-maximised", image))
+      return run_.window().Width() == maximised.Width() && run_.window().Height() == maximised.Height();
     int x = 0, y = 0;
-    if (!ShowsIn(before, run_.window(), "btnFrameFit", 0, x, y)) return Note(stage + "-restored", before, "no restore button in the frame");
-    Click(x, y);
-    ScreenImage image;
-    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < maximised.Width(); }))
-      return Note(stage + "-restored", image, "the window was not restored");
-    image = Settled();
-    const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
-    Note(stage + "-restored", image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)}));
-    if (!button) return false;
-    Click(x, y);
-    if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
-          return run_.RefreshWindow() && run_.window().Width() == maximised.Width() &&
-                 run_.window().Height() == maximised.Height();
-        }))
-      return Record(stage + "-maximised", image, "the window did not fill the work area again");
-    Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
-    image = Settled();
     if (Folded(image, &x, &y)) {
       Click(x, y);
       Poll(kClickLimitMs, image, [&](const ScreenImage& s) { return !Folded(s); });
@@ -954,7 +943,6 @@ class BankerTour : public Tourist {
     return Record(stage, image, Joined({checks_.MessageBox(image, x, y), SkinOfBox(image, run_.window())}));
   }
 
-  static constexpr int kDisabledFrame = 3;  // a button's frames: normal, hover, pressed, disabled
   static constexpr int kForceQuitRequests = 2;
 
   Banker banker_;
@@ -1143,7 +1131,6 @@ class BiddingTour : public Tourist {
   static constexpr int kBeyond = 6;
   port::Point bid_, pass_, raise_;
   ScreenRect score_;
-  static constexpr int kDisabledFrame = 3;
   static constexpr int kResultButtonDown = 283;  // the result box's button below its top
 };
 
