@@ -218,7 +218,10 @@ class Player {
       if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
       if (r == rounds) break;
-      if (!Look("result-" + round, kLookLimitMs, &Player::CheckMatchResult)) return false;
+      // The box stands only for the match's wait (5 s), which the client
+      // ends by itself: one capture of it is enough, and once the wait is
+      // over it cannot come any more.
+      if (!LookUntil("result-" + round, kLookLimitMs, &Player::CheckMatchResult, 1, "waited " + round)) return false;
       if (!Wait("waited " + round, kMatchWaitLimitMs)) return false;
     }
     // The last round's result gives way to the match's end: the final
