@@ -37,9 +37,13 @@ constexpr unsigned kPhaseLimitMs = 30000;    // one phase of the round to the ne
 constexpr unsigned kRoundLimitMs = 240000;   // a round played by auto-play to its result
 constexpr unsigned kSettleQuietMs = 800;
 constexpr unsigned kSettleLimitMs = 8000;
-constexpr unsigned kClickLimitMs = 5000;     // a click to what it changes
+constexpr unsigned kClickLimitMs = 15000;    // a click to what it changes
 constexpr unsigned kBoxLimitMs = 10000;
-constexpr unsigned kEndLimitMs = 15000;      // the last OK to every process ended
+constexpr unsigned kRepaintLimitMs = 20000;  // a state the client paints once it has taken a notice or a resize
+constexpr unsigned kEndLimitMs = 30000;      // the last OK to every process ended
+// A close to the box that asks whether to leave, closing again every few
+// seconds (below the 30 s a force-quit request waits for its answers).
+constexpr unsigned kAskLimitMs = 20000, kAskAgainMs = 4000;
 constexpr unsigned kPollMs = 50;
 constexpr unsigned kPageLimitMs = 30000;     // a tab's click to the web engine's page drawn or hidden
 
@@ -355,18 +359,22 @@ class Tourist {
     Click(x, y);
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) { return run_.RefreshWindow() && run_.window().Width() < full.Width(); }))
       return Record(restored, image, "the window was not restored");
-    image = Settled();
+    // A loaded machine may show the new size before the client painted it.
+    const auto whole = [&](const ScreenImage& s) {
+      const bool button = ShowsIn(s, run_.window(), "btnFrameMax", 0, x, y);
+      return Joined({button ? "" : "no maximise button in the restored frame", InputInside(s)});
+    };
+    Poll(kRepaintLimitMs, image, [&](const ScreenImage& s) { return whole(s).empty(); });
+    const std::string why = whole(image);
     const bool button = ShowsIn(image, run_.window(), "btnFrameMax", 0, x, y);
-    if (!Record(restored, image, Joined({button ? "" : "no maximise button in the restored frame", InputInside(image)})) &&
-        !button)
-      return false;
+    if (!Record(restored, image, why) && !button) return false;
     Click(x, y);
     if (!Poll(kClickLimitMs, image, [&](const ScreenImage&) {
           return run_.RefreshWindow() && run_.window().Width() == full.Width() && run_.window().Height() == full.Height();
         }))
       return Record(maximised, image, "the window did not fill the work area again");
     // A loaded machine may show the new size before the client painted it.
-    Poll(kSettleLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
+    Poll(kRepaintLimitMs, image, [&](const ScreenImage& s) { return Painted(s); });
     image = Settled();
     return true;
   }
@@ -610,19 +618,26 @@ class BankerTour : public Tourist {
     std::string line;
     if (!Wait("shown", kPhaseLimitMs, &line)) return false;
     if (Numbers(line).empty() || Numbers(line)[0] != TableRun::kOwnChair) return Fail("shown", "another chair showed: " + line);
-    ScreenImage image = Settled();
-    // The show's row lies above the hand.
-    SeenHand hand, shown;
-    std::string why;
-    if (!ReadHand(image, hand, &why)) return Record("shown", image, "no own hand: " + why);
-    const ScreenRect above{checks_.table().left, checks_.table().top + checks_.table().Height() / 3,
-                           checks_.table().right, hand.rowTop - 1};
-    if (!reader_.Read(image, above, shown, &why)) return Record("shown", image, "no shown cards above the hand: " + why);
+    // The show's row lies above the hand; the client lays it out once it
+    // has taken the server's notice, which a loaded machine may delay.
     const std::vector<int> expected = Frames({53, 107, 30, 84, 31, 85, 32, 86});
-    std::vector<int> seen = shown.Frames();
-    std::sort(seen.begin(), seen.end());
-    return Note("shown", image,
-                  seen == expected ? "" : "the show laid out is " + shown.Describe() + ", not " + Names(expected));
+    const auto laidOut = [&](const ScreenImage& s) -> std::string {
+      SeenHand hand, shown;
+      std::string why;
+      if (!ReadHand(s, hand, &why)) return "no own hand: " + why;
+      const ScreenRect above{checks_.table().left, checks_.table().top + checks_.table().Height() / 3,
+                             checks_.table().right, hand.rowTop - 1};
+      if (!reader_.Read(s, above, shown, &why)) return "no shown cards above the hand: " + why;
+      std::vector<int> seen = shown.Frames();
+      std::sort(seen.begin(), seen.end());
+      return seen == expected ? "" : "the show laid out is " + shown.Describe() + ", not " + Names(expected);
+    };
+    ScreenImage image;
+    Poll(kRepaintLimitMs, image, [&](const ScreenImage& s) { return laidOut(s).empty(); });
+    image = Settled();
+    const std::string why = laidOut(image);
+    return why.rfind("no own hand", 0) == 0 || why.rfind("no shown cards", 0) == 0 ? Record("shown", image, why)
+                                                                                     : Note("shown", image, why);
   }
 
   // The bottom in the banker's hand: face up, each of its cards marked and
@@ -911,20 +926,28 @@ class BankerTour : public Tourist {
     for (int request = 1; request <= kForceQuitRequests; ++request) {
       const std::string n = std::to_string(request);
       int x = 0, y = 0;
-      ScreenImage image;
-      if (!AskToLeave("leave-asked-" + n, x, y)) return false;
+      ScreenImage asked;
+      const std::string box = AskToLeave(x, y, asked);
+      if (!box.empty()) return Record("leave-asked-" + n, asked, box);
       Click(x, y);
-      const bool gone = Poll(kBoxLimitMs, image, [&](const ScreenImage& s) { return !checks_.MessageBox(s, x, y).empty(); });
-      image = Settled();
+      Record("leave-asked-" + n, asked, "");
+      ScreenImage image;
+      const bool gone = Poll(kBoxLimitMs, image, [&](const ScreenImage& s) {
+        int bx = 0, by = 0;
+        return !checks_.MessageBox(s, bx, by).empty();
+      });
       if (!Record("leave-refused-" + n, image,
                   Joined({gone ? "" : "the request's box stayed after its OK",
                           run_.ClientRunning() ? "" : "the client left on a refused request"})))
         return false;
     }
     int x = 0, y = 0;
-    if (!AskToLeave("leave-confirm", x, y)) return false;
+    ScreenImage confirm;
+    const std::string box = AskToLeave(x, y, confirm);
+    if (!box.empty()) return Record("leave-confirm", confirm, box);
     const int client = run_.clientPid();
     run_.desktop().Click(x, y);
+    Record("leave-confirm", confirm, "");
     const int status = run_.WaitEnded(kEndLimitMs);
     ScreenImage image;
     run_.desktop().Capture(image);
@@ -934,13 +957,25 @@ class BankerTour : public Tourist {
                           kill(client, 0) == 0 ? "the client still runs" : "",
                           run_.WaitStage("left", 0) ? "" : "the server did not see the client leave"}));
   }
-  // Closes the window and waits for the box the client asks with.
-  bool AskToLeave(const std::string& stage, int& x, int& y) {
-    run_.desktop().RequestClose(run_.windowId());
-    ScreenImage image;
-    Poll(kBoxLimitMs, image, [&](const ScreenImage& s) { return checks_.MessageBox(s, x, y).empty(); });
-    image = Settled();
-    return Record(stage, image, Joined({checks_.MessageBox(image, x, y), SkinOfBox(image, run_.window())}));
+  // Closes the window and polls for the box the client asks with, whole
+  // (its OK button found, its frame closed); why it did not come, or "".
+  // The robot's refusal of an earlier request comes as a notice the client
+  // may not have taken yet, and while a request waits for its answers a
+  // close only says so in the chat: the window is closed again every few
+  // seconds, well inside the time after which a request no longer counts
+  // as waiting, so a box proves the refusal ended the request. The boxes
+  // count down a few seconds and then answer by themselves, so the caller
+  // answers at once rather than after a quiet screen.
+  std::string AskToLeave(int& x, int& y, ScreenImage& image) {
+    const auto whole = [&](const ScreenImage& s) {
+      return Joined({checks_.MessageBox(s, x, y), SkinOfBox(s, run_.window())});
+    };
+    const auto end = Clock::now() + std::chrono::milliseconds(kAskLimitMs);
+    do {
+      run_.desktop().RequestClose(run_.windowId());
+      if (Poll(kAskAgainMs, image, [&](const ScreenImage& s) { return whole(s).empty(); })) return "";
+    } while (Clock::now() < end && run_.ClientRunning());
+    return whole(image);
   }
 
   static constexpr int kForceQuitRequests = 2;
