@@ -24,7 +24,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr unsigned kStartLimitMs = 30000;
-constexpr unsigned kStopGraceMs = 15000;
+// The lobby, asked to stop, gives its client 10 s and each of its servers
+// 3 s before it ends them by force: it gets more than all of that, so that
+// no server outlives it.
+constexpr unsigned kStopGraceMs = 30000;
 constexpr unsigned kPollMs = 50;
 constexpr unsigned kLeaveGraceMs = 500;    // a close request to the client's end
 constexpr unsigned kLeaveStepMs = 3000;    // to the box it shows instead
