@@ -44,6 +44,10 @@ constexpr unsigned kEndLimitMs = 30000;      // the last OK to every process end
 // A close to the box that asks whether to leave, closing again every few
 // seconds (below the 30 s a force-quit request waits for its answers).
 constexpr unsigned kAskLimitMs = 20000, kAskAgainMs = 4000;
+// The confirmation's OK to the client's end, before the window is closed
+// again for a new box (the box runs out by itself after 5 s).
+constexpr unsigned kConfirmEndMs = 10000;
+constexpr int kConfirmAttempts = 3;
 constexpr unsigned kPollMs = 50;
 constexpr unsigned kPageLimitMs = 30000;     // a tab's click to the web engine's page drawn or hidden
 
@@ -941,14 +945,24 @@ class BankerTour : public Tourist {
                           run_.ClientRunning() ? "" : "the client left on a refused request"})))
         return false;
     }
-    int x = 0, y = 0;
-    ScreenImage confirm;
-    const std::string box = AskToLeave(x, y, confirm);
-    if (!box.empty()) return Record("leave-confirm", confirm, box);
+    // The confirmation: its OK ends every process. A loaded machine may see
+    // the box so late that the click comes after it ran out (it then answers
+    // Cancel by itself, and the client stays): the window is closed again
+    // for a new box, a few times at most.
     const int client = run_.clientPid();
-    run_.desktop().Click(x, y);
-    Record("leave-confirm", confirm, "");
-    const int status = run_.WaitEnded(kEndLimitMs);
+    int status = port::kProcessRunning;
+    for (int attempt = 1; attempt <= kConfirmAttempts && status == port::kProcessRunning; ++attempt) {
+      int x = 0, y = 0;
+      ScreenImage confirm;
+      const std::string box = AskToLeave(x, y, confirm);
+      if (!box.empty()) return Record("leave-confirm", confirm, box);
+      run_.desktop().Click(x, y);
+      Record(attempt == 1 ? "leave-confirm" : "leave-confirm-again", confirm, "");
+      status = run_.WaitEnded(kConfirmEndMs);
+      // Once the client is leaving, it only ends slowly.
+      if (status == port::kProcessRunning && (run_.WaitStage("left", 0) || !run_.ClientRunning()))
+        status = run_.WaitEnded(kEndLimitMs);
+    }
     ScreenImage image;
     run_.desktop().Capture(image);
     return Record("left", image,
