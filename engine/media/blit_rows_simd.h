@@ -51,9 +51,10 @@ inline void StoreLanes(std::uint32_t* p, typename V::T v, [[maybe_unused]] std::
 // that every whole vector after it is stored on one cache line: a store
 // across two lines costs two, and a long row is bound by its stores
 // (measured at 512 bits: a 1280 x 800 frame over another in three fifths
-// to three quarters of the time while the shared cache holds them; in rows
-// of a card's width the head costs more than it saves).
-inline constexpr std::int32_t kAlignedRowPixels = 256;
+// to three quarters of the time while the shared cache holds them, rows
+// of 876 pixels in nine tenths; in rows of up to a few hundred pixels the
+// head costs more than it saves).
+inline constexpr std::int32_t kAlignedRowPixels = 512;
 // With masked moves, shorter rows end in a masked step rather than in an
 // overlapping whole vector, whose load would wait on the store before it
 // (measured: rows of 24 to 40 pixels in half to two thirds of the time).
@@ -76,6 +77,8 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
   using T = typename V::T;
   constexpr std::int32_t kLanes = V::kLanes;
+  // No source alpha lies above 255: nothing is drawn.
+  if (p.threshold >= 255) return;
   const T threshold = V::Set32(p.threshold);
   const T colourMask = V::Set32(0x00FFFFFF);
   const T alphaMask = V::Set32(static_cast<std::int32_t>(0xFF000000u));
@@ -91,10 +94,6 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   const T tintG = V::Srl16(tint, 8);
   const T ones = V::Set32(0x00010101);
 
-  // Source alpha 255 everywhere makes k = 255, and mix(x, y, 255) =
-  // (x * 255) >> 8, which is x - 1 for x >= 1 and 0 for x = 0 whatever y
-  // is: the common opaque body of a sprite needs no multiplication.
-  const bool opaqueDrawn = p.threshold < 255;
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
   // source words s[0 .. kLanes - 1], the lanes drawn as `lanes` says
   // (WholeVector, LiveLanes, or FirstLanes with count, live then being
@@ -113,7 +112,11 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     auto put = [&](T v) { StoreLanes<V, Lanes>(d, v, count); };
     const T sa = V::Srl32(sv, 24);
     if constexpr (M.k == KSource::kAlpha && !M.copy) {
-      if (opaqueDrawn && V::AllOpaque(sv, alphaMask)) {
+      // Source alpha 255 everywhere (always drawn, as the threshold is
+      // below 255) makes k = 255, and mix(x, y, 255) = (x * 255) >> 8,
+      // which is x - 1 for x >= 1 and 0 for x = 0 whatever y is: the
+      // common opaque body of a sprite needs no multiplication.
+      if (V::AllOpaque(sv, alphaMask)) {
         // s - 1 per colour byte (0 stays 0) keeps s's alpha of 255, which is
         // also every mode's alpha here: 255, max(255, d.a), or d.a where
         // only d.a = 255 is drawn.

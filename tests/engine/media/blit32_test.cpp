@@ -241,7 +241,7 @@ TEST(BlitUnrotated32, WidthSwitchesStartsAndClipsMatchTheRules) {
 // at every level.
 TEST(BlitUnrotated32, AlphaRunsAtEveryStartMatchTheRules) {
   std::mt19937 rng(31);
-  constexpr int kWidths[] = {4, 9, 15, 16, 17, 24, 40, 63, 64, 65, 71, 255, 256, 257, 1000};
+  constexpr int kWidths[] = {4, 9, 15, 16, 17, 24, 40, 63, 64, 65, 71, 511, 512, 513, 1000};
   constexpr int kRows = 3;
   // Runs of 1 to 40 words whose alpha is 255, 0, or any, word by word.
   auto runs = [&rng](std::vector<std::uint32_t>& words, bool anyAlpha) {
