@@ -10,6 +10,7 @@
 #if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #include <immintrin.h>
 
@@ -25,7 +26,6 @@
 #pragma GCC target("avx512f,avx512bw")
 #endif
 
-#include "engine/media/blit_rows_avx2_ops.h"
 #include "engine/media/blit_rows_simd.h"
 
 namespace {
@@ -33,10 +33,6 @@ namespace {
 struct Avx512 {
   using T = __m512i;
   static constexpr std::int32_t kLanes = 16;
-  // Blend rows of up to eight pixels go faster as one 256-bit step
-  // (measured: a card-high column of four or eight in about three fifths
-  // of the time).
-  using Narrow = Avx2;
   static T Load(const std::uint32_t* p) { return _mm512_loadu_si512(p); }
   static void Store(std::uint32_t* p, T v) { _mm512_storeu_si512(p, v); }
   static T Set32(std::int32_t v) { return _mm512_set1_epi32(v); }
@@ -61,10 +57,12 @@ struct Avx512 {
   static T MaxU8(T a, T b) { return _mm512_max_epu8(a, b); }
   static T SubSatU8(T a, T b) { return _mm512_subs_epu8(a, b); }
   // The first n lanes; masked moves never touch the words whose lanes are
-  // off (the lanes past n load as 0).
+  // off (the lanes past n load as opaque black).
   static constexpr bool kMaskedTail = true;
   static __mmask16 First(std::int32_t n) { return static_cast<__mmask16>((1u << n) - 1u); }
-  static T LoadFirst(const std::uint32_t* p, std::int32_t n) { return _mm512_maskz_loadu_epi32(First(n), p); }
+  static T LoadFirst(const std::uint32_t* p, std::int32_t n) {
+    return _mm512_mask_loadu_epi32(_mm512_set1_epi32(static_cast<std::int32_t>(0xFF000000u)), First(n), p);
+  }
   static void StoreFirst(std::uint32_t* p, T v, std::int32_t n) { _mm512_mask_storeu_epi32(p, First(n), v); }
   static T LaneIndex() { return _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15); }
   static bool AnySet(Mask m) { return m != 0; }

@@ -46,26 +46,39 @@ inline void StoreLanes(std::uint32_t* p, typename V::T v, [[maybe_unused]] std::
     V::Store(p, v);
 }
 
+// With masked moves, the rows of a blend of at least this many pixels
+// start with a masked step up to the target's first vector boundary, so
+// that every whole vector after it is stored on one cache line: a store
+// across two lines costs two, and a long row is bound by its stores
+// (measured at 512 bits: a 1280 x 800 frame over another in three fifths
+// to three quarters of the time while the shared cache holds them, rows
+// of 876 pixels in nine tenths; in rows of up to a few hundred pixels the
+// head costs more than it saves).
+inline constexpr std::int32_t kAlignedRowPixels = 512;
+// With masked moves, shorter rows end in a masked step rather than in an
+// overlapping whole vector, whose load would wait on the store before it
+// (measured: rows of 24 to 40 pixels in half to two thirds of the time).
+inline constexpr std::int32_t kMaskedTailRowPixels = 64;
+
 // Needs V with: type T, kLanes, Load, Store, Set32, Set16, Zero, And, Or,
 // AndNot (~a & b), Srl32, Sll32, Srl16, Mul16, Add16, Sub16, MaxU8,
 // SubSatU8; lane masks of type Mask from GtI32 and Eq32 (on 32-bit lanes)
 // and EveryLane, combined by Both, used by Select (mask ? a : b) and AnySet;
 // AllOpaque (every word's alpha byte 255, given the alpha mask), LaneIndex
-// (0, 1, 2 ... in 32-bit lanes) and kMaskedTail: whether it moves the first n words
-// of a vector itself (LoadFirst, StoreFirst), so that a row's tail is one
-// masked step instead of a whole vector overlapping the step before it;
-// without, LoadPartial and StorePartial (the first n < kLanes words
-// between a buffer and memory, touching no word beyond them). A V may
-// name a Narrow one that takes rows of up to its kLanes pixels.
+// (0, 1, 2 ... in 32-bit lanes) and kMaskedTail: whether it moves the
+// first n words of a vector itself (LoadFirst, whose lanes past n load as
+// opaque black, StoreFirst, and First, the lane mask of the first n), so
+// that a short row is one masked step and a row's head and tail may be
+// masked steps; without, LoadPartial and StorePartial (the first
+// n < kLanes words between a buffer and memory, touching no word beyond
+// them).
 template <class V, OpMode M>
 void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::uint32_t* source,
                 std::ptrdiff_t sourceStride, std::int32_t n, std::int32_t rows, const RowParams& p) {
   using T = typename V::T;
   constexpr std::int32_t kLanes = V::kLanes;
-  if constexpr (requires { typename V::Narrow; }) {
-    if (n <= V::Narrow::kLanes)
-      return VectorRows<typename V::Narrow, M>(target, targetStride, source, sourceStride, n, rows, p);
-  }
+  // No source alpha lies above 255: nothing is drawn.
+  if (p.threshold >= 255) return;
   const T threshold = V::Set32(p.threshold);
   const T colourMask = V::Set32(0x00FFFFFF);
   const T alphaMask = V::Set32(static_cast<std::int32_t>(0xFF000000u));
@@ -81,15 +94,16 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
   const T tintG = V::Srl16(tint, 8);
   const T ones = V::Set32(0x00010101);
 
-  // Source alpha 255 everywhere makes k = 255, and mix(x, y, 255) =
-  // (x * 255) >> 8, which is x - 1 for x >= 1 and 0 for x = 0 whatever y
-  // is: the common opaque body of a sprite needs no multiplication.
-  const bool opaqueDrawn = p.threshold < 255;
   // One vector of pixels: the target's words d[0 .. kLanes - 1] under the
   // source words s[0 .. kLanes - 1], the lanes drawn as `lanes` says
-  // (WholeVector, LiveLanes, or FirstLanes with count).
+  // (WholeVector, LiveLanes, or FirstLanes with count, live then being
+  // the first count lanes). The lanes a masked load leaves out hold opaque
+  // black in both: they never make a vector less than opaque, and are
+  // neither stored nor counted as drawn.
   using Mask = typename V::Mask;
-  auto block = [&](std::uint32_t* d, const std::uint32_t* s, Mask live, auto lanes, std::int32_t count) {
+  // Inlined at every step: a call would pass the constants through memory.
+  auto block = [&](std::uint32_t* d, const std::uint32_t* s, Mask live, auto lanes, std::int32_t count)
+                   __attribute__((always_inline)) {
     using Lanes = decltype(lanes);
     // No lane to keep: the masked move leaves the words past count alone.
     constexpr bool kWhole = !std::is_same_v<Lanes, LiveLanes>;
@@ -98,7 +112,11 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     auto put = [&](T v) { StoreLanes<V, Lanes>(d, v, count); };
     const T sa = V::Srl32(sv, 24);
     if constexpr (M.k == KSource::kAlpha && !M.copy) {
-      if (opaqueDrawn && V::AllOpaque(sv, alphaMask)) {
+      // Source alpha 255 everywhere (always drawn, as the threshold is
+      // below 255) makes k = 255, and mix(x, y, 255) = (x * 255) >> 8,
+      // which is x - 1 for x >= 1 and 0 for x = 0 whatever y is: the
+      // common opaque body of a sprite needs no multiplication.
+      if (V::AllOpaque(sv, alphaMask)) {
         // s - 1 per colour byte (0 stays 0) keeps s's alpha of 255, which is
         // also every mode's alpha here: 255, max(255, d.a), or d.a where
         // only d.a = 255 is drawn.
@@ -115,7 +133,7 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     }
     Mask drawn = V::GtI32(sa, threshold);
     if constexpr (M.needOpaque) drawn = V::Both(drawn, V::Eq32(V::Srl32(dv, 24), opaque255));
-    if (!V::AnySet(drawn)) return;
+    if (!V::AnySet(std::is_same_v<Lanes, WholeVector> ? drawn : V::Both(drawn, live))) return;
 
     T result;
     if constexpr (M.copy) {
@@ -183,59 +201,82 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
 
   const Mask all = V::EveryLane();
   const Mask tailLive = V::GtI32(V::LaneIndex(), V::Set32(kLanes - n % kLanes - 1));
-  const std::int32_t rest = n % kLanes;
-  std::int32_t r = 0;
-  if (n >= kLanes) {
+  // The rows of at least kLanes pixels, the tail of each past its last
+  // whole vector as `maskedTail` says: a masked step after the whole ones;
+  // else the row's last whole vector changing only the lanes past the last
+  // whole step (tailLive), done first: done last, its load would wait on
+  // the store just before it, which overlaps it. Inlined, as are the
+  // lambdas below: a call would pass the constants through memory.
+  auto wholeRows = [&](auto maskedTail) __attribute__((always_inline)) {
+    constexpr bool kMaskedAfter = decltype(maskedTail)::value;
+    const std::int32_t rest = n % kLanes;
+    auto before = [&](std::uint32_t* d, const std::uint32_t* s) __attribute__((always_inline)) {
+      if (!kMaskedAfter && rest != 0) block(d + n - kLanes, s + n - kLanes, tailLive, LiveLanes{}, kLanes);
+    };
+    auto after = [&](std::uint32_t* d, const std::uint32_t* s) __attribute__((always_inline)) {
+      if constexpr (kMaskedAfter) {
+        if (rest != 0) block(d + n - rest, s + n - rest, V::First(rest), FirstLanes{}, rest);
+      }
+    };
+    std::int32_t r = 0;
     // Two rows at a time, as in VectorCopy: a sprite's rows lie a view's
     // width apart, and the target lines of both are fetched together.
     for (; r + 2 <= rows; r += 2, target += 2 * targetStride, source += 2 * sourceStride) {
       std::uint32_t* const d1 = target + targetStride;
       const std::uint32_t* const s1 = source + sourceStride;
-      if constexpr (!V::kMaskedTail) {
-        if (rest != 0) {  // the tails first, as below
-          block(target + n - kLanes, source + n - kLanes, tailLive, LiveLanes{}, kLanes);
-          block(d1 + n - kLanes, s1 + n - kLanes, tailLive, LiveLanes{}, kLanes);
-        }
-      }
-      std::int32_t i = 0;
-      for (; i + kLanes <= n; i += kLanes) {
+      before(target, source);
+      before(d1, s1);
+      for (std::int32_t i = 0; i + kLanes <= n; i += kLanes) {
         block(target + i, source + i, all, WholeVector{}, kLanes);
         block(d1 + i, s1 + i, all, WholeVector{}, kLanes);
       }
-      if constexpr (V::kMaskedTail) {
-        if (rest != 0) {
-          block(target + i, source + i, all, FirstLanes{}, rest);
-          block(d1 + i, s1 + i, all, FirstLanes{}, rest);
-        }
-      }
+      after(target, source);
+      after(d1, s1);
     }
-  }
-  for (; r < rows; ++r, target += targetStride, source += sourceStride) {
-    std::uint32_t* d = target;
-    const std::uint32_t* s = source;
-    std::int32_t i = 0;
-    if constexpr (V::kMaskedTail) {
-      for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, WholeVector{}, kLanes);
-      if (i < n) block(d + i, s + i, all, FirstLanes{}, n - i);
-      continue;
-    } else {
-      if (n >= kLanes && rest != 0) {
-        // The tail first, as the row's last whole vector changing only the
-        // lanes past the last whole step; done last, its load would wait on
-        // the store just before it, which overlaps it.
-        block(d + n - kLanes, s + n - kLanes, tailLive, LiveLanes{}, kLanes);
+    if (r < rows) {
+      before(target, source);
+      for (std::int32_t i = 0; i + kLanes <= n; i += kLanes) block(target + i, source + i, all, WholeVector{}, kLanes);
+      after(target, source);
+    }
+  };
+  if constexpr (V::kMaskedTail) {
+    if (n < kLanes) {
+      // A row shorter than a vector: one masked step (its opaque filling
+      // lets an opaque row take the shortcut above).
+      for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride)
+        block(target, source, V::First(n), FirstLanes{}, n);
+      return;
+    }
+    if (n >= kAlignedRowPixels) {
+      // A masked head up to the target's first vector boundary, then
+      // whole aligned vectors, the tail first as above.
+      for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+        const auto head =
+            static_cast<std::int32_t>((-reinterpret_cast<std::uintptr_t>(target) & (kLanes * 4 - 1)) / 4);
+        if (head != 0) block(target, source, V::First(head), FirstLanes{}, head);
+        std::uint32_t* const d = target + head;
+        const std::uint32_t* const s = source + head;
+        const std::int32_t m = n - head;
+        if (m % kLanes != 0)
+          block(d + m - kLanes, s + m - kLanes, V::GtI32(V::LaneIndex(), V::Set32(kLanes - m % kLanes - 1)),
+                LiveLanes{}, kLanes);
+        for (std::int32_t i = 0; i + kLanes <= m; i += kLanes) block(d + i, s + i, all, WholeVector{}, kLanes);
       }
-      for (; i + kLanes <= n; i += kLanes) block(d + i, s + i, all, WholeVector{}, kLanes);
-      if (n < kLanes) {
-        // A row shorter than a vector: through a vector on the stack whose
-        // lanes past the row are neither read nor written.
-        alignas(32) std::uint32_t tailSource[kLanes] = {};
-        alignas(32) std::uint32_t tailTarget[kLanes] = {};
-        V::LoadPartial(tailSource, s, n);
-        V::LoadPartial(tailTarget, d, n);
-        block(tailTarget, tailSource, all, WholeVector{}, kLanes);
-        V::StorePartial(d, tailTarget, n);
-      }
+      return;
+    }
+    if (n < kMaskedTailRowPixels) return wholeRows(std::true_type{});
+    return wholeRows(std::false_type{});
+  } else {
+    if (n >= kLanes) return wholeRows(std::false_type{});
+    for (std::int32_t r = 0; r < rows; ++r, target += targetStride, source += sourceStride) {
+      // A row shorter than a vector: through a vector on the stack whose
+      // lanes past the row are neither read nor written.
+      alignas(32) std::uint32_t tailSource[kLanes] = {};
+      alignas(32) std::uint32_t tailTarget[kLanes] = {};
+      V::LoadPartial(tailSource, source, n);
+      V::LoadPartial(tailTarget, target, n);
+      block(tailTarget, tailSource, all, WholeVector{}, kLanes);
+      V::StorePartial(target, tailTarget, n);
     }
   }
 }

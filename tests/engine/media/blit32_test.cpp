@@ -38,6 +38,14 @@ const Family kFamilies[] = {
      [](double o, std::uint32_t t, std::uint32_t s, std::uint32_t d) { return RefPixelAlpha(o, t, s, d, false, true); }},
 };
 
+// The first word of an over-allocated block (by 16 words) that starts a
+// 64-byte line: a target block put there has its rows start where the
+// test says within their lines.
+std::uint32_t* FirstLineStart(std::vector<std::uint32_t>& block) {
+  const auto misalign = (reinterpret_cast<std::uintptr_t>(block.data()) / 4) % 16;
+  return block.data() + (16 - misalign) % 16;
+}
+
 // Every kernel at every vector level gives the reference bytes, for rows
 // long enough to use the vector body and odd enough to leave a tail; one
 // pass is all opaque source and one all opaque target, to take the
@@ -158,9 +166,9 @@ TEST(BlitUnrotated32, RowsBackToBackMatchTheRules) {
         }
 }
 
-// The kernels change form with the row's width: rows of up to eight pixels
-// take the 256-bit form at the widest level, rows past each vector width
-// a tail, and copies keep their stores on whole lines of the target. At
+// The kernels change form with the row's width: rows shorter than a
+// vector are one masked step at the widest level, rows past each vector
+// width a tail, and copies keep their stores on whole lines of the target. At
 // widths around each switch, at every start within a 64-byte line of the
 // target, with a target stride that keeps that start from row to row and
 // one that moves it, five rows (taken two at a time, then one) cut by a
@@ -193,11 +201,8 @@ TEST(BlitUnrotated32, WidthSwitchesStartsAndClipsMatchTheRules) {
                   for (auto& p : src) p = InterestingWord(rng);
                   Surface start0(stride, h);
                   for (auto& p : start0.pixels) p = InterestingWord(rng);
-                  // Line up the block's first word on 64 bytes by offsetting
-                  // the view into an over-allocated block.
                   std::vector<std::uint32_t> block(start0.pixels.size() + 16);
-                  const auto misalign = (reinterpret_cast<std::uintptr_t>(block.data()) / 4) % 16;
-                  std::uint32_t* base = block.data() + (16 - misalign) % 16;
+                  std::uint32_t* base = FirstLineStart(block);
                   const int x = start, y = 1;
                   const BlitRect clip{x + cut.left, y + cut.top, x + w - cut.right, y + kRows - cut.bottom};
                   std::vector<std::uint32_t> expected = start0.pixels;
@@ -223,6 +228,69 @@ TEST(BlitUnrotated32, WidthSwitchesStartsAndClipsMatchTheRules) {
                         << " level " << static_cast<int>(level);
                   }
                 }
+      }
+}
+
+// Sprites come in runs of opaque, empty and partly covered pixels, and the
+// kernels take shortcuts for whole vectors of opaque or undrawn ones (which
+// the lanes a masked step leaves out must not change). Rows of such runs,
+// at widths around each switch of the widest level (a row in one masked
+// step, masked or overlapping tails, rows aligned on the target by a
+// masked head), at every start within a 64-byte line, over opaque, mixed
+// and partly empty targets: exactly the rows change, to the rules' bytes,
+// at every level.
+TEST(BlitUnrotated32, AlphaRunsAtEveryStartMatchTheRules) {
+  std::mt19937 rng(31);
+  constexpr int kWidths[] = {4, 9, 15, 16, 17, 24, 40, 63, 64, 65, 71, 511, 512, 513, 1000};
+  constexpr int kRows = 3;
+  // Runs of 1 to 40 words whose alpha is 255, 0, or any, word by word.
+  auto runs = [&rng](std::vector<std::uint32_t>& words, bool anyAlpha) {
+    for (std::size_t i = 0; i < words.size();) {
+      const std::uint32_t kind = rng() % 3;
+      for (std::uint32_t k = 1 + rng() % 40; k > 0 && i < words.size(); --k, ++i) {
+        const std::uint32_t a = kind == 0 ? 255u : kind == 1 ? 0u : anyAlpha ? rng() % 256 : 255u;
+        words[i] = (InterestingWord(rng) & 0xFFFFFFu) | a << 24;
+      }
+    }
+  };
+  for (const Family& family : kFamilies)
+    for (double o : {1.0, 0.5})
+      for (std::uint32_t tint : {kNoTint, 0x80FFFFFFu}) {
+        const BlitOp op = family.select(o, tint);
+        for (int w : kWidths)
+          for (int targetKind = 0; targetKind < 3; ++targetKind)
+            for (int start = 0; start < 16; ++start) {
+              const int stride = (start + w + 15) / 16 * 16;
+              const int h = kRows + 2;
+              std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * kRows);
+              runs(src, true);
+              // The target opaque, of any alpha, or in runs of opaque and empty pixels.
+              std::vector<std::uint32_t> start0(static_cast<std::size_t>(stride) * h);
+              if (targetKind == 2) {
+                runs(start0, false);
+              } else {
+                for (auto& p : start0) p = InterestingWord(rng) | (targetKind == 0 ? 0xFF000000u : 0u);
+              }
+              std::vector<std::uint32_t> expected = start0;
+              for (int j = 0; j < kRows; ++j)
+                for (int i = 0; i < w; ++i) {
+                  std::uint32_t& d = expected[static_cast<std::size_t>(j + 1) * stride + start + i];
+                  d = family.reference(o, tint, src[static_cast<std::size_t>(j) * w + i], d);
+                }
+              std::vector<std::uint32_t> block(start0.size() + 16);
+              std::uint32_t* base = FirstLineStart(block);
+              PaintSurface target;
+              target.pixels = base;
+              target.width = stride;
+              target.height = h;
+              for (SimdLevel level : kLevels) {
+                std::copy(start0.begin(), start0.end(), base);
+                BlitUnrotated32(target, start, 1, BlitRect{0, 0, stride, h}, w, kRows, op, src.data(), w, level);
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), base))
+                    << family.name << " o=" << o << " tint=" << std::hex << tint << std::dec << " w=" << w
+                    << " start=" << start << " target kind " << targetKind << " level " << static_cast<int>(level);
+              }
+            }
       }
 }
 
