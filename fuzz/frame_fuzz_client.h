@@ -17,6 +17,7 @@
 #include "frame/system_info_box.h"
 #include "frame/table_notify.h"
 #include "fuzz/fuzz_fixture.h"
+#include "platform/ksl_log.h"
 #include "port/audio.h"
 #include "port/message_box.h"
 #include "port/message_loop.h"
@@ -58,11 +59,16 @@ inline void InstallQuietServices() {
 // Starts an application stand-alone (the framework's start-up) with its
 // frame window, and hands it the launch data of a room, table 3 and the own
 // player 55 on chair 2. Its threads end at exit, before the services go.
+// The framework's logger is left without its daily file (the start-up
+// gives it one): a handler logs most refused records, and formatting a line
+// for a file nobody writes cost more than refusing the record. The logger
+// has tests of its own.
 template <typename App>
 App* StartQuietClient(App* a, App& (*client)()) {
   InstallQuietServices();
   a->SetSoloMode(true);
   a->CGameFrameApp::InitInstance("");
+  KslLogInit(nullptr, KSL_LOG_CRLF);
   LobbyCommandLine& line = a->CommandLine();
   line.userId = 55;
   line.tableNo = 3;
