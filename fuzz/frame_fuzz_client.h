@@ -22,6 +22,8 @@
 #include "port/message_box.h"
 #include "port/message_loop.h"
 #include "port/glyphs.h"
+#include "port/window_backend.h"
+#include "port/window_headless.h"
 #include "testing/null_audio.h"
 
 namespace frame_fuzz {
@@ -46,9 +48,15 @@ class QuietApp : public CGameFrameApp {
 
 // The services every fuzz client runs on, installed once per process: no
 // sound, fixed glyphs (the title needs no system fonts), boxes that show
-// nothing, log lines not written.
+// nothing, log lines not written, and a desktop of 1024 x 768, the smallest
+// the client is laid out for: its maximised frame window, the engine's view
+// buffers and the frame's chrome are made at that size, a fraction of the
+// default headless desktop's 1920 x 1080, which the start-up spent most of
+// its time filling.
 inline void InstallQuietServices() {
   fuzz_fixture::InstallQuietLogs();
+  static port::HeadlessWindowBackend desktop(port::Rect{0, 0, 1024, 768}, port::Rect{0, 0, 1024, 728});
+  static port::ScopedWindowBackend desktopScope(desktop);
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
   fuzz_fixture::InstallFixedGlyphs();
