@@ -55,8 +55,11 @@ class QuietApp : public CGameFrameApp {
 // its time filling.
 inline void InstallQuietServices() {
   fuzz_fixture::InstallQuietLogs();
+  // The scope is never ended: it refers to this thread's message queue,
+  // which goes with the thread's state at exit, before static objects.
   static port::HeadlessWindowBackend desktop(port::Rect{0, 0, 1024, 768}, port::Rect{0, 0, 1024, 728});
-  static port::ScopedWindowBackend desktopScope(desktop);
+  static const port::ScopedWindowBackend* desktopScope = new port::ScopedWindowBackend(desktop);
+  (void)desktopScope;
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
   fuzz_fixture::InstallFixedGlyphs();
