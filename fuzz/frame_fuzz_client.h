@@ -17,10 +17,13 @@
 #include "frame/system_info_box.h"
 #include "frame/table_notify.h"
 #include "fuzz/fuzz_fixture.h"
+#include "platform/ksl_log.h"
 #include "port/audio.h"
 #include "port/message_box.h"
 #include "port/message_loop.h"
 #include "port/glyphs.h"
+#include "port/window_backend.h"
+#include "port/window_headless.h"
 #include "testing/null_audio.h"
 
 namespace frame_fuzz {
@@ -45,9 +48,18 @@ class QuietApp : public CGameFrameApp {
 
 // The services every fuzz client runs on, installed once per process: no
 // sound, fixed glyphs (the title needs no system fonts), boxes that show
-// nothing, log lines not written.
+// nothing, log lines not written, and a desktop of 1024 x 768, the smallest
+// the client is laid out for: its maximised frame window, the engine's view
+// buffers and the frame's chrome are made at that size, a fraction of the
+// default headless desktop's 1920 x 1080, which the start-up spent most of
+// its time filling.
 inline void InstallQuietServices() {
   fuzz_fixture::InstallQuietLogs();
+  // The scope is never ended: it refers to this thread's message queue,
+  // which goes with the thread's state at exit, before static objects.
+  static port::HeadlessWindowBackend desktop(port::Rect{0, 0, 1024, 768}, port::Rect{0, 0, 1024, 728});
+  static const port::ScopedWindowBackend* desktopScope = new port::ScopedWindowBackend(desktop);
+  (void)desktopScope;
   static ksl_testing::NullAudio audio;
   static port::ScopedAudio audioScope(audio);
   fuzz_fixture::InstallFixedGlyphs();
@@ -58,11 +70,16 @@ inline void InstallQuietServices() {
 // Starts an application stand-alone (the framework's start-up) with its
 // frame window, and hands it the launch data of a room, table 3 and the own
 // player 55 on chair 2. Its threads end at exit, before the services go.
+// The framework's logger is left without its daily file (the start-up
+// gives it one): a handler logs most refused records, and formatting a line
+// for a file nobody writes cost more than refusing the record. The logger
+// has tests of its own.
 template <typename App>
 App* StartQuietClient(App* a, App& (*client)()) {
   InstallQuietServices();
   a->SetSoloMode(true);
   a->CGameFrameApp::InitInstance("");
+  KslLogInit(nullptr, KSL_LOG_CRLF);
   LobbyCommandLine& line = a->CommandLine();
   line.userId = 55;
   line.tableNo = 3;

@@ -22,8 +22,10 @@ namespace fuzz_fixture {
 // The real file system, except that lines appended to a ".log" file are
 // dropped: the engine and the framework log every missing picture and most
 // refused records, and an append opens, writes and closes the file, which
-// costs more than the input and fills the disk. The lines are still
-// formatted, so the logging code runs as ever.
+// costs more than the input and fills the disk. The engine's lines are
+// still formatted, so its logging code runs as ever (the frame's fuzz
+// client leaves the framework's logger without a file instead:
+// frame_fuzz_client.h).
 class DroppedLogFiles : public port::FileSystem {
  public:
   bool ReadWholeFile(const std::string& path, std::string& out) override { return real().ReadWholeFile(path, out); }

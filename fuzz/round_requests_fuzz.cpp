@@ -52,20 +52,35 @@ const std::uint32_t kInner[] = {GM_HEARTBEAT,   GM_OFFLINE_REPLY, GM_AUTOPLAY_ON
                                 GM_BURY,        GM_BURY_SEEN,     GM_PICK_BOTTOM,   GM_BOTTOM_PICKED,
                                 GM_PICK_END,    GM_PLAYER_BACK};
 
-// Every card in one place: a hand, the bottom, the trick or out.
+// Every card in one place: a hand, the bottom, the trick or out. One walk
+// over the records: each card id of the deck seen once (ids outside it,
+// which no deal makes, compared among themselves), and the hands counted
+// by owner as the table counts them. Run after every step, so it is kept
+// to a walk instead of a sort and a walk for every chair.
 void CheckCards(CPeMkTable& t) {
-  std::array<CardId, PEMK_CARDS> ids;
   const BoutState* bout = t.GetBoutState();
-  for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = bout->cards[i].nCardID;
-  std::sort(ids.begin(), ids.end());
-  if (std::adjacent_find(ids.begin(), ids.end()) != ids.end()) std::abort();
-  std::int32_t held = 0;
-  for (std::int32_t c = 0; c < 4; ++c) {
-    const std::int32_t count = t.CountHandCards(c);
-    if (count > PEMK_HAND_PLACES) std::abort();
-    held += count;
+  std::array<bool, PEMK_CARDS> seen{};
+  std::array<CardId, PEMK_CARDS> others;
+  std::size_t otherCount = 0;
+  std::array<std::int32_t, 4> held{};
+  for (const CardRecord& card : bout->cards) {
+    const CardId id = card.nCardID;
+    if (id >= 0 && id < PEMK_CARDS) {
+      if (seen[id]) std::abort();
+      seen[id] = true;
+    } else {
+      others[otherCount++] = id;
+    }
+    if (card.nState == CARD_IN_HAND && card.nOwner >= 0 && card.nOwner < 4) ++held[card.nOwner];
   }
-  if (held > PEMK_CARDS) std::abort();
+  std::sort(others.begin(), others.begin() + otherCount);
+  if (std::adjacent_find(others.begin(), others.begin() + otherCount) != others.begin() + otherCount) std::abort();
+  std::int32_t total = 0;
+  for (const std::int32_t count : held) {
+    if (count > PEMK_HAND_PLACES) std::abort();
+    total += count;
+  }
+  if (total > PEMK_CARDS) std::abort();
 }
 
 void Run(const std::uint8_t* data, std::size_t size, RoomKind kind) {

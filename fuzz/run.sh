@@ -15,6 +15,26 @@
 # and from what earlier runs found (BUILD_DIR/fuzz-corpus/<name>/, where new
 # inputs go). A failing input is written to BUILD_DIR/fuzz-artifacts/; once
 # mended, copy it into the seed corpus so that every test run replays it.
+#
+# Every target runs with:
+#   -entropic=0  libFuzzer's plain choice of the next input to mutate
+#                instead of its entropic one, which keeps a count for every
+#                feature every input reaches: on the targets that drive the
+#                whole client (thousands of features an input) that count
+#                took a third of the run. The mutations and the coverage
+#                feedback are the same.
+#   -reload=0    no re-reading of the target's new-input folder each second
+#                (for processes that share a folder; here only one writes it).
+#   -print_funcs=0  no "NEW_FUNC" lines: naming a newly reached function
+#                starts a symbolizer that reads the whole program's debug
+#                information during the run. A finding's report still names
+#                every function of its stacks.
+# and ASan's quarantine of freed blocks at 64 MB (ASAN_OPTIONS given to the
+# script still win): an access to a block freed within the last 64 MB of
+# frees, a few hundred inputs of the heaviest target, is still reported as
+# a use after free. With the default 256 MB a run of seconds never reused a
+# block, so every allocation touched fresh pages and the page faults took
+# more time than the code under test.
 set -euo pipefail
 
 build=${1:?usage: fuzz/run.sh BUILD_DIR SECONDS [JOBS]}
@@ -22,6 +42,7 @@ seconds=${2:?usage: fuzz/run.sh BUILD_DIR SECONDS [JOBS]}
 jobs=${3:-$(nproc 2>/dev/null || echo 2)}
 min_rate=${FUZZ_MIN_RATE:-1000}
 seeds="$(cd "$(dirname "$0")" && pwd)/corpus"
+export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 
 work="$build/fuzz-corpus"
 artifacts="$build/fuzz-artifacts"
@@ -47,6 +68,7 @@ run_one() {
   local corpora=("$work/$name")
   [[ -d "$seeds/$name" ]] && corpora+=("$seeds/$name")
   if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -entropic=0 -reload=0 -print_funcs=0 \
        -artifact_prefix="$artifacts/$name-" "${corpora[@]}" >"$log" 2>&1; then
     local runs rate mark=""
     runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
