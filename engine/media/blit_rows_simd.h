@@ -29,6 +29,14 @@ struct WholeVector {};
 struct LiveLanes {};
 struct FirstLanes {};
 
+// V, named through a type a generic lambda takes: the masked step that
+// only some V have is then compiled only where the lambda takes it (a name
+// that depends on nothing there is compiled even in a discarded branch).
+template <class V, class>
+struct DependentOn {
+  using type = V;
+};
+
 // The loads and stores of a step that draws `Lanes`: masked ones for
 // FirstLanes, which only a V with kMaskedTail is given.
 template <class V, class Lanes>
@@ -215,7 +223,8 @@ void VectorRows(std::uint32_t* target, std::ptrdiff_t targetStride, const std::u
     };
     auto after = [&](std::uint32_t* d, const std::uint32_t* s) __attribute__((always_inline)) {
       if constexpr (kMaskedAfter) {
-        if (rest != 0) block(d + n - rest, s + n - rest, V::First(rest), FirstLanes{}, rest);
+        using VM = typename DependentOn<V, decltype(maskedTail)>::type;
+        if (rest != 0) block(d + n - rest, s + n - rest, VM::First(rest), FirstLanes{}, rest);
       }
     };
     std::int32_t r = 0;
