@@ -629,7 +629,14 @@ TEST_F(RoundTableTest, AMatchDealsAfterEachWaitAndEndsWithItsRankingAndPlaces) {
     }
     EXPECT_TRUE(InPhase(RoundPhase::kWaitingStart));
   }
-  // The end goes to everyone, each player's place to the player alone.
+  // The end follows the last result once the player's hold is over (what
+  // comes during the hold waits for its end, on a cleared table); it goes
+  // to everyone, each player's place to the player alone.
+  EXPECT_FALSE(table_->state().matchOver);
+  EXPECT_EQ(Last(kClient, NTF_MATCH_ENDED), nullptr);
+  ASSERT_EQ(client_->Ask(REQ_201221, wait).code, RSP_ACCEPTED);
+  while (server_.RunNext()) {
+  }
   EXPECT_TRUE(table_->state().matchOver);
   EXPECT_NE(Last(kLooker, NTF_MATCH_ENDED), nullptr);
   EXPECT_EQ(Last(kLooker, NTF_MATCH_PLACE), nullptr);

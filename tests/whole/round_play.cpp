@@ -173,7 +173,10 @@ class Player {
   // Clicks the auto-play button once the client shows it (the throws have
   // begun), unless auto-play is on already (its button cancels it then);
   // false when neither showed in time.
-  bool AutoPlayWhenShown(unsigned limitMs) {
+  // Done too once the server signalled `roundOver`: on a loaded machine the
+  // server may have played the rest of the round for a chair whose clock
+  // ran out before the button was seen.
+  bool AutoPlayWhenShown(unsigned limitMs, const std::string& roundOver) {
     // Once on, the button shows the cancel picture in the auto-play button's size.
     const skin::Bitmap button = SkinPicture("btn_AutoPlay");
     const skin::Bitmap cancel = ScaledPicture(SkinPicture("btn_CancelAutoPlay"), button.Width(), button.Height());
@@ -188,6 +191,7 @@ class Player {
           return true;
         }
       }
+      if (run_.WaitStage(roundOver, 0)) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
     }
     return Fail("auto-play", "the auto-play button did not show");
@@ -215,7 +219,7 @@ class Player {
       if (!Wait("shown", kShowLimitMs, &line, r)) return false;
       if (!ShownByRobot(line)) return false;
       if (!Look("dealt-" + round, kLookLimitMs, &Player::CheckMatchDealt)) return false;
-      if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+      if (!AutoPlayWhenShown(kThrowsLimitMs, "over " + round)) return false;
       if (!Wait("over " + round, kRoundLimitMs)) return false;
       if (r == rounds) break;
       // The box stands only for the match's wait (5 s), which the client
@@ -251,7 +255,7 @@ class Player {
     if (!Wait("rejoined " + own + " 1", kRelaunchLimitMs)) return false;
     if (!Table()) return false;
     if (!Look("rejoined", kLookLimitMs, &Player::CheckRunning)) return false;
-    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs, "over 1")) return false;
     if (!Wait("over 1", kRoundLimitMs)) return false;
     return Look("result", kLookLimitMs, &Player::CheckResult);
   }
@@ -275,7 +279,7 @@ class Player {
   // The last game's box, its OK button, and the start button again.
   bool SeriesEnd() {
     if (!StartAndDeal()) return false;
-    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs, "over 1")) return false;
     if (!Wait("over 1", kRoundLimitMs)) return false;
     if (!Look("result", kLookLimitMs, &Player::CheckLastResult)) return false;
     run_.desktop().Click(continueX_, continueY_);
@@ -291,7 +295,7 @@ class Player {
   // clock may hold), then the first trick without the box.
   bool BiddingTricks() {
     if (!StartAndDeal()) return false;
-    if (!AutoPlayWhenShown(kThrowsLimitMs)) return false;
+    if (!AutoPlayWhenShown(kThrowsLimitMs, "over 1")) return false;
     if (!Wait("trick", kTrickLimitMs)) return false;
     return LookUntil("trick", kTrickLimitMs, &Player::CheckTrickWithoutBidBox, 1, "over");
   }

@@ -176,6 +176,13 @@ void RoundTable::OnLeft(std::uint32_t sessionId, bool lost) {
     ++step_;
     ScheduleActors();
   }
+  // A client gone during the last result's hold: the end follows once the
+  // clients left have ended their waits, or at once when none is left.
+  if (matchEndAfterWait_ && (!ClientsAtTable() || AllClientsWaited())) {
+    matchEndAfterWait_ = false;
+    EndMatch();
+    Publish();
+  }
 }
 
 // ---- requests ----
@@ -719,7 +726,14 @@ void RoundTable::EndRound() {
   for (Chair& c : chairs_) c.away = c.waited = false;
   if (match_) {
     Broadcast(NTF_MATCH_RANKING, BuildMatchRanking(seating_, MatchSeatsNow()));
-    if (matchOver) EndMatch();
+    // The end follows the last result's hold: a client ends its wait once
+    // it has shown the result, and keeps what comes during the hold for
+    // after it, on a cleared table. Without a client at the table it
+    // follows at once.
+    if (matchOver) {
+      matchEndAfterWait_ = ClientsAtTable();
+      if (!matchEndAfterWait_) EndMatch();
+    }
   }
   Enter(RoundPhase::kWaitingStart);
 }
@@ -744,10 +758,20 @@ RoundTable::Result RoundTable::MatchWaitOver(std::int32_t chair) {
   c.waited = true;
   if (!AllClientsWaited()) return std::nullopt;
   ++state_.matchWaits;
+  if (matchEndAfterWait_) {
+    matchEndAfterWait_ = false;
+    EndMatch();
+    Publish();
+    return std::nullopt;
+  }
   Publish();
   ++step_;
   ScheduleActors();
   return std::nullopt;
+}
+
+bool RoundTable::ClientsAtTable() const {
+  return std::any_of(chairs_.begin(), chairs_.end(), [](const Chair& c) { return c.sessionId != 0; });
 }
 
 bool RoundTable::AllClientsWaited() const {

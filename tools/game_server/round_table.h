@@ -138,6 +138,7 @@ class RoundTable {
   // The match.
   std::int32_t RoundLimit() const;  // rounds the table plays (0: no limit)
   MatchSeats MatchSeatsNow() const;
+  bool ClientsAtTable() const;      // a player's client at one of the chairs
   bool AllClientsWaited() const;    // and at least one client is at the table
   void EndMatch();
   // A new phase: the step moves on, the clients' acknowledgements are
@@ -179,6 +180,7 @@ class RoundTable {
   RoundSettings settings_;
   bool match_ = false;
   std::array<std::int32_t, PEMK_CHAIRS> matchScores_{};
+  bool matchEndAfterWait_ = false;  // the last round's result is out, its hold not over
   RoundOutput& out_;
   std::unique_ptr<CPeMkTable> table_;
   PeMkRobot robot_;
