@@ -655,6 +655,26 @@ TEST_F(RoundTableTest, AMatchDealsAfterEachWaitAndEndsWithItsRankingAndPlaces) {
   EXPECT_EQ(table_->state().refused, 1) << Log();
 }
 
+// A player's client that leaves during the last result's hold does not keep
+// the match from ending.
+TEST_F(RoundTableTest, AMatchEndsWhenItsOnlyClientLeavesDuringTheLastHold) {
+  seating_.otherPlayers.clear();
+  seating_.roomKind = RoomKind::kMatch;
+  seating_.matchRounds = 1;
+  Build();
+  client_->Enter();
+  looker_->Enter();
+  const Bytes wait = ToBytes(std::array<std::int32_t, 8>{55, 1, 1, 0});
+  while (server_.RunNext()) {
+  }
+  ASSERT_EQ(client_->Ask(REQ_201221, wait).code, RSP_ACCEPTED);
+  ASSERT_TRUE(RunUntil([&] { return table_->state().rounds == 1; }, {client_.get()}));
+  EXPECT_FALSE(table_->state().matchOver) << "the end waits for the hold";
+  client_->Leave();
+  EXPECT_TRUE(table_->state().matchOver);
+  EXPECT_NE(Last(kLooker, NTF_MATCH_ENDED), nullptr);
+}
+
 // ---- a bidding table ----
 
 // A client's own bid is counted for a watcher (a robot's for the chair is not).
