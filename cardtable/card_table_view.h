@@ -242,8 +242,9 @@ class CCardTableView : public CMainGame, public PlayerBoardHost {
   virtual void OnOwnBuryTurn();
   // Lays the ids, in card order, on the bottom-placed card objects.
   virtual void ShowBottomCards(std::int32_t* ids, std::int32_t count);
-  // The bury hint beside btnSetBottom: none in this layer (a game draws its
-  // own, with its own bury button).
+  // The bury hint beside btnSetBottom: none in this layer, where both are
+  // empty; the game's view keeps its bottom tip up to date through
+  // UpdateBuryHint and places it with its own layout.
   virtual void ShowBuryHint() {}
   virtual void UpdateBuryHint() {}
   virtual void OpenBidBox();
